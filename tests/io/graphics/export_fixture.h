@@ -25,9 +25,11 @@
 #include "graph/editor/graphsave.h"
 #include "graph/editor/pageformat.h"
 #include "graph/editor/tools/texttool.h"
+#include "graph/model/elementdispatch.h"
 #include "graph/model/elementfactory.h"
 #include "graph/model/elementlist.h"
 #include "graph/model/elements/elementparams.h"
+#include "graph/model/elementtransform.h"
 #include "graphics/drivers/filedevice.h"
 #include "graphics/fontman.h"
 #include "io/graphics/bitmaprender.h"
@@ -181,6 +183,40 @@ inline int64_t countPixelsOff(const RgbPicture& a, const RgbPicture& b) {
             best = std::min(best, off);
         }
     return best;
+}
+
+// Factors in x and y.
+struct Scale {
+    double x = 0, y = 0;
+};
+
+// Scales every element of the document about the origin; texts keep their
+// size and box (a narrower box would wrap them) and only move their corner.
+inline void scaleDocument(GraphDocument* document, Scale f) {
+    ElementTransform t{};
+    t.flags = transformflag::scale;
+    t.scaleLineWidth = 1;
+    t.scaleX = f.x;
+    t.scaleY = f.y;
+    const int32_t n = countRecords(document->elements, 1);
+    for (int32_t i = 1; i <= n; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(document->elements, i));
+        if (e->type == elementtype::text) {
+            Rect r{};
+            getElementBounds(e, &r);
+            ElementTransform move{};
+            move.flags = transformflag::shift;
+            move.dx = scaleCoordinate(r.x, 0, f.x) - r.x;
+            move.dy = scaleCoordinate(r.y, 0, f.y) - r.y;
+            transformElement(document, e, &move);
+        } else if (!isGroupType(e->type)) {
+            transformElement(document, e, &t);
+        }
+    }
+    for (int32_t i = 1; i <= n; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(document->elements, i));
+        if (isGroupType(e->type)) computeElementBounds(document, e);
+    }
 }
 
 class ExportTest : public EditingTest {

@@ -126,33 +126,12 @@ protected:
 
 // What the reader makes of the driver's header: micrometres of its page per
 // micrometre of the window.
-struct Scale {
-    double x = 0, y = 0;
-};
 Scale scaleOf(const std::string& path) {
     const std::string b = readBytes(path);
     const auto word = [&](int i) { return static_cast<int16_t>(uint8_t(b[2 * i]) | uint8_t(b[2 * i + 1]) << 8); };
     const double unit = 25400.0 / queryDriverValue(kDeviceGem, kQueryResolutionX);
     return {word(8) * 100.0 / ((std::abs(word(12) - word(10)) + 1) * unit),
             word(9) * 100.0 / ((std::abs(word(13) - word(11)) + 1) * unit)};
-}
-
-// Scales every element of the document about the origin.
-void scaleDocument(GraphDocument* document, Scale f) {
-    ElementTransform t{};
-    t.flags = transformflag::scale;
-    t.scaleLineWidth = 1;
-    t.scaleX = f.x;
-    t.scaleY = f.y;
-    const int32_t n = countRecords(document->elements, 1);
-    for (int32_t i = 1; i <= n; ++i) {
-        auto* e = static_cast<GraphElement*>(getRecord(document->elements, i));
-        if (!isGroupType(e->type)) transformElement(document, e, &t);
-    }
-    for (int32_t i = 1; i <= n; ++i) {
-        auto* e = static_cast<GraphElement*>(getRecord(document->elements, i));
-        if (isGroupType(e->type)) computeElementBounds(document, e);
-    }
 }
 
 struct Kinds {
