@@ -204,19 +204,49 @@ TEST_F(GemRoundTripTest, OwnRecordsKeepGroupsColoursAndFonts) {
 
 TEST_F(GemRoundTripTest, ImportedDrawingMatchesTheGraph) {
     if (!haveConvert()) GTEST_SKIP() << "convert (ImageMagick) is not installed";
+    // A white sheet without outline behind the drawing, so that both
+    // pictures have its bounds and their pixels one grid.
+    setA4(d, kPortrait);
+    {
+        const int32_t w2 = d->pageWidth / 2 - 5000, h2 = d->pageHeight / 2 - 5000;
+        const ElementLineAttr none{{0, 0, 0, 255}, 0, linebits::pack(0, 0, 1, 0)};
+        ElementFillAttr white{};
+        white.kind = 1;
+        white.colour = {255, 255, 255, 0};
+        const int32_t corners[10] = {-w2, -h2, w2, -h2, w2, h2, -w2, h2, -w2, -h2};
+        ElementParams page{};
+        page.freehand = {corners, 10, &none, &white, nullptr};
+        ASSERT_NE(createGraphObject(d, elementtype::openPolyline, &page, 0, 0), nullptr);
+    }
     drawEveryKind();
     const std::string written = writeGem(d, 0);
     GraphDocument* imported = importInto(written, gemoption::plainGroups);
     ASSERT_NE(imported, nullptr);
     const Scale f = scaleOf(written);
     scaleDocument(imported, {1 / f.x, 1 / f.y});
-    const RgbPicture original = drawnPicture(d, "original.bmp", 30);
-    const RgbPicture read = drawnPicture(imported, "imported.bmp", 30);
-    ASSERT_NEAR(original.width, read.width, 1);
-    ASSERT_NEAR(original.height, read.height, 1);
-    // At most 1 % of the picture (the texts' rasterising).
-    const int64_t area = int64_t{std::min(original.width, read.width)} * std::min(original.height, read.height);
-    EXPECT_LE(countPixelsOff(original, read), area / 100) << "of " << area;
+    // Drawn into memory bitmaps at the export's resolution of 150 dpi, the
+    // shapes alone at most 0.1 % of the pixels off (the points come back
+    // within the GEM grid). The texts are written a character at a time at
+    // the places the driver measured at its own resolution, so that a glyph
+    // here and there falls a pixel apart: where the texts are drawn, only
+    // pixels that nothing within a pixel matches count, again 0.1 % at most.
+    const RgbPicture original = drawnPicture(d, "original.bmp", 150);
+    const RgbPicture read = drawnPicture(imported, "imported.bmp", 150);
+    removeTexts(d);
+    removeTexts(imported);
+    const RgbPicture originalShapes = drawnPicture(d, "original-shapes.bmp", 150);
+    const RgbPicture readShapes = drawnPicture(imported, "imported-shapes.bmp", 150);
+    ASSERT_EQ(original.width, read.width);
+    ASSERT_EQ(original.height, read.height);
+    ASSERT_EQ(originalShapes.width, original.width);
+    ASSERT_EQ(readShapes.height, read.height);
+    const int64_t area = int64_t{original.width} * original.height;
+    EXPECT_LE(countPixelsOff(originalShapes, readShapes), area / 1000) << "of " << area;
+    std::vector<bool> texts = pixelsApart(original, originalShapes);
+    const std::vector<bool> readTexts = pixelsApart(read, readShapes);
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = texts[i] || readTexts[i];
+    EXPECT_GT(std::count(texts.begin(), texts.end(), true), 2000);
+    EXPECT_LE(countPixelsOffNear(original, read, texts), area / 1000) << "of " << area;
 }
 
 // The export's RGB variant writes font ids rather than places in its font
