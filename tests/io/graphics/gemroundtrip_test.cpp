@@ -249,9 +249,9 @@ TEST_F(GemRoundTripTest, ImportedDrawingMatchesTheGraph) {
     EXPECT_LE(countPixelsOffNear(original, read, texts), area / 1000) << "of " << area;
 }
 
-// The export's RGB variant writes font ids rather than places in its font
-// list, and two-colour fills as solid ones: its shapes, line and fill colours
-// come back.
+// The export's variants write font ids rather than places in their font
+// list, and two-colour fills as solid ones: their shapes, fonts, line and
+// fill colours come back.
 TEST_F(GemRoundTripTest, ExportedVariantsKeepShapesAndColours) {
     drawEveryKind();
     for (const int16_t mode : {2, 3}) {
@@ -263,6 +263,9 @@ TEST_F(GemRoundTripTest, ExportedVariantsKeepShapesAndColours) {
         EXPECT_EQ(k.ellipses, 3);
         EXPECT_EQ(k.texts, 18);
         EXPECT_EQ(k.groups, 0);
+        // The texts in their two fonts: the font numbers are font ids, which
+        // the font names written beside them give.
+        EXPECT_EQ(k.fonts, (std::set<int16_t>{fontA, fontB}));
         // Mode 2 takes the nearest of the 16 standard colours in a grey
         // pattern of the colour's darkness (style 4), read as a tint of 127.
         ColourRecord blue{0, 0, 255, 0};
