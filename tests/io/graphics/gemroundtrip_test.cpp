@@ -6,6 +6,7 @@
 #include <set>
 
 #include "export_fixture.h"
+#include "graph/model/elements/chartpartelement.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementtransform.h"
 #include "graphics/transform.h"
@@ -200,6 +201,45 @@ TEST_F(GemRoundTripTest, OwnRecordsKeepGroupsColoursAndFonts) {
     EXPECT_NEAR(after.y, before.y * f.y, 300);
     EXPECT_NEAR(after.w, before.w * f.x, 600);
     EXPECT_NEAR(after.h, before.h * f.y, 600);
+}
+
+// A chart's part (a group of the chart's elements) comes back as a chart
+// part of the same part id and kind, holding its members.
+TEST_F(GemRoundTripTest, ChartPartsComeBackAsChartParts) {
+    drawEveryKind();
+    ElementLineAttr line{{0, 0, 200, 0}, 200, linebits::pack(0, 0, 1, 1)};
+    ElementParams p{};
+    for (int32_t y : {-40000, -35000}) {
+        p.line = {-90000, y, 80000, y, &line, nullptr};
+        GraphElement* axis = createGraphObject(d, elementtype::line, &p, 0, 0);
+        ASSERT_NE(axis, nullptr);
+        axis->groupNumber = -7;
+    }
+    p.chartPart = ChartPartParams{0, 0, 22001, 4, -7, nullptr};
+    ASSERT_NE(createGraphObject(d, elementtype::chartPart, &p, 0, 0), nullptr);
+    fixGroupsAfterLoad(d);
+    GraphDocument* imported = importInto(writeGem(d, 0), 0);
+    ASSERT_NE(imported, nullptr);
+    const ChartPartElement* part = nullptr;
+    for (int32_t i = 1; i <= countRecords(imported->elements, 1); ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(imported->elements, i));
+        if (e->type == elementtype::chartPart) {
+            EXPECT_EQ(part, nullptr) << "one chart part";
+            part = reinterpret_cast<const ChartPartElement*>(e);
+        }
+    }
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->partId, 22001);
+    EXPECT_EQ(part->partKind, 4);
+    int32_t members = 0;
+    for (int32_t i = 1; i <= countRecords(imported->elements, 1); ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(imported->elements, i));
+        if (e->groupNumber == part->group.ownGroupNumber) {
+            ++members;
+            EXPECT_TRUE(e->type == elementtype::line || e->type == elementtype::openPolyline) << int{e->type};
+        }
+    }
+    EXPECT_EQ(members, 2);
 }
 
 TEST_F(GemRoundTripTest, ImportedDrawingMatchesTheGraph) {
