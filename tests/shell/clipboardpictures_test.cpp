@@ -119,8 +119,7 @@ protected:
         std::error_code ignored;
         fs::remove_all(dir, ignored);
     }
-    GraphElement* addRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t lineWidth,
-                          ColourRecord colour = {}) {
+    GraphElement* addRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t lineWidth, ColourRecord colour = {}) {
         ElementLineAttr line{};
         line.width = lineWidth;
         line.packed = linebits::pack(0, 0, 1, 1);

@@ -358,6 +358,22 @@ protected:
         deselectAll(d);
     }
 
+    // An A4 page in portrait with a white sheet, `inset` inside the page and
+    // without outline, behind what follows: drawings with it have its bounds,
+    // and their pictures one grid.
+    GraphElement* addWhiteSheet(int32_t inset) {
+        setA4(d, kPortrait);
+        const int32_t w2 = d->pageWidth / 2 - inset, h2 = d->pageHeight / 2 - inset;
+        const ElementLineAttr none{{0, 0, 0, 255}, 0, linebits::pack(0, 0, 1, 0)};
+        ElementFillAttr white{};
+        white.kind = 1;
+        white.colour = {255, 255, 255, 0};
+        const int32_t corners[10] = {-w2, -h2, w2, -h2, w2, h2, -w2, h2, -w2, -h2};
+        ElementParams page{};
+        page.freehand = {corners, 10, &none, &white, nullptr};
+        return createGraphObject(d, elementtype::openPolyline, &page, 0, 0);
+    }
+
     // Saves the window's document with the graph file writer and opens the
     // file in a window of its own; its document.
     GraphDocument* saveAndReopen(const std::string& name) {

@@ -244,20 +244,7 @@ TEST_F(GemRoundTripTest, ChartPartsComeBackAsChartParts) {
 
 TEST_F(GemRoundTripTest, ImportedDrawingMatchesTheGraph) {
     if (!haveConvert()) GTEST_SKIP() << "convert (ImageMagick) is not installed";
-    // A white sheet without outline behind the drawing, so that both
-    // pictures have its bounds and their pixels one grid.
-    setA4(d, kPortrait);
-    {
-        const int32_t w2 = d->pageWidth / 2 - 5000, h2 = d->pageHeight / 2 - 5000;
-        const ElementLineAttr none{{0, 0, 0, 255}, 0, linebits::pack(0, 0, 1, 0)};
-        ElementFillAttr white{};
-        white.kind = 1;
-        white.colour = {255, 255, 255, 0};
-        const int32_t corners[10] = {-w2, -h2, w2, -h2, w2, h2, -w2, h2, -w2, -h2};
-        ElementParams page{};
-        page.freehand = {corners, 10, &none, &white, nullptr};
-        ASSERT_NE(createGraphObject(d, elementtype::openPolyline, &page, 0, 0), nullptr);
-    }
+    ASSERT_NE(addWhiteSheet(5000), nullptr);
     drawEveryKind();
     const std::string written = writeGem(d, 0);
     GraphDocument* imported = importInto(written, gemoption::plainGroups);

@@ -30,20 +30,7 @@ protected:
 
 TEST_F(MetRoundTripTest, ImportedDrawingMatchesTheExportedGraph) {
     if (!haveConvert()) GTEST_SKIP() << "convert (ImageMagick) is not installed";
-    // A white page without outline behind the drawing, so that both drawings
-    // have its bounds and their pixels the same grid.
-    setA4(d, kPortrait);
-    {
-        const int32_t w2 = d->pageWidth / 2, h2 = d->pageHeight / 2;
-        const ElementLineAttr none{{0, 0, 0, 255}, 0, linebits::pack(0, 0, 1, 0)};
-        ElementFillAttr white{};
-        white.kind = 1;
-        white.colour = {255, 255, 255, 0};
-        const int32_t corners[10] = {-w2, -h2, w2, -h2, w2, h2, -w2, h2, -w2, -h2};
-        ElementParams page{};
-        page.freehand = {corners, 10, &none, &white, nullptr};
-        ASSERT_NE(createGraphObject(d, elementtype::openPolyline, &page, 0, 0), nullptr);
-    }
+    ASSERT_NE(addWhiteSheet(0), nullptr);
     drawSample(kPortrait);
     // A pie, and a curve of Bezier segments in two figures, one with a hole.
     ElementLineAttr line{{0, 0, 0, 255}, 200, linebits::pack(0, 0, 1, 1)};

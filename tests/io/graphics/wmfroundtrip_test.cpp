@@ -126,7 +126,8 @@ TEST_F(WmfRoundTripTest, ImportedDrawingMatchesTheExportedGraph) {
             const int32_t x = got.x - read.x + before.x, y = got.y - read.y + before.y;
             const bool left = std::abs(x - want.x) <= 260, bottom = std::abs(y + got.h - want.y - want.h) <= 260;
             found = left && bottom &&
-                    (readAs(r) == Drawn::text || (std::abs(y - want.y) <= 260 && std::abs(x + got.w - want.x - want.w) <= 260));
+                    (readAs(r) == Drawn::text ||
+                     (std::abs(y - want.y) <= 260 && std::abs(x + got.w - want.x - want.w) <= 260));
         }
         EXPECT_TRUE(found) << "element " << i << " of type " << int{e->type} << " at " << want.x << ", " << want.y;
     }
