@@ -397,6 +397,7 @@ TEST_F(CommandLine, AnOlderGraphFileStoredAsGemOpensWithItsGroupsChartPartsAndCh
     closeAllDocumentWindows();
     check(openGraphWindow(path.c_str(), 0, 0, 1, 0, 0, 0));
     EXPECT_TRUE(shownMessageIds().empty());
+    closeAllDocumentWindows();
 }
 
 } // namespace commandline_test
