@@ -12,7 +12,9 @@
 #include "graph/editor/graphfileops.h"
 #include "graph/editor/pageformat.h"
 #include "graph/model/file/graphchartops.h"
+#include "graph/model/elements/chartpartelement.h"
 #include "graph/model/elements/groupelement.h"
+#include "graph/model/recordlist.h"
 #include "graph/model/graphdocument.h"
 #include "resources/stringids.h"
 
@@ -46,6 +48,16 @@ int16_t readAppendedChart(GraphDocument* d, StreamFile* stream, const char* path
         removeChartFromGraph(d->frameWindow, chart);
         freeFileChart(chart);
         if (read < 0) showMessage(ids::graph::fileDamaged, 1, path);
+        return 1;
+    }
+    // The metafile's chart-part tags name no chart: the file holds one, and
+    // its parts are this chart's.
+    const int32_t key = getFileChartKey(chart);
+    for (int32_t i = 1; i <= countRecords(d->elements, 1); ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (e->type != elementtype::chartPart) continue;
+        auto* part = reinterpret_cast<ChartPartElement*>(e);
+        if (part->chartKey == 0) part->chartKey = key;
     }
     return 1;
 }

@@ -35,6 +35,9 @@ int16_t metafileOpen(Vgc* vgc, int16_t, void*, void* parameter) {
     initRendererState(s, nullptr, m, 0, 253);
     s->width = size->width;
     setRendererHeight(s, size->height);
+    // A picture of twips has no rows: the page's top edge is the picture's
+    // top, y = height, not the last row of a raster.
+    s->matrix[5] = size->height;
     vgc->device = reinterpret_cast<uintptr_t>(m);
     vgc->driverState = s;
     vgc->driver = &kOs2MetafileDriver;

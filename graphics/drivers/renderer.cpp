@@ -318,7 +318,8 @@ int16_t gpiBox(Vgc* vgc, RendererState* s, Point a, Point b) {
         }
         gpi::fillPath(s->ps, exact, gpi::FillRule::winding, toColour(vgc->fill.colour));
     }
-    if (s->metafile) gpi::fillMetafileBox(s->metafile, x0, y0, x1, y1);
+    // A metafile has no pixels: the box's own corners.
+    if (s->metafile) gpi::fillMetafileBox(s->metafile, x0, std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
     return 1;
 }
 

@@ -674,7 +674,14 @@ void setTextFace(GemReader* r) {
         return;
     }
     const bool inTable = face >= 0 && face < static_cast<int32_t>(r->fontTable.size());
-    r->fontId = inTable ? r->fontTable[static_cast<size_t>(face)] : r->defaultFontId;
+    if (inTable) {
+        r->fontId = r->fontTable[static_cast<size_t>(face)];
+        return;
+    }
+    // The export's variants write font ids, with the names beside them: a
+    // number past the table that one of its fonts has is that font.
+    const bool named = std::find(r->fontTable.begin(), r->fontTable.end(), face) != r->fontTable.end();
+    r->fontId = named ? face : r->defaultFontId;
 }
 
 int16_t fontByName(GemReader* r, const std::string& name) {

@@ -35,7 +35,7 @@ void setMetafileLine(Metafile* m, const LineStyle& style);
 void strokeMetafilePath(Metafile* m, const Path& p);
 // An area; `boundary` draws its outline in the line bundle too.
 void fillMetafilePath(Metafile* m, const Path& p, FillRule rule, bool boundary);
-// A filled box from (x0, y0) to (x1, y1), both corners included.
+// A filled box with the corners (x0, y0) and (x1, y1).
 void fillMetafileBox(Metafile* m, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // Sets (or with null clears) the clip path.
 void setMetafileClipPath(Metafile* m, const Path* p);

@@ -22,6 +22,7 @@
 #include "graph/editor/graphclipboard.h"
 #include "graph/editor/graphcommandops.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/grouping.h"
 #include "graph/editor/selection.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementlist.h"
@@ -29,7 +30,9 @@
 #include "graph/model/elements/rectelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
+#include "io/graphics/bitmaprender.h"
 #include "io/graphics/importplacement.h"
+#include "framework/files/streamfile.h"
 #include "automation/pipeserver.h"
 #include "platform/win/test.h"
 #include "resources/stringids.h"
@@ -116,12 +119,13 @@ protected:
         std::error_code ignored;
         fs::remove_all(dir, ignored);
     }
-    GraphElement* addRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t lineWidth) {
+    GraphElement* addRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int16_t lineWidth, ColourRecord colour = {}) {
         ElementLineAttr line{};
         line.width = lineWidth;
         line.packed = linebits::pack(0, 0, 1, 1);
         ElementFillAttr fill{};
         fill.kind = 1;
+        fill.colour = colour;
         const RectParams p{x1, y1, x2, y2, &line, &fill, nullptr};
         return static_cast<GraphElement*>(createElement(elementtype::rectangle, d, &p));
     }
@@ -274,18 +278,56 @@ int16_t importDamagedPicture(GraphDocument* d, const char* format, const char* p
     return importPastedPicture(d, format, path);
 }
 
+// The document's elements drawn into a 24-bit memory bitmap at 150 dpi, as
+// the bytes of the bitmap file.
+std::string drawnBitmap(GraphDocument* d, const fs::path& path) {
+    StreamFile stream{};
+    if (createStream(&stream, path.c_str()) != 1) return "";
+    const int16_t drawn = exportWindowsBmp(d, &stream, path.c_str(), 4, 150);
+    closeStream(&stream);
+    const std::string bytes = drawn == 1 ? readBytes(path) : "";
+    fs::remove(path);
+    return bytes;
+}
+
+// Pixels of two 24-bit bitmaps of one size off by more than 24 in a channel,
+// the best of the shifts by a pixel either way (the border left out); -1
+// when the sizes differ.
+int64_t pixelsOff(const std::string& a, const std::string& b) {
+    const BitmapHeader ha = headerOf(a), hb = headerOf(b);
+    if (ha.width != hb.width || ha.height != hb.height || ha.bitsPerPixel != 24 || hb.bitsPerPixel != 24) return -1;
+    int64_t best = INT64_MAX;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            int64_t off = 0;
+            for (int32_t y = 1; y + 1 < ha.height; ++y)
+                for (int32_t x = 1; x + 1 < ha.width; ++x) {
+                    const uint32_t p = pixel24(a, ha, x, y), q = pixel24(b, hb, x + dx, y + dy);
+                    for (int shift = 0; shift < 24; shift += 8)
+                        if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 24) {
+                            ++off;
+                            break;
+                        }
+                }
+            best = std::min(best, off);
+        }
+    return best;
+}
+
 } // namespace
 
 // A selection copied and pasted as the clipboard's metafile comes back as
-// one group of its shapes with the selection's size; the work file of the
-// paste is gone afterwards.
+// one group of its shapes with the selection's size and picture; the work
+// file of the paste is gone afterwards.
 TEST_F(ClipboardPictures, ACopiedSelectionPastesBackFromTheMetafile) {
-    GraphElement* a = addRect(0, 0, 25400, 27000, 400);
-    GraphElement* b = addRect(25400, 0, 50800, 13000, 0);
+    GraphElement* a = addRect(0, 0, 25400, 27000, 400, {40, 120, 220, 0});
+    GraphElement* b = addRect(25400, 0, 50800, 13000, 0, {230, 160, 0, 0});
     deselectAll(d);
     setElementSelected(d, a, 1);
     setElementSelected(d, b, 1);
     const Rect box = boundsOf({a, b});
+    const std::string source = drawnBitmap(d, dir / "source.bmp");
+    ASSERT_FALSE(source.empty());
     programSettings.renderMetafile = 1;
     ASSERT_EQ(sendWindowMessage(d->viewWindow, qplmsg::command, kCopyCommand, 0), 1);
     win::test::processPending();
@@ -306,6 +348,23 @@ TEST_F(ClipboardPictures, ACopiedSelectionPastesBackFromTheMetafile) {
     EXPECT_NEAR(m.bounds.h, box.h, 450);
     EXPECT_TRUE(shownMessageIds().empty());
     EXPECT_EQ(filesIn(dir), files);
+
+    // Drawn alone into a memory bitmap (its members, since the group reaches
+    // out by their widest line), the pasted copy is the selection's picture
+    // within 0.1 % of the pixels.
+    removeElement(d, a);
+    removeElement(d, b);
+    deselectAll(d);
+    selectAll(d, 0);
+    ASSERT_EQ(ungroupSelection(d), 1);
+    deselectAll(d);
+    const std::string pasted = drawnBitmap(d, dir / "pasted.bmp");
+    const BitmapHeader h = headerOf(source);
+    ASSERT_GT(h.width, 100);
+    const int64_t off = pixelsOff(source, pasted);
+    EXPECT_GE(off, 0) << "sizes " << h.width << " x " << h.height << " and " << headerOf(pasted).width << " x "
+                      << headerOf(pasted).height;
+    EXPECT_LE(off, int64_t{h.width} * h.height / 1000) << "of " << h.width << " x " << h.height;
 }
 
 // A damaged metafile from the clipboard is reported with its work file's

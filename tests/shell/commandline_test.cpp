@@ -18,7 +18,10 @@
 #include "graph/editor/graphsave.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/model/elementdispatch.h"
+#include "graph/model/elements/chartpartelement.h"
 #include "graph/model/elements/rectelement.h"
+#include "graph/model/file/graphchartops.h"
+#include "framework/files/streamfile.h"
 #include "graph/model/recordlist.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
@@ -342,6 +345,59 @@ TEST_F(CommandLine, FileNamesBeyondAsciiOpenTheFileTheSystemNames) {
         EXPECT_TRUE(shownMessages().empty());
         closeAllDocumentWindows();
     }
+}
+
+} // namespace commandline_test
+
+namespace commandline_test {
+
+// A graph file of the older versions, stored as a GEM metafile (written by
+// the fixtures' script) with a chart appended behind the "MVG" mark, opens
+// from the command line and through File Open with its group, its chart part
+// and the chart.
+TEST_F(CommandLine, AnOlderGraphFileStoredAsGemOpensWithItsGroupsChartPartsAndChart) {
+    const fs::path path = dir / "old.gem";
+    fs::copy_file(fs::path(QAVO_FIXTURES) / "io" / "graphics" / "gem" / "oldgraph.gem", path);
+    {
+        // The chart of key 3, which the file's chart-part tag names.
+        const GraphChartOps* charts = getGraphChartOps();
+        ASSERT_TRUE(charts && charts->newChart && charts->writeChart);
+        Chart* chart = charts->newChart();
+        ASSERT_NE(chart, nullptr);
+        std::ofstream(path, std::ios::binary | std::ios::app).write("MVG", 4);
+        StreamFile stream{};
+        ASSERT_EQ(openStream(&stream, path.c_str(), 'a'), 1);
+        EXPECT_EQ(charts->writeChart(&stream, chart, 3), 1);
+        closeStream(&stream);
+        charts->freeChart(chart);
+    }
+    auto check = [](QplWindow* frame) {
+        ASSERT_NE(frame, nullptr);
+        GraphDocument* opened = graphDocumentOf(frame);
+        ASSERT_EQ(countRecords(opened->elements, 1), 5);
+        int32_t groups = 0, parts = 0, key = 0;
+        for (int32_t i = 1; i <= 5; ++i) {
+            auto* e = static_cast<GraphElement*>(getRecord(opened->elements, i));
+            groups += e->type == elementtype::group;
+            parts += e->type == elementtype::chartPart;
+            if (e->type == elementtype::chartPart) key = reinterpret_cast<ChartPartElement*>(e)->chartKey;
+        }
+        EXPECT_EQ(groups, 1);
+        EXPECT_EQ(parts, 1);
+        ASSERT_EQ(opened->charts.count, 1);
+        // The part belongs to the chart.
+        EXPECT_GT(key, 0);
+        EXPECT_EQ(key, getFileChartKey(static_cast<Chart*>(getArrayPtr(&opened->charts, 0))));
+        EXPECT_EQ(opened->pageWidth, 210000);
+    };
+    EXPECT_EQ(run({"old.gem"}), 1);
+    EXPECT_EQ(countGraphFrames(), 1);
+    check(findWindow([](QplWindow* w, void*) -> int32_t { return graphDocumentOf(w) != nullptr; }, nullptr));
+    EXPECT_TRUE(shownMessageIds().empty());
+    closeAllDocumentWindows();
+    check(openGraphWindow(path.c_str(), 0, 0, 1, 0, 0, 0));
+    EXPECT_TRUE(shownMessageIds().empty());
+    closeAllDocumentWindows();
 }
 
 } // namespace commandline_test

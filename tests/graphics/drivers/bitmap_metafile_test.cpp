@@ -518,9 +518,31 @@ TEST_F(ScreenTest, MetafileDrawsPositionedTextACharacterAtATime) {
         if (o.code == 0xC3) {
             ASSERT_EQ(o.params.size(), 9u);
             xs.push_back(sle32(&o.params[0]));
-            EXPECT_EQ(sle32(&o.params[4]), 1440 - 1 - 700); // the baseline, device y up
+            EXPECT_EQ(sle32(&o.params[4]), 1440 - 700); // the baseline, y up from the picture's foot
             text += static_cast<char>(o.params[8]);
         }
     EXPECT_EQ(text, "Qav");
     EXPECT_EQ(xs, (std::vector<int32_t>{1000, 1300, 1750}));
+}
+
+TEST_F(ScreenTest, MetafileBoxesKeepTheirCornersWithTheTopEdgeAtThePictureTop) {
+    // A picture of twips has no pixel rows: a box from (100, 0) to (500, 600),
+    // y down on the page, is the box of those corners, y up from the
+    // picture's foot, not one unit short of its far corner or a unit low.
+    Vgc* m = openMetafile(1440, 1440);
+    ASSERT_NE(m, nullptr);
+    drawBox(m, CornerBox{100, 0, 500, 600});
+    const std::vector<Field> fields = takeFields(m);
+    closeVgc(m);
+    int boxes = 0;
+    for (const Order& o : readOrders(fields))
+        if (o.code == 0xC0) {
+            ASSERT_GE(o.params.size(), 18u);
+            ++boxes;
+            EXPECT_EQ(sle32(&o.params[2]), 100);
+            EXPECT_EQ(sle32(&o.params[6]), 1440 - 600);
+            EXPECT_EQ(sle32(&o.params[10]), 500);
+            EXPECT_EQ(sle32(&o.params[14]), 1440);
+        }
+    EXPECT_EQ(boxes, 1);
 }

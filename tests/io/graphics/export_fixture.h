@@ -25,9 +25,13 @@
 #include "graph/editor/graphsave.h"
 #include "graph/editor/pageformat.h"
 #include "graph/editor/tools/texttool.h"
+#include "graph/model/elementdispatch.h"
 #include "graph/model/elementfactory.h"
 #include "graph/model/elementlist.h"
 #include "graph/model/elements/elementparams.h"
+#include "graph/model/elements/groupelement.h"
+#include "graph/model/elements/textelement.h"
+#include "graph/model/elementtransform.h"
 #include "graphics/drivers/filedevice.h"
 #include "graphics/fontman.h"
 #include "io/graphics/bitmaprender.h"
@@ -183,6 +187,97 @@ inline int64_t countPixelsOff(const RgbPicture& a, const RgbPicture& b) {
     return best;
 }
 
+// Pixels where the pictures differ by more than 24 in a channel, both the
+// same size.
+inline std::vector<bool> pixelsApart(const RgbPicture& a, const RgbPicture& b) {
+    std::vector<bool> apart(static_cast<size_t>(a.width) * a.height, false);
+    if (a.width != b.width || a.height != b.height) return apart;
+    for (size_t p = 0; p < apart.size(); ++p)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(static_cast<uint8_t>(a.bytes[3 * p + c]) - static_cast<uint8_t>(b.bytes[3 * p + c])) > 24)
+                apart[p] = true;
+    return apart;
+}
+
+// Pixels inside `mask` (grown by a pixel) where the two pictures differ and
+// one of them has nothing like the other's pixel within a pixel of it: a
+// glyph set a pixel apart counts only where its shape differs.
+inline int64_t countPixelsOffNear(const RgbPicture& a, const RgbPicture& b, const std::vector<bool>& mask) {
+    const int32_t w = a.width, h = a.height;
+    if (w != b.width || h != b.height) return INT64_MAX;
+    auto at = [&](const RgbPicture& p, int32_t x, int32_t y, int c) {
+        return static_cast<int>(static_cast<uint8_t>(p.bytes[3 * (static_cast<size_t>(y) * w + x) + c]));
+    };
+    auto near = [&](const RgbPicture& p, int32_t x, int32_t y, const RgbPicture& q) {
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                const int32_t nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                bool same = true;
+                for (int c = 0; c < 3 && same; ++c) same = std::abs(at(p, nx, ny, c) - at(q, x, y, c)) <= 24;
+                if (same) return true;
+            }
+        return false;
+    };
+    auto masked = [&](int32_t x, int32_t y) {
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                const int32_t nx = x + dx, ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h && mask[static_cast<size_t>(ny) * w + nx]) return true;
+            }
+        return false;
+    };
+    int64_t off = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (masked(x, y) && (!near(b, x, y, a) || !near(a, x, y, b))) ++off;
+    return off;
+}
+
+// Removes the document's texts.
+inline void removeTexts(GraphDocument* document) {
+    for (int32_t i = countRecords(document->elements, 1); i >= 1; --i) {
+        auto* e = static_cast<GraphElement*>(getRecord(document->elements, i));
+        if (e->type == elementtype::text) removeElement(document, e);
+    }
+}
+
+// Factors in x and y.
+struct Scale {
+    double x = 0, y = 0;
+};
+
+// Scales every element of the document about the origin; texts keep their
+// size and box (a narrower box would wrap them) and only move with the left
+// end of their first baseline (3/4 down their box), where metafiles hold
+// them.
+inline void scaleDocument(GraphDocument* document, Scale f) {
+    ElementTransform t{};
+    t.flags = transformflag::scale;
+    t.scaleLineWidth = 1;
+    t.scaleX = f.x;
+    t.scaleY = f.y;
+    const int32_t n = countRecords(document->elements, 1);
+    for (int32_t i = 1; i <= n; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(document->elements, i));
+        if (e->type == elementtype::text) {
+            const Rect& box = reinterpret_cast<TextElement*>(e)->box;
+            const int32_t baseline = box.y + box.h / 4 * 3;
+            ElementTransform move{};
+            move.flags = transformflag::shift;
+            move.dx = scaleCoordinate(box.x, 0, f.x) - box.x;
+            move.dy = scaleCoordinate(baseline, 0, f.y) - baseline;
+            transformElement(document, e, &move);
+        } else if (!isGroupType(e->type)) {
+            transformElement(document, e, &t);
+        }
+    }
+    for (int32_t i = 1; i <= n; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(document->elements, i));
+        if (isGroupType(e->type)) computeElementBounds(document, e);
+    }
+}
+
 class ExportTest : public EditingTest {
 protected:
     void SetUp() override {
@@ -261,6 +356,22 @@ protected:
         GraphElement* b = reinterpret_cast<GraphElement*>(addRect(70000, -50000, 95000, -30000, false, 200));
         groupTwo(a, b);
         deselectAll(d);
+    }
+
+    // An A4 page in portrait with a white sheet, `inset` inside the page and
+    // without outline, behind what follows: drawings with it have its bounds,
+    // and their pictures one grid.
+    GraphElement* addWhiteSheet(int32_t inset) {
+        setA4(d, kPortrait);
+        const int32_t w2 = d->pageWidth / 2 - inset, h2 = d->pageHeight / 2 - inset;
+        const ElementLineAttr none{{0, 0, 0, 255}, 0, linebits::pack(0, 0, 1, 0)};
+        ElementFillAttr white{};
+        white.kind = 1;
+        white.colour = {255, 255, 255, 0};
+        const int32_t corners[10] = {-w2, -h2, w2, -h2, w2, h2, -w2, h2, -w2, -h2};
+        ElementParams page{};
+        page.freehand = {corners, 10, &none, &white, nullptr};
+        return createGraphObject(d, elementtype::openPolyline, &page, 0, 0);
     }
 
     // Saves the window's document with the graph file writer and opens the

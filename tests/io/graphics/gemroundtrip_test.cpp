@@ -6,6 +6,7 @@
 #include <set>
 
 #include "export_fixture.h"
+#include "graph/model/elements/chartpartelement.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elementtransform.h"
 #include "graphics/transform.h"
@@ -126,33 +127,12 @@ protected:
 
 // What the reader makes of the driver's header: micrometres of its page per
 // micrometre of the window.
-struct Scale {
-    double x = 0, y = 0;
-};
 Scale scaleOf(const std::string& path) {
     const std::string b = readBytes(path);
     const auto word = [&](int i) { return static_cast<int16_t>(uint8_t(b[2 * i]) | uint8_t(b[2 * i + 1]) << 8); };
     const double unit = 25400.0 / queryDriverValue(kDeviceGem, kQueryResolutionX);
     return {word(8) * 100.0 / ((std::abs(word(12) - word(10)) + 1) * unit),
             word(9) * 100.0 / ((std::abs(word(13) - word(11)) + 1) * unit)};
-}
-
-// Scales every element of the document about the origin.
-void scaleDocument(GraphDocument* document, Scale f) {
-    ElementTransform t{};
-    t.flags = transformflag::scale;
-    t.scaleLineWidth = 1;
-    t.scaleX = f.x;
-    t.scaleY = f.y;
-    const int32_t n = countRecords(document->elements, 1);
-    for (int32_t i = 1; i <= n; ++i) {
-        auto* e = static_cast<GraphElement*>(getRecord(document->elements, i));
-        if (!isGroupType(e->type)) transformElement(document, e, &t);
-    }
-    for (int32_t i = 1; i <= n; ++i) {
-        auto* e = static_cast<GraphElement*>(getRecord(document->elements, i));
-        if (isGroupType(e->type)) computeElementBounds(document, e);
-    }
 }
 
 struct Kinds {
@@ -223,26 +203,82 @@ TEST_F(GemRoundTripTest, OwnRecordsKeepGroupsColoursAndFonts) {
     EXPECT_NEAR(after.h, before.h * f.y, 600);
 }
 
+// A chart's part (a group of the chart's elements) comes back as a chart
+// part of the same part id and kind, holding its members.
+TEST_F(GemRoundTripTest, ChartPartsComeBackAsChartParts) {
+    drawEveryKind();
+    ElementLineAttr line{{0, 0, 200, 0}, 200, linebits::pack(0, 0, 1, 1)};
+    ElementParams p{};
+    for (int32_t y : {-40000, -35000}) {
+        p.line = {-90000, y, 80000, y, &line, nullptr};
+        GraphElement* axis = createGraphObject(d, elementtype::line, &p, 0, 0);
+        ASSERT_NE(axis, nullptr);
+        axis->groupNumber = -7;
+    }
+    p.chartPart = ChartPartParams{0, 0, 22001, 4, -7, nullptr};
+    ASSERT_NE(createGraphObject(d, elementtype::chartPart, &p, 0, 0), nullptr);
+    fixGroupsAfterLoad(d);
+    GraphDocument* imported = importInto(writeGem(d, 0), 0);
+    ASSERT_NE(imported, nullptr);
+    const ChartPartElement* part = nullptr;
+    for (int32_t i = 1; i <= countRecords(imported->elements, 1); ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(imported->elements, i));
+        if (e->type == elementtype::chartPart) {
+            EXPECT_EQ(part, nullptr) << "one chart part";
+            part = reinterpret_cast<const ChartPartElement*>(e);
+        }
+    }
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->partId, 22001);
+    EXPECT_EQ(part->partKind, 4);
+    int32_t members = 0;
+    for (int32_t i = 1; i <= countRecords(imported->elements, 1); ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(imported->elements, i));
+        if (e->groupNumber == part->group.ownGroupNumber) {
+            ++members;
+            EXPECT_TRUE(e->type == elementtype::line || e->type == elementtype::openPolyline) << int{e->type};
+        }
+    }
+    EXPECT_EQ(members, 2);
+}
+
 TEST_F(GemRoundTripTest, ImportedDrawingMatchesTheGraph) {
     if (!haveConvert()) GTEST_SKIP() << "convert (ImageMagick) is not installed";
+    ASSERT_NE(addWhiteSheet(5000), nullptr);
     drawEveryKind();
     const std::string written = writeGem(d, 0);
     GraphDocument* imported = importInto(written, gemoption::plainGroups);
     ASSERT_NE(imported, nullptr);
     const Scale f = scaleOf(written);
     scaleDocument(imported, {1 / f.x, 1 / f.y});
-    const RgbPicture original = drawnPicture(d, "original.bmp", 30);
-    const RgbPicture read = drawnPicture(imported, "imported.bmp", 30);
-    ASSERT_NEAR(original.width, read.width, 1);
-    ASSERT_NEAR(original.height, read.height, 1);
-    // At most 1 % of the picture (the texts' rasterising).
-    const int64_t area = int64_t{std::min(original.width, read.width)} * std::min(original.height, read.height);
-    EXPECT_LE(countPixelsOff(original, read), area / 100) << "of " << area;
+    // Drawn into memory bitmaps at the export's resolution of 150 dpi, the
+    // shapes alone at most 0.1 % of the pixels off (the points come back
+    // within the GEM grid). The texts are written a character at a time at
+    // the places the driver measured at its own resolution, so that a glyph
+    // here and there falls a pixel apart: where the texts are drawn, only
+    // pixels that nothing within a pixel matches count, again 0.1 % at most.
+    const RgbPicture original = drawnPicture(d, "original.bmp", 150);
+    const RgbPicture read = drawnPicture(imported, "imported.bmp", 150);
+    removeTexts(d);
+    removeTexts(imported);
+    const RgbPicture originalShapes = drawnPicture(d, "original-shapes.bmp", 150);
+    const RgbPicture readShapes = drawnPicture(imported, "imported-shapes.bmp", 150);
+    ASSERT_EQ(original.width, read.width);
+    ASSERT_EQ(original.height, read.height);
+    ASSERT_EQ(originalShapes.width, original.width);
+    ASSERT_EQ(readShapes.height, read.height);
+    const int64_t area = int64_t{original.width} * original.height;
+    EXPECT_LE(countPixelsOff(originalShapes, readShapes), area / 1000) << "of " << area;
+    std::vector<bool> texts = pixelsApart(original, originalShapes);
+    const std::vector<bool> readTexts = pixelsApart(read, readShapes);
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = texts[i] || readTexts[i];
+    EXPECT_GT(std::count(texts.begin(), texts.end(), true), 2000);
+    EXPECT_LE(countPixelsOffNear(original, read, texts), area / 1000) << "of " << area;
 }
 
-// The export's RGB variant writes font ids rather than places in its font
-// list, and two-colour fills as solid ones: its shapes, line and fill colours
-// come back.
+// The export's variants write font ids rather than places in their font
+// list, and two-colour fills as solid ones: their shapes, fonts, line and
+// fill colours come back.
 TEST_F(GemRoundTripTest, ExportedVariantsKeepShapesAndColours) {
     drawEveryKind();
     for (const int16_t mode : {2, 3}) {
@@ -254,6 +290,9 @@ TEST_F(GemRoundTripTest, ExportedVariantsKeepShapesAndColours) {
         EXPECT_EQ(k.ellipses, 3);
         EXPECT_EQ(k.texts, 18);
         EXPECT_EQ(k.groups, 0);
+        // The texts in their two fonts: the font numbers are font ids, which
+        // the font names written beside them give.
+        EXPECT_EQ(k.fonts, (std::set<int16_t>{fontA, fontB}));
         // Mode 2 takes the nearest of the 16 standard colours in a grey
         // pattern of the colour's darkness (style 4), read as a tint of 127.
         ColourRecord blue{0, 0, 255, 0};

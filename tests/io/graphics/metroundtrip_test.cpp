@@ -14,19 +14,13 @@ namespace metroundtrip_test {
 
 bool haveConvert() { return runTool("command -v convert").status == 0; }
 
-void removeTexts(GraphDocument* document) {
-    for (int32_t i = countRecords(document->elements, 1); i >= 1; --i) {
-        auto* e = static_cast<GraphElement*>(getRecord(document->elements, i));
-        if (e->type == elementtype::text) removeElement(document, e);
-    }
-}
-
 class MetRoundTripTest : public ExportTest {
 protected:
-    // The percentage of pixels off between the two documents drawn at 90 dpi.
+    // The percentage of pixels off between the two documents drawn at the
+    // export's resolution of 150 dpi.
     double picturesOff(GraphDocument* original, GraphDocument* imported) {
-        const RgbPicture a = drawnPicture(original, "original.bmp", 90);
-        const RgbPicture b = drawnPicture(imported, "imported.bmp", 90);
+        const RgbPicture a = drawnPicture(original, "original.bmp", 150);
+        const RgbPicture b = drawnPicture(imported, "imported.bmp", 150);
         EXPECT_NEAR(a.width, b.width, 1);
         EXPECT_NEAR(a.height, b.height, 1);
         const int64_t area = int64_t{std::min(a.width, b.width)} * std::min(a.height, b.height);
@@ -36,21 +30,7 @@ protected:
 
 TEST_F(MetRoundTripTest, ImportedDrawingMatchesTheExportedGraph) {
     if (!haveConvert()) GTEST_SKIP() << "convert (ImageMagick) is not installed";
-    // A white page without outline behind the drawing, so that both drawings
-    // have its bounds and their pixels the same grid. A polygon, not a
-    // rectangle: the device writes a box one unit short of its far corner.
-    setA4(d, kPortrait);
-    {
-        const int32_t w2 = d->pageWidth / 2, h2 = d->pageHeight / 2;
-        const ElementLineAttr none{{0, 0, 0, 255}, 0, linebits::pack(0, 0, 1, 0)};
-        ElementFillAttr white{};
-        white.kind = 1;
-        white.colour = {255, 255, 255, 0};
-        const int32_t corners[10] = {-w2, -h2, w2, -h2, w2, h2, -w2, h2, -w2, -h2};
-        ElementParams page{};
-        page.freehand = {corners, 10, &none, &white, nullptr};
-        ASSERT_NE(createGraphObject(d, elementtype::openPolyline, &page, 0, 0), nullptr);
-    }
+    ASSERT_NE(addWhiteSheet(0), nullptr);
     drawSample(kPortrait);
     // A pie, and a curve of Bezier segments in two figures, one with a hole.
     ElementLineAttr line{{0, 0, 0, 255}, 200, linebits::pack(0, 0, 1, 1)};
@@ -94,15 +74,11 @@ TEST_F(MetRoundTripTest, ImportedDrawingMatchesTheExportedGraph) {
     ASSERT_EQ(ungroupSelection(imported), 1);
     deselectAll(imported);
 
-    // Texts are written a character at a time at the places the original
-    // drew them: their glyphs may fall a pixel apart (1 % of the picture).
-    EXPECT_LE(picturesOff(d, imported), 1.0);
-    // Everything else within 0.25 %: the edges of thin outlines, which the
-    // import draws as polylines of the stroke width, where the original drew
-    // its own lines and rectangles.
-    removeTexts(d);
-    removeTexts(imported);
-    EXPECT_LE(picturesOff(d, imported), 0.25);
+    // At most 0.1 % of the pixels off. The metafile holds twips (17.6 µm):
+    // line widths and points come back rounded to them, and the texts a
+    // character at a time at the places the device measured at its own
+    // resolution, so that a glyph here and there falls a pixel apart.
+    EXPECT_LE(picturesOff(d, imported), 0.1);
 }
 
 } // namespace metroundtrip_test

@@ -1,12 +1,14 @@
 // A graph exported by our Windows metafile driver and imported again: the
-// imported drawing has the original's extent and, drawn into a memory bitmap,
-// the original's picture.
+// imported drawing has the original's extent, its elements in their places as
+// the kinds the driver draws them as and, drawn into a memory bitmap, the
+// original's picture.
 #include <cstdio>
 
 #include "export_fixture.h"
 #include "io/graphics/bitmaprender.h"
 #include "io/graphics/graphicsimport.h"
 #include "io/graphics/wmfimport.h"
+#include "graph/model/elements/polylineelement.h"
 
 using namespace exporttest;
 namespace fs = std::filesystem;
@@ -14,6 +16,47 @@ namespace fs = std::filesystem;
 namespace wmfroundtrip_test {
 
 bool haveConvert() { return runTool("command -v convert").status == 0; }
+
+// The factors by which the reader enlarges a placeable file of our driver:
+// it maps the window extent onto the header's box, which the driver makes
+// two units wider and higher.
+Scale stretchOf(const std::string& path) {
+    const std::string b = readBytes(path);
+    const auto word = [&](size_t at) { return static_cast<int16_t>(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); };
+    const double boxW = word(10) - word(6), boxH = word(12) - word(8);
+    for (size_t at = 22 + 18; at + 10 <= b.size();) {
+        const uint32_t size = uint32_t(uint16_t(word(at))) | uint32_t(uint16_t(word(at + 2))) << 16;
+        if (size < 3) break;
+        if (uint16_t(word(at + 4)) == 0x020C) return {boxW / word(at + 8), boxH / word(at + 6)};
+        at += 2 * size;
+    }
+    return {1, 1};
+}
+
+// The kind an element comes back as: the driver draws every shape as
+// polygons and polylines (a filled shape as a polygon without outline, its
+// outline as a polyline, a line as a polyline of two points); texts and
+// bitmaps stay what they are.
+enum class Drawn { shape, line, text, bitmap, none };
+
+Drawn drawnAs(const GraphElement* e) {
+    switch (e->type) {
+        case elementtype::rectangle:
+        case elementtype::ellipse:
+        case elementtype::openPolyline:
+        case elementtype::polyline: return Drawn::shape;
+        case elementtype::line: return Drawn::line;
+        case elementtype::text: return Drawn::text;
+        case elementtype::bitmap: return Drawn::bitmap;
+        default: return Drawn::none;
+    }
+}
+
+Drawn readAs(const GraphElement* e) {
+    if (e->type == elementtype::openPolyline || e->type == elementtype::polyline)
+        return reinterpret_cast<const PolylineElement*>(e)->pointCount == 2 ? Drawn::line : Drawn::shape;
+    return drawnAs(e) == Drawn::shape ? Drawn::none : drawnAs(e);
+}
 
 class WmfRoundTripTest : public ExportTest {};
 
@@ -59,13 +102,45 @@ TEST_F(WmfRoundTripTest, ImportedDrawingMatchesTheExportedGraph) {
     EXPECT_NEAR(after.w, before.w, 600);
     EXPECT_NEAR(after.h, before.h, 600);
 
-    const RgbPicture original = drawnPicture(d, "original.bmp", 30);
-    const RgbPicture read = drawnPicture(imported, "imported.bmp", 30);
-    ASSERT_NEAR(original.width, read.width, 1);
-    ASSERT_NEAR(original.height, read.height, 1);
-    // At most 2 % of the picture (the texts' rasterising).
-    const int64_t area = int64_t{std::min(original.width, read.width)} * std::min(original.height, read.height);
-    EXPECT_LE(countPixelsOff(original, read), area / 50) << "of " << area;
+    // Undone the stretch of the window onto the header's box, every element
+    // of the graph has one of its kind (after the driver's mapping) in the
+    // same place, relative to the drawing, within two units of the metafile
+    // and half the widest line (a polygon's fill has no line, and a pie's
+    // outline comes as its arc and its two radii). Texts are measured anew
+    // by the import: their boxes share the left and the bottom.
+    const Scale stretch = stretchOf(wmf);
+    ASSERT_GT(stretch.x, 1);
+    scaleDocument(imported, {1 / stretch.x, 1 / stretch.y});
+    const Rect read = drawnBounds(imported);
+    for (int32_t i = 1; i <= countRecords(d->elements, 1); ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (drawnAs(e) == Drawn::none) continue;
+        Rect want{};
+        getElementBounds(const_cast<GraphElement*>(e), &want);
+        bool found = false;
+        for (int32_t j = 1; j <= countRecords(imported->elements, 1) && !found; ++j) {
+            auto* r = static_cast<GraphElement*>(getRecord(imported->elements, j));
+            if (readAs(r) != drawnAs(e)) continue;
+            Rect got{};
+            getElementBounds(r, &got);
+            const int32_t x = got.x - read.x + before.x, y = got.y - read.y + before.y;
+            const bool left = std::abs(x - want.x) <= 260, bottom = std::abs(y + got.h - want.y - want.h) <= 260;
+            found = left && bottom &&
+                    (readAs(r) == Drawn::text ||
+                     (std::abs(y - want.y) <= 260 && std::abs(x + got.w - want.x - want.w) <= 260));
+        }
+        EXPECT_TRUE(found) << "element " << i << " of type " << int{e->type} << " at " << want.x << ", " << want.y;
+    }
+
+    // Drawn into memory bitmaps at the export's resolution of 150 dpi, at
+    // most 0.1 % of the pixels off: line widths come back rounded to the
+    // metafile's unit and ellipses as polygons.
+    const RgbPicture original = drawnPicture(d, "original.bmp", 150);
+    const RgbPicture back = drawnPicture(imported, "imported.bmp", 150);
+    ASSERT_NEAR(original.width, back.width, 1);
+    ASSERT_NEAR(original.height, back.height, 1);
+    const int64_t area = int64_t{std::min(original.width, back.width)} * std::min(original.height, back.height);
+    EXPECT_LE(countPixelsOff(original, back), area / 1000) << "of " << area;
 }
 
 } // namespace wmfroundtrip_test
