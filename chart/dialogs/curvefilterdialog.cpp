@@ -33,7 +33,7 @@ constexpr const char* kResource = "RSCSPEC";
 constexpr int kBookTemplate = 21;
 constexpr int kPageTemplates[4] = {10, 11, 12, 13};
 constexpr int16_t kPageHelp[4] = {26416, 26413, 26414, 26415};
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kFormFlags = 5;   // titled, centred
 constexpr int16_t kDateAxis = 0x01; // ChartAxis::dateFlags: values in hundredths of a second
 constexpr double kDateUnitsPerSecond = 100.0;
 constexpr int32_t kLeastPoints = 5;
@@ -151,8 +151,10 @@ int16_t onFilterUnitsItem(QplForm* form, int16_t item) {
 }
 
 int16_t onPassEdgesItem(QplForm* form, int16_t item) {
-    if (item == ei::highPass) enableItems(form, {4, ei::highEdge, 5, ei::highWidth, 15, ei::highFactor}, checked(form, item));
-    if (item == ei::lowPass) enableItems(form, {10, ei::lowEdge, 11, ei::lowWidth, 17, ei::lowFactor}, checked(form, item));
+    if (item == ei::highPass)
+        enableItems(form, {4, ei::highEdge, 5, ei::highWidth, 15, ei::highFactor}, checked(form, item));
+    if (item == ei::lowPass)
+        enableItems(form, {10, ei::lowEdge, 11, ei::lowWidth, 17, ei::lowFactor}, checked(form, item));
     return item;
 }
 
@@ -363,7 +365,7 @@ int16_t applyFilter(QplWindow* window, Chart* chart, FilterDialog* d, ChartCurve
     const Outcome out = readOutcome(d, curve, options, length);
     CurveChange change{};
     if (!beginCurveChange(window, &change, chart, curve, all ? 1 : 0)) return 0;
-    ChartCurve* edited = !all ? workingCurve(&change) : index == 0 ? workingCurve(&change) : workingSlot(&change, index);
+    ChartCurve* edited = all && index != 0 ? workingSlot(&change, index) : workingCurve(&change);
     const FilterRecord* record = out.hasFilter ? &d->record : nullptr;
     bool stored = storeFilter(edited, out.options, record);
     // The other curves take the filter inside the same step.

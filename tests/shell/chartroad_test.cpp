@@ -1089,11 +1089,11 @@ TEST_F(SpectrumRoad, AFilteredLineCurveIsUndoneToTheUnfilteredCurve) {
         turnNotebookPage(getCurveFilterBook(), filterbookitem::notebook, p);
         return getCurveFilterPage(p);
     };
-    const int16_t applied = runScripted(
-        {[&](QplForm*) { formsteps::click(page(filterpage::edges), filteredgeitem::lowPass); },
-         [&](QplForm*) { formsteps::typeInto(page(filterpage::edges), filteredgeitem::lowEdge, "0.15"); },
-         [](QplForm*) { formsteps::click(getCurveFilterBook(), filterbookitem::ok); }},
-        [&] { return editChartElement(frame, chart, kCurve1, partclass::curve, 0x40000); });
+    const int16_t applied =
+        runScripted({[&](QplForm*) { formsteps::click(page(filterpage::edges), filteredgeitem::lowPass); },
+                     [&](QplForm*) { formsteps::typeInto(page(filterpage::edges), filteredgeitem::lowEdge, "0.15"); },
+                     [](QplForm*) { formsteps::click(getCurveFilterBook(), filterbookitem::ok); }},
+                    [&] { return editChartElement(frame, chart, kCurve1, partclass::curve, 0x40000); });
     ASSERT_EQ(applied, 1);
     EXPECT_EQ(frame->undoList.count, steps + 1);
     EXPECT_EQ(chart->slots[1].filterFlags & filteropt::kindMask, filteropt::lowPass);

@@ -111,9 +111,9 @@ protected:
 TEST_F(CurveFilterDialog, RefusesCurvesWhoseValuesCannotBeFiltered) {
     struct Case {
         const char* name;
-        int32_t points;    // the curve's last point count
-        int32_t emptyRow;  // a row whose Y cell is emptied, 0 none
-        bool equalX;       // X rows 1 and 2 equal
+        int32_t points;   // the curve's last point count
+        int32_t emptyRow; // a row whose Y cell is emptied, 0 none
+        bool equalX;      // X rows 1 and 2 equal
         StringId message;
         std::vector<std::string> args;
     };
@@ -210,11 +210,11 @@ TEST_F(CurveFilterDialog, UnitsSwitchedTwiceKeepWhatTheTransformCanRepresent) {
     const Case cases[] = {{"5", "2", "0.5"}, {"0.01", "8", "0.125"}, {"0.2", "5", "0.2"}, {"abc", "8", "0.125"}};
     for (const Case& c : cases) {
         std::string typed, period, back, unchanged;
-        EXPECT_EQ(run(partid::firstCurve,
-                      {click(fp::edges, ei::lowPass), typeText(fp::edges, ei::lowEdge, c.typed), read(fp::edges, ei::lowEdge, &typed), click(fp::units, ui::periods),
-                       read(fp::edges, ei::lowEdge, &period), click(fp::units, ui::periods),
-                       read(fp::edges, ei::lowEdge, &unchanged), click(fp::units, ui::frequencies),
-                       read(fp::edges, ei::lowEdge, &back), esc()}),
+        EXPECT_EQ(run(partid::firstCurve, {click(fp::edges, ei::lowPass), typeText(fp::edges, ei::lowEdge, c.typed),
+                                           read(fp::edges, ei::lowEdge, &typed), click(fp::units, ui::periods),
+                                           read(fp::edges, ei::lowEdge, &period), click(fp::units, ui::periods),
+                                           read(fp::edges, ei::lowEdge, &unchanged), click(fp::units, ui::frequencies),
+                                           read(fp::edges, ei::lowEdge, &back), esc()}),
                   0);
         EXPECT_EQ(typed, c.typed);
         EXPECT_EQ(period, c.period) << c.typed;
@@ -225,20 +225,19 @@ TEST_F(CurveFilterDialog, UnitsSwitchedTwiceKeepWhatTheTransformCanRepresent) {
 
 // Every field lands in its own place of the record, in the units shown.
 TEST_F(CurveFilterDialog, PagesWriteTheirFieldsAndSwitches) {
-    ASSERT_EQ(run(partid::firstCurve,
-                  {click(fp::units, ui::detrend), click(fp::units, ui::triangularWindow),
-                   click(fp::edges, ei::highPass), typeText(fp::edges, ei::highEdge, "0.3"),
-                   typeText(fp::edges, ei::highWidth, "0.5"), typeText(fp::edges, ei::highFactor, "0.2"),
-                   click(fp::passBands, kPassBandsSwitch), click(fp::passBands, kPassBandItems[1].on),
-                   typeText(fp::passBands, kPassBandItems[1].low, "0.3"),
-                   typeText(fp::passBands, kPassBandItems[1].high, "0.4"),
-                   typeText(fp::passBands, kPassBandItems[1].width, "3"),
-                   typeText(fp::passBands, kPassBandItems[1].factor, "2"),
-                   click(fp::stopBands, kStopBandsSwitch), click(fp::stopBands, kStopBandItems[4].on),
-                   typeText(fp::stopBands, kStopBandItems[4].low, "0.6"),
-                   typeText(fp::stopBands, kStopBandItems[4].high, "0.7"),
-                   typeText(fp::stopBands, kStopBandItems[4].factor, "0.1"), ok()}),
-              1);
+    ASSERT_EQ(
+        run(partid::firstCurve,
+            {click(fp::units, ui::detrend), click(fp::units, ui::triangularWindow), click(fp::edges, ei::highPass),
+             typeText(fp::edges, ei::highEdge, "0.3"), typeText(fp::edges, ei::highWidth, "0.5"),
+             typeText(fp::edges, ei::highFactor, "0.2"), click(fp::passBands, kPassBandsSwitch),
+             click(fp::passBands, kPassBandItems[1].on), typeText(fp::passBands, kPassBandItems[1].low, "0.3"),
+             typeText(fp::passBands, kPassBandItems[1].high, "0.4"),
+             typeText(fp::passBands, kPassBandItems[1].width, "3"),
+             typeText(fp::passBands, kPassBandItems[1].factor, "2"), click(fp::stopBands, kStopBandsSwitch),
+             click(fp::stopBands, kStopBandItems[4].on), typeText(fp::stopBands, kStopBandItems[4].low, "0.6"),
+             typeText(fp::stopBands, kStopBandItems[4].high, "0.7"),
+             typeText(fp::stopBands, kStopBandItems[4].factor, "0.1"), ok()}),
+        1);
     const uint32_t f = curve(1).filterFlags;
     EXPECT_EQ(f & fo::kindMask, fo::highPass | fo::bandPass | fo::bandStop);
     EXPECT_EQ(f & fo::windowMask, fo::triangularWindow);
@@ -266,15 +265,15 @@ TEST_F(CurveFilterDialog, PagesWriteTheirFieldsAndSwitches) {
     // Opened again, the pages show the record and enable what is on.
     bool bandFieldOn = false, offBandFieldOn = true, lowEdgeOn = true;
     std::string high, low;
-    ASSERT_EQ(run(partid::firstCurve,
-                  {read(fp::edges, ei::highEdge, &high), read(fp::passBands, kPassBandItems[1].low, &low),
-                   [&](QplForm*) {
-                       bandFieldOn = formsteps::enabled(page(fp::passBands), kPassBandItems[1].high);
-                       offBandFieldOn = formsteps::enabled(page(fp::passBands), kPassBandItems[0].high);
-                       lowEdgeOn = formsteps::enabled(page(fp::edges), ei::lowEdge);
-                   },
-                   esc()}),
-              0);
+    ASSERT_EQ(
+        run(partid::firstCurve, {read(fp::edges, ei::highEdge, &high), read(fp::passBands, kPassBandItems[1].low, &low),
+                                 [&](QplForm*) {
+                                     bandFieldOn = formsteps::enabled(page(fp::passBands), kPassBandItems[1].high);
+                                     offBandFieldOn = formsteps::enabled(page(fp::passBands), kPassBandItems[0].high);
+                                     lowEdgeOn = formsteps::enabled(page(fp::edges), ei::lowEdge);
+                                 },
+                                 esc()}),
+        0);
     EXPECT_EQ(high, "0.3");
     EXPECT_EQ(low, "0.3");
     EXPECT_TRUE(bandFieldOn);
@@ -284,17 +283,17 @@ TEST_F(CurveFilterDialog, PagesWriteTheirFieldsAndSwitches) {
 
 TEST_F(CurveFilterDialog, BandsSwitchedOffTakeTheirBandsWithThem) {
     bool switchOn = true, switchChecked = true, fieldOn = true;
-    ASSERT_EQ(run(partid::firstCurve,
-                  {click(fp::passBands, kPassBandsSwitch), click(fp::passBands, kPassBandItems[3].on),
-                   click(fp::passBands, kPassBandsSwitch),
-                   [&](QplForm*) {
-                       QplForm* p = page(fp::passBands);
-                       switchOn = formsteps::enabled(p, kPassBandItems[3].on);
-                       switchChecked = isFormItemChecked(p, kPassBandItems[3].on) != 0;
-                       fieldOn = formsteps::enabled(p, kPassBandItems[3].low);
-                   },
-                   click(fp::edges, ei::lowPass), ok()}),
-              1);
+    ASSERT_EQ(
+        run(partid::firstCurve, {click(fp::passBands, kPassBandsSwitch), click(fp::passBands, kPassBandItems[3].on),
+                                 click(fp::passBands, kPassBandsSwitch),
+                                 [&](QplForm*) {
+                                     QplForm* p = page(fp::passBands);
+                                     switchOn = formsteps::enabled(p, kPassBandItems[3].on);
+                                     switchChecked = isFormItemChecked(p, kPassBandItems[3].on) != 0;
+                                     fieldOn = formsteps::enabled(p, kPassBandItems[3].low);
+                                 },
+                                 click(fp::edges, ei::lowPass), ok()}),
+        1);
     EXPECT_FALSE(switchOn);
     EXPECT_FALSE(switchChecked);
     EXPECT_FALSE(fieldOn);
@@ -371,24 +370,33 @@ TEST_F(CurveFilterDialog, TemplateCurveAppliesToTheCurvesAndCannotUncheckAll) {
 TEST_F(CurveFilterDialog, KeepsTheDialogRule) {
     curve(1).filterFlags = fo::truncateToPowerOfTwo | fo::parabolicWindow;
     expectDialogRule(
-        frame, chart, [&] { return run(partid::firstCurve, {click(fp::edges, ei::lowPass), esc()}); },
-        [&] { return run(partid::firstCurve, {click(fp::edges, ei::lowPass), ok()}); });
+        frame, chart,
+        [&] {
+            return run(partid::firstCurve, {click(fp::edges, ei::lowPass), esc()});
+        },
+        [&] {
+            return run(partid::firstCurve, {click(fp::edges, ei::lowPass), ok()});
+        });
     expectDialogRule(
         frame, chart,
-        [&] { return run(partid::firstCurve, {click(fp::units, ui::periods), clickBook(filterbookitem::cancel)}); },
-        [&] { return run(partid::firstCurve, {click(fp::units, ui::periods), ok()}); });
+        [&] {
+            return run(partid::firstCurve, {click(fp::units, ui::periods), clickBook(filterbookitem::cancel)});
+        },
+        [&] {
+            return run(partid::firstCurve, {click(fp::units, ui::periods), ok()});
+        });
 }
 
 TEST_F(CurveFilterDialog, NotebookOpensOnThePageLastUsed) {
     int16_t shown = -1;
     EXPECT_EQ(run(partid::firstCurve, {turnTo(fp::stopBands), clickBook(filterbookitem::cancel)}), 0);
-    EXPECT_EQ(run(partid::firstCurve,
-                  {[&](QplForm*) {
-                       win::Hwnd h = formItemWindow(getCurveFilterBook(), filterbookitem::notebook);
-                       const win::MsgResult top = win::sendMessage(h, win::bkm::queryTopPage, 0, 0);
-                       for (int16_t i = 0; i < 4; ++i)
-                           if (win::sendMessage(h, win::bkm::queryPageId, i, 0) == top) shown = i;
-                   }, esc()}),
+    EXPECT_EQ(run(partid::firstCurve, {[&](QplForm*) {
+                                           win::Hwnd h = formItemWindow(getCurveFilterBook(), filterbookitem::notebook);
+                                           const win::MsgResult top = win::sendMessage(h, win::bkm::queryTopPage, 0, 0);
+                                           for (int16_t i = 0; i < 4; ++i)
+                                               if (win::sendMessage(h, win::bkm::queryPageId, i, 0) == top) shown = i;
+                                       },
+                                       esc()}),
               0);
     EXPECT_EQ(shown, fp::stopBands) << "shown " << shown;
     EXPECT_EQ(run(partid::firstCurve, {turnTo(fp::units), esc()}), 0);
@@ -398,9 +406,10 @@ TEST_F(CurveFilterDialog, NotebookOpensOnThePageLastUsed) {
 TEST_F(CurveFilterDialog, TheFilterBitOfACurvePartOpensIt) {
     setChartPartEditors(nullptr);
     EXPECT_TRUE(offersChartElement(frame, chart, partid::firstCurve, partclass::curve, 0x40000));
-    ASSERT_EQ(runScripted({click(fp::edges, ei::lowPass), ok()},
-                          [&] { return editChartElement(frame, chart, partid::firstCurve, partclass::curve, 0x40000); }),
-              1);
+    ASSERT_EQ(
+        runScripted({click(fp::edges, ei::lowPass), ok()},
+                    [&] { return editChartElement(frame, chart, partid::firstCurve, partclass::curve, 0x40000); }),
+        1);
     EXPECT_EQ(curve(1).filterFlags & fo::kindMask, fo::lowPass);
     EXPECT_EQ(undoEntries(), 1);
 }

@@ -68,7 +68,7 @@ protected:
         c.yColumn = 2;
         c.xAxis = 1;
         c.yAxis = 4;
-        c.workValue = 8; // the points of its last computation
+        c.workValue = 8;              // the points of its last computation
         chart->axes[0].values[0] = 0; // the data range of the X axis
         chart->axes[0].values[1] = 3.5;
         setMemOrder(&chart->templateCurve, 6);
@@ -177,7 +177,8 @@ TEST_F(SpectrumDialogsX11, EveryFilterPageMatchesItsGoldenPicture) {
     });
     size_t left = 0;
     const uint32_t options = chart->slots[1].filterFlags;
-    EXPECT_EQ(x11test::runFormScript(std::move(steps), [&] { return editCurveFilter(nullptr, chart, kCurve1); }, &left),
+    EXPECT_EQ(x11test::runFormScript(
+                  std::move(steps), [&] { return editCurveFilter(nullptr, chart, kCurve1); }, &left),
               0);
     EXPECT_EQ(left, 0u) << "the dialog ran its script";
     EXPECT_EQ(chart->slots[1].filterFlags, options) << "Cancel keeps the curve's filter";
@@ -191,7 +192,8 @@ TEST_F(SpectrumDialogsX11, EveryFilterPageMatchesItsGoldenPicture) {
         const screenpicture::Picture golden = screenpicture::loadPicture(goldenOf(names[page]));
         ASSERT_FALSE(golden.pixels.empty()) << goldenOf(names[page]);
         EXPECT_LE(screenpicture::shareOff(shot, golden, 0, 0), kTolerance);
-        if (page > 0) EXPECT_GT(screenpicture::shareOff(shot, shots[page - 1], 0, 0), kTolerance) << "a page of its own";
+        if (page > 0)
+            EXPECT_GT(screenpicture::shareOff(shot, shots[page - 1], 0, 0), kTolerance) << "a page of its own";
     }
 }
 
