@@ -192,8 +192,9 @@ TEST_F(SpectrumDialogsX11, EveryFilterPageMatchesItsGoldenPicture) {
         const screenpicture::Picture golden = screenpicture::loadPicture(goldenOf(names[page]));
         ASSERT_FALSE(golden.pixels.empty()) << goldenOf(names[page]);
         EXPECT_LE(screenpicture::shareOff(shot, golden, 0, 0), kTolerance);
-        if (page > 0)
+        if (page > 0) {
             EXPECT_GT(screenpicture::shareOff(shot, shots[page - 1], 0, 0), kTolerance) << "a page of its own";
+        }
     }
 }
 
