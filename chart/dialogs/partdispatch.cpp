@@ -5,6 +5,7 @@
 #include "chart/dialogs/axisnotebook.h"
 #include "chart/dialogs/curveareapanel.h"
 #include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/curvefilterdialog.h"
 #include "chart/dialogs/curvefitpanel.h"
 #include "chart/dialogs/partattributes.h"
 #include "chart/dialogs/predictionpanels.h"
@@ -92,6 +93,7 @@ constexpr ChartPartEditors kChartPartEditors{
     .axisNotebook = editAxisProperties,
     .chartTitles = editChartTitles,
     .resultTable = requestResultTable,
+    .curveFilter = editCurveFilter,
     .curveFit = editCurveFit,
     .joinAxis = editAxisJoin,
     .curveRange = editLinearPrediction,

@@ -14,6 +14,8 @@
 #include "chartscenario.h"
 #include "chart/dialogs/axisnotebook.h"
 #include "chart/dialogs/axisnotebookstate.h"
+#include "chart/dialogs/curvefilterdialog.h"
+#include "chart/dialogs/partdispatch.h"
 #include "chart/dialogs/legenddialog.h"
 #include "chart/dialogs/spectrumoptions.h"
 #include "chart/dialogs/titledialog.h"
@@ -1071,6 +1073,48 @@ TEST_F(SpectrumRoad, AnFftSpectrumIsComputedWithTheWindowAndDetrendingChosen) {
     EXPECT_NE(options & filteropt::detrendFirst, 0u) << "a new spectrum removes the trend unless unchecked";
     EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
     for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+}
+
+// The filter command of a curve on the new line chart: a low pass changes
+// the curve drawn, and one undo draws the unfiltered curve again.
+TEST_F(SpectrumRoad, AFilteredLineCurveIsUndoneToTheUnfilteredCurve) {
+    constexpr int16_t kCurve1 = 22;
+    frame = makeLineChartFromTableFile();
+    ASSERT_NE(frame, nullptr);
+    Chart* chart = onlyChart(frame);
+    ASSERT_NE(chart, nullptr);
+    const Picture first = viewPicture(frame);
+    const int32_t steps = frame->undoList.count;
+    const auto page = [](int16_t p) {
+        turnNotebookPage(getCurveFilterBook(), filterbookitem::notebook, p);
+        return getCurveFilterPage(p);
+    };
+    const int16_t applied =
+        runScripted({[&](QplForm*) { formsteps::click(page(filterpage::edges), filteredgeitem::lowPass); },
+                     [&](QplForm*) { formsteps::typeInto(page(filterpage::edges), filteredgeitem::lowEdge, "0.15"); },
+                     [](QplForm*) { formsteps::click(getCurveFilterBook(), filterbookitem::ok); }},
+                    [&] { return editChartElement(frame, chart, kCurve1, partclass::curve, 0x40000); });
+    ASSERT_EQ(applied, 1);
+    EXPECT_EQ(frame->undoList.count, steps + 1);
+    EXPECT_EQ(chart->slots[1].filterFlags & filteropt::kindMask, filteropt::lowPass);
+    updateCharts(frame, chart, nullptr, nullptr, 1);
+    win::test::processPending();
+    const Picture filtered = viewPicture(frame);
+    EXPECT_GT(screenpicture::pixelsDifferent(filtered, first), 50) << "the filtered curve is drawn";
+    for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+
+    sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+    win::test::processPending();
+    chart = onlyChart(frame);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->slots[1].filter, nullptr);
+    updateCharts(frame, chart, nullptr, nullptr, 1);
+    win::test::processPending();
+    const Picture undone = viewPicture(frame);
+    screenpicture::savePicture(first, std::string(QAVO_BINARY_DIR) + "/linechart_filter_before.png");
+    screenpicture::savePicture(filtered, std::string(QAVO_BINARY_DIR) + "/linechart_filter_lowpass.png");
+    screenpicture::savePicture(undone, std::string(QAVO_BINARY_DIR) + "/linechart_filter_undone.png");
+    EXPECT_EQ(screenpicture::shareOff(undone, first, 0, 0), 0.0) << "the unfiltered curve again";
 }
 
 } // namespace

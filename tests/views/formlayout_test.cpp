@@ -59,6 +59,7 @@ const std::vector<NotebookForms>& notebooks() {
         {"RSCAXIS", 7, 2, {0, 1, 2, 5, 3, 6, 4, 8}},
         {"RSCLETT", 1, 2, {2, 3, 5}},
         {"RSCSPEC", 17, 2, {16, 18, 19, 25}},
+        {"RSCSPEC", 21, 2, {10, 11, 12, 13}},
     };
     return books;
 }

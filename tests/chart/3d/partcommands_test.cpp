@@ -258,7 +258,7 @@ TEST_F(ChartPartCommands, APanelEntryIsEnabledExactlyWhenItOpensAnEditor) {
     };
     const Case cases[] = {
         {"axis notebook", 0x200, 4, ids::analysis::partAxis, true, 0x200},
-        {"entry whose program editor is not built", 0x40000, 3, ids::analysis::partErrorBars, false, 0},
+        {"filter left out of the editors", 0x40000, 3, ids::analysis::partErrorBars, true, 0},
         {"symbol sizing of a curve", 0x40, 3, ids::analysis::partLegend, true, 0x40},
         {"symbol sizing of an axis", 0x40, 4, ids::analysis::partLegend, true, 0},
         {"line 2", 0x8, 4, ids::grapheditor::menuLineStyle, true, 0x8},

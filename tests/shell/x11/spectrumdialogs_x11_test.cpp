@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart/dialogs/curveareapanel.h"
+#include "chart/dialogs/curvefilterdialog.h"
 #include "chart/dialogs/spectrumoptions.h"
 #include "chart/layout/chartnames.h"
 #include "chart/model/chart.h"
@@ -19,6 +20,7 @@
 #include "chart/model/chartrecalc.h"
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
+#include "framework/windows/notebookpages.h"
 #include "tests/table/window/formsteps.h"
 
 // Last: Xlib defines macros that clash with names above.
@@ -66,6 +68,7 @@ protected:
         c.yColumn = 2;
         c.xAxis = 1;
         c.yAxis = 4;
+        c.workValue = 8;              // the points of its last computation
         chart->axes[0].values[0] = 0; // the data range of the X axis
         chart->axes[0].values[1] = 3.5;
         setMemOrder(&chart->templateCurve, 6);
@@ -145,6 +148,53 @@ TEST_F(SpectrumDialogsX11, EveryDialogMatchesItsGoldenPicture) {
         ASSERT_FALSE(golden.pixels.empty()) << goldenOf(c.name);
         EXPECT_LE(screenpicture::shareOff(shot, golden, 0, 0), kTolerance);
         EXPECT_GT(screenpicture::shareOff(shot, golden, 1, 0), kTolerance);
+    }
+}
+
+// The four pages of a curve's Fourier filter, the low pass switched on.
+TEST_F(SpectrumDialogsX11, EveryFilterPageMatchesItsGoldenPicture) {
+    const char* const names[] = {"filter_units", "filter_edges", "filter_passbands", "filter_stopbands"};
+    screenpicture::Picture shots[4];
+    std::vector<x11test::FormStep> steps;
+    steps.push_back([this](QplForm*) {
+        turnNotebookPage(getCurveFilterBook(), filterbookitem::notebook, filterpage::edges);
+        x11test::pumpFor(std::chrono::milliseconds(100));
+        sendClick(itemCentre(getCurveFilterPage(filterpage::edges), filteredgeitem::lowPass));
+        x11test::pumpFor(std::chrono::milliseconds(100));
+        return true;
+    });
+    for (int16_t page = 0; page < 4; ++page) {
+        steps.push_back([page](QplForm*) {
+            turnNotebookPage(getCurveFilterBook(), filterbookitem::notebook, page);
+            x11test::pumpFor(std::chrono::milliseconds(100));
+            return true;
+        });
+        steps.push_back(x11test::grabFormStep(x, qavo, &shots[page]));
+    }
+    steps.push_back([this](QplForm*) {
+        sendClick(itemCentre(getCurveFilterBook(), filterbookitem::cancel));
+        return true;
+    });
+    size_t left = 0;
+    const uint32_t options = chart->slots[1].filterFlags;
+    EXPECT_EQ(x11test::runFormScript(
+                  std::move(steps), [&] { return editCurveFilter(nullptr, chart, kCurve1); }, &left),
+              0);
+    EXPECT_EQ(left, 0u) << "the dialog ran its script";
+    EXPECT_EQ(chart->slots[1].filterFlags, options) << "Cancel keeps the curve's filter";
+    EXPECT_EQ(chart->slots[1].filter, nullptr);
+    for (int page = 0; page < 4; ++page) {
+        SCOPED_TRACE(names[page]);
+        const screenpicture::Picture& shot = shots[page];
+        ASSERT_FALSE(shot.pixels.empty());
+        screenpicture::savePicture(shot, std::string(QAVO_BINARY_DIR) + "/spectrumdialog_x11_" + names[page] + ".png");
+        if (std::getenv("QAVO_UPDATE_GOLDEN")) screenpicture::savePicture(shot, goldenOf(names[page]));
+        const screenpicture::Picture golden = screenpicture::loadPicture(goldenOf(names[page]));
+        ASSERT_FALSE(golden.pixels.empty()) << goldenOf(names[page]);
+        EXPECT_LE(screenpicture::shareOff(shot, golden, 0, 0), kTolerance);
+        if (page > 0) {
+            EXPECT_GT(screenpicture::shareOff(shot, shots[page - 1], 0, 0), kTolerance) << "a page of its own";
+        }
     }
 }
 
