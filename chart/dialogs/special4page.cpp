@@ -134,7 +134,7 @@ int16_t editSpecial4Settings(QplWindow* window, Chart* chart, int16_t curveId) {
     const int16_t index = mapCurveIdToIndex(curveId);
     Special4Page page{{&chart->axes[kAxisX], &chart->axes[kAxisY], &chart->axes[kAxisZ]}, {}, {}, {}, {}};
     QplForm form{};
-    if (!openSettingsPage(&form, kTemplate, special4ItemChanged, kHelpPanel, ids::analysis::kindSpecial, chart, curve,
+    if (!openSettingsPage(&form, kTemplate, special4ItemChanged, kHelpPanel, ids::analysis::kindBubble, chart, curve,
                           curve->yColumn, index))
         return 0;
     form.userData = &page;

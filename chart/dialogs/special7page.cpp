@@ -1,4 +1,4 @@
-// The settings page of frequency charts.
+// The settings page of rose charts.
 #include "chart/dialogs/special7page.h"
 
 #include <algorithm>
@@ -86,7 +86,7 @@ int16_t editSpecial7Settings(QplWindow* window, Chart* chart, int16_t curveId) {
     if (!curve) return 0;
     const int16_t index = mapCurveIdToIndex(curveId);
     QplForm form{};
-    if (!openSettingsPage(&form, kTemplate, nullptr, kHelpPanel, ids::analysis::kindStep, chart, nullptr, -1, index))
+    if (!openSettingsPage(&form, kTemplate, nullptr, kHelpPanel, ids::analysis::kindRose, chart, nullptr, -1, index))
         return 0;
     showItems(&form, chart, *curve);
     if (runForm(&form, si::ok) != si::ok) {

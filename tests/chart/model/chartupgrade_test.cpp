@@ -320,6 +320,21 @@ TEST_F(ChartUpgradeTest, KindNamesAndTheDefaultChartName) {
         EXPECT_EQ(getChartKindName(chart.get(), name, sizeof name), 1);
         EXPECT_STREQ(name, getResString(c.name));
     }
+    // The special kinds are named after what their subtype draws.
+    struct Named {
+        int16_t subtype;
+        const char* text;
+    };
+    for (const Named& n :
+         {Named{1, "Star chart"}, Named{2, "Star chart"}, Named{3, "Bubble chart"}, Named{9, "Ternary chart"},
+          Named{10, "Rose chart of axial data"}, Named{12, "Rose chart"}, Named{13, "FFT spectrum"},
+          Named{15, "Maximum-entropy spectrum"}, Named{16, "Periodogram"}}) {
+        chart->kind = chartKindSpecial;
+        chart->subtype = n.subtype;
+        char name[64] = "";
+        getChartKindName(chart.get(), name, sizeof name);
+        EXPECT_STREQ(name, n.text) << "subtype " << n.subtype;
+    }
     chart->kind = chartKindAreaSurface;
     chart->subtype = 17; // no name
     char name[64] = "unchanged";
