@@ -128,6 +128,11 @@ struct MarqState {
     double rememberedMerit = 0;
     double lambda = kStartLambda;
     bool refine = false; // Richardson-refined numeric derivatives
+    // Damping of equal weight for every parameter (lambda times the largest
+    // diagonal element added to each) instead of the diagonal's own.
+    bool levenberg = false;
+    bool accepted = false; // the last step was taken
+    double stepSize = 0;   // the last step's largest change, relative to its parameter
     FitStatus* status;
 };
 
@@ -200,9 +205,14 @@ bool solveScaled(MarqState* s, double lambda, double* step) {
         const double d = s->curvature[j][j];
         scale[j] = d > 0 && std::isfinite(d) ? std::sqrt(d) : 1.0;
     }
+    double largest = 0;
+    for (int j = 1; j <= m; ++j) largest = std::fmax(largest, scale[j] * scale[j]);
     for (int j = 1; j <= m; ++j) {
         for (int k = 1; k <= m; ++k) s->work[j][k] = s->curvature[j][k] / (scale[j] * scale[k]);
-        s->work[j][j] *= 1.0 + lambda;
+        if (s->levenberg)
+            s->work[j][j] += lambda * largest / (scale[j] * scale[j]);
+        else
+            s->work[j][j] *= 1.0 + lambda;
         s->right[j][1] = s->gradient[j] / scale[j];
     }
     if (!gaussj(s->work, m, s->right, 1)) return false;
@@ -231,7 +241,16 @@ int16_t marqStep(MarqState* s, bool initialise, bool covarianceOnly) {
         return 1;
     }
     for (int j = 1; j <= s->n; ++j) s->trial[j] = s->params[j];
-    for (int j = 1; j <= s->m; ++j) s->trial[s->index[j]] += step[j];
+    s->stepSize = 0;
+    for (int j = 1; j <= s->m; ++j) {
+        const int k = s->index[j];
+        s->trial[k] += step[j];
+        const double size = std::fabs(step[j]) / (s->params[k] != 0 ? std::fabs(s->params[k]) : 1.0);
+        // A step that is not a number (the solve broke down, lambda ran out
+        // of range) cannot move the fit: it counts as no step.
+        if (!std::isnan(size)) s->stepSize = std::fmax(s->stepSize, size);
+    }
+    s->accepted = false;
     double merit = 0;
     // A trial point where the model overflows or cannot be computed is a
     // step too far, not the end of the run: the run goes on with a smaller
@@ -247,6 +266,7 @@ int16_t marqStep(MarqState* s, bool initialise, bool covarianceOnly) {
         return 1;
     }
     if (merit < s->rememberedMerit) {
+        s->accepted = true;
         s->lambda *= 0.1;
         s->rememberedMerit = merit;
         s->merit = merit;
@@ -363,6 +383,114 @@ bool buildSimplex(Simplex* s) {
         if (!trialMerit(s, s->p[k + 1], &s->p[k + 1][n + 1])) return false;
     }
     return true;
+}
+
+// What one minimisation runs with, beside its state.
+struct MarqRun {
+    const FitSettings* settings;
+    const FitProgressHook* progress;
+    uint32_t* clock;
+    int32_t* iterations;
+    const FloatGuard* guard;
+};
+
+constexpr int kRunEnded = 0;     // a normal end: the merit stopped falling
+constexpr int kRunCondition = 1; // a status condition (set in the status)
+constexpr int kRunFailed = 2;    // a failed solve, Cancel
+
+// A step no larger than this part of each parameter does not move the fit.
+constexpr double kNegligibleStep = 1e-12;
+
+// The model at s->params with fresh curvature and gradient; a floating-point
+// exception is an overflow.
+int startIterations(MarqState* s, const MarqRun* run) {
+    s->lambda = kStartLambda;
+    if (!marqStep(s, true, false)) return hasFitCondition(*s->status) ? kRunCondition : kRunFailed;
+    if (run->guard->failed()) {
+        s->status->overflow = 1;
+        return kRunCondition;
+    }
+    return kRunEnded;
+}
+
+// Levenberg-Marquardt steps from s->params until the merit has changed by
+// less than the tolerance (or not at all) five times in a row, then, for a
+// formula, as many again with refined derivatives. A rejected step counts as
+// such a change only once it is negligible: lambda grows until the step
+// finds a lower merit or can no longer move the fit.
+int iterateMarquardt(MarqState* s, const MarqRun* run) {
+    const FitSettings& settings = *run->settings;
+    // Numeric derivatives first by plain central differences; once these
+    // have converged, by refined ones, which move the minimum to where the
+    // true gradient vanishes.
+    s->refine = false;
+    const bool numeric = s->model->code != nullptr;
+    int outcome = startIterations(s, run);
+    if (outcome != kRunEnded) return outcome;
+    int smallChanges = 0;
+    for (int32_t it = 1; it <= settings.maxIterations; ++it) {
+        const double remembered = s->merit;
+        const int16_t stepped = marqStep(s, false, false);
+        if (hasFitCondition(*s->status)) return kRunCondition;
+        if (run->guard->failed()) {
+            s->status->overflow = 1;
+            return kRunCondition;
+        }
+        if (!stepped) return kRunFailed;
+        ++*run->iterations;
+        if (!reportProgress(run->progress, run->clock, *run->iterations, s->merit)) return kRunFailed;
+        if (s->merit > remembered)
+            smallChanges = 0;
+        else if (!s->accepted && s->stepSize > kNegligibleStep)
+            continue;
+        else if (remembered - s->merit < std::fmax(settings.tolerance, kMeritRounding * remembered))
+            ++smallChanges;
+        if (smallChanges < kSmallChangesToStop) continue;
+        if (!numeric || s->refine || s->m == 0) break;
+        s->refine = true;
+        smallChanges = 0;
+        outcome = startIterations(s, run);
+        if (outcome != kRunEnded) return outcome;
+    }
+    return kRunEnded;
+}
+
+// Whether the fit ended where the model no longer depends on a free
+// parameter: changing it by its own size (or its start value's) would move
+// the merit by less than 1e-12 of it. Such a parameter has run off to where
+// the model ignores it (an exponential that vanishes at every x), a plateau
+// and not the minimum.
+bool isOnPlateau(const MarqState* s, const FitSettings& settings) {
+    for (int j = 1; j <= s->m; ++j) {
+        const int k = s->index[j];
+        const double size = std::fmax(std::fabs(s->params[k]), std::fabs(settings.startParams[k]));
+        if (s->curvature[j][j] * size * size < 1e-12 * s->merit) return true;
+    }
+    return false;
+}
+
+// Runs again from the start values with damping of equal weight for every
+// parameter, which lets the parameters the model depends on most move first
+// and so keeps the others from running off, then goes on with the usual
+// damping; the lower merit of the two runs holds. A run that fails or meets
+// a status condition leaves the first result.
+int leavePlateau(MarqState* s, const MarqRun* run) {
+    double kept[11] = {};
+    for (int j = 1; j <= s->n; ++j) kept[j] = s->params[j];
+    const double keptMerit = s->merit;
+    const bool keptRefine = s->refine;
+    for (int j = 1; j <= s->n; ++j) s->params[j] = run->settings->startParams[j];
+    s->levenberg = true;
+    int outcome = iterateMarquardt(s, run);
+    s->levenberg = false;
+    if (outcome == kRunEnded) outcome = iterateMarquardt(s, run);
+    if (outcome == kRunFailed && !hasFitCondition(*s->status) && !run->guard->failed()) return kRunFailed;
+    if (outcome == kRunEnded && s->merit < keptMerit) return kRunEnded;
+    *s->status = FitStatus{};
+    std::feclearexcept(FE_ALL_EXCEPT);
+    for (int j = 1; j <= s->n; ++j) s->params[j] = kept[j];
+    s->refine = keptRefine;
+    return startIterations(s, run);
 }
 
 } // namespace
@@ -551,40 +679,12 @@ int16_t marqFit(const FitModel& model, const FitPoints& points, const FitSetting
     s.work = work.m;
     s.right = right.m;
     for (int j = 1; j <= n; ++j) s.params[j] = settings.startParams[j];
-    // Numeric derivatives first by plain central differences; once these
-    // have converged, by refined ones, which move the minimum to where the
-    // true gradient vanishes.
-    s.refine = false;
-    const bool numeric = model.code != nullptr;
     uint32_t clock = startClock(progress);
     FloatGuard guard;
-    if (!marqStep(&s, true, false)) return hasFitCondition(*status) ? 1 : 0;
-    if (guard.failed()) {
-        status->overflow = 1;
-        return 1;
-    }
-    int smallChanges = 0;
-    for (int32_t it = 1; it <= settings.maxIterations; ++it) {
-        const double remembered = s.merit;
-        const int16_t stepped = marqStep(&s, false, false);
-        if (hasFitCondition(*status)) return 1;
-        if (guard.failed()) {
-            status->overflow = 1;
-            return 1;
-        }
-        if (!stepped) return 0;
-        ++*iterations;
-        if (!reportProgress(progress, &clock, *iterations, s.merit)) return 0;
-        if (s.merit > remembered)
-            smallChanges = 0;
-        else if (remembered - s.merit < std::fmax(settings.tolerance, kMeritRounding * remembered))
-            ++smallChanges;
-        if (smallChanges < kSmallChangesToStop) continue;
-        if (!numeric || s.refine || s.m == 0) break;
-        s.refine = true;
-        smallChanges = 0;
-        if (!marqStep(&s, true, false)) return hasFitCondition(*status) ? 1 : 0;
-    }
+    MarqRun run{&settings, progress, &clock, iterations, &guard};
+    int outcome = iterateMarquardt(&s, &run);
+    if (outcome == kRunEnded && isOnPlateau(&s, settings)) outcome = leavePlateau(&s, &run);
+    if (outcome != kRunEnded) return outcome == kRunCondition ? 1 : 0;
     if (!marqStep(&s, false, true)) return 0;
     if (guard.failed()) {
         status->overflow = 1;
