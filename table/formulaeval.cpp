@@ -417,6 +417,16 @@ int16_t evaluateFormula(FormulaEvalContext* context, LinkCache* linkCache, int32
     }
 }
 
+int16_t applyModelFunction(int16_t function, double v, double* result, int32_t* errorId) {
+    try {
+        *result = applyFunction(function, v);
+        return 1;
+    } catch (const LineFailure& failure) {
+        *errorId = failure.errorId;
+        return 0;
+    }
+}
+
 int16_t evaluateCompiledFormula(const FormulaCode* code, const double* parameters, double x, double* result,
                                 int32_t* errorId) {
     *errorId = 0;
@@ -464,11 +474,8 @@ int16_t evaluateCompiledFormula(const FormulaCode* code, const double* parameter
                     case FormulaFunction::dif:
                     case FormulaFunction::dateToNumber:
                     case FormulaFunction::numberToDate: break;
-                    default: try { v = applyFunction(f, v);
-                        } catch (const LineFailure& failure) {
-                            *errorId = failure.errorId;
-                            return 0;
-                        }
+                    default:
+                        if (!applyModelFunction(f, v, &v, errorId)) return 0;
                 }
                 break;
             }
@@ -493,7 +500,7 @@ int16_t evaluateCompiledFormula(const FormulaCode* code, const double* parameter
                             *errorId = static_cast<int32_t>(ids::table::invalidPower);
                             return 0;
                         }
-                        a = std::pow(a, b);
+                        a = modelPower(a, b);
                 }
             }
         }

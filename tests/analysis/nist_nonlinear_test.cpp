@@ -99,6 +99,7 @@ struct WrittenSet {
 };
 
 const std::vector<WrittenSet>& writtenSets() {
+    // clang-format off
     static const std::vector<WrittenSet> sets = {
         {"Misra1b", "a*(1-(1+b*x/2)^(-2))", "Misra1a", {}, {}, {500, 1e-4}, {300, 2e-4},
          {3.3799746163E+02, 3.9039091287E-04}, {0, 0}, 7.5464681533E-02},
@@ -128,6 +129,7 @@ const std::vector<WrittenSet>& writtenSets() {
          {2.0723153551E-03, 2.2031669222E-01, 2.2175707739E-01, 4.4861358114E-04, 8.9471996575E-04},
          5.4648946975E-05},
     };
+    // clang-format on
     return sets;
 }
 
