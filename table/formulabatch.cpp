@@ -54,9 +54,32 @@ bool callOverBlock(int16_t function, const double* a, int count, double* out) {
     return true;
 }
 
+// Whether a^b fails in a model.
+bool outsidePowerDomain(double a, double b) { return (a == 0 && b <= 0) || (a < 0 && b != std::trunc(b)); }
+
+// A division or power over a block whose right operand is the same at every
+// point (a number, a parameter): the test of the operand is made once.
+bool byUniformOverBlock(int16_t opcode, const double* a, double b, int count, double* out) {
+    if (opcode == FormulaOpcode::divide) {
+        if (b == 0) return false;
+        for (int i = 0; i < count; ++i) out[i] = a[i] / b;
+        return true;
+    }
+    if (b == 2) {
+        for (int i = 0; i < count; ++i) out[i] = a[i] * a[i];
+        return true;
+    }
+    const bool anyBase = b > 0 && b == std::trunc(b);
+    for (int i = 0; i < count; ++i) {
+        if (!anyBase && outsidePowerDomain(a[i], b)) return false;
+        out[i] = modelPower(a[i], b);
+    }
+    return true;
+}
+
 // One binary operation over a block; false at a division by 0 or a power
-// outside its domain.
-bool binaryOverBlock(int16_t opcode, const double* a, const double* b, int count, double* out) {
+// outside its domain. bUniform: b holds the same value at every point.
+bool binaryOverBlock(int16_t opcode, const double* a, const double* b, bool bUniform, int count, double* out) {
     switch (opcode) {
         case FormulaOpcode::add:
             for (int i = 0; i < count; ++i) out[i] = a[i] + b[i];
@@ -67,25 +90,21 @@ bool binaryOverBlock(int16_t opcode, const double* a, const double* b, int count
         case FormulaOpcode::multiply:
             for (int i = 0; i < count; ++i) out[i] = a[i] * b[i];
             return true;
-        case FormulaOpcode::divide:
-            for (int i = 0; i < count; ++i) {
-                if (b[i] == 0) return false;
-                out[i] = a[i] / b[i];
-            }
-            return true;
-        default: {
-            bool squares = true;
-            for (int i = 0; i < count; ++i) {
-                if ((a[i] == 0 && b[i] <= 0) || (a[i] < 0 && b[i] != std::trunc(b[i]))) return false;
-                squares = squares && b[i] == 2;
-            }
-            if (squares)
-                for (int i = 0; i < count; ++i) out[i] = a[i] * a[i];
-            else
-                for (int i = 0; i < count; ++i) out[i] = modelPower(a[i], b[i]);
-            return true;
-        }
+        default: break;
     }
+    if (bUniform) return byUniformOverBlock(opcode, a, b[0], count, out);
+    if (opcode == FormulaOpcode::divide) {
+        bool zero = false;
+        for (int i = 0; i < count; ++i) zero |= b[i] == 0;
+        if (zero) return false;
+        for (int i = 0; i < count; ++i) out[i] = a[i] / b[i];
+        return true;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (outsidePowerDomain(a[i], b[i])) return false;
+        out[i] = modelPower(a[i], b[i]);
+    }
+    return true;
 }
 
 // The values of one step from those of its operands (a and b, already
@@ -113,7 +132,10 @@ bool computeStep(const FormulaBatch* batch, const FormulaNode& node, const doubl
             else
                 ok = callOverBlock(node.operand, a, n, out);
             break;
-        default: ok = binaryOverBlock(node.opcode, a, b, n, out);
+        default: {
+            const bool bUniform = !(batch->nodes[node.right].dependsOn & kDependsOnX);
+            ok = binaryOverBlock(node.opcode, a, b, bUniform, n, out);
+        }
     }
     for (int i = n; i < count; ++i) out[i] = out[0];
     return ok;
