@@ -17,34 +17,13 @@ bool isBinary(int16_t opcode) {
            opcode == FormulaOpcode::divide || opcode == FormulaOpcode::power;
 }
 
-// The functions of ranges and texts leave their argument in a model.
-bool leavesArgument(int16_t function) {
-    switch (function) {
-        case FormulaFunction::line:
-        case FormulaFunction::link:
-        case FormulaFunction::sum:
-        case FormulaFunction::stabw:
-        case FormulaFunction::sterr:
-        case FormulaFunction::min:
-        case FormulaFunction::max:
-        case FormulaFunction::cum:
-        case FormulaFunction::dif:
-        case FormulaFunction::dateToNumber:
-        case FormulaFunction::numberToDate: return true;
-        default: return false;
-    }
-}
-
 // One function call over a block; false when it fails at some point.
 bool callOverBlock(int16_t function, const double* a, int count, double* out) {
     if (function == FormulaFunction::exp) {
-        for (int i = 0; i < count; ++i) {
-            const double v = a[i];
-            out[i] = v > 700 ? 1e300 : v < -700 ? 1e-300 : std::exp(v);
-        }
+        for (int i = 0; i < count; ++i) out[i] = modelExp(a[i]);
         return true;
     }
-    if (leavesArgument(function)) {
+    if (modelLeavesArgument(function)) {
         for (int i = 0; i < count; ++i) out[i] = a[i];
         return true;
     }
