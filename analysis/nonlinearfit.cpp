@@ -18,6 +18,7 @@
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
+#include "table/formulabatch.h"
 
 namespace analysis {
 
@@ -56,6 +57,30 @@ struct FitMatrix {
     FitMatrix& operator=(const FitMatrix&) = delete;
     double** m;
 };
+
+// Ridders: a tableau of the central differences d[0..count) at steps h,
+// h/2, h/4, each column extrapolated to step 0; the answer is the entry of
+// least estimated error, and the search stops once higher orders grow worse.
+double extrapolateDifferences(const double* d, int count) {
+    double a[kTableau][kTableau];
+    a[0][0] = d[0];
+    double answer = d[0], error = std::numeric_limits<double>::max();
+    for (int i = 1; i < count; ++i) {
+        a[0][i] = d[i];
+        double factor = kShrink * kShrink;
+        for (int j = 1; j <= i; ++j) {
+            a[j][i] = (a[j - 1][i] * factor - a[j - 1][i - 1]) / (factor - 1);
+            factor *= kShrink * kShrink;
+            const double e = std::fmax(std::fabs(a[j][i] - a[j - 1][i]), std::fabs(a[j][i] - a[j - 1][i - 1]));
+            if (e <= error) {
+                error = e;
+                answer = a[j][i];
+            }
+        }
+        if (std::fabs(a[i][i] - a[i - 1][i - 1]) >= 2 * error) break;
+    }
+    return answer;
+}
 
 bool isFree(double step) { return std::fabs(step) > kFixedStep; }
 
@@ -106,6 +131,103 @@ uint32_t startClock(const FitProgressHook* hook) {
     return hook && hook->now && hook->update ? hook->now(hook->context) : 0;
 }
 
+// The block evaluation of a formula model: its steps and the buffers of one
+// block, from allocMem. Not ready for built-in models and for codes that
+// run point by point. Every pass over the points tries the blocks first and
+// is done again point by point when a block meets anything but plain
+// values (a failed evaluation, a value beyond the limit), so that failures
+// are reported exactly as the point-by-point evaluation reports them.
+struct BatchWork {
+    FormulaBatch batch;
+    bool ready = false;
+    double* base = nullptr;        // the steps of the formula, kFormulaBlock each
+    double* shifted = nullptr;     // the same with one parameter changed
+    double* derivatives = nullptr; // by parameter l at [l * kFormulaBlock]
+    double* columns = nullptr;     // the differences of kTableau steps
+    BatchWork() = default;
+    BatchWork(const BatchWork&) = delete;
+    BatchWork& operator=(const BatchWork&) = delete;
+    ~BatchWork() {
+        freeMem(base);
+        freeMem(shifted);
+        freeMem(derivatives);
+        freeMem(columns);
+    }
+};
+
+double* allocBlocks(int count) {
+    return static_cast<double*>(allocMem(static_cast<int32_t>(count * kFormulaBlock * sizeof(double))));
+}
+
+// Prepares the block evaluation of the model's formula for n parameters;
+// false when memory ran out.
+bool prepareBatchWork(BatchWork* w, const FitModel& model, int n) {
+    if (!model.code || !prepareFormulaBatch(model.code, &w->batch)) return true;
+    w->base = allocBlocks(w->batch.count);
+    w->shifted = allocBlocks(w->batch.count);
+    w->derivatives = allocBlocks(n + 1);
+    w->columns = allocBlocks(kTableau);
+    if (!w->base || !w->shifted || !w->derivatives || !w->columns) return false;
+    w->ready = true;
+    return true;
+}
+
+// The floating-point flags before a pass in blocks, put back when the pass
+// is done again point by point (the blocks may have gone past the point
+// where that pass stops).
+struct SavedFloatFlags {
+    SavedFloatFlags() { std::fegetexceptflag(&flags, FE_ALL_EXCEPT); }
+    void restore() const { std::fesetexceptflag(&flags, FE_ALL_EXCEPT); }
+    std::fexcept_t flags{};
+};
+
+// The central differences (f(a + h) - f(a - h)) / 2h by parameter l for the
+// block into out; params[l] is a again afterwards. False when a point failed.
+bool blockDifference(BatchWork* w, double* params, int l, double h, const double* xs, int count, double* out) {
+    const double kept = params[l];
+    params[l] = kept + h;
+    const double* up = evaluateShiftedBlock(&w->batch, params, l, xs, count, w->base, w->shifted);
+    if (up)
+        for (int i = 0; i < count; ++i) out[i] = up[i];
+    params[l] = kept - h;
+    const double* down = up ? evaluateShiftedBlock(&w->batch, params, l, xs, count, w->base, w->shifted) : nullptr;
+    params[l] = kept;
+    if (!down) return false;
+    for (int i = 0; i < count; ++i) out[i] = (out[i] - down[i]) / (2 * h);
+    return true;
+}
+
+// The derivatives of the block's points by the free parameters into
+// w->derivatives, as modelWithDerivatives computes them point by point.
+bool blockDerivatives(BatchWork* w, const int16_t* freeFlags, int n, double* params, bool refine, const double* xs,
+                      int count) {
+    for (int l = 1; l <= n; ++l) {
+        double* d = w->derivatives + l * kFormulaBlock;
+        if (!freeFlags[l]) {
+            for (int i = 0; i < count; ++i) d[i] = 0;
+            continue;
+        }
+        const double a = params[l];
+        const double h = a != 0 ? (a + a / 50) - a : 0.1;
+        if (h == 0 || !blockDifference(w, params, l, h, xs, count, w->columns)) return false;
+        int columns = 1;
+        double hh = h;
+        for (; refine && columns < kTableau; ++columns) {
+            hh /= kShrink;
+            const double step = (a + hh) - a;
+            if (step == 0) break;
+            if (!blockDifference(w, params, l, step, xs, count, w->columns + columns * kFormulaBlock)) return false;
+        }
+        for (int i = 0; i < count; ++i) {
+            double differences[kTableau];
+            for (int c = 0; c < columns; ++c) differences[c] = w->columns[c * kFormulaBlock + i];
+            d[i] = refine ? extrapolateDifferences(differences, columns) : differences[0];
+            if (beyondLimit(d[i])) return false;
+        }
+    }
+    return true;
+}
+
 // The working state of one Levenberg-Marquardt run.
 struct MarqState {
     const FitModel* model;
@@ -128,6 +250,10 @@ struct MarqState {
     double rememberedMerit = 0;
     double lambda = kStartLambda;
     bool refine = false; // Richardson-refined numeric derivatives
+    // Damping of equal weight for every parameter (lambda times the largest
+    // diagonal element added to each) instead of the diagonal's own.
+    bool levenberg = false;
+    BatchWork* batch = nullptr;
     FitStatus* status;
 };
 
@@ -139,8 +265,100 @@ bool modelAt(MarqState* s, const double* params, double x, double* y) {
     return evaluateBuiltinModel(s->model->formulaNo, params, x, y, s->derivatives, s->status) != 0;
 }
 
+// The merit of params from the formula in blocks, summed as fitMerit sums
+// it (meritBits) or, for Levenberg-Marquardt, as trialMeritOf does (the
+// weighted residual y - f squared; leastSquares set); false when a block met
+// anything but plain values, and then nothing has changed.
+bool blockMerit(BatchWork* w, const double* params, const FitPoints& p, uint32_t meritBits, bool leastSquares,
+                double* merit, FitStatus* status) {
+    const SavedFloatFlags flags;
+    DoubleDouble sum;
+    for (int first = 1; first <= p.n; first += kFormulaBlock) {
+        const int count = std::min(kFormulaBlock, p.n - first + 1);
+        const double* y = evaluateFormulaBlock(&w->batch, params, p.x + first, count, w->base);
+        errno = 0;
+        for (int i = 0; y && i < count; ++i) {
+            const int point = first + i;
+            const double weight = inverseSigma(p, point);
+            if (beyondLimit(toDouble(sum)) || beyondLimit(y[i])) {
+                y = nullptr;
+                break;
+            }
+            const double r = leastSquares ? (p.y[point] - y[i]) * weight : y[i] - p.y[point];
+            if (beyondLimit(r)) {
+                y = nullptr;
+                break;
+            }
+            if (leastSquares)
+                sum = add(sum, twoProduct(r, r));
+            else if (meritBits & nonlinearfit::absoluteMerit)
+                sum = add(sum, std::fabs(r * weight));
+            else if (meritBits & nonlinearfit::lorentzMerit)
+                sum = add(sum, std::log10(1 + 0.5 * (r * weight) * (r * weight)));
+            else
+                sum = add(sum, twoProduct(r * weight, r * weight));
+        }
+        if (!y) {
+            flags.restore();
+            return false;
+        }
+    }
+    *merit = toDouble(sum);
+    if (p.n > 0) status->failureX = p.x[p.n];
+    return true;
+}
+
+// Curvature, gradient and merit at params from the formula in blocks;
+// false when a block met anything but plain values, and then nothing but
+// the arrays has changed.
+bool blockCoefficients(MarqState* s, const double* params, double** curvature, double* gradient, double* merit) {
+    BatchWork* w = s->batch;
+    const FitPoints& p = *s->points;
+    const SavedFloatFlags flags;
+    double shifted[11] = {};
+    for (int j = 1; j <= s->n; ++j) shifted[j] = params[j];
+    for (int j = 1; j <= s->m; ++j) {
+        gradient[j] = 0;
+        for (int k = 1; k <= j; ++k) curvature[j][k] = 0;
+    }
+    DoubleDouble sum;
+    for (int first = 1; first <= p.n; first += kFormulaBlock) {
+        const int count = std::min(kFormulaBlock, p.n - first + 1);
+        const double* y = evaluateFormulaBlock(&w->batch, params, p.x + first, count, w->base);
+        errno = 0;
+        bool plain = y && blockDerivatives(w, s->freeFlags, s->n, shifted, s->refine, p.x + first, count);
+        errno = 0;
+        for (int i = 0; plain && i < count; ++i) {
+            const int point = first + i;
+            const double weight = inverseSigma(p, point);
+            const double r = (p.y[point] - y[i]) * weight;
+            if (beyondLimit(y[i]) || beyondLimit(r) || beyondLimit(toDouble(sum))) {
+                plain = false;
+                break;
+            }
+            for (int j = 1; j <= s->m; ++j) {
+                const double dj = w->derivatives[s->index[j] * kFormulaBlock + i] * weight;
+                gradient[j] += r * dj;
+                for (int k = 1; k <= j; ++k)
+                    curvature[j][k] += dj * w->derivatives[s->index[k] * kFormulaBlock + i] * weight;
+            }
+            sum = add(sum, twoProduct(r, r));
+        }
+        if (!plain) {
+            flags.restore();
+            return false;
+        }
+    }
+    for (int j = 2; j <= s->m; ++j)
+        for (int k = 1; k < j; ++k) curvature[k][j] = curvature[j][k];
+    *merit = toDouble(sum);
+    if (p.n > 0) s->status->failureX = p.x[p.n];
+    return true;
+}
+
 // Curvature, gradient and merit at params; false with a status condition.
 bool marqCoefficients(MarqState* s, const double* params, double** curvature, double* gradient, double* merit) {
+    if (s->batch->ready && blockCoefficients(s, params, curvature, gradient, merit)) return true;
     const FitPoints& p = *s->points;
     for (int j = 1; j <= s->m; ++j) {
         gradient[j] = 0;
@@ -173,6 +391,7 @@ bool marqCoefficients(MarqState* s, const double* params, double** curvature, do
 // The least-squares merit at params from the model's values alone, summed
 // as marqCoefficients sums it; false with a status condition.
 bool trialMeritOf(MarqState* s, const double* params, double* merit) {
+    if (s->batch->ready && blockMerit(s->batch, params, *s->points, 0, true, merit, s->status)) return true;
     const FitPoints& p = *s->points;
     DoubleDouble sum;
     for (int i = 1; i <= p.n; ++i) {
@@ -200,9 +419,14 @@ bool solveScaled(MarqState* s, double lambda, double* step) {
         const double d = s->curvature[j][j];
         scale[j] = d > 0 && std::isfinite(d) ? std::sqrt(d) : 1.0;
     }
+    double largest = 0;
+    for (int j = 1; j <= m; ++j) largest = std::fmax(largest, scale[j] * scale[j]);
     for (int j = 1; j <= m; ++j) {
         for (int k = 1; k <= m; ++k) s->work[j][k] = s->curvature[j][k] / (scale[j] * scale[k]);
-        s->work[j][j] *= 1.0 + lambda;
+        if (s->levenberg)
+            s->work[j][j] += lambda * largest / (scale[j] * scale[j]);
+        else
+            s->work[j][j] *= 1.0 + lambda;
         s->right[j][1] = s->gradient[j] / scale[j];
     }
     if (!gaussj(s->work, m, s->right, 1)) return false;
@@ -285,12 +509,14 @@ struct Simplex {
     int32_t* iterations = nullptr;
     FitStatus* status = nullptr;
     const FloatGuard* guard = nullptr;
+    BatchWork* batch = nullptr;
 };
 
 // The merit of the trial point, counted as one iteration; false after a
 // status condition or a floating-point exception.
 bool trialMerit(Simplex* s, const double* point, double* merit) {
-    *merit = fitMerit(*s->model, point, *s->points, s->settings->meritBits, s->status);
+    if (!s->batch->ready || !blockMerit(s->batch, point, *s->points, s->settings->meritBits, false, merit, s->status))
+        *merit = fitMerit(*s->model, point, *s->points, s->settings->meritBits, s->status);
     ++*s->iterations;
     if (hasFitCondition(*s->status)) return false;
     if (s->guard->failed()) {
@@ -365,6 +591,112 @@ bool buildSimplex(Simplex* s) {
     return true;
 }
 
+// What one minimisation runs with, beside its state.
+struct MarqRun {
+    const FitSettings* settings;
+    const FitProgressHook* progress;
+    uint32_t* clock;
+    int32_t* iterations;
+    const FloatGuard* guard;
+};
+
+constexpr int kRunEnded = 0;     // a normal end: the merit stopped falling
+constexpr int kRunCondition = 1; // a status condition (set in the status)
+constexpr int kRunFailed = 2;    // a failed solve, Cancel
+
+// The model at s->params with fresh curvature and gradient; a floating-point
+// exception is an overflow.
+int startIterations(MarqState* s, const MarqRun* run) {
+    s->lambda = kStartLambda;
+    if (!marqStep(s, true, false)) return hasFitCondition(*s->status) ? kRunCondition : kRunFailed;
+    if (run->guard->failed()) {
+        s->status->overflow = 1;
+        return kRunCondition;
+    }
+    return kRunEnded;
+}
+
+// Levenberg-Marquardt steps from s->params until the merit has changed by
+// less than the tolerance (or not at all: a rejected step) five times in a
+// row, then, for a formula, as many again with refined derivatives. A fall
+// of the merit by the tolerance or more starts the count again, so that a
+// few rejected steps on the way down a curved valley do not end the fit.
+int iterateMarquardt(MarqState* s, const MarqRun* run) {
+    const FitSettings& settings = *run->settings;
+    // Numeric derivatives first by plain central differences; once these
+    // have converged, by refined ones, which move the minimum to where the
+    // true gradient vanishes.
+    s->refine = false;
+    const bool numeric = s->model->code != nullptr;
+    int outcome = startIterations(s, run);
+    if (outcome != kRunEnded) return outcome;
+    int smallChanges = 0;
+    for (int32_t it = 1; it <= settings.maxIterations; ++it) {
+        const double remembered = s->merit;
+        const double change = std::fmax(settings.tolerance, kMeritRounding * remembered);
+        const int16_t stepped = marqStep(s, false, false);
+        if (hasFitCondition(*s->status)) return kRunCondition;
+        if (run->guard->failed()) {
+            s->status->overflow = 1;
+            return kRunCondition;
+        }
+        if (!stepped) return kRunFailed;
+        ++*run->iterations;
+        if (!reportProgress(run->progress, run->clock, *run->iterations, s->merit)) return kRunFailed;
+        if (s->merit > remembered)
+            smallChanges = 0;
+        else if (remembered - s->merit < change)
+            ++smallChanges;
+        else
+            smallChanges = 0;
+        if (smallChanges < kSmallChangesToStop) continue;
+        if (!numeric || s->refine || s->m == 0) break;
+        s->refine = true;
+        smallChanges = 0;
+        outcome = startIterations(s, run);
+        if (outcome != kRunEnded) return outcome;
+    }
+    return kRunEnded;
+}
+
+// Whether the fit ended where the model no longer depends on a free
+// parameter: changing it by its own size (or its start value's) would move
+// the merit by less than 1e-12 of it. Such a parameter has run off to where
+// the model ignores it (an exponential that vanishes at every x), a plateau
+// and not the minimum.
+bool isOnPlateau(const MarqState* s, const FitSettings& settings) {
+    for (int j = 1; j <= s->m; ++j) {
+        const int k = s->index[j];
+        const double size = std::fmax(std::fabs(s->params[k]), std::fabs(settings.startParams[k]));
+        if (s->curvature[j][j] * size * size < 1e-12 * s->merit) return true;
+    }
+    return false;
+}
+
+// Runs again from the start values with damping of equal weight for every
+// parameter, which lets the parameters the model depends on most move first
+// and so keeps the others from running off, then goes on with the usual
+// damping; the lower merit of the two runs holds. A run that fails or meets
+// a status condition leaves the first result.
+int leavePlateau(MarqState* s, const MarqRun* run) {
+    double kept[11] = {};
+    for (int j = 1; j <= s->n; ++j) kept[j] = s->params[j];
+    const double keptMerit = s->merit;
+    const bool keptRefine = s->refine;
+    for (int j = 1; j <= s->n; ++j) s->params[j] = run->settings->startParams[j];
+    s->levenberg = true;
+    int outcome = iterateMarquardt(s, run);
+    s->levenberg = false;
+    if (outcome == kRunEnded) outcome = iterateMarquardt(s, run);
+    if (outcome == kRunFailed && !hasFitCondition(*s->status) && !run->guard->failed()) return kRunFailed;
+    if (outcome == kRunEnded && s->merit < keptMerit) return kRunEnded;
+    *s->status = FitStatus{};
+    std::feclearexcept(FE_ALL_EXCEPT);
+    for (int j = 1; j <= s->n; ++j) s->params[j] = kept[j];
+    s->refine = keptRefine;
+    return startIterations(s, run);
+}
+
 } // namespace
 
 int16_t gaussPeakSum(const double* params, double x, double* y, double* derivatives, int peakCount, FitStatus* status) {
@@ -412,35 +744,20 @@ double dfridr(const FormulaCode* code, int l, double* params, double x, double h
         debugMessage("h must be nonzero in dfridr.");
         return 0;
     }
-    double first = centralDifference(code, l, params, x, h, status);
-    if (!refine || hasFitCondition(*status)) return first;
-    // Ridders: a tableau of differences at steps h, h/1.4, ..., each column
-    // extrapolated to step 0; the answer is the entry of least estimated
-    // error, and the search stops once higher orders grow worse.
-    double a[kTableau][kTableau];
-    a[0][0] = first;
-    double answer = first, error = std::numeric_limits<double>::max();
+    double differences[kTableau];
+    differences[0] = centralDifference(code, l, params, x, h, status);
+    if (!refine || hasFitCondition(*status)) return differences[0];
+    int count = 1;
     double hh = h;
-    for (int i = 1; i < kTableau; ++i) {
+    for (; count < kTableau; ++count) {
         hh /= kShrink;
         // The step as it is represented at the parameter.
         const double step = (params[l] + hh) - params[l];
         if (step == 0) break;
-        a[0][i] = centralDifference(code, l, params, x, step, status);
+        differences[count] = centralDifference(code, l, params, x, step, status);
         if (hasFitCondition(*status)) return 0;
-        double factor = kShrink * kShrink;
-        for (int j = 1; j <= i; ++j) {
-            a[j][i] = (a[j - 1][i] * factor - a[j - 1][i - 1]) / (factor - 1);
-            factor *= kShrink * kShrink;
-            const double e = std::fmax(std::fabs(a[j][i] - a[j - 1][i]), std::fabs(a[j][i] - a[j - 1][i - 1]));
-            if (e <= error) {
-                error = e;
-                answer = a[j][i];
-            }
-        }
-        if (std::fabs(a[i][i] - a[i - 1][i - 1]) >= 2 * error) break;
     }
-    return answer;
+    return extrapolateDifferences(differences, count);
 }
 
 int16_t modelWithDerivatives(const FormulaCode* code, int n, const int16_t* freeFlags, double x, double* params,
@@ -537,9 +854,11 @@ int16_t marqFit(const FitModel& model, const FitPoints& points, const FitSetting
         }
     FitVector params(n), trial(n), derivatives(n), gradient(n), trialGradient(n);
     FitMatrix covariance(n, n), curvature(n, n), trialCurvature(n, n), work(n, n), right(n, 1);
+    BatchWork batch;
     if (!params.v || !trial.v || !derivatives.v || !gradient.v || !trialGradient.v || !covariance.m || !curvature.m ||
-        !trialCurvature.m || !work.m || !right.m)
+        !trialCurvature.m || !work.m || !right.m || !prepareBatchWork(&batch, model, n))
         return 0;
+    s.batch = &batch;
     s.params = params.v;
     s.trial = trial.v;
     s.derivatives = derivatives.v;
@@ -551,40 +870,12 @@ int16_t marqFit(const FitModel& model, const FitPoints& points, const FitSetting
     s.work = work.m;
     s.right = right.m;
     for (int j = 1; j <= n; ++j) s.params[j] = settings.startParams[j];
-    // Numeric derivatives first by plain central differences; once these
-    // have converged, by refined ones, which move the minimum to where the
-    // true gradient vanishes.
-    s.refine = false;
-    const bool numeric = model.code != nullptr;
     uint32_t clock = startClock(progress);
     FloatGuard guard;
-    if (!marqStep(&s, true, false)) return hasFitCondition(*status) ? 1 : 0;
-    if (guard.failed()) {
-        status->overflow = 1;
-        return 1;
-    }
-    int smallChanges = 0;
-    for (int32_t it = 1; it <= settings.maxIterations; ++it) {
-        const double remembered = s.merit;
-        const int16_t stepped = marqStep(&s, false, false);
-        if (hasFitCondition(*status)) return 1;
-        if (guard.failed()) {
-            status->overflow = 1;
-            return 1;
-        }
-        if (!stepped) return 0;
-        ++*iterations;
-        if (!reportProgress(progress, &clock, *iterations, s.merit)) return 0;
-        if (s.merit > remembered)
-            smallChanges = 0;
-        else if (remembered - s.merit < std::fmax(settings.tolerance, kMeritRounding * remembered))
-            ++smallChanges;
-        if (smallChanges < kSmallChangesToStop) continue;
-        if (!numeric || s.refine || s.m == 0) break;
-        s.refine = true;
-        smallChanges = 0;
-        if (!marqStep(&s, true, false)) return hasFitCondition(*status) ? 1 : 0;
-    }
+    MarqRun run{&settings, progress, &clock, iterations, &guard};
+    int outcome = iterateMarquardt(&s, &run);
+    if (outcome == kRunEnded && isOnPlateau(&s, settings)) outcome = leavePlateau(&s, &run);
+    if (outcome != kRunEnded) return outcome == kRunCondition ? 1 : 0;
     if (!marqStep(&s, false, true)) return 0;
     if (guard.failed()) {
         status->overflow = 1;
@@ -616,7 +907,8 @@ int16_t simplexFit(const FitModel& model, const FitPoints& points, const FitSett
             freeMem(b);
         }
     } release{lowest, highest};
-    if (!vertices.m || !centroid.v || !trial.v || !lowest || !highest) return 0;
+    BatchWork batch;
+    if (!vertices.m || !centroid.v || !trial.v || !lowest || !highest || !prepareBatchWork(&batch, model, n)) return 0;
     FloatGuard guard;
     Simplex s{};
     s.model = &model;
@@ -631,6 +923,7 @@ int16_t simplexFit(const FitModel& model, const FitPoints& points, const FitSett
     s.iterations = iterations;
     s.status = status;
     s.guard = &guard;
+    s.batch = &batch;
     for (int j = 1; j <= n; ++j) s.p[1][j] = settings.startParams[j];
     if (!trialMerit(&s, s.p[1], &s.p[1][n + 1])) return 0;
     if (s.p[1][n + 1] < settings.tolerance) {

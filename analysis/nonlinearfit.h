@@ -122,7 +122,11 @@ void findSimplexExtremes(double** vertices, int rows, int columns, int* lowest, 
 // 0 for fixed parameters) are written on a normal end; *merit is the
 // chi-square, *iterations grows by one per iteration. Returns 1 on a normal
 // end or on a status condition (then fitted and errors stay untouched), 0
-// when it failed: no memory, a failed solve, Cancel.
+// when it failed: no memory, a failed solve, Cancel. A fit that ends where
+// the model no longer depends on a free parameter runs once more from the
+// start values with damping of equal weight for all parameters; the lower
+// merit holds. A formula runs over the points in blocks (table/formulabatch)
+// with the results of the point-by-point evaluation.
 int16_t marqFit(const FitModel& model, const FitPoints& points, const FitSettings& settings,
                 const FitProgressHook* progress, double* fitted, double* errors, double* merit, int32_t* iterations,
                 FitStatus* status);

@@ -417,6 +417,33 @@ int16_t evaluateFormula(FormulaEvalContext* context, LinkCache* linkCache, int32
     }
 }
 
+bool modelLeavesArgument(int16_t function) {
+    switch (function) {
+        case FormulaFunction::line:
+        case FormulaFunction::link:
+        case FormulaFunction::sum:
+        case FormulaFunction::stabw:
+        case FormulaFunction::sterr:
+        case FormulaFunction::min:
+        case FormulaFunction::max:
+        case FormulaFunction::cum:
+        case FormulaFunction::dif:
+        case FormulaFunction::dateToNumber:
+        case FormulaFunction::numberToDate: return true;
+        default: return false;
+    }
+}
+
+int16_t applyModelFunction(int16_t function, double v, double* result, int32_t* errorId) {
+    try {
+        *result = applyFunction(function, v);
+        return 1;
+    } catch (const LineFailure& failure) {
+        *errorId = failure.errorId;
+        return 0;
+    }
+}
+
 int16_t evaluateCompiledFormula(const FormulaCode* code, const double* parameters, double x, double* result,
                                 int32_t* errorId) {
     *errorId = 0;
@@ -449,27 +476,10 @@ int16_t evaluateCompiledFormula(const FormulaCode* code, const double* parameter
                 if (top < 1) return 0;
                 double& v = stack[top - 1];
                 if (f == FormulaFunction::exp) {
-                    v = v > 700 ? 1e300 : v < -700 ? 1e-300 : std::exp(v);
+                    v = modelExp(v);
                     break;
                 }
-                switch (f) {
-                    case FormulaFunction::line:
-                    case FormulaFunction::link:
-                    case FormulaFunction::sum:
-                    case FormulaFunction::stabw:
-                    case FormulaFunction::sterr:
-                    case FormulaFunction::min:
-                    case FormulaFunction::max:
-                    case FormulaFunction::cum:
-                    case FormulaFunction::dif:
-                    case FormulaFunction::dateToNumber:
-                    case FormulaFunction::numberToDate: break;
-                    default: try { v = applyFunction(f, v);
-                        } catch (const LineFailure& failure) {
-                            *errorId = failure.errorId;
-                            return 0;
-                        }
-                }
+                if (!modelLeavesArgument(f) && !applyModelFunction(f, v, &v, errorId)) return 0;
                 break;
             }
             default: {
@@ -493,7 +503,7 @@ int16_t evaluateCompiledFormula(const FormulaCode* code, const double* parameter
                             *errorId = static_cast<int32_t>(ids::table::invalidPower);
                             return 0;
                         }
-                        a = std::pow(a, b);
+                        a = modelPower(a, b);
                 }
             }
         }

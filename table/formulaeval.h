@@ -2,6 +2,7 @@
 // computes one line of a formula column (numbers, texts and empty cells),
 // and the model evaluator of the fits, on doubles.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,6 +51,18 @@ int16_t evaluateFormula(FormulaEvalContext* context, LinkCache* linkCache, int32
 // to 1 on a power error. 1 with *result, or 0 with *errorId (0 or a StringId).
 int16_t evaluateCompiledFormula(const FormulaCode* code, const double* parameters, double x, double* result,
                                 int32_t* errorId);
+// a^b in a model, a and b in the power's domain; the square is the product
+// a·a, correctly rounded and several times faster than pow.
+inline double modelPower(double a, double b) { return b == 2 ? a * a : std::pow(a, b); }
+// EXP in a model: held at 1e300 and 1e-300 beyond an argument of 700.
+inline double modelExp(double v) { return v > 700 ? 1e300 : v < -700 ? 1e-300 : std::exp(v); }
+// Whether a function of ranges or texts, which leaves its argument in a
+// model.
+bool modelLeavesArgument(int16_t function);
+// A function of one argument of the model evaluator at v (not EXP, MEAN or
+// the functions of ranges, which it treats itself): 1 with *result, or 0
+// with *errorId (0 or a StringId) when the function fails there.
+int16_t applyModelFunction(int16_t function, double v, double* result, int32_t* errorId);
 
 // Reads a cell as the column evaluator does: the text without its markup;
 // empty, or equal to the table's missing-value marker when that is on, is

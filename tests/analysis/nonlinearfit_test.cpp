@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -118,6 +119,67 @@ TEST(NonlinearFit, NoisyGaussiansAgreeWithScipyAnalyticallyAndAsFormulas) {
 
 // A step of 0 holds its parameter at its start value, with standard error
 // 0, in both minimisers.
+// A formula runs over the points in blocks; the same formula with a term
+// that the blocks leave to the point-by-point evaluation (0·RANDOM) must
+// give the same fit to the last bit: values, standard errors, merits and
+// iterations of both minimisers, with weights, over several blocks, and the
+// same failure where the model cannot be computed.
+TEST(NonlinearFit, FormulasInBlocksGiveThePointByPointFitToTheLastBit) {
+    const int n = 700;
+    std::vector<double> x{0.0}, y{0.0}, sigma{0.0};
+    for (int i = 0; i < n; ++i) {
+        const double xi = -1 + 11.0 * i / (n - 1);
+        x.push_back(xi);
+        y.push_back(0.5 + 4 * std::exp(-std::pow((xi - 2) / 0.6, 2)) + 3 * std::exp(-std::pow((xi - 7) / 0.9, 2)) +
+                    0.05 * std::sin(i * 12.9898));
+        sigma.push_back(0.5 + (i % 5) * 0.1);
+    }
+    const FitPoints points{x.data(), y.data(), sigma.data(), n};
+    const std::string model = "a+b*EXP(-((x-c)/d)^2)+e*EXP(-((x-f)/g)^2)";
+    const Compiled blocks(model), pointwise(model + "+0*RANDOM(1)");
+    const std::vector<double> start{0, 0.4, 3.5, 2.2, 0.7, 2.5, 6.8, 1.0};
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (uint32_t merit : {0u, nf::absoluteMerit}) {
+        FitSettings settings = settingsFrom(start, 1e-10);
+        settings.meritBits = merit;
+        double fitted[2][11] = {}, errors[2][11] = {}, chi[2] = {};
+        int32_t iterations[2] = {};
+        const Compiled* codes[2] = {&blocks, &pointwise};
+        for (int k = 0; k < 2; ++k) {
+            FitStatus status;
+            const int16_t ok = merit ? simplexFit({codes[k]->code(), 0}, points, settings, nullptr, fitted[k], &chi[k],
+                                                  &iterations[k], &status)
+                                     : marqFit({codes[k]->code(), 0}, points, settings, nullptr, fitted[k], errors[k],
+                                               &chi[k], &iterations[k], &status);
+            ASSERT_EQ(ok, 1);
+            ASSERT_FALSE(hasFitCondition(status));
+        }
+        EXPECT_EQ(iterations[0], iterations[1]) << merit;
+        EXPECT_TRUE(same(chi[0], chi[1])) << chi[0] << " " << chi[1];
+        for (int j = 1; j <= 7; ++j) {
+            EXPECT_TRUE(same(fitted[0][j], fitted[1][j])) << j << " " << fitted[0][j] << " " << fitted[1][j];
+            EXPECT_TRUE(same(errors[0][j], errors[1][j])) << j;
+        }
+        EXPECT_NEAR(fitted[0][3], 2, 0.01);
+    }
+    // Dividing by x - 3 fails at the point x = 3 in the middle of a block.
+    x[401] = 3;
+    const Compiled divides("a+b/(x-c)"), dividesPointwise("a+b/(x-c)+0*RANDOM(1)");
+    FitStatus status[2];
+    const Compiled* codes[2] = {&divides, &dividesPointwise};
+    for (int k = 0; k < 2; ++k) {
+        double fitted[11] = {}, chi = 0;
+        int32_t iterations = 0;
+        EXPECT_EQ(simplexFit({codes[k]->code(), 0}, points, settingsFrom({0, 1, 1, 3}), nullptr, fitted, &chi,
+                             &iterations, &status[k]),
+                  0);
+    }
+    EXPECT_EQ(status[0].errorId, status[1].errorId);
+    EXPECT_NE(status[0].errorId, 0);
+    EXPECT_EQ(status[0].failureX, 3);
+    EXPECT_EQ(status[1].failureX, 3);
+}
+
 TEST(NonlinearFit, AZeroStepHoldsItsParameterInBothMinimisers) {
     const PeakCase k = readPeakCases()[0];
     const FitPoints points{k.x.data(), k.y.data(), nullptr, k.n()};
