@@ -7,6 +7,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -101,9 +102,14 @@ inline void runKilledSaves(const KilledSaveFolders& folders, const std::string& 
         bytes[version] = readKilledSaveFile(target);
     }
     ASSERT_NE(bytes[0], bytes[1]);
-    const auto start = Clock::now();
-    ASSERT_TRUE(saveInChild(0, std::chrono::microseconds(-1), &finished) && finished);
-    const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+    // The shortest of a few saves: on a loaded machine one slow save would
+    // let most kills come after the saves had ended.
+    auto oneSave = std::chrono::microseconds::max();
+    for (int i = 0; i < 3; ++i) {
+        const auto start = Clock::now();
+        ASSERT_TRUE(saveInChild(0, std::chrono::microseconds(-1), &finished) && finished);
+        oneSave = std::min(oneSave, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start));
+    }
     ASSERT_EQ(readKilledSaveFile(target), bytes[0]) << "a save writes the same bytes each time";
     std::string backup = target;
     backup.back() = '~';
