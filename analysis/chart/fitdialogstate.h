@@ -41,7 +41,7 @@ struct FitDialogState {
     ListBoxBlock builtinList{};
     ListBoxBlock libraryList{};
     int16_t forAllCurves = 0;
-    int16_t builtinCount = 0; // entries of the built-in list
+    int16_t builtinCount = 0;  // entries of the built-in list
     int32_t shownLibrary = -1; // the library entry item 9 shows
     double previewStart = -1.0, previewEnd = 1.0;
     int16_t previewBlank = 0;

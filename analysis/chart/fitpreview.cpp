@@ -91,8 +91,7 @@ bool previewValues(FitDialogState* s, const std::string& text, double* values, i
     return true;
 }
 
-void sampleModel(const FormulaCode& code, const double* values, double start, double d, int32_t count,
-                 Samples* out) {
+void sampleModel(const FormulaCode& code, const double* values, double start, double d, int32_t count, Samples* out) {
     for (int32_t k = 1; k <= count; ++k) {
         const double x = start + (k - 1) * d;
         int32_t errorId = 0;
@@ -253,8 +252,8 @@ bool averageCurveForPreview(FitDialogState* s, double step, int32_t count, std::
     ChartCurve& c = *s->curve;
     const uint32_t options = c.options, fitOptions = c.options6;
     PreviewPoints p;
-    const int16_t loaded = loadCurveArrays(s->chart, 0, 0, &c, &p.rows, &p.x, &p.y, &p.deviation, 0,
-                                           &p.xDeviation, 0, &p.n);
+    const int16_t loaded =
+        loadCurveArrays(s->chart, 0, 0, &c, &p.rows, &p.x, &p.y, &p.deviation, 0, &p.xDeviation, 0, &p.n);
     c.options = options;
     c.options6 = fitOptions;
     if (!loaded) return false;

@@ -13,8 +13,8 @@ struct CurveFit;
 namespace nonlinearitem {
 constexpr int16_t ok = 2, cancel = 3, addEntry = 5, deleteEntry = 6, builtinList = 8, modelText = 9, estimate = 46,
                   estimateAlways = 47, takeOver = 48, marquardt = 50, simplex = 51, repeat = 52, tolerance = 56,
-                  iterations = 57, preview = 58, previewButton = 59, rangeStart = 60, rangeEnd = 61,
-                  libraryList = 65, fromLibrary = 67, builtin = 68;
+                  iterations = 57, preview = 58, previewButton = 59, rangeStart = 60, rangeEnd = 61, libraryList = 65,
+                  fromLibrary = 67, builtin = 68;
 // Value and step items of the parameters a to j.
 constexpr int16_t values[10] = {29, 34, 37, 40, 43, 11, 17, 20, 23, 26};
 constexpr int16_t steps[10] = {28, 33, 36, 39, 42, 12, 16, 19, 22, 25};

@@ -412,11 +412,14 @@ TEST_F(NonlinearFitRoad, ThePanelAndTheDialogFitABuiltinModelAndUndoTakesItBack)
     const Picture plain = chartscenario::viewPicture(frame);
     namespace ni = nonlinearitem;
     auto click = [](int16_t item) { return [item](QplForm* f) { formsteps::click(f, item); }; };
-    std::vector<std::function<void(QplForm*)>> steps{
-        click(fititem::nonlinear), click(fititem::writeText), click(fititem::ok), click(ni::builtin),
-        [](QplForm* f) { formsteps::clickEntry(f, ni::builtinList, 1); }, click(ni::estimate), click(ni::ok)};
-    const int16_t result =
-        runScripted(std::move(steps), [&] { return editCurveFit(frame, chart, 22 /* curve 1 */); });
+    std::vector<std::function<void(QplForm*)>> steps{click(fititem::nonlinear),
+                                                     click(fititem::writeText),
+                                                     click(fititem::ok),
+                                                     click(ni::builtin),
+                                                     [](QplForm* f) { formsteps::clickEntry(f, ni::builtinList, 1); },
+                                                     click(ni::estimate),
+                                                     click(ni::ok)};
+    const int16_t result = runScripted(std::move(steps), [&] { return editCurveFit(frame, chart, 22 /* curve 1 */); });
     ASSERT_EQ(result, 1);
     // The chart recomputed as the part's edit operation does after a
     // confirmed editor.
@@ -427,7 +430,8 @@ TEST_F(NonlinearFitRoad, ThePanelAndTheDialogFitABuiltinModelAndUndoTakesItBack)
     ASSERT_NE(c.fit, nullptr);
     EXPECT_EQ(c.fit->converged, 2) << "formulaNo";
     ASSERT_EQ(c.fit->workWord, 1) << "the fit ran and stored its result";
-    const bool middle = (c.fit->work1[3] > 60 && c.fit->work1[3] < 80) || (c.fit->work1[6] > 60 && c.fit->work1[6] < 80);
+    const bool middle =
+        (c.fit->work1[3] > 60 && c.fit->work1[3] < 80) || (c.fit->work1[6] > 60 && c.fit->work1[6] < 80);
     EXPECT_TRUE(middle) << c.fit->work1[3] << " " << c.fit->work1[6];
     // The graph window in front again, as after a click on it.
     win::setWindowPos(frame->frameHwnd, win::kHwndTop, 0, 0, 0, 0, win::swp::zorder | win::swp::activate);

@@ -59,28 +59,26 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
-// Red pixels of the preview: the model's line. A step runs when the
-// queue is empty, after the paints.
-int32_t redPixels(QplForm* f) {
+// The pixels of the preview in a pure colour (0xRRGGBB, each component
+// full or none): the model's red line, the data's blue one. A step runs
+// when the queue is empty, after the paints.
+int32_t previewPixels(QplForm* f, uint32_t colour) {
     const win::Bounds r = win::windowRect(formItemWindow(f, ni::preview));
-    int32_t red = 0;
+    int32_t n = 0;
     for (int32_t y = 0; y < r.top; ++y)
         for (int32_t x = 0; x < r.right; ++x) {
             const uint32_t c = win::test::peekDesktopPixel(pointOfItem(f, ni::preview, x, y)) & 0xFFFFFF;
-            if (((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) < 80 && (c & 0xFF) < 80) ++red;
+            bool same = true;
+            for (int shift : {0, 8, 16}) {
+                const uint32_t want = (colour >> shift) & 0xFF, got = (c >> shift) & 0xFF;
+                same = same && (want ? got > 200 : got < 80);
+            }
+            n += same ? 1 : 0;
         }
-    return red;
+    return n;
 }
-int32_t bluePixels(QplForm* f) {
-    const win::Bounds r = win::windowRect(formItemWindow(f, ni::preview));
-    int32_t blue = 0;
-    for (int32_t y = 0; y < r.top; ++y)
-        for (int32_t x = 0; x < r.right; ++x) {
-            const uint32_t c = win::test::peekDesktopPixel(pointOfItem(f, ni::preview, x, y)) & 0xFFFFFF;
-            if ((c & 0xFF) > 200 && ((c >> 16) & 0xFF) < 80 && ((c >> 8) & 0xFF) < 80) ++blue;
-        }
-    return blue;
-}
+int32_t redPixels(QplForm* f) { return previewPixels(f, 0xFF0000); }
+int32_t bluePixels(QplForm* f) { return previewPixels(f, 0x0000FF); }
 
 // What file(1) says of a file, without its name.
 std::string fileVerdict(const fs::path& p) {
@@ -221,9 +219,9 @@ TEST_F(NonlinearFitDialog, CancelChangesNothing) {
 TEST_F(NonlinearFitDialog, AnAbsoluteMeritTakesTheSimplex) {
     bool marquardtEnabled = true;
     ASSERT_EQ(runPanel({click(fi::absolute)}, {click(ni::builtin), look([&](QplForm* f) {
-                                                    marquardtEnabled = formsteps::enabled(f, ni::marquardt);
-                                                }),
-                                                click(ni::ok)}),
+                                                   marquardtEnabled = formsteps::enabled(f, ni::marquardt);
+                                               }),
+                                               click(ni::ok)}),
               1);
     EXPECT_FALSE(marquardtEnabled);
     EXPECT_EQ(curve1().options6 & (kUseSimplex | kAbsolute | kLeastSquares), kUseSimplex | kAbsolute);
@@ -285,9 +283,8 @@ TEST_F(NonlinearFitDialog, TakeOverNeedsAValidResult) {
 // error box once however often the user clicks on.
 TEST_F(NonlinearFitDialog, AWrongTextKeepsTheDialogOpenWithOneErrorBox) {
     ASSERT_EQ(runPanel({}, {click(ni::fromLibrary), typeText(ni::modelText, "a*(x+"), click(ni::repeat),
-                            click(ni::repeat), click(ni::ok), look([](QplForm* f) {
-                                EXPECT_EQ(fieldOf(f, ni::modelText), "a*(x+") << "still open";
-                            }),
+                            click(ni::repeat), click(ni::ok),
+                            look([](QplForm* f) { EXPECT_EQ(fieldOf(f, ni::modelText), "a*(x+") << "still open"; }),
                             typeText(ni::modelText, "a*x+b"), click(ni::ok)}),
               1);
     EXPECT_EQ(countMessages(ids::table::formulaErrorBox), 2) << "once while editing, once for OK";
@@ -320,10 +317,9 @@ TEST_F(NonlinearFitDialog, LibraryEntriesAndThePreview) {
     ASSERT_EQ(runPanel({}, {click(ni::fromLibrary), entry(ni::libraryList, 1),
                             look([&](QplForm* f) { redWithValues = redPixels(f); }), entry(ni::libraryList, 0),
                             click(ni::repeat), entry(ni::libraryList, 2),
-                            look([&](QplForm* f) { redWithout = redPixels(f); }),
-                            typeText(ni::values[0], "-20"), typeText(ni::values[1], "20"),
-                            typeText(ni::values[2], "30"), typeText(ni::values[3], "4"), click(ni::previewButton),
-                            look([&](QplForm* f) {
+                            look([&](QplForm* f) { redWithout = redPixels(f); }), typeText(ni::values[0], "-20"),
+                            typeText(ni::values[1], "20"), typeText(ni::values[2], "30"), typeText(ni::values[3], "4"),
+                            click(ni::previewButton), look([&](QplForm* f) {
                                 redAfterButton = redPixels(f);
                                 blueAfterButton = bluePixels(f);
                             }),
@@ -350,9 +346,9 @@ TEST_F(NonlinearFitDialog, AddAndDeleteSurviveCancel) {
               0);
     EXPECT_EQ(readFile(libraryFile()), "a*x#One#\r\nb*x^2#Two#\r\na+b*x^3#Three#\r\n");
     setMessageAnswer(1);
-    ASSERT_EQ(runPanel({}, {click(ni::fromLibrary), entry(ni::libraryList, 0), click(ni::deleteEntry),
-                            click(ni::cancel)}),
-              0);
+    ASSERT_EQ(
+        runPanel({}, {click(ni::fromLibrary), entry(ni::libraryList, 0), click(ni::deleteEntry), click(ni::cancel)}),
+        0);
     EXPECT_EQ(readFile(libraryFile()), "b*x^2#Two#\r\na+b*x^3#Three#\r\n");
     EXPECT_EQ(countMessages(ids::table::deleteLibraryEntryAsk), 1);
 }
@@ -367,16 +363,23 @@ TEST(ModelLibrary, ReadsLongLinesWholeAndWritesCrLf) {
     while (longLine.size() < 400) longLine += "+b*x";
     {
         std::ofstream out(file, std::ios::binary);
-        out << "a*x#\x81" "ber#\r\n" << longLine << "\r\n\r\n  \r\na*x#\x81" "ber#\nc*x\r\n";
+        out << "a*x#\x81"
+               "ber#\r\n"
+            << longLine
+            << "\r\n\r\n  \r\na*x#\x81"
+               "ber#\nc*x\r\n";
     }
     ModelLibrary list;
     ASSERT_EQ(loadModelLibrary(&list, file.c_str()), 1);
     ASSERT_EQ(list.entries.size(), 3u);
-    EXPECT_EQ(list.entries[0], "a*x#\x81" "ber#");
+    EXPECT_EQ(list.entries[0], "a*x#\x81"
+                               "ber#");
     EXPECT_EQ(list.entries[1], longLine);
     EXPECT_EQ(list.entries[2], "c*x");
     ASSERT_EQ(saveModelLibrary(list, file.c_str()), 1);
-    EXPECT_EQ(readFile(file), "a*x#\x81" "ber#\r\n" + longLine + "\r\nc*x\r\n");
+    EXPECT_EQ(readFile(file), "a*x#\x81"
+                              "ber#\r\n" +
+                                  longLine + "\r\nc*x\r\n");
     const std::string verdict = fileVerdict(file);
     EXPECT_NE(verdict.find("with CRLF line terminators"), std::string::npos) << verdict;
     EXPECT_EQ(verdict.find("CR, LF"), std::string::npos) << verdict;
