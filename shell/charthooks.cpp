@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "analysis/chart/nonlinearfitdialog.h"
 #include "automation/pipechartops.h"
 #include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/curvefitpanel.h"
 #include "chart/dialogs/griddialog.h"
 #include "chart/dialogs/kindpanels.h"
 #include "chart/dialogs/legenddialog.h"
@@ -143,6 +145,9 @@ constexpr ChartRequestOps kChartRequests{.handleContourRequest = handleGridReque
                                          .editSpectrumParameters = editSpectrumOptions,
                                          .editPeriodogramParameters = editLombOptions};
 
+// The nonlinear fit dialog behind the curve fit panel.
+constexpr NonlinearFitDialogOps kNonlinearFitDialog{.editNonlinearFit = editNonlinearFit};
+
 } // namespace
 
 void installChartHooks() {
@@ -151,6 +156,7 @@ void installChartHooks() {
     if (!getChartDialogOps()) setChartDialogOps(&kChartDialogs);
     setDiagramChangeOps(&kUndoableDiagramChanges);
     setChartRequestOps(&kChartRequests);
+    setNonlinearFitDialogOps(&kNonlinearFitDialog);
 }
 
 void removeChartHooks() {
@@ -159,4 +165,5 @@ void removeChartHooks() {
     if (getChartDialogOps() == &kChartDialogs) setChartDialogOps(nullptr);
     setDiagramChangeOps(nullptr);
     setChartRequestOps(nullptr);
+    setNonlinearFitDialogOps(nullptr);
 }

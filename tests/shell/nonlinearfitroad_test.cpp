@@ -14,15 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "analysis/chart/nonlinearfitdialog.h"
 #include "analysis/chart/nonlinearfitrun.h"
 #include "chartscenario.h"
+#include "chart/dialogs/curvefitpanel.h"
 #include "chart/layout/chartnames.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartrecalc.h"
 #include "framework/base/memory.h"
 #include "framework/base/ownedstring.h"
+#include "framework/windows/undolist.h"
+#include "graph/editor/toolselect.h"
 #include "graph/model/graphdocument.h"
 #include "io/graphics/exportdialog.h"
+#include "platform/win/styles.h"
 #include "platform/win/window.h"
 #include "table/columnroles.h"
 #include "table/tablecells.h"
@@ -31,6 +36,7 @@
 #include "tests/support/filedialogscript.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/table/window/formsteps.h"
+#include "tests/views/dialog_fixture.h"
 
 namespace nonlinearfitroad_test {
 
@@ -386,6 +392,65 @@ TEST_F(NonlinearFitRoad, ABuiltinModelFitsFromTheEstimateOfItsStartValues) {
     // Without the estimate: no fit, or a worse one.
     fitModelTwo(0);
     EXPECT_TRUE(f.workWord == 0 || f.work1[11] > 1.5 * merit) << f.work1[11] << " against " << merit;
+}
+
+// The fit chosen as a user does: the curve's fit panel takes the nonlinear
+// fit, the dialog built-in model 2 (two Gaussian peaks) with the estimate
+// of its start values, and OK fits Gauss1 at once. The page shows the
+// curve, the fitted line and the result text as the golden picture; one
+// undo gives back the unfitted page pixel for pixel.
+TEST_F(NonlinearFitRoad, ThePanelAndTheDialogFitABuiltinModelAndUndoTakesItBack) {
+    installMessageRecorder();
+    clearShownMessages();
+    QplWindow* frame = makeChart();
+    ASSERT_NE(frame, nullptr);
+    Chart* chart = onlyChart(frame);
+    ASSERT_NE(chart, nullptr);
+    graphDocumentOf(frame)->undoEnabled = 1;
+    const int16_t wasImmediate = immediateRecalculation;
+    immediateRecalculation = 1;
+    const Picture plain = chartscenario::viewPicture(frame);
+    namespace ni = nonlinearitem;
+    auto click = [](int16_t item) { return [item](QplForm* f) { formsteps::click(f, item); }; };
+    std::vector<std::function<void(QplForm*)>> steps{click(fititem::nonlinear),
+                                                     click(fititem::writeText),
+                                                     click(fititem::ok),
+                                                     click(ni::builtin),
+                                                     [](QplForm* f) { formsteps::clickEntry(f, ni::builtinList, 1); },
+                                                     click(ni::estimate),
+                                                     click(ni::ok)};
+    const int16_t result = runScripted(std::move(steps), [&] { return editCurveFit(frame, chart, 22 /* curve 1 */); });
+    ASSERT_EQ(result, 1);
+    // The chart recomputed as the part's edit operation does after a
+    // confirmed editor.
+    updateCharts(frame, chart, nullptr, nullptr, 1);
+    win::test::processPending();
+    for (const ShownMessage& m : shownMessages()) ADD_FAILURE() << "message " << std::hex << m.id;
+    const ChartCurve& c = chart->slots[1];
+    ASSERT_NE(c.fit, nullptr);
+    EXPECT_EQ(c.fit->converged, 2) << "formulaNo";
+    ASSERT_EQ(c.fit->workWord, 1) << "the fit ran and stored its result";
+    const bool middle =
+        (c.fit->work1[3] > 60 && c.fit->work1[3] < 80) || (c.fit->work1[6] > 60 && c.fit->work1[6] < 80);
+    EXPECT_TRUE(middle) << c.fit->work1[3] << " " << c.fit->work1[6];
+    // The graph window in front again, as after a click on it.
+    win::setWindowPos(frame->frameHwnd, win::kHwndTop, 0, 0, 0, 0, win::swp::zorder | win::swp::activate);
+    const Picture fitted = chartscenario::viewPicture(frame);
+    screenpicture::savePicture(fitted, std::string(QAVO_BINARY_DIR) + "/nonlinearfit_dialog_view.png");
+    const std::string golden = std::string(QAVO_FIXTURES) + "/graph/nonlinearfit_dialog_view.png";
+    if (std::getenv("QAVO_UPDATE_GOLDEN")) screenpicture::savePicture(fitted, golden);
+    const Picture expected = screenpicture::loadPicture(golden);
+    EXPECT_FALSE(expected.pixels.empty()) << golden;
+    EXPECT_LE(screenpicture::shareOff(fitted, expected, 0, 0), kTolerance);
+    undoStep(frame);
+    win::test::processPending();
+    immediateRecalculation = wasImmediate;
+    win::setWindowPos(frame->frameHwnd, win::kHwndTop, 0, 0, 0, 0, win::swp::zorder | win::swp::activate);
+    const Picture undone = chartscenario::viewPicture(frame);
+    screenpicture::savePicture(undone, std::string(QAVO_BINARY_DIR) + "/nonlinearfit_dialog_undone.png");
+    screenpicture::savePicture(plain, std::string(QAVO_BINARY_DIR) + "/nonlinearfit_dialog_plain.png");
+    EXPECT_EQ(screenpicture::pixelsDifferent(undone, plain), 0) << "undo";
+    graphDocumentOf(frame)->undoEnabled = 0;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/chart/nonlinearfitdialog.h"
 #include "chart/dialogs/curvefitpanel.h"
 #include "chart/dialogs/predictionpanels.h"
 #include "chart/dialogs/smoothingpanel.h"
@@ -75,5 +76,30 @@ TEST_F(CurvePanelsX11, EachPanelOnTheXServerMatchesItsGoldenPicture) {
         EXPECT_EQ(run({grab(&shot)}, [&] { return p.panel(frame, chart, kFirstCurve); }), 0) << p.name;
         checkGolden(shot, p.name);
     }
+    EXPECT_EQ(frame->undoList.count, undoSteps) << "Esc recorded nothing";
+}
+
+// The nonlinear fit dialog behind the fit panel, with built-in model 1, its
+// start values estimated from the curve and the preview of the model over
+// the curve's data; Esc ends it and the panel's change with it.
+TEST_F(CurvePanelsX11, TheNonlinearFitDialogShowsItsPreviewAsTheGoldenPicture) {
+    QplWindow* frame = makeLineChartFromTableFile();
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_EQ(d->charts.count, 1);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    const int32_t undoSteps = frame->undoList.count;
+    auto click = [this](int16_t item) {
+        return x11test::FormStep([this, item](QplForm* f) {
+            x11test::sendClicks(x, qavo, itemCentre(f, item), 1);
+            return true;
+        });
+    };
+    screenpicture::Picture shot;
+    EXPECT_EQ(run({click(fititem::nonlinear), click(fititem::ok), click(nonlinearitem::builtin),
+                   click(nonlinearitem::estimate), click(nonlinearitem::previewButton), grab(&shot)},
+                  [&] { return editCurveFit(frame, chart, kFirstCurve); }),
+              0);
+    checkGolden(shot, "nonlinear");
     EXPECT_EQ(frame->undoList.count, undoSteps) << "Esc recorded nothing";
 }
