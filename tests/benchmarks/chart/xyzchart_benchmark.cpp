@@ -1,7 +1,7 @@
 // A 1000 x 1000 grid of a smooth field drawn by the XYZ chart renderer as a
 // flat contour chart of filled levels (20 levels) and as a cell map coloured
-// by level. The run checks outside the timed part that the chart was drawn
-// and gave primitives.
+// by level, drawn as one bitmap. The run checks outside the timed part that
+// the chart was drawn and gave primitives.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +13,9 @@
 #include "chart/model/chart.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/render/xyzchart.h"
+#include "graph/model/element.h"
+#include "graph/model/elementclass.h"
+#include "graph/model/elements/bitmapelement.h"
 #include "graph/model/recordlist.h"
 #include "tests/support/messagebox_double.h"
 #include "tools/dump/chartroutine.h"
@@ -49,6 +52,8 @@ struct BigGrid {
 
 void drawGrid(benchmark::State& state, int16_t subtype) {
     installMessageRecorder();
+    // The bitmap of the cell map releases its pixels through its class.
+    installElementClass(elementtype::bitmap, &kBitmapClass);
     std::string error;
     RoutineSetup* setup = readRoutineFixture(QAVO_SOURCE_DIR "/tests/fixtures/chart/routines/matrix-plain.txt", &error);
     if (!setup) {
@@ -77,7 +82,7 @@ void drawGrid(benchmark::State& state, int16_t subtype) {
         benchmark::DoNotOptimize(result);
     }
     const int32_t primitives = countRecords(chart->primitives, 0);
-    if (result != 1 || primitives < 20) state.SkipWithError("the chart was not drawn");
+    if (result != 1 || primitives < (subtype == 16 ? 1 : 20)) state.SkipWithError("the chart was not drawn");
     state.counters["primitives"] = primitives;
     freeRoutineSetup(setup);
 }
