@@ -33,6 +33,7 @@
 #include "chart/render/contourtrace.h"
 #include "chart/render/isoplanes.h"
 #include "chart/render/levelkey.h"
+#include "chart/render/levelnormal.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/polargrid.h"
 #include "chart/render/xyzplot.h"
@@ -186,7 +187,8 @@ struct PolarSquare {
     ~PolarSquare() { restore(); }
 };
 
-// The level values the layout of the level axis left in its value list.
+// The level values the layout of the level axis left in its value list, as
+// the axis names them.
 std::vector<double> levelValues(const ChartAxis& level) {
     std::vector<double> out;
     const ValueList& positions = level.tickSets[0].values;
@@ -199,7 +201,8 @@ std::vector<double> levelValues(const ChartAxis& level) {
         const double v = level.scaleTransform == scaleLinear
                              ? t
                              : inverseTransformScale(static_cast<uint8_t>(level.scaleTransform), t);
-        if (isUsable(v)) out.push_back(v);
+        double normalised = 0;
+        if (isUsable(v) && normaliseLevelValue(level, v, &normalised)) out.push_back(normalised);
     }
     std::sort(out.begin(), out.end());
     return out;

@@ -30,6 +30,7 @@
 #include "chart/model/drawingcoord.h"
 #include "chart/render/cellmap.h"
 #include "chart/render/kindrendering.h"
+#include "chart/render/levelnormal.h"
 #include "chart/render/xyzchart.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
@@ -378,6 +379,61 @@ TEST_F(XyzChartTest, CellsBelowTheLowestLevelAreHolesAndAboveTheTopTakeTheTopCol
     EXPECT_EQ(findCellLevel(levels, 3, 2.5, &i), 0);
     EXPECT_EQ(findCellLevel(levels, 3, 9, &i), 3);
     EXPECT_EQ(i, 2);
+}
+
+// A cell whose value equals a level belongs to that level, however the
+// level was read back from its place on the level axis.
+TEST_F(XyzChartTest, ACellOnALevelTakesThatLevel) {
+    XyzChart f(15);
+    // Values 0.1 .. 0.9 in steps of 0.1, levels 0.1 .. 0.9.
+    Grid g(3, 3, [](int32_t r, int32_t c) { return ((r - 1) * 3 + c) / 10.0; });
+    ChartAxis& value = f.axis(4);
+    value.placement = 4;
+    value.minimum = 0.1;
+    value.maximum = 0.9;
+    ChartAxis& level = f.axis(6);
+    level.minimum = 0.1;
+    level.maximum = 0.9;
+    level.majorStep = 0.1;
+    level.flags &= ~0x08u;
+    ASSERT_EQ(f.draw(g, 1, 0), 1);
+    const std::vector<Cell> cells = cellsOf(f);
+    ASSERT_EQ(cells.size(), 9u);
+    // Walked by column, then row: cell (r, c) holds level (r - 1) * 3 + c.
+    std::vector<int16_t> slots;
+    for (const Cell& c : cells) slots.push_back(c.slot);
+    EXPECT_EQ(slots, (std::vector<int16_t>{1, 4, 7, 2, 5, 8, 3, 6, 9}));
+    for (int16_t s = 1; s <= 9; ++s) EXPECT_EQ(f.chart()->slots[s].shapeValues[5], s / 10.0) << s;
+}
+
+TEST_F(XyzChartTest, LevelValuesAreNormalisedAsTheAxisNamesThem) {
+    struct Case {
+        int16_t scale;
+        double minimum, maximum, in;
+        int16_t result;
+        double out;
+    };
+    const double inf = kMissingValue;
+    const Case cases[] = {
+        {0, 0, 1, 0.1 + 0.2, 1, 0.3},
+        {0, 0, 1, 5.551115123125783e-17, 1, 0},             // a level at 0 read back from its place
+        {0, 1e6, 1e6 + 1, 1000000.2500000001, 1, 1000000.25}, // a narrow span far from 0
+        {0, -5, 5, -2.5, 1, -2.5},
+        {3, 1, 1000, 99.99999999999997, 1, 100},
+        {1, 1, 1000, std::exp(std::log(7.0)), 1, 7},
+        {3, 1, 1000, -4, 0, 1}, // a logarithm of no value: the axis minimum
+        {0, 2, 8, inf, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        ChartAxis axis{};
+        axis.scaleTransform = c.scale;
+        axis.minimum = c.minimum;
+        axis.maximum = c.maximum;
+        double out = -1;
+        EXPECT_EQ(normaliseLevelValue(axis, c.in, &out), c.result);
+        EXPECT_EQ(out, c.out);
+    }
 }
 
 TEST_F(XyzChartTest, MoreThanThirtyOneLevelsTakeTheirOwnLevelAndSlot) {
