@@ -20,7 +20,7 @@
 #include "chart/model/chart.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/render/isoplanes.h"
-#include "chart/render/levellegend.h"
+#include "chart/render/cellmaplegend.h"
 #include "framework/base/alert.h"
 #include "framework/base/colour.h"
 #include "framework/base/memory.h"
@@ -334,7 +334,7 @@ int16_t drawCellMap(Chart* chart, const XyzPlot& p) {
     column.flags &= ~0x02u;
     drawAxis(-1000, &column, 4, chart, 0);
     if (!sized && p.levelCount) {
-        const int16_t entries = buildLevelLegend(chart, p.levelAxis, std::min<int32_t>(p.levelCount, 31) - 1);
+        const int16_t entries = addCellMapLevelEntries(chart, p.levelAxis, p.levels, p.levelCount);
         buildLegend(chart, 1, entries);
     }
     if (p.columnNumber == 20) column.placement = 20;

@@ -436,6 +436,42 @@ TEST_F(XyzChartTest, LevelValuesAreNormalisedAsTheAxisNamesThem) {
     }
 }
 
+// A cell map coloured by level gets one legend entry a level slot, with a
+// text: at most 31, however many levels there are.
+TEST_F(XyzChartTest, ACellMapHasALegendEntryForEachLevelSlot) {
+    struct Case {
+        double step;
+        int32_t entries;
+    };
+    for (const Case c : {Case{1, 4}, Case{0.1, 31}}) {
+        SCOPED_TRACE(c.step);
+        XyzChart f(15);
+        Grid g(4, 4, [](int32_t r, int32_t col) { return 1.0 * (r + col); });
+        ChartAxis& value = f.axis(4);
+        value.placement = 4;
+        value.minimum = 2;
+        value.maximum = 8;
+        ChartAxis& level = f.axis(6);
+        level.minimum = 4;
+        level.maximum = 7.5;
+        level.majorStep = c.step;
+        level.flags &= ~0x08u;
+        ASSERT_EQ(f.draw(g, 1, 0), 1);
+        // The legend registers its entries as the parts 10022.. of their
+        // slots, and each writes its text.
+        int32_t entries = 0;
+        for (int16_t k = 1; k <= f.chart()->registryCount; ++k) {
+            const int16_t id = f.chart()->registry[k].id;
+            entries += id >= 10022 && id <= 10053 ? 1 : 0;
+        }
+        int32_t texts = 0;
+        for (const ChartPrimitive* p : f.primitives(primkind::text))
+            texts += p->elementId >= 10022 && p->elementId <= 10053;
+        EXPECT_EQ(texts, c.entries);
+        EXPECT_EQ(entries, c.entries);
+    }
+}
+
 TEST_F(XyzChartTest, MoreThanThirtyOneLevelsTakeTheirOwnLevelAndSlot) {
     std::vector<double> levels;
     for (int k = 0; k < 70; ++k) levels.push_back(k);
