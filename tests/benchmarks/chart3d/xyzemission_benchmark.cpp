@@ -21,37 +21,13 @@
 #include "graph/model/elements/bitmapelement.h"
 #include "graph/model/recordlist.h"
 #include "tests/support/messagebox_double.h"
+#include "tests/benchmarks/chart/xyzgrid.h"
 #include "tools/dump/chartroutine.h"
 
 namespace {
 
-constexpr int32_t kSize = 1000;
-
-double field(int32_t i, int32_t j) {
-    const double x = j;
-    const double y = i;
-    return std::sin(x / 60.0) * std::cos(y / 90.0) +
-           std::exp(-((x - 500) * (x - 500) + (y - 400) * (y - 400)) / 20000.0);
-}
-
-// Row 0 the column types, rows 1..kSize the grid rows with their coordinate
-// in the last column, row kSize + 1 the column coordinates.
-struct BigGrid {
-    std::vector<std::vector<double>> rows;
-    std::vector<double*> pointers;
-    BigGrid() : rows(kSize + 2, std::vector<double>(kSize + 2, 0.0)) {
-        for (int32_t c = 1; c <= kSize; ++c) {
-            rows[0][c] = 1;
-            rows[kSize + 1][c] = c;
-        }
-        rows[0][kSize + 1] = 2;
-        for (int32_t r = 1; r <= kSize; ++r) {
-            rows[r][kSize + 1] = r;
-            for (int32_t c = 1; c <= kSize; ++c) rows[r][c] = field(r - 1, c - 1);
-        }
-        for (auto& row : rows) pointers.push_back(row.data());
-    }
-};
+constexpr int32_t kSize = kXyzGridSize;
+using BigGrid = XyzBigGrid;
 
 // What the emitted elements show: 1 when they are right.
 bool checkElements(RecordList* list, int16_t subtype) {

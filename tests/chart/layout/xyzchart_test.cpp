@@ -86,6 +86,19 @@ public:
     XyzChart(const XyzChart&) = delete;
     XyzChart& operator=(const XyzChart&) = delete;
     Chart* chart() const { return getSetupChart(setup_); }
+    // A value axis in use over [low, high] and fixed levels from `first`
+    // to `last` every `step`.
+    void setLevels(double low, double high, double first, double last, double step) {
+        ChartAxis& value = axis(4);
+        value.placement = 4;
+        value.minimum = low;
+        value.maximum = high;
+        ChartAxis& level = axis(6);
+        level.minimum = first;
+        level.maximum = last;
+        level.majorStep = step;
+        level.flags &= ~0x08u;
+    }
     ChartAxis& axis(int n) const { return chart()->axes[n - 1]; }
     void setType(int16_t subtype) {
         chart()->kind = 4;
@@ -351,15 +364,7 @@ TEST_F(XyzChartTest, CellsBelowTheLowestLevelAreHolesAndAboveTheTopTakeTheTopCol
     XyzChart f(15);
     Grid g(4, 4, [](int32_t r, int32_t c) { return 1.0 * (r + c); });
     // Levels 4, 5, 6 and 7 over values 2..8.
-    ChartAxis& value = f.axis(4);
-    value.placement = 4;
-    value.minimum = 2;
-    value.maximum = 8;
-    ChartAxis& level = f.axis(6);
-    level.minimum = 4;
-    level.maximum = 7;
-    level.majorStep = 1;
-    level.flags &= ~0x08u;
+    f.setLevels(2, 8, 4, 7, 1);
     ASSERT_EQ(f.draw(g, 1, 0), 1);
     // The levels the axis lists: a cell below the first is left out, the
     // largest value (8, above the top level) takes the top level's slot.
@@ -387,15 +392,7 @@ TEST_F(XyzChartTest, ACellOnALevelTakesThatLevel) {
     XyzChart f(15);
     // Values 0.1 .. 0.9 in steps of 0.1, levels 0.1 .. 0.9.
     Grid g(3, 3, [](int32_t r, int32_t c) { return ((r - 1) * 3 + c) / 10.0; });
-    ChartAxis& value = f.axis(4);
-    value.placement = 4;
-    value.minimum = 0.1;
-    value.maximum = 0.9;
-    ChartAxis& level = f.axis(6);
-    level.minimum = 0.1;
-    level.maximum = 0.9;
-    level.majorStep = 0.1;
-    level.flags &= ~0x08u;
+    f.setLevels(0.1, 0.9, 0.1, 0.9, 0.1);
     ASSERT_EQ(f.draw(g, 1, 0), 1);
     const std::vector<Cell> cells = cellsOf(f);
     ASSERT_EQ(cells.size(), 9u);
@@ -447,15 +444,7 @@ TEST_F(XyzChartTest, ACellMapHasALegendEntryForEachLevelSlot) {
         SCOPED_TRACE(c.step);
         XyzChart f(15);
         Grid g(4, 4, [](int32_t r, int32_t col) { return 1.0 * (r + col); });
-        ChartAxis& value = f.axis(4);
-        value.placement = 4;
-        value.minimum = 2;
-        value.maximum = 8;
-        ChartAxis& level = f.axis(6);
-        level.minimum = 4;
-        level.maximum = 7.5;
-        level.majorStep = c.step;
-        level.flags &= ~0x08u;
+        f.setLevels(2, 8, 4, 7.5, c.step);
         ASSERT_EQ(f.draw(g, 1, 0), 1);
         // The legend registers its entries as the parts 10022.. of their
         // slots, and each writes its text.
@@ -543,15 +532,7 @@ TEST_F(XyzChartTest, ABitmapMapIsOneImageOfTheCellsItsLevelsColour) {
     XyzChart f(16);
     Grid g(5, 4, [](int32_t r, int32_t c) { return 1.0 * (r + c); });
     // Levels 4, 5, 6 and 7 over values 2..9: cells of 2 and 3 are holes.
-    ChartAxis& value = f.axis(4);
-    value.placement = 4;
-    value.minimum = 2;
-    value.maximum = 9;
-    ChartAxis& level = f.axis(6);
-    level.minimum = 4;
-    level.maximum = 7;
-    level.majorStep = 1;
-    level.flags &= ~0x08u;
+    f.setLevels(2, 9, 4, 7, 1);
     f.chart()->stateFlags &= ~0x40000u;
     ASSERT_EQ(f.draw(g, 1, 0), 1);
     EXPECT_FALSE(f.chart()->stateFlags & chartstate::error);
