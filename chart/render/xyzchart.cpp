@@ -163,11 +163,10 @@ void resetLevelLegend(Chart* chart, bool filled) {
 struct PolarSquare {
     ChartAxis* y = nullptr;
     ChartAxis* column = nullptr;
-    double half = 0;
     void shrink(ChartAxis& rowAxis, ChartAxis& columnAxis) {
         y = &rowAxis;
         column = &columnAxis;
-        half = rowAxis.length / 2;
+        const double half = rowAxis.length / 2;
         rowAxis.length = half;
         columnAxis.length = half;
         rowAxis.originX += half;

@@ -413,7 +413,7 @@ TEST_F(XyzChartTest, LevelValuesAreNormalisedAsTheAxisNamesThem) {
     const double inf = kMissingValue;
     const Case cases[] = {
         {0, 0, 1, 0.1 + 0.2, 1, 0.3},
-        {0, 0, 1, 5.551115123125783e-17, 1, 0},             // a level at 0 read back from its place
+        {0, 0, 1, 5.551115123125783e-17, 1, 0},               // a level at 0 read back from its place
         {0, 1e6, 1e6 + 1, 1000000.2500000001, 1, 1000000.25}, // a narrow span far from 0
         {0, -5, 5, -2.5, 1, -2.5},
         {3, 1, 1000, 99.99999999999997, 1, 100},
