@@ -358,6 +358,10 @@
 //     when the widths are coupled)
 //   specialStyle 0x200 of surface charts    layoutMode 0x200 (the value
 //     (the value axis is axis 20)             and column axes exchanged)
+//   chartStatus 0x40: the level lines of    stateFlags 0x40; on contour and
+//     matrix surfaces and object charts,      cell maps read only with
+//     the equal scaling of contour and        layoutMode 0x01 (a Cartesian
+//     cell maps                               chart) as equal scaling
 //   auxLength2                              ChartCurve::shapeValues[9]
 //
 // Object maps (chart/render/objectmap.h, objectclasses.h)

@@ -2,6 +2,8 @@
 #include "chart/layout/emitters.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "chart/layout/chartgeometry.h"
@@ -11,8 +13,12 @@
 #include "chart/layout/outputrecord.h"
 #include "chart/model/chart.h"
 #include "framework/base/memory.h"
+#include "graph/model/element.h"
 #include "graph/model/elementdispatch.h"
+#include "graph/model/elements/bitmapelement.h"
 #include "graph/model/recordlist.h"
+#include "graphics/imagefile.h"
+#include "graphics/pixelimage.h"
 
 namespace {
 
@@ -389,6 +395,43 @@ void emitObjectReference(Chart* chart, int32_t x1, int32_t y1, int32_t z, int32_
     p->elementId = chart->currentElementId;
     p->pointCount = 2;
     p->object = element;
+    ChartPoint* out = primitivePoints(p);
+    out[0] = ChartPoint{x1, y1, z, 0};
+    out[1] = ChartPoint{x2, y2, z, 0};
+}
+
+namespace {
+
+// Where the bitmap element of an image primitive starts in its record.
+constexpr int32_t kImageElementOffset =
+    static_cast<int32_t>((kPrimitiveHeaderSize + 2 * sizeof(ChartPoint) + alignof(BitmapElement) - 1) /
+                         alignof(BitmapElement) * alignof(BitmapElement));
+
+} // namespace
+
+void emitImage(Chart* chart, int32_t x1, int32_t y1, int32_t z, int32_t x2, int32_t y2, PixelImage* image) {
+    // The element record and the empty name that follows it.
+    constexpr int32_t extra = kImageElementOffset - kPrimitiveHeaderSize -
+                              2 * static_cast<int32_t>(sizeof(ChartPoint)) +
+                              static_cast<int32_t>(sizeof(BitmapElement)) + 1;
+    ChartPrimitive* p = isSuppressed(chart) ? nullptr : appendPrimitive(chart, 2, extra);
+    if (!p) {
+        freeImageData(image);
+        *image = PixelImage{};
+        return;
+    }
+    auto* element = reinterpret_cast<BitmapElement*>(reinterpret_cast<char*>(p) + kImageElementOffset);
+    element->header.type = elementtype::bitmap;
+    const auto side = [](int32_t a, int32_t b) {
+        return static_cast<int32_t>(std::min<int64_t>(std::abs(int64_t{b} - a), INT32_MAX));
+    };
+    element->placement = Rect{std::min(x1, x2), std::min(y1, y2), side(x1, x2), side(y1, y2)};
+    element->image = *image;
+    *image = PixelImage{};
+    p->kindAndFlags = primkind::object;
+    p->elementId = chart->currentElementId;
+    p->pointCount = 2;
+    p->object = &element->header;
     ChartPoint* out = primitivePoints(p);
     out[0] = ChartPoint{x1, y1, z, 0};
     out[1] = ChartPoint{x2, y2, z, 0};

@@ -11,6 +11,7 @@
 #include "chart/layout/chartprimitive.h"
 
 struct Chart;
+struct PixelImage;
 
 // Point buffer. operation 1 appends (0 when the buffer cannot grow),
 // operation 2 stores the buffer as a polyline (kind 5) / polygon (kind 7),
@@ -72,3 +73,10 @@ int32_t emitArcAt(Chart* chart, double cx, double cy, double cz, double r, int16
 // element is released at once.
 void emitObjectReference(Chart* chart, int32_t x1, int32_t y1, int32_t z, int32_t x2, int32_t y2,
                          GraphElement* element);
+
+// An image primitive from (x1, y1) to (x2, y2) at depth z that takes over
+// `image` (its palette and pixels; *image is left empty): its object is a
+// bitmap element whose record lies in the primitive's own record, so that
+// the output list owns both. Nothing while measuring; when memory runs out
+// the image is freed and the error bit set.
+void emitImage(Chart* chart, int32_t x1, int32_t y1, int32_t z, int32_t x2, int32_t y2, PixelImage* image);

@@ -9,6 +9,7 @@
 
 #include "chart/layout/axislayout.h"
 #include "chart/layout/axisscale.h"
+#include "chart/layout/curvecommands.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
@@ -19,11 +20,12 @@
 #include "chart/model/chart.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/render/isoplanes.h"
-#include "chart/render/levellegend.h"
+#include "chart/render/cellmaplegend.h"
 #include "framework/base/alert.h"
 #include "framework/base/colour.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
+#include "graphics/imagefile.h"
 #include "graphics/pixelimage.h"
 #include "resources/stringids.h"
 
@@ -112,7 +114,8 @@ bool createCellBitmap(const XyzPlot& p, PixelImage* image) {
 
 namespace {
 
-// Emits every cell; false when memory ran out.
+// Emits every cell, or in bitmap mode one image of them all; false when
+// memory ran out or no bitmap could be made.
 bool emitCellMap(Chart* chart, const XyzPlot& p) {
     ChartCurve& tpl = chart->templateCurve;
     const ChartAxis& y = *p.yAxis;
@@ -120,6 +123,7 @@ bool emitCellMap(Chart* chart, const XyzPlot& p) {
     const ChartAxis& level = *p.levelAxis;
     const bool sized = tpl.options5 & kSizedCells;
     const bool ellipses = tpl.options & kEllipses;
+    const bool bitmap = chart->kindFlags & kBitmapCells;
     const bool smooth = chart->stateFlags & kSmoothColours;
     const double lowest = level.values[2];
     if ((tpl.options5 & kAreaCells) && !(level.maximum > 0 && lowest > 0)) {
@@ -132,6 +136,14 @@ bool emitCellMap(Chart* chart, const XyzPlot& p) {
         return ellipses ? std::sqrt(4 * v / std::numbers::pi) : std::sqrt(v);
     };
     const double S = transformed(level, d(level.maximum)) - transformed(level, d(lowest));
+
+    // The bitmap: one pixel a cell, its pixel rows the grid columns.
+    PixelImage image{};
+    if (bitmap && !createCellBitmap(p, &image)) return false;
+    struct ImageGuard {
+        PixelImage* image;
+        ~ImageGuard() { freeImageData(image); }
+    } guard{&image};
 
     // The grid columns and rows inside their axes, in walk order.
     std::vector<int32_t> gridColumns;
@@ -154,18 +166,32 @@ bool emitCellMap(Chart* chart, const XyzPlot& p) {
         rowSpans[static_cast<size_t>(r)] = {x0 + toAxisUnits(chart, y, s.lo), x0 + toAxisUnits(chart, y, s.hi)};
     }
 
+    // The device extent of all cells in range.
+    double left = kMissingValue, right = -kMissingValue, bottom = kMissingValue, top = -kMissingValue;
     setPrimitiveLevel(chart, 255);
     setDrawFlags(chart, drawflag::filled);
+    int32_t pixelRow = 0;
     for (int32_t kk = 1; kk <= nc; ++kk) {
         const int32_t k = columnsUp ? kk : nc + 1 - kk;
         if (!inRange(column, columnAt(k))) continue;
         const Span cs = spanOf(columnAt, k, nc);
         const double ca = y0 + toAxisUnits(chart, column, cs.lo), cb = y0 + toAxisUnits(chart, column, cs.hi);
+        bottom = std::min({bottom, ca, cb});
+        top = std::max({top, ca, cb});
         const int32_t c = gridColumns[static_cast<size_t>(k - 1)];
+        uint8_t* pixels = bitmap && pixelRow < image.height
+                              ? image.data + static_cast<ptrdiff_t>(pixelRow) * image.bytesPerRow
+                              : nullptr;
+        ++pixelRow;
+        int32_t pixel = 0;
         for (int32_t rr = 1; rr <= p.rows; ++rr) {
             const int32_t r = rowsUp ? rr : p.rows + 1 - rr;
             const auto [ra, rb] = rowSpans[static_cast<size_t>(r)];
             if (isMissingValue(ra)) continue;
+            left = std::min({left, ra, rb});
+            right = std::max({right, ra, rb});
+            uint8_t* at = pixels && pixel < image.width ? pixels + 3 * static_cast<ptrdiff_t>(pixel) : nullptr;
+            ++pixel;
             const double v = p.cells[r][c];
             if (!std::isfinite(v)) continue;
             if (level.scaleTransform != scaleLinear && v <= 0) continue;
@@ -199,25 +225,36 @@ bool emitCellMap(Chart* chart, const XyzPlot& p) {
             }
             curve->options5 |= 0x40;
             curve->legendSymbolWord |= 0x400000;
-            setAttributes(chart, &curve->line2, &curve->fill2);
-            if (override) {
-                setOverrideColour(chart, colour);
-                setDrawFlags(chart, drawflag::overrideColour);
-            }
-            setDrawFlags(chart, (tpl.options5 & kSecondOutline) ? drawflag::outline : drawflag::clearOutline);
-            if (ellipses) {
-                curve->legendSymbolWord |= 0x8000;
-                emitEllipseArc(chart, cx, cy, 0, hw, hh, 0, 3600, 0);
-            } else {
+            if (bitmap) {
                 curve->legendSymbolWord |= 0x10;
-                if (hw > 0 || hh > 0) {
-                    ++hw, ++hh;
-                    const int32_t q[12] = {cx - hw, cy - hh, 0, cx + hw, cy - hh, 0,
-                                           cx + hw, cy + hh, 0, cx - hw, cy + hh, 0};
-                    emitQuad(chart, q);
+                if (at) {
+                    const ColourRecord& c = override ? colour : curve->fill2.colour;
+                    const auto byte = [](int16_t v) { return static_cast<uint8_t>(std::clamp<int16_t>(v, 0, 255)); };
+                    at[0] = byte(c.blue);
+                    at[1] = byte(c.green);
+                    at[2] = byte(c.red);
                 }
+            } else {
+                setAttributes(chart, &curve->line2, &curve->fill2);
+                if (override) {
+                    setOverrideColour(chart, colour);
+                    setDrawFlags(chart, drawflag::overrideColour);
+                }
+                setDrawFlags(chart, (tpl.options5 & kSecondOutline) ? drawflag::outline : drawflag::clearOutline);
+                if (ellipses) {
+                    curve->legendSymbolWord |= 0x8000;
+                    emitEllipseArc(chart, cx, cy, 0, hw, hh, 0, 3600, 0);
+                } else {
+                    curve->legendSymbolWord |= 0x10;
+                    if (hw > 0 || hh > 0) {
+                        ++hw, ++hh;
+                        const int32_t q[12] = {cx - hw, cy - hh, 0, cx + hw, cy - hh, 0,
+                                               cx + hw, cy + hh, 0, cx - hw, cy + hh, 0};
+                        emitQuad(chart, q);
+                    }
+                }
+                if (override) setDrawFlags(chart, drawflag::clearOverride);
             }
-            if (override) setDrawFlags(chart, drawflag::clearOverride);
             if (curve->options3 & kValueLabels) {
                 setDrawFlags(chart, drawflag::clearOverride);
                 drawValueLabel(chart, cx, cy, 0, 0, 0, p.valueAxis, v, 0, 0, nullptr, curve->valueLabels.style, curve);
@@ -225,9 +262,13 @@ bool emitCellMap(Chart* chart, const XyzPlot& p) {
             if (chart->stateFlags & chartstate::error) return false;
         }
     }
+    if (bitmap && left <= right && bottom <= top) {
+        setElementId(chart, 22, 0);
+        emitImage(chart, truncated(left), truncated(bottom), 0, truncated(right), truncated(top), &image);
+    }
     setDrawFlags(chart, drawflag::clearOverride);
     setDrawFlags(chart, drawflag::clearFilled);
-    return true;
+    return !(chart->stateFlags & chartstate::error);
 }
 
 } // namespace
@@ -241,11 +282,34 @@ int16_t drawCellMap(Chart* chart, const XyzPlot& p) {
     computeAxisScale(&column);
     setAxisEndCoords(chart, &column, &y);
     setAxisEndCoords(chart, &y, &column);
+    const bool bitmap = chart->kindFlags & kBitmapCells;
     if (!sized) {
-        for (int32_t i = 0; i < std::min<int32_t>(p.levelCount, 31); ++i)
-            registerElement(chart, static_cast<int16_t>(levelSlot31(i) + 21), 0, 3, 0x94, 20000);
+        // The level slots: a slot not yet styled takes the flags of its
+        // cells, one already styled is marked; each is a part of its own,
+        // but in bitmap mode all levels are the one image of group 22.
+        for (int32_t i = 0; i < std::min<int32_t>(p.levelCount, 31); ++i) {
+            const int16_t s = levelSlot31(i);
+            ChartCurve& slot = chart->slots[s];
+            if (slot.legendSymbolWord == 0) {
+                slot.options5 |= 0x40;
+                slot.legendSymbolWord =
+                    0x400000u | (bitmap ? 0u : 0x4000800u) | (tpl.options & kEllipses ? 0x8000u : 0x10u);
+            } else {
+                slot.options5 |= 0x08;
+            }
+            if (!bitmap)
+                registerElement(chart, static_cast<int16_t>(s + 21), 0, 3,
+                                static_cast<int32_t>(convertCurveFlags(slot.legendSymbolWord, getMarkerBars(&slot))),
+                                20000);
+        }
+        if (bitmap) registerElement(chart, 22, 0, 3, 0x80, 20000);
     } else {
-        registerElement(chart, 22, 0, 3, 0x94, 20000);
+        // Every cell sized by value is drawn in the style of slot 1.
+        ChartCurve& slot = chart->slots[1];
+        if (slot.legendSymbolWord == 0)
+            slot.legendSymbolWord = 0x4400800u | (tpl.options & kEllipses ? 0x8000u : 0x10u);
+        registerElement(chart, 22, 0, 3,
+                        static_cast<int32_t>(convertCurveFlags(slot.legendSymbolWord, getMarkerBars(&slot))), 20000);
         setElementId(chart, 22, 0);
     }
     if (!emitCellMap(chart, p)) {
@@ -270,7 +334,7 @@ int16_t drawCellMap(Chart* chart, const XyzPlot& p) {
     column.flags &= ~0x02u;
     drawAxis(-1000, &column, 4, chart, 0);
     if (!sized && p.levelCount) {
-        const int16_t entries = buildLevelLegend(chart, p.levelAxis, std::min<int32_t>(p.levelCount, 31) - 1);
+        const int16_t entries = addCellMapLevelEntries(chart, p.levelAxis, p.levels, p.levelCount);
         buildLegend(chart, 1, entries);
     }
     if (p.columnNumber == 20) column.placement = 20;

@@ -9,8 +9,9 @@
 struct Chart;
 struct PixelImage;
 
-// Emits the cells, draws the two axes and the level legend. 1, or 0 when
-// memory ran out (the chart's error bit set).
+// Emits the cells (in bitmap mode one image primitive of group 22 that
+// covers them all), draws the two axes and the level legend. 1, or 0 when
+// memory ran out or no bitmap could be made (the chart's error bit set).
 int16_t drawCellMap(Chart* chart, const XyzPlot& plot);
 
 // The slot (1..31) of the level a value falls into: the last level at or

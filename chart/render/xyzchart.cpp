@@ -18,10 +18,12 @@
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
 #include "chart/layout/layoutwork.h"
+#include "chart/layout/legendentry.h"
 #include "chart/layout/legendlayout.h"
 #include "chart/layout/plotframe.h"
 #include "chart/layout/prepass.h"
 #include "chart/layout/scaletransform.h"
+#include "chart/layout/textextent.h"
 #include "chart/layout/valuelabel.h"
 #include "chart/model/chart.h"
 #include "chart/model/drawingcoord.h"
@@ -31,7 +33,9 @@
 #include "chart/render/contourtrace.h"
 #include "chart/render/isoplanes.h"
 #include "chart/render/levelkey.h"
+#include "chart/render/levelnormal.h"
 #include "chart/render/matrixsurface.h"
+#include "chart/render/polargrid.h"
 #include "chart/render/xyzplot.h"
 #include "framework/base/alert.h"
 #include "framework/base/missingvalue.h"
@@ -47,6 +51,7 @@ constexpr uint32_t kBitmapCells = 0x400000;     // kindFlags
 constexpr uint32_t kCellVariant = 0x800000;     // kindFlags
 constexpr uint32_t kReRangeYKind = 0x4000000;   // kindFlags
 constexpr uint32_t kPercentValues = 0x04;       // values as percentages 0..100
+constexpr uint32_t kEqualScaling = 0x40;        // row and column axes at one scale
 constexpr uint32_t kKeepYLimits = 0x100;        // re-range the row axis only on request
 constexpr uint32_t kRenewTitles = 0x200;        //
 constexpr uint32_t kGridSettingsValid = 0x2000; //
@@ -56,6 +61,8 @@ constexpr uint32_t kReRangeColumns = 0x100000;  // re-title and re-range the col
 constexpr uint32_t kRenewAllTitles = 0x2000000; //
 constexpr uint32_t kReRangeAll = 0x4000000;     //
 constexpr uint32_t kZValueColumns = 0x200;      // layoutMode: value and column axes exchanged
+constexpr int16_t kCartesian = 0x01;            // layoutMode: equal scaling allowed
+constexpr int16_t kPolarGrid = 0x1FE;           // layoutMode: a polar grid over the flat plot
 constexpr uint32_t kFilled = 0x200;             // ChartCurve::options
 constexpr uint32_t kReversedValues = 0x10;      // ChartCurve::options5
 constexpr uint32_t kSizedCells = 0x400000;      // ChartCurve::options5
@@ -121,7 +128,66 @@ void snapToHalves(ChartAxis& axis) {
     axis.maximum = hi;
 }
 
-// The level values the layout of the level axis left in its value list.
+// The legend laid out afresh at the origin, with colour boxes behind the
+// level texts of filled levels and without them for lines.
+void resetLevelLegend(Chart* chart, bool filled) {
+    ChartValueBox& box = chart->valueBoxes[0];
+    auto& word = reinterpret_cast<uint32_t&>(box.value1);
+    box.workWord = 1;
+    word |= legendflag::reverse;
+    box.values[0] = box.values[1] = 0;
+    ChartTextStyle& text = chart->legendStyle;
+    constexpr uint32_t kBoxes = legendflag::textsOnly | legendflag::textsByBarColour | legendflag::textsOnBarBoxes;
+    if (filled) {
+        word |= kBoxes;
+        text.background.kind = 1;
+        text.charStyle.alignment = 2;
+        text.frame.colour = ColourRecord{0, 0, 0, 255};
+        text.margin = text.charStyle.size / 5;
+        text.storedValue = text.charStyle.size / 10;
+        box.option = 0;
+    } else {
+        word &= ~kBoxes;
+        text.background.kind = 0;
+        text.charStyle.alignment = 1;
+        text.margin = 0;
+        text.storedValue = 0;
+        text.frame.packed = static_cast<uint16_t>(text.frame.packed & ~0x1800u);
+        box.option = 1;
+    }
+}
+
+// A flat plot under a polar grid stands in the square of half the row
+// axis's length around the centre of the rows' extent; put back when the
+// grid is drawn or the computation ends early.
+struct PolarSquare {
+    ChartAxis* y = nullptr;
+    ChartAxis* column = nullptr;
+    void shrink(ChartAxis& rowAxis, ChartAxis& columnAxis) {
+        y = &rowAxis;
+        column = &columnAxis;
+        const double half = rowAxis.length / 2;
+        rowAxis.length = half;
+        columnAxis.length = half;
+        rowAxis.originX += half;
+        rowAxis.originY += half;
+    }
+    void restore() {
+        if (!y) return;
+        y->originX -= y->length;
+        y->originY -= column->length;
+        y->length *= 2;
+        column->length *= 2;
+        y = nullptr;
+    }
+    PolarSquare() = default;
+    PolarSquare(const PolarSquare&) = delete;
+    PolarSquare& operator=(const PolarSquare&) = delete;
+    ~PolarSquare() { restore(); }
+};
+
+// The level values the layout of the level axis left in its value list, as
+// the axis names them.
 std::vector<double> levelValues(const ChartAxis& level) {
     std::vector<double> out;
     const ValueList& positions = level.tickSets[0].values;
@@ -134,7 +200,8 @@ std::vector<double> levelValues(const ChartAxis& level) {
         const double v = level.scaleTransform == scaleLinear
                              ? t
                              : inverseTransformScale(static_cast<uint8_t>(level.scaleTransform), t);
-        if (isUsable(v)) out.push_back(v);
+        double normalised = 0;
+        if (isUsable(v) && normaliseLevelValue(level, v, &normalised)) out.push_back(normalised);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -512,7 +579,13 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
     }
     coordinates = {};
 
-    // The first use of the curves with a new value axis.
+    // 11. The legend starts afresh for a new value axis, a new kind, or
+    // levels that turned from lines to fills or back.
+    if (!valueWasInUse || chart->kindFlags != before ||
+        (!(tpl.options5 & kSizedCells) && ((tpl.options ^ tpl.options2) & kFilled)))
+        resetLevelLegend(chart, tpl.options & kFilled);
+
+    // The first use of the curves and the legend with a new value axis.
     if (!valueWasInUse) {
         level.placement = 4;
         level.labelDistance2 = 8000;
@@ -549,6 +622,32 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
     // 12. The axis geometry: the column axis stands on the row axis's origin.
     value.originX = y.originX;
     value.originY = y.originY;
+    // Equal scaling: a centimetre means as much along the columns as along
+    // the rows, as long as the plot fits the page's height and is not too
+    // slim.
+    if ((chart->layoutMode & kCartesian) && (chart->stateFlags & kEqualScaling)) {
+        const double yRange = std::fabs(y.maximum - y.minimum);
+        const double columnRange = std::fabs(column.maximum - column.minimum);
+        if (yRange > 0 && columnRange > 0 && std::isfinite(yRange) && std::isfinite(columnRange) && y.length > 0) {
+            const double L = std::max(y.length * columnRange / yRange, 1.0);
+            double page[4] = {};
+            getChartPageRectCm(chart, page);
+            const double W = page[3] - 2 - y.originY;
+            if ((resetColours || (state & kKeepYLimits) || reRangeY) &&
+                (!(L < W) || std::max(L / y.length, y.length / L) > 20))
+                chart->stateFlags &= ~kEqualScaling;
+            if (chart->stateFlags & kEqualScaling) {
+                if (L < W) {
+                    column.length = L;
+                } else if (W > 0) {
+                    column.length = W;
+                    y.length = W * yRange / columnRange;
+                }
+            }
+        }
+    }
+    PolarSquare polar;
+    if (!view3D && (chart->layoutMode & kPolarGrid)) polar.shrink(y, column);
     column.originX = y.originX;
     column.originY = y.originY;
     column.offset = y.offset;
@@ -706,14 +805,21 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
         if (!commitAxisObjects(chart, valueNumber, 0)) return outOfMemory(chart);
     }
 
-    // 24. The flat axes.
+    // 24. The flat axes, or the polar grid around the plot's centre.
     if (!view3D) {
         setPrimitiveLevel(chart, 0);
         registerElement(chart, 4, 0, 4, 0x204, 20000);
-        y.flags &= ~0x02u;
-        drawAxis(-1000, &y, 1, chart, 0);
-        column.flags &= ~0x02u;
-        drawAxis(-1000, &column, 4, chart, 0);
+        if (chart->layoutMode & kPolarGrid) {
+            y.valueMode = chart->layoutMode;
+            drawPolarGrid(&column, 4, &y, 1, chart);
+            polar.restore();
+            if (chart->stateFlags & chartstate::error) return 0;
+        } else {
+            y.flags &= ~0x02u;
+            drawAxis(-1000, &y, 1, chart, 0);
+            column.flags &= ~0x02u;
+            drawAxis(-1000, &column, 4, chart, 0);
+        }
     }
     // 25. The scattered data points.
     if (!view3D) drawDataPoints(chart, plot, thirdType);

@@ -27,6 +27,7 @@
 #include "framework/files/streamfile.h"
 #include "framework/files/textlist.h"
 #include "framework/resources/reslib.h"
+#include "graph/model/elements/elementkinds.h"
 #include "tools/dump/chartdump.h"
 #include "tools/dump/measuringscreen.h"
 #include "tools/dump/chartroutine.h"
@@ -139,6 +140,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc >= 3 && std::strcmp(argv[1], "record") != 0) {
+        // A computed chart may hold images, bitmap elements that release
+        // their pixels through their class.
+        installElementKinds();
         openStrings();
         const int result = runRoutine(argc, argv);
         closeResLib();

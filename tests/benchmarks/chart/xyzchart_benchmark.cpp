@@ -1,7 +1,7 @@
 // A 1000 x 1000 grid of a smooth field drawn by the XYZ chart renderer as a
 // flat contour chart of filled levels (20 levels) and as a cell map coloured
-// by level. The run checks outside the timed part that the chart was drawn
-// and gave primitives.
+// by level, drawn as one bitmap. The run checks outside the timed part that
+// the chart was drawn and gave primitives.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,42 +13,23 @@
 #include "chart/model/chart.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/render/xyzchart.h"
+#include "graph/model/element.h"
+#include "graph/model/elementclass.h"
+#include "graph/model/elements/bitmapelement.h"
 #include "graph/model/recordlist.h"
 #include "tests/support/messagebox_double.h"
+#include "tests/benchmarks/chart/xyzgrid.h"
 #include "tools/dump/chartroutine.h"
 
 namespace {
 
-constexpr int32_t kSize = 1000;
-
-double field(int32_t i, int32_t j) {
-    const double x = j;
-    const double y = i;
-    return std::sin(x / 60.0) * std::cos(y / 90.0) +
-           std::exp(-((x - 500) * (x - 500) + (y - 400) * (y - 400)) / 20000.0);
-}
-
-// Row 0 the column types, rows 1..kSize the grid rows with their coordinate
-// in the last column, row kSize + 1 the column coordinates.
-struct BigGrid {
-    std::vector<std::vector<double>> rows;
-    std::vector<double*> pointers;
-    BigGrid() : rows(kSize + 2, std::vector<double>(kSize + 2, 0.0)) {
-        for (int32_t c = 1; c <= kSize; ++c) {
-            rows[0][c] = 1;
-            rows[kSize + 1][c] = c;
-        }
-        rows[0][kSize + 1] = 2;
-        for (int32_t r = 1; r <= kSize; ++r) {
-            rows[r][kSize + 1] = r;
-            for (int32_t c = 1; c <= kSize; ++c) rows[r][c] = field(r - 1, c - 1);
-        }
-        for (auto& row : rows) pointers.push_back(row.data());
-    }
-};
+constexpr int32_t kSize = kXyzGridSize;
+using BigGrid = XyzBigGrid;
 
 void drawGrid(benchmark::State& state, int16_t subtype) {
     installMessageRecorder();
+    // The bitmap of the cell map releases its pixels through its class.
+    installElementClass(elementtype::bitmap, &kBitmapClass);
     std::string error;
     RoutineSetup* setup = readRoutineFixture(QAVO_SOURCE_DIR "/tests/fixtures/chart/routines/matrix-plain.txt", &error);
     if (!setup) {
@@ -77,7 +58,7 @@ void drawGrid(benchmark::State& state, int16_t subtype) {
         benchmark::DoNotOptimize(result);
     }
     const int32_t primitives = countRecords(chart->primitives, 0);
-    if (result != 1 || primitives < 20) state.SkipWithError("the chart was not drawn");
+    if (result != 1 || primitives < (subtype == 16 ? 1 : 20)) state.SkipWithError("the chart was not drawn");
     state.counters["primitives"] = primitives;
     freeRoutineSetup(setup);
 }

@@ -7,16 +7,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/chartprimitive.h"
+#include "chart/layout/legendentry.h"
 #include "chart/layout/columncheck.h"
+#include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/makediagram.h"
 #include "chart/layout/surfacegridops.h"
+#include "chart/layout/textextent.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartclones.h"
 #include "chart/model/chartcopy.h"
@@ -26,10 +30,14 @@
 #include "chart/model/drawingcoord.h"
 #include "chart/render/cellmap.h"
 #include "chart/render/kindrendering.h"
+#include "chart/render/levelnormal.h"
 #include "chart/render/xyzchart.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "graphics/pixelimage.h"
+#include "graph/model/element.h"
+#include "graph/model/elementclass.h"
+#include "graph/model/elements/bitmapelement.h"
 #include "graph/model/recordlist.h"
 #include "resources/stringids.h"
 #include "tests/support/allocfail.h"
@@ -78,6 +86,19 @@ public:
     XyzChart(const XyzChart&) = delete;
     XyzChart& operator=(const XyzChart&) = delete;
     Chart* chart() const { return getSetupChart(setup_); }
+    // A value axis in use over [low, high] and fixed levels from `first`
+    // to `last` every `step`.
+    void setLevels(double low, double high, double first, double last, double step) {
+        ChartAxis& value = axis(4);
+        value.placement = 4;
+        value.minimum = low;
+        value.maximum = high;
+        ChartAxis& level = axis(6);
+        level.minimum = first;
+        level.maximum = last;
+        level.majorStep = step;
+        level.flags &= ~0x08u;
+    }
     ChartAxis& axis(int n) const { return chart()->axes[n - 1]; }
     void setType(int16_t subtype) {
         chart()->kind = 4;
@@ -95,6 +116,7 @@ public:
             drawXyzChart(chart(), nullptr, g.cells(), g.n, g.b, "rows", "values", "columns", reRangeY, reRangeValues);
         chart()->previousKindFlags = chart()->kindFlags;
         chart()->previousStateFlags = chart()->stateFlags;
+        chart()->templateCurve.options2 = chart()->templateCurve.options;
         return result;
     }
     std::vector<const ChartPrimitive*> primitives(uint32_t kind) const {
@@ -113,8 +135,14 @@ private:
 
 class XyzChartTest : public ::testing::Test {
 protected:
-    void SetUp() override { installMessageRecorder(); }
+    // The image of a bitmap cell map is a bitmap element, which releases
+    // its pixels through its class.
+    void SetUp() override {
+        installMessageRecorder();
+        installElementClass(elementtype::bitmap, &kBitmapClass);
+    }
     void TearDown() override {
+        installElementClass(elementtype::bitmap, nullptr);
         setChartKindOps(nullptr);
         setSurfaceGridOps(nullptr);
         failAllocation(0);
@@ -336,15 +364,7 @@ TEST_F(XyzChartTest, CellsBelowTheLowestLevelAreHolesAndAboveTheTopTakeTheTopCol
     XyzChart f(15);
     Grid g(4, 4, [](int32_t r, int32_t c) { return 1.0 * (r + c); });
     // Levels 4, 5, 6 and 7 over values 2..8.
-    ChartAxis& value = f.axis(4);
-    value.placement = 4;
-    value.minimum = 2;
-    value.maximum = 8;
-    ChartAxis& level = f.axis(6);
-    level.minimum = 4;
-    level.maximum = 7;
-    level.majorStep = 1;
-    level.flags &= ~0x08u;
+    f.setLevels(2, 8, 4, 7, 1);
     ASSERT_EQ(f.draw(g, 1, 0), 1);
     // The levels the axis lists: a cell below the first is left out, the
     // largest value (8, above the top level) takes the top level's slot.
@@ -364,6 +384,81 @@ TEST_F(XyzChartTest, CellsBelowTheLowestLevelAreHolesAndAboveTheTopTakeTheTopCol
     EXPECT_EQ(findCellLevel(levels, 3, 2.5, &i), 0);
     EXPECT_EQ(findCellLevel(levels, 3, 9, &i), 3);
     EXPECT_EQ(i, 2);
+}
+
+// A cell whose value equals a level belongs to that level, however the
+// level was read back from its place on the level axis.
+TEST_F(XyzChartTest, ACellOnALevelTakesThatLevel) {
+    XyzChart f(15);
+    // Values 0.1 .. 0.9 in steps of 0.1, levels 0.1 .. 0.9.
+    Grid g(3, 3, [](int32_t r, int32_t c) { return ((r - 1) * 3 + c) / 10.0; });
+    f.setLevels(0.1, 0.9, 0.1, 0.9, 0.1);
+    ASSERT_EQ(f.draw(g, 1, 0), 1);
+    const std::vector<Cell> cells = cellsOf(f);
+    ASSERT_EQ(cells.size(), 9u);
+    // Walked by column, then row: cell (r, c) holds level (r - 1) * 3 + c.
+    std::vector<int16_t> slots;
+    for (const Cell& c : cells) slots.push_back(c.slot);
+    EXPECT_EQ(slots, (std::vector<int16_t>{1, 4, 7, 2, 5, 8, 3, 6, 9}));
+    for (int16_t s = 1; s <= 9; ++s) EXPECT_EQ(f.chart()->slots[s].shapeValues[5], s / 10.0) << s;
+}
+
+TEST_F(XyzChartTest, LevelValuesAreNormalisedAsTheAxisNamesThem) {
+    struct Case {
+        int16_t scale;
+        double minimum, maximum, in;
+        int16_t result;
+        double out;
+    };
+    const double inf = kMissingValue;
+    const Case cases[] = {
+        {0, 0, 1, 0.1 + 0.2, 1, 0.3},
+        {0, 0, 1, 5.551115123125783e-17, 1, 0},               // a level at 0 read back from its place
+        {0, 1e6, 1e6 + 1, 1000000.2500000001, 1, 1000000.25}, // a narrow span far from 0
+        {0, -5, 5, -2.5, 1, -2.5},
+        {3, 1, 1000, 99.99999999999997, 1, 100},
+        {1, 1, 1000, std::exp(std::log(7.0)), 1, 7},
+        {3, 1, 1000, -4, 0, 1}, // a logarithm of no value: the axis minimum
+        {0, 2, 8, inf, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        ChartAxis axis{};
+        axis.scaleTransform = c.scale;
+        axis.minimum = c.minimum;
+        axis.maximum = c.maximum;
+        double out = -1;
+        EXPECT_EQ(normaliseLevelValue(axis, c.in, &out), c.result);
+        EXPECT_EQ(out, c.out);
+    }
+}
+
+// A cell map coloured by level gets one legend entry a level slot, with a
+// text: at most 31, however many levels there are.
+TEST_F(XyzChartTest, ACellMapHasALegendEntryForEachLevelSlot) {
+    struct Case {
+        double step;
+        int32_t entries;
+    };
+    for (const Case c : {Case{1, 4}, Case{0.1, 31}}) {
+        SCOPED_TRACE(c.step);
+        XyzChart f(15);
+        Grid g(4, 4, [](int32_t r, int32_t col) { return 1.0 * (r + col); });
+        f.setLevels(2, 8, 4, 7.5, c.step);
+        ASSERT_EQ(f.draw(g, 1, 0), 1);
+        // The legend registers its entries as the parts 10022.. of their
+        // slots, and each writes its text.
+        int32_t entries = 0;
+        for (int16_t k = 1; k <= f.chart()->registryCount; ++k) {
+            const int16_t id = f.chart()->registry[k].id;
+            entries += id >= 10022 && id <= 10053 ? 1 : 0;
+        }
+        int32_t texts = 0;
+        for (const ChartPrimitive* p : f.primitives(primkind::text))
+            texts += p->elementId >= 10022 && p->elementId <= 10053;
+        EXPECT_EQ(texts, c.entries);
+        EXPECT_EQ(entries, c.entries);
+    }
 }
 
 TEST_F(XyzChartTest, MoreThanThirtyOneLevelsTakeTheirOwnLevelAndSlot) {
@@ -429,6 +524,191 @@ TEST_F(XyzChartTest, ABitmapOfTheCellsInRange) {
     EXPECT_EQ(image.resolution, 92);
     EXPECT_EQ(image.data[0], 0xFF);
     freeMem(image.data);
+}
+
+// Subtype 16 draws its cells as the pixels of one image, coloured as the
+// cells of subtype 15 would be, white where a cell is left out.
+TEST_F(XyzChartTest, ABitmapMapIsOneImageOfTheCellsItsLevelsColour) {
+    XyzChart f(16);
+    Grid g(5, 4, [](int32_t r, int32_t c) { return 1.0 * (r + c); });
+    // Levels 4, 5, 6 and 7 over values 2..9: cells of 2 and 3 are holes.
+    f.setLevels(2, 9, 4, 7, 1);
+    f.chart()->stateFlags &= ~0x40000u;
+    ASSERT_EQ(f.draw(g, 1, 0), 1);
+    EXPECT_FALSE(f.chart()->stateFlags & chartstate::error);
+    EXPECT_TRUE(cellsOf(f).empty());
+    EXPECT_TRUE(f.primitives(primkind::ellipse).empty());
+    const auto images = f.primitives(primkind::object);
+    ASSERT_EQ(images.size(), 1u);
+    const ChartPrimitive* p = images[0];
+    EXPECT_EQ(p->elementId, 22);
+    ASSERT_NE(p->object, nullptr);
+    ASSERT_EQ(p->object->type, elementtype::bitmap);
+    const PixelImage& image = reinterpret_cast<const BitmapElement*>(p->object)->image;
+    EXPECT_EQ(image.version, kImageVersion);
+    EXPECT_EQ(image.bitsPerPixel, 24);
+    EXPECT_EQ(image.resolution, 92);
+    EXPECT_EQ(image.width, 5);  // the grid rows
+    EXPECT_EQ(image.height, 4); // the grid columns
+    EXPECT_EQ(image.bytesPerRow, 16);
+    ASSERT_NE(image.data, nullptr);
+    // Pixel rows bottom-up by column, blue, green, red.
+    const double levels[] = {4, 5, 6, 7};
+    int32_t white = 0;
+    for (int32_t c = 1; c <= 4; ++c)
+        for (int32_t r = 1; r <= 5; ++r) {
+            const uint8_t* px = image.data + (c - 1) * image.bytesPerRow + 3 * (r - 1);
+            int32_t i = 0;
+            const int16_t slot = findCellLevel(levels, 4, r + c, &i);
+            const ColourRecord expected = slot ? f.chart()->slots[slot].fill2.colour : ColourRecord{255, 255, 255, 0};
+            white += slot ? 0 : 1;
+            EXPECT_EQ(px[2], expected.red) << r << ", " << c;
+            EXPECT_EQ(px[1], expected.green) << r << ", " << c;
+            EXPECT_EQ(px[0], expected.blue) << r << ", " << c;
+        }
+    EXPECT_EQ(white, 3);
+    // The image covers the plot, whose limits lie half a step outside the
+    // outer cells.
+    const ChartPoint* q = primitivePoints(p);
+    const ChartAxis& y = f.axis(1);
+    const ChartAxis& column = f.axis(20);
+    EXPECT_NEAR(q[0].x, toDrawingCoord(f.chart(), y.originX), 2);
+    EXPECT_NEAR(q[1].x, toDrawingCoord(f.chart(), y.originX + y.length), 2);
+    EXPECT_NEAR(q[0].y, toDrawingCoord(f.chart(), column.originY), 2);
+    EXPECT_NEAR(q[1].y, toDrawingCoord(f.chart(), column.originY + column.length), 2);
+    // One part for the whole image.
+    int32_t parts22 = 0, levelParts = 0;
+    for (int16_t k = 1; k <= f.chart()->registryCount; ++k) {
+        const ElementRegistryEntry& e = f.chart()->registry[k];
+        if (e.id == 22) {
+            ++parts22;
+            EXPECT_EQ(e.flags & 0xFF, 0x80);
+        }
+        if (e.id > 22 && e.id <= 52) ++levelParts;
+    }
+    EXPECT_EQ(parts22, 1);
+    EXPECT_EQ(levelParts, 0);
+}
+
+// Equal scaling gives a centimetre the same meaning along rows and columns
+// while the plot fits under the page's top and is not too slim; otherwise
+// the chart drops it when its axes are ranged anew.
+TEST_F(XyzChartTest, EqualScalingSharesOneScaleWhileThePlotFits) {
+    struct Case {
+        double columnStep;
+        bool kept;
+    };
+    for (const Case c : {Case{0.5, true}, Case{0.2, true}, Case{1.5, true}, Case{40, false}}) {
+        SCOPED_TRACE(c.columnStep);
+        XyzChart f(12);
+        Grid g(6, 6, peak, 1, c.columnStep);
+        f.chart()->layoutMode |= 0x01;
+        f.chart()->stateFlags |= 0x40;
+        ASSERT_EQ(f.draw(g, 1, 1), 1);
+        const ChartAxis& y = f.axis(1);
+        const ChartAxis& column = f.axis(20);
+        EXPECT_EQ((f.chart()->stateFlags & 0x40) != 0, c.kept);
+        if (c.kept) {
+            const double yScale = y.length / std::fabs(y.maximum - y.minimum);
+            const double columnScale = column.length / std::fabs(column.maximum - column.minimum);
+            EXPECT_NEAR(columnScale / yScale, 1.0, 1e-9);
+            double page[4] = {};
+            getChartPageRectCm(f.chart(), page);
+            EXPECT_LE(column.length, page[3] - 2 - y.originY + 1e-9);
+        }
+    }
+    // Without the Cartesian bit the bit means nothing here.
+    XyzChart f(12);
+    Grid g(6, 6, peak, 1, 0.5);
+    f.chart()->layoutMode &= ~0x01;
+    f.chart()->stateFlags |= 0x40;
+    const double before = f.axis(20).length;
+    ASSERT_EQ(f.draw(g, 1, 1), 1);
+    EXPECT_EQ(f.axis(20).length, before);
+    EXPECT_TRUE(f.chart()->stateFlags & 0x40);
+}
+
+// A polar grid stands over a flat plot in the square around the rows'
+// centre; the axes keep their place and size from one computation to the
+// next, the cell maps' too.
+TEST_F(XyzChartTest, APolarGridLeavesTheAxesAsItFoundThem) {
+    for (int16_t subtype : {int16_t{11}, int16_t{12}, int16_t{15}}) {
+        SCOPED_TRACE(subtype);
+        XyzChart f(subtype);
+        Grid g(6, 6, peak);
+        f.chart()->layoutMode = 0x03; // Cartesian, angles in degrees
+        ASSERT_EQ(f.draw(g, 1, 1), 1);
+        EXPECT_FALSE(f.chart()->stateFlags & chartstate::error);
+        const ChartAxis& y = f.axis(1);
+        const double x0 = y.originX, y0 = y.originY, length = y.length;
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(f.draw(g), 1);
+            EXPECT_EQ(y.originX, x0);
+            EXPECT_EQ(y.originY, y0);
+            EXPECT_EQ(y.length, length);
+        }
+        if (subtype == 15) continue;
+        EXPECT_EQ(f.axis(20).length, length);
+        EXPECT_EQ(y.valueMode, 0x03);
+        // The outer circle of the grid: radius half the row axis, around
+        // the plot's centre.
+        const int32_t r = toDrawingCoord(f.chart(), length / 2);
+        bool circle = false;
+        for (const ChartPrimitive* p : f.primitives(primkind::ellipse)) {
+            const ChartPoint* q = primitivePoints(p); // the ends of both axes, then the centre
+            circle |= std::abs(q[4].x - toDrawingCoord(f.chart(), x0 + length / 2)) <= 1 &&
+                      std::abs(q[4].y - toDrawingCoord(f.chart(), y0 + length / 2)) <= 1 &&
+                      std::abs(q[1].x - q[4].x - r) <= 1;
+        }
+        EXPECT_TRUE(circle);
+    }
+}
+
+// The legend starts afresh with a new kind or when the levels turn from
+// fills to lines: colour boxes behind the texts of filled levels, none
+// for lines; otherwise the legend keeps the style it has.
+TEST_F(XyzChartTest, TheLegendStartsAfreshWhenTheLevelsTurnFromFillsToLines) {
+    XyzChart f(11);
+    Grid g(6, 6, peak);
+    Chart* chart = f.chart();
+    ChartValueBox& box = chart->valueBoxes[0];
+    ChartTextStyle& text = chart->legendStyle;
+    const auto word = [&] { return static_cast<uint32_t>(box.value1); };
+    constexpr uint32_t kBoxes = 0xC00400;
+    ASSERT_EQ(f.draw(g, 1, 1), 1);
+    EXPECT_EQ(word() & (kBoxes | legendflag::reverse), kBoxes | legendflag::reverse);
+    EXPECT_EQ(text.background.kind, 1);
+    EXPECT_EQ(text.charStyle.alignment, 2);
+    const ColourRecord black{0, 0, 0, 255};
+    EXPECT_EQ(std::memcmp(&text.frame.colour, &black, sizeof black), 0);
+    EXPECT_EQ(text.margin, text.charStyle.size / 5);
+    EXPECT_EQ(text.storedValue, text.charStyle.size / 10);
+    EXPECT_EQ(box.option, 0);
+
+    // Nothing changed: the user's style stays.
+    text.margin = 777;
+    box.value1 &= ~static_cast<int32_t>(legendflag::reverse);
+    ASSERT_EQ(f.draw(g), 1);
+    EXPECT_EQ(text.margin, 777);
+    EXPECT_EQ(word() & legendflag::reverse, 0u);
+
+    // Filled levels turned into lines.
+    chart->templateCurve.options &= ~0x200u;
+    text.frame.packed |= 0x1800;
+    ASSERT_EQ(f.draw(g), 1);
+    EXPECT_EQ(word() & (kBoxes | legendflag::reverse), legendflag::reverse);
+    EXPECT_EQ(text.background.kind, 0);
+    EXPECT_EQ(text.margin, 0);
+    EXPECT_EQ(text.storedValue, 0);
+    EXPECT_EQ(text.frame.packed & 0x1800, 0);
+    EXPECT_EQ(box.option, 1);
+
+    // And back, through a new kind.
+    f.setType(9);
+    chart->previousKindFlags = 0x8;
+    ASSERT_EQ(f.draw(g), 1);
+    EXPECT_EQ(word() & kBoxes, kBoxes);
+    EXPECT_EQ(text.background.kind, 1);
 }
 
 TEST_F(XyzChartTest, AContourChartIsDrawnThroughTheMatrixChart) {

@@ -461,12 +461,14 @@ TEST_F(ChartRoadX11, AContourChartOfScatteredPointsShowsOnTheXServer) {
     const int32_t graphs = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
     std::string dialog;
     size_t left = 0;
+    screenpicture::Picture settings;
     x11test::runFormScript(
-        {[&](QplForm* form) {
-            dialog = form->resourceName;
-            sendKey(XK_Return);
-            return true;
-        }},
+        {x11test::grabFormStep(x, qavo, &settings),
+         [&](QplForm* form) {
+             dialog = form->resourceName;
+             sendKey(XK_Return);
+             return true;
+         }},
         [&] {
             sendWindowMessage(table, qplmsg::command, kXyzCommand, 0);
             return 0;
@@ -475,6 +477,14 @@ TEST_F(ChartRoadX11, AContourChartOfScatteredPointsShowsOnTheXServer) {
     win::test::processPending();
     EXPECT_EQ(left, 0u) << "the gridding dialog came up";
     EXPECT_EQ(dialog, "RSCXYZ");
+    // The settings dialog as the X server shows it, every label whole.
+    ASSERT_FALSE(settings.pixels.empty());
+    screenpicture::savePicture(settings, std::string(QAVO_BINARY_DIR) + "/griddingdialog_x11.png");
+    const std::string dialogPath = std::string(QAVO_FIXTURES) + "/graph/griddingdialog_x11.png";
+    if (std::getenv("QAVO_UPDATE_GOLDEN")) screenpicture::savePicture(settings, dialogPath);
+    const screenpicture::Picture dialogGolden = screenpicture::loadPicture(dialogPath);
+    ASSERT_FALSE(dialogGolden.pixels.empty()) << dialogPath;
+    EXPECT_LE(screenpicture::shareOff(settings, dialogGolden, 0, 0), kTolerance);
     ASSERT_EQ(chartscenario::countWindowsOf(chartscenario::isGraphFrame), graphs + 1) << "a new graph window";
     QplWindow* frame = chartscenario::lastWindow(chartscenario::isGraphFrame);
     const screenpicture::Picture drawn = chartscenario::viewPicture(frame);
