@@ -20,6 +20,7 @@
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/makediagram.h"
+#include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
 #include "chart/model/columntypecounts.h"
 #include "chart/render/kindrendering.h"
@@ -419,6 +420,58 @@ TEST_F(PieChartTest, AHoleMakesRingsAndAPulledSectorMovesOut) {
     for (const ChartPoint& p : faces[0].points) meanZ0 += p.z;
     meanZ0 /= static_cast<double>(faces[0].points.size());
     EXPECT_NEAR(meanZ0 + meanZ1, 10000, 2) << "mirror images but for the pull";
+}
+
+// A solid sector wider than 180 degrees is not convex: it is drawn as its
+// two halves, the one farther back in the view first, so that the nearer
+// half's walls and side cover it. No face stands at the split.
+TEST_F(PieChartTest, AWideSolidSectorDrawsItsFartherHalfFirst) {
+    for (const bool hole : {false, true}) {
+        PieChart pie({3, 1}, {"renderOption = 0", hole ? "renderRatio = 4" : "renderRatio = 0"});
+        ASSERT_EQ(pie.compute(0, 1, 35), 1);
+        for (const double turn : {0.0, std::numbers::pi}) {
+            SCOPED_TRACE(std::string(hole ? "ring, " : "") + "turn " + std::to_string(turn));
+            pie.chart()->view.angles[1] = turn;
+            ASSERT_EQ(pie.compute(0, 1, 35), 1);
+            ViewProjection view{};
+            setupViewProjection(pie.chart(), &view);
+            // The depth of a point of the pie's plane in the view.
+            auto depthAt = [&](double degrees) {
+                const double a = degrees * std::numbers::pi / 180;
+                int32_t x = kPieX + static_cast<int32_t>(kRadius / 2 * std::cos(a));
+                int32_t y = 0, z = kPieZ - static_cast<int32_t>(kRadius / 2 * std::sin(a));
+                rotateViewPoint(&view, &x, &y, &z);
+                return z;
+            };
+            // The first sector runs from 0 to 270 degrees: halves 0..135 and
+            // 135..270.
+            const int farther = depthAt(67.5) < depthAt(202.5) ? 0 : 1;
+            ASSERT_NE(depthAt(67.5), depthAt(202.5));
+            std::vector<int> halves;
+            int sides = 0;
+            for (const ChartPrimitive* q : pie.primitives(primkind::quad)) {
+                if (std::abs(q->elementId) != 22) continue;
+                const ChartPoint* pt = primitivePoints(q);
+                double x = 0, z = 0;
+                int atCentre = 0;
+                for (int i = 0; i < 4; ++i) {
+                    x += pt[i].x / 4.0;
+                    z += pt[i].z / 4.0;
+                    if (std::hypot(double(pt[i].x) - kPieX, double(pt[i].z) - kPieZ) < 20001) ++atCentre;
+                }
+                double a = std::atan2(-(z - kPieZ), x - kPieX) * 180 / std::numbers::pi;
+                if (a < -45) a += 360;
+                if (atCentre == 2) ++sides; // from the apex or the hole to the rim
+                halves.push_back(a < 135 ? 0 : 1);
+            }
+            ASSERT_FALSE(halves.empty());
+            // Every face of the farther half before any of the nearer one.
+            const auto firstNear = std::find(halves.begin(), halves.end(), 1 - farther);
+            EXPECT_EQ(std::count(firstNear, halves.end(), farther), 0);
+            EXPECT_EQ(std::count(halves.begin(), halves.end(), farther), std::count(halves.begin(), firstNear, farther));
+            EXPECT_EQ(sides, 2) << "the two sides at 0 and 270 degrees, none at the split";
+        }
+    }
 }
 
 TEST_F(PieChartTest, OneSectorsValueLabelStandsAtTheCentre) {
