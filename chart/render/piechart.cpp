@@ -160,8 +160,8 @@ void writeHeightTitle(Chart* chart, int32_t heightColumn, int32_t pieX, int32_t 
     setElementId(chart, 4, 0);
     registerElement(chart, 4, 0, 3, 0, kRegistryParent);
     setAttributeRecord(chart, &axis.titleStyle.frame);
-    emitText(chart, pieX - w / 2, yBase + h / 2 + 2, pieZ, w, h, name, &axis.titleStyle.charStyle,
-             static_cast<uint16_t>(axis.titleStyle.flags), 0, nullptr);
+    emitStyledText(chart, pieX - w / 2, yBase + h / 2 + 2, pieZ, w, h, name, &axis.titleStyle,
+                   static_cast<uint16_t>(axis.titleStyle.flags), 0);
 }
 
 // The chart's data written to its result table: the row names, the value

@@ -485,6 +485,26 @@ TEST_F(PieChartTest, OneSectorsValueLabelStandsAtTheCentre) {
     EXPECT_EQ(pts[0].z, kPieZ);
 }
 
+// The labels of a pie stand in the boxes of their own text styles, not on
+// the fill of the sector drawn before them: a value label in its slot's
+// label style, an outside label in the legend style.
+TEST_F(PieChartTest, LabelsCarryTheBoxOfTheirTextStyle) {
+    PieChart pie({2, 5}, {"slots[1].options3 = 0x81", "slots[2].options3 = 0x81", "valueBoxes[0].value1 = 0x1000",
+                          "slots[1].valueLabels.style.charStyle = sans", "slots[2].valueLabels.style.charStyle = sans"});
+    ASSERT_EQ(pie.compute(), 1);
+    Chart* c = pie.chart();
+    for (int16_t s : {1, 2}) {
+        const std::vector<const ChartPrimitive*> value = pie.texts(static_cast<int16_t>(21 + s));
+        ASSERT_EQ(value.size(), 1u) << s;
+        EXPECT_EQ(value[0]->attrRecord, &c->slots[s].valueLabels.style.frame) << s;
+        EXPECT_EQ(value[0]->attrData, &c->slots[s].valueLabels.style.background) << s;
+        const std::vector<const ChartPrimitive*> outside = pie.texts(static_cast<int16_t>(10021 + s));
+        ASSERT_EQ(outside.size(), 1u) << s;
+        EXPECT_EQ(outside[0]->attrRecord, &c->legendStyle.frame) << s;
+        EXPECT_EQ(outside[0]->attrData, &c->legendStyle.background) << s;
+    }
+}
+
 // On a date value axis the composite label writes the value as a date (its
 // slashes doubled for the markup); the plain label keeps the number.
 TEST_F(PieChartTest, TheCompositeLabelWritesTheDateOfADateAxis) {
