@@ -114,9 +114,9 @@ std::vector<FlatPoint> arcDown(int32_t cx, int32_t cz, double r, double from, do
 // split at the middle angle: first the half farther from the viewer in the
 // depth of the chart's view, then the nearer one, whose faces then cover
 // the farther ones where they should. The split itself has no face.
-bool emitWideWalls(Chart* chart, const PieSector& s, int32_t pieX, int32_t pieZ, double R, double step,
-                   FlatPoint apex, bool ring, int32_t hole, const std::vector<FlatPoint>& inner, int32_t yBase,
-                   int32_t yTop, bool outlinedFaces) {
+bool emitWideWalls(Chart* chart, const PieSector& s, int32_t pieX, int32_t pieZ, double R, double step, FlatPoint apex,
+                   bool ring, int32_t hole, const std::vector<FlatPoint>& inner, int32_t yBase, int32_t yTop,
+                   bool outlinedFaces) {
     const double mid = s.midAngle;
     struct Half {
         std::vector<FlatPoint> outer; // from the larger angle down

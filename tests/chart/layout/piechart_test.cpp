@@ -468,7 +468,8 @@ TEST_F(PieChartTest, AWideSolidSectorDrawsItsFartherHalfFirst) {
             // Every face of the farther half before any of the nearer one.
             const auto firstNear = std::find(halves.begin(), halves.end(), 1 - farther);
             EXPECT_EQ(std::count(firstNear, halves.end(), farther), 0);
-            EXPECT_EQ(std::count(halves.begin(), halves.end(), farther), std::count(halves.begin(), firstNear, farther));
+            EXPECT_EQ(std::count(halves.begin(), halves.end(), farther),
+                      std::count(halves.begin(), firstNear, farther));
             EXPECT_EQ(sides, 2) << "the two sides at 0 and 270 degrees, none at the split";
         }
     }
@@ -489,8 +490,9 @@ TEST_F(PieChartTest, OneSectorsValueLabelStandsAtTheCentre) {
 // the fill of the sector drawn before them: a value label in its slot's
 // label style, an outside label in the legend style.
 TEST_F(PieChartTest, LabelsCarryTheBoxOfTheirTextStyle) {
-    PieChart pie({2, 5}, {"slots[1].options3 = 0x81", "slots[2].options3 = 0x81", "valueBoxes[0].value1 = 0x1000",
-                          "slots[1].valueLabels.style.charStyle = sans", "slots[2].valueLabels.style.charStyle = sans"});
+    PieChart pie({2, 5},
+                 {"slots[1].options3 = 0x81", "slots[2].options3 = 0x81", "valueBoxes[0].value1 = 0x1000",
+                  "slots[1].valueLabels.style.charStyle = sans", "slots[2].valueLabels.style.charStyle = sans"});
     ASSERT_EQ(pie.compute(), 1);
     Chart* c = pie.chart();
     for (int16_t s : {1, 2}) {
