@@ -216,7 +216,12 @@ TEST_F(PieChartTest, TheSubtypesReachTheirVariantThroughTheChartKinds) {
         // Separated sectors leave a gap: no two faces share a rim point.
         const std::vector<Face> faces = pie.faces();
         ASSERT_GE(faces.size(), 3u);
-        const double covered = spanOf(faces[0]) + spanOf(faces[1]) + spanOf(faces[2]);
+        // A new pie takes the middle half of its square (2..12 cm): its
+        // centre stays, its radius is 2.5 cm.
+        EXPECT_DOUBLE_EQ(pie.chart()->axes[0].length, 5);
+        EXPECT_DOUBLE_EQ(pie.chart()->axes[0].originX, 4.5);
+        const double covered =
+            spanOf(faces[0], kRadius / 2) + spanOf(faces[1], kRadius / 2) + spanOf(faces[2], kRadius / 2);
         if (c.separated)
             EXPECT_LT(covered, 359);
         else
@@ -224,7 +229,20 @@ TEST_F(PieChartTest, TheSubtypesReachTheirVariantThroughTheChartKinds) {
         // The kind's defaults: labels in side columns, a hole of 2/3 of the
         // diameter, a total angle of 360 degrees.
         EXPECT_EQ(pieLegendWord(pie.chart()) & piebits::labelsInColumns, piebits::labelsInColumns);
-        EXPECT_NEAR(pieHoleDiameter(pie.chart()), 10.0 / 3, 1e-12);
+        EXPECT_NEAR(pieHoleDiameter(pie.chart()), 5.0 / 3, 1e-12);
+        // The label columns stay within the square the pie was given.
+        for (const ChartPrimitive* t : pie.primitives(primkind::text)) {
+            if (t->elementId < 10022 || t->elementId > 10053) continue;
+            const ChartPoint* pt = primitivePoints(t);
+            EXPECT_GE(pt[0].x, 20000) << primitiveText(t);
+            EXPECT_LE(pt[0].x + pt[4].x, 120000) << primitiveText(t);
+        }
+        // A second computation keeps the square.
+        endChartOutput(pie.chart());
+        beginChartOutput(pie.chart());
+        pie.chart()->previousKindFlags = pie.chart()->kindFlags;
+        ASSERT_EQ(makeDiagram(nullptr, pie.chart(), &counts), 1);
+        EXPECT_DOUBLE_EQ(pie.chart()->axes[0].length, 5);
     }
     // Subtype 7 takes the standard passes.
     PieChart other({1, 2}, {"subtype = 7"});
