@@ -82,6 +82,9 @@ int16_t emitTextPrimitive(Chart* chart, ChartPrimitive* primitive) {
     r.corner = toPagePoint(chart, pt[0].x, pt[0].y);
     r.width = pt[4].x;
     r.height = pt[4].y;
+    // The margins of a shown box lie outside the text's box.
+    r.marginX = std::max(pt[4].z, 0);
+    r.marginY = std::max(pt[10].z, 0);
     if (primitive->attrRecord) r.line = *primitive->attrRecord;
     if (primitive->attrData) r.fill = *primitive->attrData;
     if (pt[7].x != kNoBoxFill) {

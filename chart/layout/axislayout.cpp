@@ -236,9 +236,7 @@ bool placeLabel(AxisFrame& f, TickKind& t, int32_t P, int32_t w, int32_t h, bool
     if (f.orientation == 90) z = f.zOrigin - majorLength;
     if (f.orientation == -90) z = f.zOrigin + majorLength;
     setElementId(f.chart, f.n, t.tickGroup);
-    setAttributeRecord(f.chart, &labels.style.frame);
-    emitText(f.chart, x, y, z, w, h, f.text.c_str(), &labels.style.charStyle, static_cast<uint16_t>(labels.style.flags),
-             0, nullptr);
+    emitStyledText(f.chart, x, y, z, w, h, f.text.c_str(), &labels.style, static_cast<uint16_t>(labels.style.flags), 0);
     t.emittedLabel = true;
     if (collisionTest) {
         const bool turned = labels.style.angle != 0;

@@ -78,10 +78,10 @@ void drawAxisMarker(Chart* chart, const ChartAxis* axis, int16_t group, int16_t 
             int32_t ax = x, ay = y;
             if (!far) offsetAlongAngle(ax, ay, -w, &ax, &ay, angle);
             offsetAlongAngle(ax, ay, h / 2, &ax, &ay, static_cast<int16_t>(angle - 900));
-            emitText(chart, ax, ay, z, w, h, marker.text, &marker.style.charStyle, 0, angle, nullptr);
+            emitStyledText(chart, ax, ay, z, w, h, marker.text, &marker.style, 0, angle);
         } else {
             if (!far) x -= w;
-            emitText(chart, x, y - h / 2, z, w, h, marker.text, &marker.style.charStyle, 0, 0, nullptr);
+            emitStyledText(chart, x, y - h / 2, z, w, h, marker.text, &marker.style, 0, 0);
         }
         return;
     }
@@ -104,5 +104,5 @@ void drawAxisMarker(Chart* chart, const ChartAxis* axis, int16_t group, int16_t 
         if (exchanged) ay -= h;
         horizontalAlign(marker, w, &ax);
     }
-    emitText(chart, ax, ay, z, w, h, marker.text, &marker.style.charStyle, 0, angle, nullptr);
+    emitStyledText(chart, ax, ay, z, w, h, marker.text, &marker.style, 0, angle);
 }

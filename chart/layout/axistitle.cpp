@@ -31,10 +31,10 @@ bool measureTitle(Chart* chart, const ChartAxis* axis, int32_t* w, int32_t* h) {
 
 int16_t emitTitle(Chart* chart, const ChartAxis* axis, int32_t x, int32_t y, int32_t z, int32_t w, int32_t h,
                   int16_t angle) {
-    // The title's box: its own frame line and background.
+    // The title's box: its own frame line, background and margins.
     setAttributes(chart, &axis->titleStyle.frame, &axis->titleStyle.background);
-    emitText(chart, x, y, z, w, h, axis->titleText, &axis->titleStyle.charStyle,
-             static_cast<uint16_t>(axis->titleStyle.flags), angle, nullptr);
+    emitStyledText(chart, x, y, z, w, h, axis->titleText, &axis->titleStyle,
+                   static_cast<uint16_t>(axis->titleStyle.flags), angle);
     return 1;
 }
 

@@ -303,11 +303,10 @@ bool drawGroups(Layout& l, int32_t row, const ChartTextStyle& style, int32_t* ex
                                       : labelStartAlongAxis(axis->labels, &start, P, w, h);
         const int32_t y = positive && !l.exchanged ? row : row - h;
         setElementId(chart, l.n, 9);
-        // A label's box takes its own frame and no fill, not those of the
-        // axis line drawn before it.
+        // A label's box takes its own style's frame and fill, not those of
+        // the axis line drawn before it.
         setAttributeRecord(chart, &style.frame);
-        emitText(chart, x, y, 0, w, h, groupText.c_str(), &style.charStyle, static_cast<uint16_t>(style.flags), 0,
-                 nullptr);
+        emitStyledText(chart, x, y, 0, w, h, groupText.c_str(), &style, static_cast<uint16_t>(style.flags), 0);
         *extent = std::max(*extent, h);
     }
     return true;
@@ -433,8 +432,8 @@ int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, cons
                                       : labelStartAlongAxis(axis->labels, &start, P, w, h);
         setElementId(chart, n, labelGroup);
         setAttributeRecord(chart, &record.style.frame); // as the group labels
-        emitText(chart, x, positive ? row : row - h, 0, w, h, c.text, &record.style.charStyle,
-                 static_cast<uint16_t>(record.style.flags), 0, nullptr);
+        emitStyledText(chart, x, positive ? row : row - h, 0, w, h, c.text, &record.style,
+                       static_cast<uint16_t>(record.style.flags), 0);
         emittedLabel = true;
         labelExtent = std::max(labelExtent, h);
     }

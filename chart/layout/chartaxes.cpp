@@ -170,8 +170,8 @@ bool drawProfileTitle(Chart* chart, const ChartAxis* axis, int16_t number) {
     registerElement(chart, number, kProfileTitleGroup, 4, kProfileTitleFlags, kGroupBase);
     setElementId(chart, number, kProfileTitleGroup);
     setAttributes(chart, &axis->titleStyle.frame, &axis->titleStyle.background);
-    emitText(chart, x, y, toDrawingCoord(chart, axis->offset), w, h, axis->titleText, &axis->titleStyle.charStyle,
-             static_cast<uint16_t>(axis->titleStyle.flags), 0, nullptr);
+    emitStyledText(chart, x, y, toDrawingCoord(chart, axis->offset), w, h, axis->titleText, &axis->titleStyle,
+                   static_cast<uint16_t>(axis->titleStyle.flags), 0);
     return true;
 }
 

@@ -1,12 +1,14 @@
 // Text primitives: the rotated box, the parameter points and the text.
 #include "chart/layout/textprimitive.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
 #include "chart/layout/outputrecord.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartparts.h"
 #include "framework/base/memory.h"
 #include "framework/base/numfunc.h"
 #include "graph/model/recordlist.h"
@@ -86,6 +88,30 @@ int emitText(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t width, int32
     std::memcpy(out + n + 1, &s.colour, sizeof(ColourRecord));
     if (stripped != text) freeMem(stripped);
     return 1;
+}
+
+bool textBoxShown(const ChartTextStyle* style) {
+    return linebits::lineMode(style->frame.packed) == 1 || (style->background.kind & 7) != 0;
+}
+
+int emitStyledText(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t width, int32_t height, const char* text,
+                   const ChartTextStyle* style, uint16_t stripFlags, int16_t angle, const ChartTextStyle* box) {
+    if (!box) box = style;
+    const void* line = chart->currentAttributes;
+    const void* fill = chart->currentAttributeData;
+    chart->currentAttributes = &box->frame;
+    chart->currentAttributeData = &box->background;
+    const int32_t before = chart->primitives ? countRecords(chart->primitives, 0) : 0;
+    const int result = emitText(chart, x, y, z, width, height, text, &style->charStyle, stripFlags, angle, nullptr);
+    chart->currentAttributes = line;
+    chart->currentAttributeData = fill;
+    if (!chart->primitives || countRecords(chart->primitives, 0) == before || !textBoxShown(box)) return result;
+    auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, before + 1));
+    if (!p || primitiveKind(p) != primkind::text) return result;
+    ChartPoint* pt = primitivePoints(p);
+    pt[4].z = std::max(box->margin, 0);
+    pt[10].z = std::max(box->storedValue, 0);
+    return result;
 }
 
 ColourRecord getTextPrimitiveColour(const ChartPrimitive* primitive) {

@@ -4,7 +4,8 @@
 // 0..3 the corners from the anchor; 4 {width, height}; 5 {font, size,
 // character flags}; 6 {alignment, line spacing, angle}; 7..10 the box fill
 // ({style, kind, angle}, colour, background, {black, background black}) or
-// 7.x -100000 for none. The text follows with its terminating zero, then
+// 7.x -100000 for none; 4.z and 10.z the margins of a shown box (across and
+// up, drawing units), else 0. The text follows with its terminating zero, then
 // the text colour of the style (a ColourRecord, unaligned).
 #pragma once
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "text/charstyle.h"
 
 struct Chart;
+struct ChartTextStyle;
 struct RecordList;
 
 // Stores the text at (x, y, z) in a box of width + 7 by height + 7, turned by
@@ -21,6 +23,17 @@ struct RecordList;
 // 1 (also when there was nothing to store), 0 when memory failed.
 int emitText(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t width, int32_t height, const char* text,
              const CharStyle* style, uint16_t stripFlags, int16_t angle, const FillStyleEntry* boxFill);
+// emitText in the character style of a chart text style with a box: the
+// box's frame line and background become the text's attribute record and
+// data for this text only, and, when the box shows (a drawn frame line or a
+// fill), its margins (`margin` across, `storedValue` up) go with the text.
+// The box is the style's own unless given; the output list borrows its
+// records, so it must be a chart's, not a copy on the stack.
+int emitStyledText(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t width, int32_t height, const char* text,
+                   const ChartTextStyle* style, uint16_t stripFlags, int16_t angle,
+                   const ChartTextStyle* box = nullptr);
+// Whether a text style's box shows: a drawn frame line or a fill.
+bool textBoxShown(const ChartTextStyle* style);
 // The text colour stored behind the text of a text primitive.
 ColourRecord getTextPrimitiveColour(const ChartPrimitive* primitive);
 // Gives text record n (1-based) of the list a new width (hAlign 1 keeps the

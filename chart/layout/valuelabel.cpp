@@ -196,8 +196,9 @@ int16_t drawValueLabel(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t /*
         const int64_t high = placement == Across::below ? y0 : y0 + bar / 2;
         if (minY < low || maxY > high) return 0;
     }
-    if (!emitText(chart, x, y, z, w, h, label.c_str(), &style.charStyle, static_cast<uint16_t>(style.flags), angle,
-                  nullptr)) {
+    // The box of the curve's label style (the style here is a copy).
+    if (!emitStyledText(chart, x, y, z, w, h, label.c_str(), &style, static_cast<uint16_t>(style.flags), angle,
+                        &curve->valueLabels.style)) {
         chart->stateFlags |= chartstate::error;
         return 0;
     }

@@ -127,6 +127,24 @@ void setUpFirstComputation(Chart* chart, int16_t tilt, double r, bool kindChange
     chart->legendStyle.charStyle.size = 14000;
 }
 
+// A new pie writes its labels into side columns 1.6 radii from its centre,
+// each as wide as its name: the pie takes the middle half of the square it
+// was given, so that the columns stay within the chart's place (from the
+// whole square the right column stood beyond the edge of a narrow page).
+// Its thickness and hole follow the new radius. Done once, when the first
+// computation of the kind has its data.
+void fitSquareBetweenColumns(Chart* chart, bool heightAxis) {
+    ChartAxis& square = chart->axes[0];
+    if (!std::isfinite(square.length) || !(square.length > 0)) return;
+    square.originX += square.length / 4;
+    square.originY += square.length / 4;
+    square.length /= 2;
+    const double r = square.length / 2;
+    pieThickness(chart) = r / 4;
+    pieHoleDiameter(chart) = 2 * r / 3;
+    if (heightAxis) chart->axes[3].length = pieThickness(chart);
+}
+
 // The height axis of a solid pie with a height column. 0 when the column's
 // range cannot be had.
 int16_t setUpHeightAxis(Chart* chart, int32_t heightColumn) {
@@ -160,8 +178,8 @@ void writeHeightTitle(Chart* chart, int32_t heightColumn, int32_t pieX, int32_t 
     setElementId(chart, 4, 0);
     registerElement(chart, 4, 0, 3, 0, kRegistryParent);
     setAttributeRecord(chart, &axis.titleStyle.frame);
-    emitText(chart, pieX - w / 2, yBase + h / 2 + 2, pieZ, w, h, name, &axis.titleStyle.charStyle,
-             static_cast<uint16_t>(axis.titleStyle.flags), 0, nullptr);
+    emitStyledText(chart, pieX - w / 2, yBase + h / 2 + 2, pieZ, w, h, name, &axis.titleStyle,
+                   static_cast<uint16_t>(axis.titleStyle.flags), 0);
 }
 
 // The chart's data written to its result table: the row names, the value
@@ -251,7 +269,7 @@ int16_t computePie(Chart* chart, int16_t separated, int16_t solid, int16_t tilt)
     if (!std::isfinite(gap) || gap < 0) gap = 0;
 
     if (heightColumn && !setUpHeightAxis(chart, heightColumn)) return 0;
-    const double thickness = pieThickness(chart);
+    double thickness = pieThickness(chart);
 
     if ((chart->stateFlags & piebits::percentages) && !convertToPercentages(work, sizeColumn, heightColumn))
         return outOfMemory(chart);
@@ -281,6 +299,11 @@ int16_t computePie(Chart* chart, int16_t separated, int16_t solid, int16_t tilt)
         if (n == 1) pieLegendWord(chart) |= piebits::oneValue;
         pieReferenceValue(chart) = total;
         square.placement = 1;
+        if (kindChanged) {
+            fitSquareBetweenColumns(chart, heightColumn != 0);
+            r = square.length / 2;
+            thickness = pieThickness(chart);
+        }
     } else {
         pieHoleDiameter(chart) = std::clamp(pieHoleDiameter(chart), 0.0, std::max(square.length, 0.0));
     }

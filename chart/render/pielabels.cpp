@@ -116,9 +116,8 @@ void emitOutsideText(Chart* chart, const LabelFrame& f, int32_t s, int32_t x, in
     const auto hs = static_cast<int32_t>(hL / 2 * std::sin(f.tilt));
     const auto hc = static_cast<int32_t>(hL / 2 * std::cos(f.tilt));
     setElementId(chart, static_cast<int16_t>(21 + s), 1);
-    setAttributeRecord(chart, &chart->legendStyle.frame);
-    emitText(chart, x, y - hc, z + hs, w, hL, chart->slots[s].legendText, &chart->legendStyle.charStyle,
-             static_cast<uint16_t>(chart->legendStyle.flags), 0, nullptr);
+    emitStyledText(chart, x, y - hc, z + hs, w, hL, chart->slots[s].legendText, &chart->legendStyle,
+                   static_cast<uint16_t>(chart->legendStyle.flags), 0);
 }
 
 // A side-column label and its leader line.

@@ -10,6 +10,7 @@
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
 #include "chart/layout/scaletransform.h"
+#include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/render/piechart.h"
@@ -95,6 +96,82 @@ bool emitArcOutline(Chart* chart, const std::vector<FlatPoint>& points, int32_t 
     return (chart->stateFlags & chartstate::error) == 0;
 }
 
+// The points of an arc of radius r around (cx, cz) from angle `to` down to
+// angle `from` (degrees) in steps, the point at `from` last.
+std::vector<FlatPoint> arcDown(int32_t cx, int32_t cz, double r, double from, double to, double step) {
+    std::vector<FlatPoint> points;
+    if (step > 0)
+        for (double a = to; a > from && points.size() < 4000; a -= step)
+            points.push_back(onCircle(cx, cz, r, a * kDegree));
+    points.push_back(onCircle(cx, cz, r, from * kDegree));
+    if (points.size() < 2) points.insert(points.begin(), onCircle(cx, cz, r, to * kDegree));
+    return points;
+}
+
+// The walls and radial sides of a sector wider than 180 degrees. Such a
+// sector is not convex: the faces the scene keeps (those turned toward the
+// viewer) may cover one another. It is drawn as its two halves, each convex,
+// split at the middle angle: first the half farther from the viewer in the
+// depth of the chart's view, then the nearer one, whose faces then cover
+// the farther ones where they should. The split itself has no face.
+bool emitWideWalls(Chart* chart, const PieSector& s, int32_t pieX, int32_t pieZ, double R, double step, FlatPoint apex,
+                   bool ring, int32_t hole, const std::vector<FlatPoint>& inner, int32_t yBase, int32_t yTop,
+                   bool outlinedFaces) {
+    const double mid = s.midAngle;
+    struct Half {
+        std::vector<FlatPoint> outer; // from the larger angle down
+        std::vector<FlatPoint> inner; // from the smaller angle up
+        double middle;
+        bool startSide;
+    };
+    Half halves[2] = {{arcDown(pieX, pieZ, R, s.startAngle, mid, step), {}, (s.startAngle + mid) / 2, true},
+                      {arcDown(pieX, pieZ, R, mid, s.endAngle, step), {}, (mid + s.endAngle) / 2, false}};
+    if (ring) {
+        // The hole's arc runs up from the start side; it is split where the
+        // middle angle crosses it.
+        std::vector<FlatPoint> down = arcDown(pieX, pieZ, hole, s.startAngle, mid, step);
+        const FlatPoint split = down.front();
+        auto angleOf = [&](FlatPoint p) {
+            double a = std::atan2(-(double(p.z) - pieZ), double(p.x) - pieX) / kDegree;
+            while (a < s.startAngle - 1e-9) a += 360;
+            while (a > s.startAngle + 360 + 1e-9) a -= 360;
+            return a;
+        };
+        halves[0].inner.push_back(inner.front());
+        size_t i = 1;
+        for (; i + 1 < inner.size() && angleOf(inner[i]) < mid; ++i) halves[0].inner.push_back(inner[i]);
+        halves[0].inner.push_back(split);
+        halves[1].inner.push_back(split);
+        for (; i < inner.size(); ++i) halves[1].inner.push_back(inner[i]);
+    } else {
+        halves[0].inner.assign(2, apex);
+        halves[1].inner.assign(2, apex);
+    }
+    // The depth of each half's middle in the chart's view: the larger, the
+    // nearer.
+    ViewProjection view{};
+    setupViewProjection(chart, &view);
+    int32_t depth[2];
+    for (int h = 0; h < 2; ++h) {
+        const FlatPoint m = onCircle(apex.x, apex.z, R / 2, halves[h].middle * kDegree);
+        int32_t x = m.x, y = yBase, z = m.z;
+        rotateViewPoint(&view, &x, &y, &z);
+        depth[h] = z;
+    }
+    const int first = depth[0] <= depth[1] ? 0 : 1;
+    for (int h : {first, 1 - first}) {
+        const Half& half = halves[h];
+        setDrawFlags(chart, 0x0a);
+        if (ring && !emitWall(chart, half.inner, yBase, yTop)) return false;
+        if (!emitWall(chart, half.outer, yBase, yTop)) return false;
+        if (outlinedFaces) setDrawFlags(chart, 1);
+        const bool ok = half.startSide ? emitSide(chart, half.inner.front(), half.outer.back(), yBase, yTop)
+                                       : emitSide(chart, half.outer.front(), half.inner.back(), yBase, yTop);
+        if (!ok) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void storeSector(PieSector* sectors, double x, double y, double z, double radius, double inner, double height,
@@ -167,15 +244,19 @@ int16_t drawSector(Chart* chart, int32_t pieX, int32_t pieZ, int32_t k, const Pi
         setDrawFlags(chart, 0x0a);
         if (!emitSectorFace(chart, apex, outer, yBase)) return 0;
         setPrimitiveLevel(chart, 255);
-        if (ring && !emitWall(chart, inner, yBase, yTop)) return 0;
-        if (!emitWall(chart, outer, yBase, yTop)) return 0;
-        if (outlinedFaces) setDrawFlags(chart, 1);
-        if (!full) {
-            if (!emitSide(chart, outer.front(), inner.back(), yBase, yTop)) return 0;
-            // Wound the other way: the sector lies on the other side of it.
-            if (!emitSide(chart, inner.front(), outer.back(), yBase, yTop)) return 0;
+        if (wide) {
+            if (!emitWideWalls(chart, s, pieX, pieZ, R, step, apex, ring, hole, inner, yBase, yTop, outlinedFaces))
+                return 0;
+        } else {
+            if (ring && !emitWall(chart, inner, yBase, yTop)) return 0;
+            if (!emitWall(chart, outer, yBase, yTop)) return 0;
+            if (outlinedFaces) setDrawFlags(chart, 1);
+            if (!full) {
+                if (!emitSide(chart, outer.front(), inner.back(), yBase, yTop)) return 0;
+                // Wound the other way: the sector lies on the other side of it.
+                if (!emitSide(chart, inner.front(), outer.back(), yBase, yTop)) return 0;
+            }
         }
-        (void)wide; // a wide sector shows both sides like any other
     }
     setDrawFlags(chart, 0x0a);
     setPrimitiveLevel(chart, 255);

@@ -107,7 +107,7 @@ void placeAngleLabel(Chart* chart, const char* text, const ChartTextStyle* style
         x = px - w;
         y = py - h / 2;
     }
-    emitText(chart, x, y, 0, w, h, text, &style->charStyle, static_cast<uint16_t>(style->flags), 0, nullptr);
+    emitStyledText(chart, x, y, 0, w, h, text, style, static_cast<uint16_t>(style->flags), 0);
     *rightmost = std::max(*rightmost, (static_cast<double>(x) + w) / 10000.0);
 }
 

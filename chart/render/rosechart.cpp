@@ -108,6 +108,11 @@ int16_t chooseUnit(Chart* chart) {
     chart->layoutMode = mode;
     chart->sectorOption2 = defaultSectors(mode);
     chart->stateFlags |= kRadialAxisShown;
+    // The labels of the unit: an axis set up for radians before (multiples
+    // of pi, two places) would write degrees as "90.00" in power form.
+    angle.labels.decimals = (mode & kRadians) ? int16_t{2} : int16_t{0};
+    angle.labels.exponentForm = (mode & kRadians) ? int16_t{1} : int16_t{0};
+    angle.minorStep = (mode & kDegrees) ? 8 : (mode & kRadians) ? 4 : 10;
     return 1;
 }
 

@@ -407,6 +407,10 @@ const FieldTable& axisFields() {
             {"titleStyle.flags", offsetof(ChartAxis, titleStyle) + offsetof(ChartTextStyle, flags), FieldKind::i16});
         addLine(t, "titleStyle.frame", offsetof(ChartAxis, titleStyle) + offsetof(ChartTextStyle, frame));
         addFill(t, "titleStyle.background", offsetof(ChartAxis, titleStyle) + offsetof(ChartTextStyle, background));
+        t.push_back(
+            {"titleStyle.margin", offsetof(ChartAxis, titleStyle) + offsetof(ChartTextStyle, margin), FieldKind::i32});
+        t.push_back({"titleStyle.storedValue", offsetof(ChartAxis, titleStyle) + offsetof(ChartTextStyle, storedValue),
+                     FieldKind::i32});
         for (const char* name : {"labels", "labels2"}) {
             const size_t at =
                 std::string(name) == "labels" ? offsetof(ChartAxis, labels) : offsetof(ChartAxis, labels2);

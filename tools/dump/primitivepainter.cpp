@@ -166,8 +166,57 @@ std::vector<std::string> splitTextLines(const char* text) {
     return lines;
 }
 
+// The box of a text as the text element draws it: the corners grown by the
+// margins (P4.z across, P10.z up), filled with the box fill the text carries
+// (its own, else its attribute data), framed when its attribute record's
+// line is drawn.
+void paintTextBox(Vgc* vgc, const ChartPrimitive* p, const Placement& place) {
+    const ChartPoint* pt = primitivePoints(p);
+    ColourRecord fillColour{};
+    bool filled = false;
+    if (pt[7].x != -100000) {
+        filled = (pt[7].y & 7) != 0;
+        fillColour = ColourRecord{static_cast<int16_t>(pt[8].x), static_cast<int16_t>(pt[8].y),
+                                  static_cast<int16_t>(pt[8].z), 0};
+    } else if (p->attrData && (p->attrData->kind & 7) != 0) {
+        filled = true;
+        fillColour = p->attrData->colour;
+    }
+    const bool framed = p->attrRecord && linebits::lineMode(p->attrRecord->packed) == 1;
+    if (!filled && !framed) return;
+    const double ux = double(pt[1].x) - pt[0].x, uy = double(pt[1].y) - pt[0].y;
+    const double vx = double(pt[3].x) - pt[0].x, vy = double(pt[3].y) - pt[0].y;
+    const double lu = std::max(1.0, std::hypot(ux, uy)), lv = std::max(1.0, std::hypot(vx, vy));
+    const double mx = std::max(pt[4].z, 0), my = std::max(pt[10].z, 0);
+    const double ax = ux / lu * mx, ay = uy / lu * mx, bx = vx / lv * my, by = vy / lv * my;
+    auto corner = [&](const ChartPoint& c, double su, double sv) {
+        ChartPoint q = c;
+        q.x = static_cast<int32_t>(std::lround(c.x + su * ax + sv * bx));
+        q.y = static_cast<int32_t>(std::lround(c.y + su * ay + sv * by));
+        return place.at(q);
+    };
+    Point box[5] = {corner(pt[0], -1, -1), corner(pt[1], 1, -1), corner(pt[2], 1, 1), corner(pt[3], -1, 1), {}};
+    box[4] = box[0];
+    if (filled) {
+        FillAttr fill = kDefaultFillAttr;
+        fill.kind = kFillSolid;
+        fill.colour = ColourRecord{fillColour.red, fillColour.green, fillColour.blue, 0};
+        setFillAttr(vgc, fill);
+        fillPolygon(vgc, 4, box);
+    }
+    if (framed) {
+        LineAttr line = kDefaultLineAttr;
+        line.colour = p->attrRecord->colour;
+        line.width = std::max<int16_t>(p->attrRecord->width, 0);
+        line.style = 1;
+        setLineAttr(vgc, line);
+        drawPolyline(vgc, 5, box);
+    }
+}
+
 void paintText(Vgc* vgc, const ChartPrimitive* p, const Placement& place, const RoutineSetup* setup) {
     const ChartPoint* pt = primitivePoints(p);
+    paintTextBox(vgc, p, place);
     TextAttr text = kDefaultTextAttr;
     text.colour = ColourRecord{0, 0, 0, 255};
     const std::string face = getRoutineFace(setup, static_cast<int16_t>(pt[5].x));

@@ -396,6 +396,21 @@ TEST_F(ConversionTest, TextsTakeTheirAngleBoxCornerAndOptionsFromTheChart) {
     EXPECT_EQ(t->editor.baseFormat.colour.red, 250);
     EXPECT_EQ(t->fill.kind, 1);
     EXPECT_EQ(t->fill.colour.blue, 3);
+    EXPECT_EQ(t->marginX, 0);
+    EXPECT_EQ(t->marginY, 0);
+    // The margins of a shown box (P4.z across, P10.z up) frame the text's
+    // box from outside; the box itself keeps its place and size.
+    p = makeText(this, 0, 0, 30000, 0, 0);
+    q = primitivePoints(p);
+    q[4].z = 1500;
+    q[10].z = 800;
+    ASSERT_EQ(emitPrimitive(chart.get(), p), 1);
+    t = elementAt<TextElement>(count());
+    EXPECT_EQ(t->marginX, 1500);
+    EXPECT_EQ(t->marginY, 800);
+    EXPECT_EQ(t->box.w, 30000);
+    EXPECT_EQ(t->box.h, 5000);
+    EXPECT_LE(t->header.bounds.x, t->box.x - 1500);
 }
 
 ChartPrimitive* makeText(ConversionTest* test, int32_t x, int32_t y, int32_t dx, int32_t dy, int16_t storedAngle) {

@@ -120,6 +120,27 @@ TEST_F(AxisMarkerTest, VerticalAxisSides) {
     EXPECT_EQ(primitivePoints(getPrimitive(chart.get(), 2))[0].x, 21500);
 }
 
+// The text of a reference line stands in the box of its text style (frame,
+// background and margins), not framed in the line's style.
+TEST_F(AxisMarkerTest, TheTextTakesTheBoxOfItsStyleNotTheLine) {
+    for (const int16_t n : {axisLeftY, axisBottomX}) {
+        chart = makeOutputChart();
+        place(n, 0, 10);
+        AxisMark m = marker(4, true, true);
+        m.style.frame.packed = linebits::pack(0, 0, 1, 1);
+        m.style.margin = 700;
+        m.style.storedValue = 300;
+        draw(m);
+        ASSERT_EQ(countPrimitives(chart.get()), 2) << n;
+        EXPECT_EQ(getPrimitive(chart.get(), 1)->attrRecord, &m.line) << n;
+        const ChartPrimitive* label = getPrimitive(chart.get(), 2);
+        EXPECT_EQ(label->attrRecord, &m.style.frame) << n;
+        EXPECT_EQ(label->attrData, &m.style.background) << n;
+        EXPECT_EQ(primitivePoints(label)[4].z, 700) << n;
+        EXPECT_EQ(primitivePoints(label)[10].z, 300) << n;
+    }
+}
+
 TEST_F(AxisMarkerTest, HorizontalAxisAndAlignment) {
     place(axisBottomX, 0, 10);
     AxisMark m = marker(5, true, true);

@@ -10,6 +10,7 @@
 #include "chart/layout/layoutwork.h"
 #include "chart/layout/textprimitive.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartparts.h"
 #include "framework/base/memory.h"
 #include "graph/model/element.h"
 #include "graph/model/elementclass.h"
@@ -333,6 +334,44 @@ TEST(EmitText, BoxFillAndNothingToStore) {
     EXPECT_EQ(emitText(c, 0, 0, 0, 10, 10, "", nullptr, 0, 0, nullptr), 1);
     EXPECT_EQ(emitText(c, 0, 0, 0, 10, 10, nullptr, nullptr, 0, 0, nullptr), 1);
     EXPECT_EQ(countPrimitives(c), 1);
+}
+
+// A text in a chart text style carries the style's box: its frame and
+// background as attributes for that text only, and the margins of a box that
+// shows; a box that does not show keeps none.
+TEST(EmitStyledText, CarriesTheBoxOfItsStyle) {
+    ChartPtr chart = makeOutputChart();
+    Chart* c = chart.get();
+    const LineStyleEntry line = kTestLine;
+    const FillStyleEntry fill = kTestFill;
+    setAttributes(c, &line, &fill);
+    ChartTextStyle style{};
+    style.charStyle.size = 12000;
+    style.frame.packed = linebits::pack(0, 0, 1, 1);
+    style.margin = 1500;
+    style.storedValue = 800;
+    ASSERT_EQ(emitStyledText(c, 0, 0, 0, 100, 50, "Grenzwert \xC4", &style, 0, 0), 1);
+    const ChartPrimitive* p = getPrimitive(c, 1);
+    EXPECT_EQ(p->attrRecord, &style.frame);
+    EXPECT_EQ(p->attrData, &style.background);
+    EXPECT_EQ(primitivePoints(p)[4], (ChartPoint{107, 57, 1500, 0}));
+    EXPECT_EQ(primitivePoints(p)[10].z, 800);
+    EXPECT_EQ(c->currentAttributes, &line);
+    EXPECT_EQ(c->currentAttributeData, &fill);
+    // A filled box without a frame shows too; negative margins are none.
+    style.frame.packed = linebits::pack(0, 0, 1, 0);
+    style.background.kind = 1;
+    style.margin = -5;
+    ASSERT_EQ(emitStyledText(c, 0, 0, 0, 100, 50, "x", &style, 0, 0), 1);
+    EXPECT_EQ(primitivePoints(getPrimitive(c, 2))[4].z, 0);
+    EXPECT_EQ(primitivePoints(getPrimitive(c, 2))[10].z, 800);
+    // No frame, no fill: no margins.
+    style.background.kind = 0;
+    style.margin = 1500;
+    ASSERT_EQ(emitStyledText(c, 0, 0, 0, 100, 50, "x", &style, 0, 0), 1);
+    EXPECT_EQ(primitivePoints(getPrimitive(c, 3))[4].z, 0);
+    EXPECT_EQ(primitivePoints(getPrimitive(c, 3))[10].z, 0);
+    EXPECT_EQ(countPrimitives(c), 3);
 }
 
 TEST(FitTextBox, AlignsAndRecomputesTheCorners) {

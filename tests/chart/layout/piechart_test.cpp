@@ -20,6 +20,7 @@
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/makediagram.h"
+#include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
 #include "chart/model/columntypecounts.h"
 #include "chart/render/kindrendering.h"
@@ -215,7 +216,12 @@ TEST_F(PieChartTest, TheSubtypesReachTheirVariantThroughTheChartKinds) {
         // Separated sectors leave a gap: no two faces share a rim point.
         const std::vector<Face> faces = pie.faces();
         ASSERT_GE(faces.size(), 3u);
-        const double covered = spanOf(faces[0]) + spanOf(faces[1]) + spanOf(faces[2]);
+        // A new pie takes the middle half of its square (2..12 cm): its
+        // centre stays, its radius is 2.5 cm.
+        EXPECT_DOUBLE_EQ(pie.chart()->axes[0].length, 5);
+        EXPECT_DOUBLE_EQ(pie.chart()->axes[0].originX, 4.5);
+        const double covered =
+            spanOf(faces[0], kRadius / 2) + spanOf(faces[1], kRadius / 2) + spanOf(faces[2], kRadius / 2);
         if (c.separated)
             EXPECT_LT(covered, 359);
         else
@@ -223,7 +229,20 @@ TEST_F(PieChartTest, TheSubtypesReachTheirVariantThroughTheChartKinds) {
         // The kind's defaults: labels in side columns, a hole of 2/3 of the
         // diameter, a total angle of 360 degrees.
         EXPECT_EQ(pieLegendWord(pie.chart()) & piebits::labelsInColumns, piebits::labelsInColumns);
-        EXPECT_NEAR(pieHoleDiameter(pie.chart()), 10.0 / 3, 1e-12);
+        EXPECT_NEAR(pieHoleDiameter(pie.chart()), 5.0 / 3, 1e-12);
+        // The label columns stay within the square the pie was given.
+        for (const ChartPrimitive* t : pie.primitives(primkind::text)) {
+            if (t->elementId < 10022 || t->elementId > 10053) continue;
+            const ChartPoint* pt = primitivePoints(t);
+            EXPECT_GE(pt[0].x, 20000) << primitiveText(t);
+            EXPECT_LE(pt[0].x + pt[4].x, 120000) << primitiveText(t);
+        }
+        // A second computation keeps the square.
+        endChartOutput(pie.chart());
+        beginChartOutput(pie.chart());
+        pie.chart()->previousKindFlags = pie.chart()->kindFlags;
+        ASSERT_EQ(makeDiagram(nullptr, pie.chart(), &counts), 1);
+        EXPECT_DOUBLE_EQ(pie.chart()->axes[0].length, 5);
     }
     // Subtype 7 takes the standard passes.
     PieChart other({1, 2}, {"subtype = 7"});
@@ -421,6 +440,59 @@ TEST_F(PieChartTest, AHoleMakesRingsAndAPulledSectorMovesOut) {
     EXPECT_NEAR(meanZ0 + meanZ1, 10000, 2) << "mirror images but for the pull";
 }
 
+// A solid sector wider than 180 degrees is not convex: it is drawn as its
+// two halves, the one farther back in the view first, so that the nearer
+// half's walls and side cover it. No face stands at the split.
+TEST_F(PieChartTest, AWideSolidSectorDrawsItsFartherHalfFirst) {
+    for (const bool hole : {false, true}) {
+        PieChart pie({3, 1}, {"renderOption = 0", hole ? "renderRatio = 4" : "renderRatio = 0"});
+        ASSERT_EQ(pie.compute(0, 1, 35), 1);
+        for (const double turn : {0.0, std::numbers::pi}) {
+            SCOPED_TRACE(std::string(hole ? "ring, " : "") + "turn " + std::to_string(turn));
+            pie.chart()->view.angles[1] = turn;
+            ASSERT_EQ(pie.compute(0, 1, 35), 1);
+            ViewProjection view{};
+            setupViewProjection(pie.chart(), &view);
+            // The depth of a point of the pie's plane in the view.
+            auto depthAt = [&](double degrees) {
+                const double a = degrees * std::numbers::pi / 180;
+                int32_t x = kPieX + static_cast<int32_t>(kRadius / 2 * std::cos(a));
+                int32_t y = 0, z = kPieZ - static_cast<int32_t>(kRadius / 2 * std::sin(a));
+                rotateViewPoint(&view, &x, &y, &z);
+                return z;
+            };
+            // The first sector runs from 0 to 270 degrees: halves 0..135 and
+            // 135..270.
+            const int farther = depthAt(67.5) < depthAt(202.5) ? 0 : 1;
+            ASSERT_NE(depthAt(67.5), depthAt(202.5));
+            std::vector<int> halves;
+            int sides = 0;
+            for (const ChartPrimitive* q : pie.primitives(primkind::quad)) {
+                if (std::abs(q->elementId) != 22) continue;
+                const ChartPoint* pt = primitivePoints(q);
+                double x = 0, z = 0;
+                int atCentre = 0;
+                for (int i = 0; i < 4; ++i) {
+                    x += pt[i].x / 4.0;
+                    z += pt[i].z / 4.0;
+                    if (std::hypot(double(pt[i].x) - kPieX, double(pt[i].z) - kPieZ) < 20001) ++atCentre;
+                }
+                double a = std::atan2(-(z - kPieZ), x - kPieX) * 180 / std::numbers::pi;
+                if (a < -45) a += 360;
+                if (atCentre == 2) ++sides; // from the apex or the hole to the rim
+                halves.push_back(a < 135 ? 0 : 1);
+            }
+            ASSERT_FALSE(halves.empty());
+            // Every face of the farther half before any of the nearer one.
+            const auto firstNear = std::find(halves.begin(), halves.end(), 1 - farther);
+            EXPECT_EQ(std::count(firstNear, halves.end(), farther), 0);
+            EXPECT_EQ(std::count(halves.begin(), halves.end(), farther),
+                      std::count(halves.begin(), firstNear, farther));
+            EXPECT_EQ(sides, 2) << "the two sides at 0 and 270 degrees, none at the split";
+        }
+    }
+}
+
 TEST_F(PieChartTest, OneSectorsValueLabelStandsAtTheCentre) {
     PieChart pie({7}, {"slots[1].options3 = 0x81", "slots[1].valueLabels.style.charStyle = sans"});
     ASSERT_EQ(pie.compute(), 1);
@@ -430,6 +502,27 @@ TEST_F(PieChartTest, OneSectorsValueLabelStandsAtTheCentre) {
     const int32_t width = pts[4].x - 7;
     EXPECT_NEAR(pts[0].x + width / 2.0, kPieX, 1);
     EXPECT_EQ(pts[0].z, kPieZ);
+}
+
+// The labels of a pie stand in the boxes of their own text styles, not on
+// the fill of the sector drawn before them: a value label in its slot's
+// label style, an outside label in the legend style.
+TEST_F(PieChartTest, LabelsCarryTheBoxOfTheirTextStyle) {
+    PieChart pie({2, 5},
+                 {"slots[1].options3 = 0x81", "slots[2].options3 = 0x81", "valueBoxes[0].value1 = 0x1000",
+                  "slots[1].valueLabels.style.charStyle = sans", "slots[2].valueLabels.style.charStyle = sans"});
+    ASSERT_EQ(pie.compute(), 1);
+    Chart* c = pie.chart();
+    for (int16_t s : {1, 2}) {
+        const std::vector<const ChartPrimitive*> value = pie.texts(static_cast<int16_t>(21 + s));
+        ASSERT_EQ(value.size(), 1u) << s;
+        EXPECT_EQ(value[0]->attrRecord, &c->slots[s].valueLabels.style.frame) << s;
+        EXPECT_EQ(value[0]->attrData, &c->slots[s].valueLabels.style.background) << s;
+        const std::vector<const ChartPrimitive*> outside = pie.texts(static_cast<int16_t>(10021 + s));
+        ASSERT_EQ(outside.size(), 1u) << s;
+        EXPECT_EQ(outside[0]->attrRecord, &c->legendStyle.frame) << s;
+        EXPECT_EQ(outside[0]->attrData, &c->legendStyle.background) << s;
+    }
 }
 
 // On a date value axis the composite label writes the value as a date (its

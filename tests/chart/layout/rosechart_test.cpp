@@ -89,6 +89,15 @@ public:
         }
         return out;
     }
+    // Whether a text primitive of the output reads `text`.
+    bool hasText(const std::string& text) const {
+        const int32_t n = countRecords(chart()->primitives, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            const auto* p = static_cast<const ChartPrimitive*>(getRecord(chart()->primitives, i));
+            if (primitiveKind(p) == primkind::text && text == primitiveText(p)) return true;
+        }
+        return false;
+    }
     // The radius of an arc (drawing units) and its angles (tenths).
     static int32_t radiusOf(const ChartPrimitive* arc) { return primitivePoints(arc)[1].x - primitivePoints(arc)[4].x; }
     static int16_t startOf(const ChartPrimitive* arc) { return primitivePoints(arc)[0].flag; }
@@ -171,10 +180,21 @@ TEST_F(RoseChartTest, TheUnitFollowsTheLargestAngleAndIsKeptUntilTheKindChanges)
     rose.chart()->dataStore.cells[1][1] = 300;
     ASSERT_EQ(rose.compute(), 1);
     EXPECT_EQ(rose.chart()->layoutMode & 0x1FF, 0x08);
-    // A change of kind chooses again.
+    EXPECT_TRUE(rose.hasText("0.25 * Pi"));
+    // A change of kind chooses again, and the labels follow the new unit:
+    // degrees in plain numbers, not in the power form of the multiples of pi.
     rose.chart()->previousKindFlags = 0;
     ASSERT_EQ(rose.compute(), 1);
     EXPECT_EQ(rose.chart()->layoutMode & 0x1FF, 0x02);
+    EXPECT_TRUE(rose.hasText("90"));
+    EXPECT_TRUE(rose.hasText("135"));
+    EXPECT_FALSE(rose.hasText("0.25 * Pi"));
+    // And from degrees to grads.
+    rose.chart()->dataStore.cells[1][1] = 390;
+    rose.chart()->previousKindFlags = 0;
+    ASSERT_EQ(rose.compute(), 1);
+    EXPECT_EQ(rose.chart()->layoutMode & 0x1FF, 0x10);
+    EXPECT_TRUE(rose.hasText("100"));
 }
 
 TEST_F(RoseChartTest, SectorRadiiFollowTheCountsAndAZeroCountHasNoLabel) {

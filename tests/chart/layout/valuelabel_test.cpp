@@ -9,6 +9,7 @@
 #include <string>
 
 #include "chart/layout/chartgeometry.h"
+#include "chart/layout/emitstate.h"
 #include "chart/layout/markupbuild.h"
 #include "chart/layout/numbertext.h"
 #include "chart/layout/textextent.h"
@@ -64,6 +65,20 @@ protected:
         return buffer;
     }
 };
+
+// A label drawn after its bar stands in the box of the curve's label style,
+// not on the bar's fill, and the bar's attributes are current again after
+// it.
+TEST_F(ValueLabelTest, TheLabelTakesTheBoxOfTheCurvesLabelStyle) {
+    const LineStyleEntry barLine = kTestLine;
+    const FillStyleEntry barFill = kTestFill;
+    setAttributes(chart.get(), &barLine, &barFill);
+    ASSERT_EQ(label(50000, 50000, 1.5), 1);
+    EXPECT_EQ(last()->attrRecord, &curve->valueLabels.style.frame);
+    EXPECT_EQ(last()->attrData, &curve->valueLabels.style.background);
+    EXPECT_EQ(chart->currentAttributes, &barLine);
+    EXPECT_EQ(chart->currentAttributeData, &barFill);
+}
 
 TEST_F(ValueLabelTest, IntervalBorderAndSkippedPoints) {
     curve->labelSkip = 2;

@@ -509,8 +509,8 @@ std::vector<AxisCase> axisCases() {
         // What the axis notebook's reference line, tick label and title
         // pages store: two reference lines with labels (the second turned by
         // 30 degrees), both label sets (the minor ones above their ticks),
-        // and the title beyond the axis's end in its box (frame line and
-        // background).
+        // and the title beyond the axis's end in its box (frame line,
+        // background and the margins around its text).
         {"axis-notebook-pages",
          "axis-left",
          {"axes[3].marks[0].kind = 1",
@@ -534,6 +534,8 @@ std::vector<AxisCase> axisCases() {
           "axes[3].titleStyle.frame.packed = 0x0800",
           "axes[3].titleStyle.background.kind = 1",
           "axes[3].titleStyle.background.colour = 255 255 192 0",
+          "axes[3].titleStyle.margin = 1500",
+          "axes[3].titleStyle.storedValue = 800",
           "axes[3].titleOption = 10"},
          left,
          true},
