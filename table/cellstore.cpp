@@ -109,7 +109,7 @@ CellUnit* takeArenaRun(CellArena& arena, int32_t sizeClass) {
         roomForOneMore(arena.chunks);
         CellChunk chunk;
         if (arena.totalUnits >= kLargeChunkUnits && units <= kLargeChunkUnits) {
-            // Fewer first-touch faults for a long column.
+            // Few allocations for a long column; trimCellColumn gives the untouched rest back.
             chunk = CellChunk(static_cast<CellUnit*>(os::allocLargeBlock()), CellChunkRelease{true});
             if (chunk) size = kLargeChunkUnits;
         }
@@ -363,18 +363,24 @@ bool appendPageCells(CellColumn& column, int32_t first, const CellBytes* cells, 
     column.lastPage = i;
     CellPage& page = column.pages[i];
     CellUnit* at = page.units + usedUnits(page);
+    // The masks are gathered apart: the units written cannot touch them.
+    uint32_t filled = 0, wide = 0, number = 0, block = 0;
     for (int32_t m = 0; m < made; ++m) {
         const CellValue& value = values[m];
         const uint32_t bit = bitOf(lineOf[m]);
         *at++ = value.units[0];
-        page.filled |= bit;
+        filled |= bit;
         if (value.kind == cellkind::wideText) {
             *at++ = value.units[1];
-            page.wide |= bit;
+            wide |= bit;
         }
-        if (value.kind == cellkind::number) page.number |= bit;
-        if (value.kind == cellkind::block) page.block |= bit;
+        if (value.kind == cellkind::number) number |= bit;
+        if (value.kind == cellkind::block) block |= bit;
     }
+    page.filled |= filled;
+    page.wide |= wide;
+    page.number |= number;
+    page.block |= block;
     return true;
 }
 

@@ -43,7 +43,7 @@ struct CellPage {
 // column is emptied or its lines are rebuilt. A column of one page (a title,
 // a line of many fields) has no arena: its page holds units of its own.
 // Chunks grow from 16 bytes to 64 KiB from the heap; a column past 2 MiB
-// takes chunks of 2 MiB from the system, on huge pages where it has them.
+// takes chunks of 2 MiB from the system.
 struct CellChunkRelease {
     bool large = false; // a large block of the system, not new[]
     void operator()(CellUnit* units) const;
