@@ -341,7 +341,15 @@ bool noteCellMeasured(TableDocument* doc, int32_t line, int32_t column, int32_t 
     }
 }
 
-int32_t noteRunStored(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count) {
+const int32_t* fittingAdvances(TableDocument* doc) {
+    CellFitting* f = doc->fitting;
+    if (!f) return nullptr;
+    if (!f->advancesTaken) takeAdvances(doc, *f);
+    return f->plainAdvances;
+}
+
+int32_t noteRunStored(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count,
+                      const int32_t* widths) {
     CellFitting* f = doc->fitting;
     if (!f || column < 0 || column >= doc->columnCount) return 0;
     int32_t widestText = -1; // the widest text's width
@@ -356,7 +364,7 @@ int32_t noteRunStored(TableDocument* doc, int32_t column, const CellBytes* cells
         for (; done < count; ++done) {
             const CellBytes& cell = cells[done];
             if (cell.line < 0 || cell.line >= lines) break;
-            int32_t w = plainWidth(advances, cell.bytes, cell.length);
+            int32_t w = widths && widths[done] >= 0 ? widths[done] : plainWidth(advances, cell.bytes, cell.length);
             int32_t h = floor;
             if (w < 0) {
                 int32_t measuredW = 0, measuredH = 0;

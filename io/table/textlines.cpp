@@ -175,7 +175,8 @@ bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* li
     const uint8_t* stops = source->stops;
     bool insideQuotes = false;
     bool marked = false;
-    bool quotedLineEnd = false; // a line end inside quotes: the only way a CR gets into the line
+    // A line end inside quotes: the only way a carriage return gets into the line.
+    bool quotedLineEnd = false;
     --source->at; // the first character of the line is read again below
     for (;;) {
         if (source->at == source->filled && !refill(source)) {
