@@ -44,6 +44,10 @@ struct CellFitting {
     int64_t passCost = -1;
     std::vector<int32_t> passTallest; // by line, from the pass; empty before it
     int32_t lastMet = -1;             // the line met last: a fill goes along a line
+    // The table font's advances as runs measure plain texts, taken at the
+    // scope's first run: -1 for the characters that end a plain text.
+    bool advancesTaken = false;
+    int32_t plainAdvances[256] = {};
 };
 
 namespace {
@@ -203,6 +207,38 @@ void noteLineMeasured(TableDocument* doc, CellFitting& f, int32_t line, int32_t 
     }
 }
 
+// Longest text measured as plain: the plain part of a longer one ends
+// within it (measureCellText).
+constexpr int32_t kLongestPlainText = 253;
+
+void takeAdvances(const TableDocument* doc, CellFitting& f) {
+    for (int c = 0; c < 256; ++c)
+        f.plainAdvances[c] = (c == 0 || c == '/' || c == '\r' || c == '\n') ? -1 : doc->charWidths[c].advance;
+    f.advancesTaken = true;
+}
+
+// The width measureCellBytes gives a plain text, whose height is the floor
+// height, or -1 for a text that has to be measured in full. Inline: it runs
+// for every cell of a run.
+inline int32_t plainWidth(const int32_t* advances, const char* bytes, int32_t length) {
+    if (!bytes || length <= 0) return 0;
+    if (length > kLongestPlainText) return -1;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    int32_t plain = 0;
+    int32_t n = 0;
+    for (; n + 4 <= length; n += 4) {
+        const int32_t a = advances[p[n]], b = advances[p[n + 1]], c = advances[p[n + 2]], d = advances[p[n + 3]];
+        if ((a | b | c | d) < 0) break; // the character that ends it is found below
+        plain += a + b + c + d;
+    }
+    for (; n < length; ++n) {
+        const int32_t advance = advances[p[n]];
+        if (advance < 0) return p[n] == 0 ? plain : -1; // a NUL ends the text
+        plain += advance;
+    }
+    return plain;
+}
+
 } // namespace
 
 void beginCellFitting(TableDocument* doc) {
@@ -305,26 +341,45 @@ bool noteCellMeasured(TableDocument* doc, int32_t line, int32_t column, int32_t 
     }
 }
 
-int32_t noteRunStored(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count) {
+const int32_t* fittingAdvances(TableDocument* doc) {
+    CellFitting* f = doc->fitting;
+    if (!f) return nullptr;
+    if (!f->advancesTaken) takeAdvances(doc, *f);
+    return f->plainAdvances;
+}
+
+int32_t noteRunStored(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count,
+                      const int32_t* widths) {
     CellFitting* f = doc->fitting;
     if (!f || column < 0 || column >= doc->columnCount) return 0;
-    int32_t widest = -1;
+    int32_t widestText = -1; // the widest text's width
     int32_t done = 0;
     try {
         if (static_cast<size_t>(column) >= f->widest.size())
             f->widest.resize(std::max(static_cast<size_t>(column) + 1, f->widest.size() + f->widest.size() / 2), -1);
+        if (!f->advancesTaken) takeAdvances(doc, *f);
+        const int32_t* advances = f->plainAdvances;
+        const int32_t floor = floorHeight(doc);
+        const int32_t lines = doc->lineCount;
         for (; done < count; ++done) {
             const CellBytes& cell = cells[done];
-            if (cell.line < 0 || cell.line >= doc->lineCount) break;
-            int32_t w = 0, h = 0;
-            measureCellBytes(doc, cell.length > 0 ? cell.bytes : nullptr, cell.length, &w, &h);
+            if (cell.line < 0 || cell.line >= lines) break;
+            int32_t w = widths && widths[done] >= 0 ? widths[done] : plainWidth(advances, cell.bytes, cell.length);
+            int32_t h = floor;
+            if (w < 0) {
+                int32_t measuredW = 0, measuredH = 0;
+                measureCellBytes(doc, cell.bytes, cell.length, &measuredW, &measuredH);
+                w = measuredW;
+                h = measuredH;
+            }
             if (!isLineLeftAsItIs(doc, *f, cell.line, h)) noteLineMeasured(doc, *f, cell.line, h);
-            widest = std::max(widest, std::max(w + 5, doc->minColumnWidth));
+            widestText = std::max(widestText, w);
         }
     } catch (const std::bad_alloc&) {
         // The cells from `done` on are fitted by the caller.
     }
     if (done > 0) {
+        const int32_t widest = std::max(widestText + 5, doc->minColumnWidth);
         int32_t& noted = f->widest[static_cast<size_t>(column)];
         noted = std::max(noted, widest);
         f->firstColumn = std::min(f->firstColumn, column);

@@ -39,7 +39,13 @@ bool noteCellMeasured(TableDocument* doc, int32_t line, int32_t column, int32_t 
 // many cells from the first were noted: fewer than all when no scope is
 // open, a line lies outside the table or the state found no memory; the
 // caller fits the others itself.
-int32_t noteRunStored(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count);
+// widths[j], when given and 0 or more, is the width of cell j's text,
+// measured while it was stored (a number's text, plain).
+int32_t noteRunStored(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count,
+                      const int32_t* widths = nullptr);
+// The advances, by character, with which the open scope measures plain
+// texts (-1 for the characters that end one); null without a scope.
+const int32_t* fittingAdvances(TableDocument* doc);
 
 // Frees the state of an open scope without fitting (the document goes).
 void dropCellFitting(TableDocument* doc);

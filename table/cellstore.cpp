@@ -109,7 +109,7 @@ CellUnit* takeArenaRun(CellArena& arena, int32_t sizeClass) {
         roomForOneMore(arena.chunks);
         CellChunk chunk;
         if (arena.totalUnits >= kLargeChunkUnits && units <= kLargeChunkUnits) {
-            // Fewer first-touch faults for a long column.
+            // Few allocations for a long column; trimCellColumn gives the untouched rest back.
             chunk = CellChunk(static_cast<CellUnit*>(os::allocLargeBlock()), CellChunkRelease{true});
             if (chunk) size = kLargeChunkUnits;
         }
@@ -181,9 +181,11 @@ char* textOf(const CellPage& page, int32_t k) {
 // a block of its own (std::bad_alloc, *value unchanged, when that cannot be
 // had). Written field by field into its place, which a fill of many cells
 // reads back at once.
-void makeValueOfBytes(CellValue* value, const char* bytes, int32_t length) {
+void makeValueOfBytes(CellValue* value, const char* bytes, int32_t length, const int32_t* advances = nullptr,
+                      int32_t* width = nullptr) {
     double number = 0.0;
-    if (length > kUnitText && readRoundTripNumber(bytes, length, &number)) {
+    if (length > kUnitText && (advances ? readRoundTripNumberWidth(bytes, length, &number, advances, width)
+                                        : readRoundTripNumber(bytes, length, &number))) {
         value->units[0].number = number;
         value->kind = cellkind::number;
     } else if (length < kInlineCellBytes) {
@@ -328,7 +330,8 @@ CellPage* putValue(CellColumn& column, int32_t line, const CellValue* value, int
 // Stores the cells of one page's lines (rising) in one pass when the page is
 // new or its filled lines all lie before them; false, with nothing changed,
 // when they have to go cell by cell. Throws std::bad_alloc (nothing changed).
-bool appendPageCells(CellColumn& column, int32_t first, const CellBytes* cells, int32_t count) {
+bool appendPageCells(CellColumn& column, int32_t first, const CellBytes* cells, int32_t count,
+                     const RunWidths& widths) {
     const int32_t i = lowerPage(column, first);
     const int32_t n = static_cast<int32_t>(column.pages.size());
     const bool exists = i < n && column.pages[i].first == first;
@@ -340,7 +343,8 @@ bool appendPageCells(CellColumn& column, int32_t first, const CellBytes* cells, 
         for (int32_t j = 0; j < count; ++j) {
             // Emptying a line past the filled ones changes nothing.
             if (cells[j].length <= 0 || !cells[j].bytes) continue;
-            makeValueOfBytes(&values[made], cells[j].bytes, cells[j].length);
+            makeValueOfBytes(&values[made], cells[j].bytes, cells[j].length, widths.advances,
+                             widths.advances ? widths.widths + j : nullptr);
             units += unitsOfKind(values[made].kind);
             lineOf[made] = cells[j].line - first;
             ++made;
@@ -363,18 +367,24 @@ bool appendPageCells(CellColumn& column, int32_t first, const CellBytes* cells, 
     column.lastPage = i;
     CellPage& page = column.pages[i];
     CellUnit* at = page.units + usedUnits(page);
+    // The masks are gathered apart: the units written cannot touch them.
+    uint32_t filled = 0, wide = 0, number = 0, block = 0;
     for (int32_t m = 0; m < made; ++m) {
         const CellValue& value = values[m];
         const uint32_t bit = bitOf(lineOf[m]);
         *at++ = value.units[0];
-        page.filled |= bit;
+        filled |= bit;
         if (value.kind == cellkind::wideText) {
             *at++ = value.units[1];
-            page.wide |= bit;
+            wide |= bit;
         }
-        if (value.kind == cellkind::number) page.number |= bit;
-        if (value.kind == cellkind::block) page.block |= bit;
+        if (value.kind == cellkind::number) number |= bit;
+        if (value.kind == cellkind::block) block |= bit;
     }
+    page.filled |= filled;
+    page.wide |= wide;
+    page.number |= number;
+    page.block |= block;
     return true;
 }
 
@@ -437,13 +447,17 @@ char* storeCellBytes(CellColumn& column, int32_t line, const char* bytes, int32_
     return shown ? shown : textOf(*page, k);
 }
 
-void storeCellRun(CellColumn& column, const CellBytes* cells, int32_t count, int32_t* stored) {
+void storeCellRun(CellColumn& column, const CellBytes* cells, int32_t count, int32_t* stored, RunWidths widths) {
     *stored = 0;
+    if (widths.advances)
+        for (int32_t j = 0; j < count; ++j) widths.widths[j] = -1;
     for (int32_t j = 0; j < count;) {
         const int32_t first = pageFirst(cells[j].line);
         int32_t end = j + 1;
         while (end < count && cells[end].line > cells[end - 1].line && pageFirst(cells[end].line) == first) ++end;
-        if (!appendPageCells(column, first, cells + j, end - j))
+        RunWidths pageWidths = widths;
+        if (widths.advances) pageWidths.widths += j;
+        if (!appendPageCells(column, first, cells + j, end - j, pageWidths))
             for (int32_t m = j; m < end; ++m, ++*stored)
                 storeCellBytes(column, cells[m].line, cells[m].length > 0 ? cells[m].bytes : nullptr, cells[m].length);
         j = end;

@@ -43,7 +43,7 @@ struct CellPage {
 // column is emptied or its lines are rebuilt. A column of one page (a title,
 // a line of many fields) has no arena: its page holds units of its own.
 // Chunks grow from 16 bytes to 64 KiB from the heap; a column past 2 MiB
-// takes chunks of 2 MiB from the system, on huge pages where it has them.
+// takes chunks of 2 MiB from the system.
 struct CellChunkRelease {
     bool large = false; // a large block of the system, not new[]
     void operator()(CellUnit* units) const;
@@ -110,13 +110,20 @@ struct CellBytes {
     int32_t length;
     const char* bytes;
 };
+// Widths that storing a run measures on the way: with advances (of each
+// character), widths[j] becomes the sum of the advances of cell j's text
+// when it is kept as a number, else -1 (count entries).
+struct RunWidths {
+    const int32_t* advances = nullptr;
+    int32_t* widths = nullptr;
+};
 // Stores the cells, whose lines rise strictly, as storeCellBytes would one
 // after the other, a page at a time: a page that is new, or whose filled
 // lines all lie before the run's cells in it, takes them in one pass without
 // moving units; other pages take them cell by cell. The bytes must not be
 // texts of the column. Throws std::bad_alloc when memory cannot be had: the
 // cells before *stored are then stored, the others not.
-void storeCellRun(CellColumn& column, const CellBytes* cells, int32_t count, int32_t* stored);
+void storeCellRun(CellColumn& column, const CellBytes* cells, int32_t count, int32_t* stored, RunWidths widths = {});
 // Stores text, a block of allocMem that the column takes over (null empties
 // the cell), and returns the text it replaces as a block of allocMem that
 // the caller now owns. Throws std::bad_alloc (the column unchanged, the text

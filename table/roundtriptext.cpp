@@ -35,23 +35,52 @@ int32_t writeRoundTripNumber(double value, char* out) {
     return length;
 }
 
-bool readRoundTripNumber(const char* bytes, int32_t length, double* value) {
+namespace {
+
+// The sum of the advances of the characters.
+int32_t sumAdvances(const char* bytes, int32_t length, const int32_t* advances) {
+    int32_t width = 0;
+    for (int32_t i = 0; i < length; ++i) width += advances[static_cast<unsigned char>(bytes[i])];
+    return width;
+}
+
+// readRoundTripNumber, and with kMeasure the width of the text by the
+// advances, summed on the way over its characters.
+template <bool kMeasure>
+[[gnu::always_inline]] inline bool readNumber(const char* bytes, int32_t length, double* value, const int32_t* advances,
+                                              int32_t* width) {
     if (!bytes || length < 1 || length > kMaxRoundTripText) return false;
+    int32_t sum = 0;
+    const auto advance = [&](unsigned char c) {
+        if constexpr (kMeasure) sum += advances[c];
+    };
+    const auto converted = [&]() {
+        const bool number = readByConversion(bytes, length, value);
+        if constexpr (kMeasure)
+            if (number) *width = sumAdvances(bytes, length, advances);
+        return number;
+    };
     // The common shape, -?(0|[1-9][0-9]*)(.[0-9]*[1-9])?, is decided here in
     // one pass over the digits; exponents, long digit strings and the rest by
     // converting back.
     const bool negative = bytes[0] == '-';
     const int32_t intStart = negative ? 1 : 0;
+    if (negative) advance('-');
     int32_t at = intStart;
     uint64_t mantissa = 0; // all digits read (only used while they fit)
-    for (unsigned d; at < length && (d = static_cast<unsigned char>(bytes[at]) - '0') <= 9; ++at)
+    for (unsigned d; at < length && (d = static_cast<unsigned char>(bytes[at]) - '0') <= 9; ++at) {
         mantissa = mantissa * 10 + d;
+        advance(static_cast<unsigned char>(bytes[at]));
+    }
     const int32_t intDigits = at - intStart;
     int32_t fracDigits = 0;
     if (at < length && bytes[at] == '.') {
+        advance('.');
         const int32_t fracStart = ++at;
-        for (unsigned d; at < length && (d = static_cast<unsigned char>(bytes[at]) - '0') <= 9; ++at)
+        for (unsigned d; at < length && (d = static_cast<unsigned char>(bytes[at]) - '0') <= 9; ++at) {
             mantissa = mantissa * 10 + d;
+            advance(static_cast<unsigned char>(bytes[at]));
+        }
         fracDigits = at - fracStart;
         if (fracDigits == 0) return false; // "5." is nobody's shortest text
     }
@@ -59,16 +88,17 @@ bool readRoundTripNumber(const char* bytes, int32_t length, double* value) {
         // Only an exponent can still make a shortest text.
         for (int32_t i = at; i < length; ++i)
             if (bytes[i] != 'e' && bytes[i] != '-' && bytes[i] != '+' && !isDigit(bytes[i])) return false;
-        return bytes[at] == 'e' && readByConversion(bytes, length, value);
+        return bytes[at] == 'e' && converted();
     }
     if (intDigits == 0) return false;                             // "-", ".5"
     if (intDigits > 1 && bytes[intStart] == '0') return false;    // "007"
     if (fracDigits > 0 && bytes[length - 1] == '0') return false; // "1.50"
     // More digits than the mantissa holds: converting back decides.
-    if (intDigits + fracDigits > 19) return readByConversion(bytes, length, value);
+    if (intDigits + fracDigits > 19) return converted();
     if (mantissa == 0) { // zero: "0" and "-0" only
         if (intDigits != 1 || fracDigits != 0) return false;
         *value = negative ? -0.0 : 0.0;
+        if constexpr (kMeasure) *width = sum;
         return true;
     }
     // The significant digits: from the first non-zero one to the last one
@@ -83,7 +113,7 @@ bool readRoundTripNumber(const char* bytes, int32_t length, double* value) {
         while (bytes[length - 1 - intZeros] == '0') ++intZeros;
     const int32_t significant = digits - intZeros;
     // Beyond 15 digits a shorter text may name the same double.
-    if (significant > 15) return readByConversion(bytes, length, value);
+    if (significant > 15) return converted();
     // Up to 15 significant digits name distinct doubles: the shortest text
     // has exactly these digits, and to_chars writes them in the shorter of
     // fixed and exponent notation (fixed on a tie).
@@ -94,8 +124,20 @@ bool readRoundTripNumber(const char* bytes, int32_t length, double* value) {
     if (length > exponentLength) return false;
     // The digits as an integer divided by a power of ten, both exact: one
     // correctly rounded division.
-    if (digits > 15) return readByConversion(bytes, length, value);
+    if (digits > 15) return converted();
     const double v = static_cast<double>(mantissa) / kPowersOfTen[fracDigits];
     *value = negative ? -v : v;
+    if constexpr (kMeasure) *width = sum;
     return true;
+}
+
+} // namespace
+
+bool readRoundTripNumber(const char* bytes, int32_t length, double* value) {
+    return readNumber<false>(bytes, length, value, nullptr, nullptr);
+}
+
+bool readRoundTripNumberWidth(const char* bytes, int32_t length, double* value, const int32_t* advances,
+                              int32_t* width) {
+    return readNumber<true>(bytes, length, value, advances, width);
 }

@@ -12,6 +12,10 @@ constexpr int32_t kMaxRoundTripText = 24;
 // shortest text of a finite number. Any other spelling of a number ("1.0",
 // "+1", " 1", "1e5", "1,5", "0.10", "123456789012345678") answers false.
 bool readRoundTripNumber(const char* bytes, int32_t length, double* value);
+// readRoundTripNumber that also gives, for a number, the sum of the
+// advances (indexed by character) of the text's characters in *width.
+bool readRoundTripNumberWidth(const char* bytes, int32_t length, double* value, const int32_t* advances,
+                              int32_t* width);
 
 // Writes the shortest text of the number and a NUL into out (at least
 // kMaxRoundTripText + 1 bytes); returns its length.

@@ -79,12 +79,13 @@ bool isOnePassRun(const TableDocument* doc, int32_t column, const CellBytes* cel
 
 // What storeCellText does after storing each of the stored cells: sizing and
 // naming, in the same order.
-int16_t fitAndNameRun(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count) {
+int16_t fitAndNameRun(TableDocument* doc, int32_t column, const CellBytes* cells, int32_t count,
+                      const int32_t* widths = nullptr) {
     // A cell's sizing touches its line and column, its naming the name
     // cells of both, so that sizing the run first leaves each line and
     // column as the order of storeCellText does.
     if (doc->flags & tableflag::autoSize) {
-        for (int32_t j = noteRunStored(doc, column, cells, count); j < count; ++j) {
+        for (int32_t j = noteRunStored(doc, column, cells, count, widths); j < count; ++j) {
             const CellBytes& cell = cells[j];
             const bool filled = cell.length > 0 && cell.bytes;
             int32_t w = 0, h = 0;
@@ -163,15 +164,24 @@ int16_t storeColumnCells(TableDocument* doc, int32_t column, const CellBytes* ce
     // The old texts are seen before any of them goes, as each cell's own
     // storing would see them: the run has one cell in each line.
     if (doc->flags & tableflag::autoSize) noteRunReplacing(doc, column, cells, count);
+    // A page's worth of cells has the widths of its numbers measured while
+    // they are read.
+    int32_t widths[kCellPageLines];
+    RunWidths measured;
+    if ((doc->flags & tableflag::autoSize) && count <= kCellPageLines) {
+        measured.advances = fittingAdvances(doc);
+        measured.widths = widths;
+    }
+    const int32_t* known = measured.advances ? widths : nullptr;
     int32_t stored = 0;
     try {
-        storeCellRun(doc->cells[static_cast<size_t>(column)], cells, count, &stored);
+        storeCellRun(doc->cells[static_cast<size_t>(column)], cells, count, &stored, measured);
     } catch (const std::bad_alloc&) {
-        fitAndNameRun(doc, column, cells, stored);
+        fitAndNameRun(doc, column, cells, stored, known);
         alertMessage(ids::graph::outOfMemory);
         return 0;
     }
-    return fitAndNameRun(doc, column, cells, count);
+    return fitAndNameRun(doc, column, cells, count, known);
 }
 
 int16_t restoreCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length) {

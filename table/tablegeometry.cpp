@@ -33,22 +33,10 @@ void redrawFrom(TableDocument* doc, TableArea area, int32_t line, int32_t column
 }
 } // namespace
 
-namespace {
-// The distance of two edges, kept within 32 bits however far apart they are.
-int32_t edgeDistance(int32_t from, int32_t to) {
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t(to) - from, INT32_MIN, INT32_MAX));
-}
-} // namespace
-
 int32_t columnWidth(const TableDocument* doc, int32_t column) {
     if (column < 0 || column >= doc->columnCount) return 0;
     return edgeDistance(column == 0 ? 0 : doc->columnRecords[column - 1].rightEdge,
                         doc->columnRecords[column].rightEdge);
-}
-
-int32_t lineHeight(const TableDocument* doc, int32_t line) {
-    if (line < 0 || line >= doc->lineCount) return 0;
-    return edgeDistance(line == 0 ? 0 : doc->lineRecords[line - 1].bottomEdge, doc->lineRecords[line].bottomEdge);
 }
 
 int16_t setColumnWidth(TableDocument* doc, int32_t column, int32_t width, int16_t redraw) {

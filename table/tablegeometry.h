@@ -1,13 +1,24 @@
 // Column widths and line heights of a table: the cumulative edges of its
 // column and line records.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
-struct TableDocument;
+#include "table/tabledocument.h"
+
+// The distance of two edges, kept within 32 bits however far apart they are.
+inline int32_t edgeDistance(int32_t from, int32_t to) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{to} - from, INT32_MIN, INT32_MAX));
+}
 
 // Width of a column / height of a line from the edges; 0 outside the table.
+// The height is inline: bulk fills look at it for every cell.
 int32_t columnWidth(const TableDocument* doc, int32_t column);
-int32_t lineHeight(const TableDocument* doc, int32_t line);
+inline int32_t lineHeight(const TableDocument* doc, int32_t line) {
+    if (line < 0 || line >= doc->lineCount) return 0;
+    const auto at = static_cast<size_t>(line);
+    return edgeDistance(line == 0 ? 0 : doc->lineRecords[at - 1].bottomEdge, doc->lineRecords[at].bottomEdge);
+}
 
 // Makes the column `width` pixels wide by moving the right edges of it and
 // every later column; records the change for undo first. 1, or 0 when the

@@ -104,12 +104,31 @@ bool isPlainLine(const TextImport* run, const FieldCursor& cursor) {
 
 // Gathers the field in column `column` of the plain line at `offset` of the
 // kept bytes; false when it lies beyond the last column (message shown).
-bool gatherPlainField(TextImport* run, int32_t tableLine, int32_t column, size_t offset, int32_t length) {
+inline bool gatherPlainField(TextImport* run, int32_t tableLine, int32_t column, size_t offset, int32_t length) {
     if (column < kMaxTableColumns) {
         gatherImportField(&run->batch, tableLine, column, offset, length);
         return true;
     }
     return storeImportField(run, tableLine, column, offset, length);
+}
+
+// The fields of a line cut one after the other: the next one begins at
+// `at` and goes to `column`.
+struct FieldRun {
+    TextImport* run;
+    int32_t tableLine;
+    int32_t column;
+    size_t lineKept;
+    int32_t at = 0;
+};
+
+// Gathers the field that ends at `end` (gatherPlainField). Inline: it runs
+// for every field of a file.
+[[gnu::always_inline]] inline bool endFieldAt(FieldRun* fields, int32_t end) {
+    const bool gathered = gatherPlainField(fields->run, fields->tableLine, fields->column++,
+                                           fields->lineKept + static_cast<size_t>(fields->at), end - fields->at);
+    fields->at = end + 1;
+    return gathered;
 }
 
 // gatherPlainFields of a line whose fields each end at one separator
@@ -118,13 +137,7 @@ bool gatherEverySeparatedField(TextImport* run, char separator, int32_t tableLin
                                size_t lineKept) {
     const char* text = run->line.text.data();
     const int32_t length = run->line.length;
-    int32_t at = 0;
-    int32_t column = insertColumn;
-    const auto fieldEndsAt = [&](int32_t end) {
-        const bool gathered = gatherPlainField(run, tableLine, column++, lineKept + static_cast<size_t>(at), end - at);
-        at = end + 1;
-        return gathered;
-    };
+    FieldRun fields{run, tableLine, insertColumn, lineKept};
     int32_t block = 0;
 #ifdef __SSE2__
     const __m128i separators = _mm_set1_epi8(separator);
@@ -132,13 +145,13 @@ bool gatherEverySeparatedField(TextImport* run, char separator, int32_t tableLin
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + block));
         for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, separators))); mask;
              mask &= mask - 1)
-            if (!fieldEndsAt(block + std::countr_zero(mask))) return false;
+            if (!endFieldAt(&fields, block + std::countr_zero(mask))) return false;
     }
 #endif
     for (; block < length; ++block)
-        if (text[block] == separator && !fieldEndsAt(block)) return false;
+        if (text[block] == separator && !endFieldAt(&fields, block)) return false;
     // A separator that ends the line leaves no field after it.
-    return at >= length || fieldEndsAt(length);
+    return fields.at >= length || endFieldAt(&fields, length);
 }
 
 // The fields of a plain line, cut as cutField cuts them and gathered as

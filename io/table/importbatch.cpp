@@ -29,10 +29,12 @@ bool storeImportBatch(ImportBatch* batch, TableDocument* doc, int32_t* firstColu
         if (cells.empty()) continue;
         const int32_t column = batch->firstColumn + static_cast<int32_t>(at);
         try {
-            batch->run.clear();
+            batch->run.resize(cells.size());
             // The bytes are complete now: their places stay put while storing.
-            for (const GatheredCell& cell : cells)
-                batch->run.push_back({cell.line, cell.length, batch->bytes.data() + cell.offset});
+            const char* bytes = batch->bytes.data();
+            CellBytes* run = batch->run.data();
+            for (size_t j = 0; j < cells.size(); ++j)
+                run[j] = {cells[j].line, cells[j].length, bytes + cells[j].offset};
         } catch (const std::bad_alloc&) {
             stored = false;
             break;

@@ -175,6 +175,8 @@ bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* li
     const uint8_t* stops = source->stops;
     bool insideQuotes = false;
     bool marked = false;
+    // A line end inside quotes: the only way a carriage return gets into the line.
+    bool quotedLineEnd = false;
     --source->at; // the first character of the line is read again below
     for (;;) {
         if (source->at == source->filled && !refill(source)) {
@@ -193,7 +195,11 @@ bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* li
             }
             if (ch == quote) {
                 insideQuotes = !insideQuotes;
-            } else if (isLineEnd(ch) && !insideQuotes) {
+            } else if (isLineEnd(ch)) {
+                if (insideQuotes) {
+                    quotedLineEnd = true;
+                    continue;
+                }
                 atLineEnd = true;
                 break;
             }
@@ -218,7 +224,7 @@ bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* li
     line->marked = marked;
     if (store) {
         line->text[line->length] = '\0';
-        joinCrLf(line);
+        if (quotedLineEnd) joinCrLf(line);
         if (source->utf8) decodeUtf8Text(line->text.data(), &line->length, &source->decoded, &source->replaced);
         line->text[line->length] = '\0';
     }

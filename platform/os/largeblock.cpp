@@ -1,4 +1,4 @@
-// Large blocks on huge pages, by mmap and madvise.
+// Large blocks of the system, by mmap.
 #include "platform/os/largeblock.h"
 
 #include <sys/mman.h>
@@ -19,11 +19,11 @@ void* allocLargeBlock() {
     if (aligned > start) munmap(mapped, aligned - start);
     const uintptr_t end = aligned + kLargeBlockBytes;
     if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
-    void* block = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
-    madvise(block, kLargeBlockBytes, MADV_HUGEPAGE); // a wish: without it, small pages
-#endif
-    return block;
+    // No MADV_HUGEPAGE: with it the first touch of a block waited while the
+    // system found and cleared a huge page for it, which took a third of a
+    // 100 MB text import; the system still gives huge pages where its own
+    // policy does.
+    return reinterpret_cast<void*>(aligned);
 }
 
 void freeLargeBlock(void* block) {

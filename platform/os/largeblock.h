@@ -1,6 +1,6 @@
-// Large blocks of memory straight from the system, on huge pages where the
-// system offers them, so that writing a fresh block the first time costs a
-// fault per 2 MiB instead of one per 4 KiB.
+// Large blocks of memory straight from the system, aligned to 2 MiB, so that
+// a long column needs few allocations and the system may back a block by a
+// huge page where its policy does so unasked.
 #pragma once
 #include <cstddef>
 

@@ -28,7 +28,8 @@ struct Cell {
 
 // Texts of every kind the store tells apart: short, 8 to 15 bytes, a
 // number kept as its 8 bytes, a block of its own, rich (a markup code, a
-// line feed: wider and taller), empty, and one with a NUL inside.
+// line feed: wider and taller), empty, one with a NUL inside and one with a
+// carriage return.
 const std::vector<std::string>& kindsOfText() {
     static const std::vector<std::string> texts = {"12.5",
                                                    "12500.000",
@@ -39,7 +40,8 @@ const std::vector<std::string>& kindsOfText() {
                                                    "1//2",
                                                    std::string("ab\0cd", 5),
                                                    "-0.001234567",
-                                                   "x"};
+                                                   "x",
+                                                   "cr\rinside"};
     return texts;
 }
 
@@ -202,6 +204,87 @@ TEST_F(ColumnCellsTest, ARunLeavesTheTableAsStoringEachCellDoes) {
             d->flags |= tableflag::autoSize;
             d->columnRecords[0].formula.clear();
             d->columnRecords[0].formulaMarks = 0;
+            resizeTable(d, 1, 1);
+        }
+    }
+}
+
+// A run widens its column to each text as storing the cells one by one
+// does, in a font whose advances differ from character to character: plain
+// texts of every length up to the longest measured as plain and beyond it,
+// and the texts that end the plain part (NUL, '/', line ends).
+TEST_F(ColumnCellsTest, ARunWidensItsColumnAsEachCellDoes) {
+    tablePreferences.autoNaming = false;
+    std::string mixed;
+    for (int32_t i = 0; i < 260; ++i) mixed += static_cast<char>(i % 3 ? '0' + i % 10 : "W.-e+i:"[i % 7]);
+    std::vector<std::string> texts;
+    for (size_t n : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 252, 253, 254, 260}) texts.push_back(mixed.substr(0, n));
+    for (const char* text : {"12500.000", "99999.259", "-0.001234567", "1e+22", "-1.7976931348623157e+308",
+                             "123456789012345680", "1//2", "tall\ntext", "cr\rhere", "\x81\xe9t\xe9"})
+        texts.push_back(text);
+    texts.push_back(std::string("ab\0cd", 5));
+    texts.push_back(std::string("abcdefgh\0/", 10));
+    const auto columns = static_cast<int32_t>(texts.size()) + 1;
+    for (TableDocument* d : {doc, other}) {
+        d->minColumnWidth = 1;
+        for (int c = 0; c < 256; ++c) d->charWidths[c].advance = 3 + c % 11;
+        resizeTable(d, 4, columns);
+    }
+    {
+        CellFittingScope fitting(other);
+        for (int32_t c = 1; c < columns; ++c)
+            for (int32_t line = 1; line <= 3; ++line) {
+                const std::string& text = texts[static_cast<size_t>(c - 1)];
+                ASSERT_EQ(storeCellText(other, line, c, text.data(), static_cast<int32_t>(text.size()), 0), 1);
+            }
+    }
+    {
+        CellFittingScope fitting(doc);
+        for (int32_t c = 1; c < columns; ++c) {
+            const std::vector<Cell> cells(3, Cell{0, texts[static_cast<size_t>(c - 1)]});
+            std::vector<CellBytes> run = runOf(cells);
+            for (int32_t j = 0; j < 3; ++j) run[static_cast<size_t>(j)].line = j + 1;
+            ASSERT_EQ(storeColumnCells(doc, c, run.data(), 3), 1);
+        }
+    }
+    for (int32_t c = 1; c < columns; ++c) {
+        SCOPED_TRACE(texts[static_cast<size_t>(c - 1)].size());
+        EXPECT_EQ(columnWidth(doc, c), columnWidth(other, c));
+        EXPECT_GT(columnWidth(doc, c), 1);
+    }
+    for (int32_t line = 0; line < 4; ++line) EXPECT_EQ(lineHeight(doc, line), lineHeight(other, line));
+}
+
+// A run over two pages (and one over several) is measured cell by cell:
+// the widest number on the first page, narrower ones after it.
+TEST_F(ColumnCellsTest, ARunOverPagesWidensItsColumnToItsWidestNumber) {
+    tablePreferences.autoNaming = false;
+    for (int32_t last : {kCellPageLines + 19, 90}) {
+        SCOPED_TRACE(last);
+        std::vector<Cell> cells{{20, "-123456.78901"}};
+        for (int32_t line = 21; line <= last; ++line) cells.push_back({line, "12345.678"});
+        for (TableDocument* d : {doc, other}) {
+            d->minColumnWidth = 1;
+            for (int c = 0; c < 256; ++c) d->charWidths[c].advance = 3 + c % 11;
+            resizeTable(d, 100, 2);
+        }
+        {
+            CellFittingScope fitting(other);
+            for (const Cell& cell : cells)
+                ASSERT_EQ(
+                    storeCellText(other, cell.line, 1, cell.text.data(), static_cast<int32_t>(cell.text.size()), 0), 1);
+        }
+        {
+            CellFittingScope fitting(doc);
+            const std::vector<CellBytes> run = runOf(cells);
+            ASSERT_EQ(storeColumnCells(doc, 1, run.data(), static_cast<int32_t>(run.size())), 1);
+        }
+        int32_t widest = 0;
+        for (const char c : cells[0].text) widest += 3 + static_cast<unsigned char>(c) % 11;
+        EXPECT_EQ(columnWidth(other, 1), widest + 5);
+        EXPECT_EQ(columnWidth(doc, 1), widest + 5);
+        for (TableDocument* d : {doc, other}) {
+            clearCells(d->cells[1]);
             resizeTable(d, 1, 1);
         }
     }

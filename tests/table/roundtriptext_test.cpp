@@ -1,6 +1,7 @@
 // Recognising the texts that are a number's own shortest text.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -30,6 +31,30 @@ uint64_t bitsOf(double v) {
     uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     return bits;
+}
+
+// Advances that differ from character to character.
+const int32_t* testAdvances() {
+    static const auto advances = [] {
+        std::array<int32_t, 256> a{};
+        for (size_t c = 0; c < a.size(); ++c) a[c] = static_cast<int32_t>(3 + c % 11);
+        return a;
+    }();
+    return advances.data();
+}
+
+void expectWidthAlike(const std::string& text) {
+    SCOPED_TRACE(text);
+    double plain = 0.0, measured = 0.0;
+    int32_t width = -7;
+    const auto length = static_cast<int32_t>(text.size());
+    const bool number = readRoundTripNumber(text.data(), length, &plain);
+    ASSERT_EQ(readRoundTripNumberWidth(text.data(), length, &measured, testAdvances(), &width), number);
+    if (!number) return;
+    EXPECT_EQ(bitsOf(measured), bitsOf(plain));
+    int32_t sum = 0;
+    for (const char c : text) sum += testAdvances()[static_cast<unsigned char>(c)];
+    EXPECT_EQ(width, sum);
 }
 
 } // namespace
@@ -117,6 +142,7 @@ TEST(RoundTripTextTest, AgreesWithConvertingBack) {
         double back = 0.0;
         ASSERT_TRUE(readRoundTripNumber(text, length, &back)) << text;
         ASSERT_EQ(bitsOf(back), bitsOf(v)) << text;
+        if (n % 8 == 0) expectWidthAlike(text);
     }
     const char alphabet[] = "0000111223456789..-e";
     for (int n = 0; n < 400000; ++n) {
@@ -134,5 +160,14 @@ TEST(RoundTripTextTest, AgreesWithConvertingBack) {
         }
         double value = 0.0;
         ASSERT_EQ(reads(text, &value), isShortestByDefinition(text)) << text;
+        expectWidthAlike(text);
     }
+}
+
+// Reading with the width answers as reading without it, with the same
+// number, and gives a number's text the sum of its characters' advances.
+TEST(RoundTripTextTest, ReadingWithTheWidthSumsTheAdvances) {
+    for (const char* text : {"99999.259", "-0.001234567", "1e+22", "-1.7976931348623157e+308", "123456789012345680",
+                             "-0", "0.5", "12500.000", "1e5", "x1", ""})
+        expectWidthAlike(text);
 }
