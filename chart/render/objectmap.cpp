@@ -143,8 +143,9 @@ struct MapWork {
 };
 
 // The rows' plain names and values; a row without a name, or without an
-// element of its name, is skipped. The number of elements all rows name.
-int64_t countRowElements(MapWork& w, int32_t valueColumn) {
+// element of its name, is skipped. The number of elements all rows name;
+// with `report`, a name that several elements carry is said once per row.
+int64_t countNamedRows(MapWork& w, int32_t valueColumn, bool report) {
     const ChartDataStore& store = w.chart->dataStore;
     w.names.assign(static_cast<size_t>(store.rows) + 1, std::string());
     w.values.assign(static_cast<size_t>(store.rows) + 1, kMissingValue);
@@ -155,6 +156,7 @@ int64_t countRowElements(MapWork& w, int32_t valueColumn) {
         const int32_t n = countElementsNamed(w.index, name);
         total += n;
         if (n == 0) continue;
+        if (report && n > 1) showMessage(ids::analysis::nameOnSeveralElements, 1, n, name.c_str());
         double v = 0.0;
         if (valueColumn > 0 && store.cells) v = store.cells[r][valueColumn];
         w.values[static_cast<size_t>(r)] = std::isnan(v) ? kMissingValue : v;
@@ -374,6 +376,16 @@ int16_t setUpClassAxis(Chart* chart, int16_t type, ChartAxis* axis, int16_t numb
     return 1;
 }
 
+int64_t countRowElements(Chart* chart, void* window, int32_t valueColumn, int16_t report) {
+    MapWork w{chart, graphDocumentOf(static_cast<const QplWindow*>(window)), {}, {}, {}, {}};
+    try {
+        if (!buildElementNameIndex(&w.index, w.document)) return 0;
+        return countNamedRows(w, valueColumn, report != 0);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
 int32_t legendBelowIfRoom(Chart* chart, int32_t needed) {
     if (chart->textExtent.minY < needed) return chart->textExtent.minY;
     legendWordOf(chart) |= legendflag::rows | legendflag::below;
@@ -453,7 +465,7 @@ int16_t drawObjectMapChart(Chart* chart) {
     MapWork w{chart, graphDocumentOf(static_cast<const QplWindow*>(chart->owner)), {}, {}, {}, {}};
     try {
         if (!buildElementNameIndex(&w.index, w.document)) throw std::bad_alloc();
-        if (countRowElements(w, valueColumn) == 0) {
+        if (countNamedRows(w, valueColumn, false) == 0) {
             alertMessage(ids::analysis::noNamedElement);
             return 0;
         }

@@ -14,6 +14,12 @@ struct ChartAxis;
 // the document carries a row name: the message, and nothing changes).
 int16_t drawObjectMapChart(Chart* chart);
 
+// The number of elements of the window's document that carry the row
+// names (markup stripped), over all rows with a name; 0 also when memory
+// ran out. With `report`, every row whose name several elements carry shows
+// the count and the name.
+int64_t countRowElements(Chart* chart, void* window, int32_t valueColumn, int16_t report);
+
 // Lays out the class axis (only measured) and fills the class limits of
 // slots 1..31. `isNew` is set for an axis used for the first time (which
 // forces the rescale).
