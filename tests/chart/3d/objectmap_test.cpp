@@ -12,6 +12,7 @@
 #include "chart/3d/chartemission.h"
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/curverenderers.h"
+#include "chart/layout/legendentry.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartdefaults.h"
@@ -192,7 +193,7 @@ constexpr GraphServiceOps kMapServices{.chartOutputToElements = emitChartOutput}
 // bitmap: the colour ramp, the three hatches and the two line schemes, with
 // the value labels on the shapes and the class legend beside them.
 TEST_F(ObjectMapInWindow, SixSchemesOnAPageOfNamedShapes) {
-    constexpr int32_t kWidth = 480, kHeight = 360;
+    constexpr int32_t kWidth = 480, kHeight = 680;
     setGraphServiceOps(&kMapServices);
     registerGpiDrivers();
     MemoryBitmapContext context;
@@ -351,6 +352,60 @@ TEST_F(ObjectMapInWindow, CountingTheRowElementsReportsNamesOfSeveralElements) {
     ASSERT_EQ(shownMessages().size(), 1u);
     EXPECT_EQ(shownMessages().front().id, ids::analysis::nameOnSeveralElements);
     EXPECT_EQ(shownMessages().front().args, (std::vector<std::string>{"3", "Bayern"}));
+}
+
+} // namespace objectmap_test
+
+namespace objectmap_test {
+
+// The legend of a hatch or line scheme stands right of the map when the
+// page has room there; a map as wide as the page gets it below, so that no
+// legend text lies off the page.
+TEST_F(ObjectMapInWindow, TheClassLegendStaysOnThePage) {
+    struct Case {
+        const char* what;
+        int32_t columns, rows; // of shapes
+        int16_t subtype;
+        bool right;
+    };
+    const Case cases[] = {
+        {"map as wide as the page, line widths", 6, 1, 2, false},
+        {"narrow and high map, hatch", 2, 4, 5, true},
+        {"narrow and low map, hatch: the legend's columns would pass the page", 2, 1, 5, false},
+        {"map as wide as the page, hatch", 6, 1, 5, false},
+        {"map as wide as the page, cross hatch", 6, 1, 4, false},
+    };
+    setGraphServiceOps(&kMapServices);
+    int32_t top = d->pageY + 20000;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // Shapes 2 cm by 1.5 cm, 0.2 cm apart, from 1 cm right of the page's
+        // left edge, below those of the cases before.
+        std::vector<Row> rows;
+        for (int32_t r = 0; r < k.rows; ++r)
+            for (int32_t c = 0; c < k.columns; ++c) {
+                const std::string name = std::to_string(top) + " " + std::to_string(r) + " " + std::to_string(c);
+                ASSERT_NE(shape(d->pageX + 10000 + c * 22000, top + r * 17000, name.c_str()), nullptr);
+                rows.push_back({name, 10.0 * static_cast<double>(rows.size() + 1)});
+            }
+        top += k.rows * 17000 + 5000;
+        setRows(rows, k.subtype);
+        ASSERT_EQ(recomputeChart(v, chart), 1);
+        const uint32_t word = static_cast<uint32_t>(chart->valueBoxes[0].value1);
+        EXPECT_EQ((word & legendflag::right) != 0, k.right);
+        EXPECT_EQ((word & legendflag::below) != 0, !k.right);
+        const double* box = chart->valueBoxes[0].values; // x, y, width, height in cm
+        EXPECT_GT(box[2], 0.0);
+        EXPECT_GE(box[0], 0.0);
+        EXPECT_LE(box[0] + box[2], d->pageWidth / 10000.0) << "the legend's right edge";
+        // The next case with a chart of its own.
+        removeChartFromGraph(frame, chart);
+        freeChartParts(frame, chart, chartparts::unplaced);
+        chart = static_cast<Chart*>(allocMem(sizeof(Chart)));
+        initChart(chart);
+        chart->owner = v;
+    }
+    setGraphServiceOps(nullptr);
 }
 
 } // namespace objectmap_test
