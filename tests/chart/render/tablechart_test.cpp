@@ -501,6 +501,13 @@ protected:
         const double w = chart->tableLayout.values2[0], h = chart->tableLayout.values2[1];
         return {std::move(chart), w, h};
     }
+    // A table of rows x columns equal texts, without names, laid out once.
+    KeptTable laidOutWithoutNames(int32_t rows, int32_t columns, const std::string& cell) {
+        TableTexts texts = gridTexts(rows, columns, cell);
+        texts.rowNames.clear();
+        texts.columnNames.clear();
+        return laidOut(texts, 0x00);
+    }
 };
 
 // New data is fitted into the present size: at 80 % of the room the fonts
@@ -584,10 +591,7 @@ TEST_F(TableSizeTest, AChangedColumnCountNeverKeepsTheStoredWidths) {
 TEST_F(TableSizeTest, AFixedColumnWidthChangesTheTableOrItsNeighbour) {
     for (const auto& [slot, delta] : {std::pair{4, 0.5}, std::pair{2, 0.1}}) {
         SCOPED_TRACE(slot);
-        TableTexts texts = gridTexts(2, 3, "1234567890");
-        texts.rowNames.clear();
-        texts.columnNames.clear();
-        KeptTable t = laidOut(texts, 0x00);
+        KeptTable t = laidOutWithoutNames(2, 3, "1234567890");
         Chart* chart = t.chart.get();
         const double before[3] = {slotColumnWidth(chart, 2), slotColumnWidth(chart, 3), slotColumnWidth(chart, 4)};
         slotColumnWidth(chart, slot) = -(before[slot - 2] + delta);
@@ -608,10 +612,7 @@ TEST_F(TableSizeTest, AFixedColumnWidthChangesTheTableOrItsNeighbour) {
 // would be left negative. The fixed column ends at that border instead, the
 // neighbour keeps its margin and the table its width.
 TEST_F(TableSizeTest, AFixedWidthNeverLeavesItsNeighbourNegative) {
-    TableTexts texts = gridTexts(2, 3, "1234567890");
-    texts.rowNames.clear();
-    texts.columnNames.clear();
-    KeptTable t = laidOut(texts, 0x00);
+    KeptTable t = laidOutWithoutNames(2, 3, "1234567890");
     Chart* chart = t.chart.get();
     const double before[3] = {slotColumnWidth(chart, 2), slotColumnWidth(chart, 3), slotColumnWidth(chart, 4)};
     slotColumnWidth(chart, 2) = -(before[0] + before[1] + 2.0);
