@@ -35,6 +35,12 @@ int32_t paintWindow(QplWindow* window, TableDocument* doc, const Rect* update) {
     const Rect all = window->client;
     paintTable(window, update ? *update : all);
     if (isEditingCell(doc)) paintCellEditor(window, update);
+    // The screen context keeps the last clip it was given, and a context
+    // without a clip sets none: drawing between paints (the selection, the
+    // border line) would be held to the part just painted. It gets the
+    // whole client.
+    const Rect whole{0, 0, window->client.w, window->client.h};
+    if (doc->vgc) setVgcClipRect(doc->vgc, &whole);
     return 1;
 }
 
