@@ -143,8 +143,9 @@ struct MapWork {
 };
 
 // The rows' plain names and values; a row without a name, or without an
-// element of its name, is skipped. The number of elements all rows name.
-int64_t countRowElements(MapWork& w, int32_t valueColumn) {
+// element of its name, is skipped. The number of elements all rows name;
+// with `report`, a name that several elements carry is said once per row.
+int64_t countNamedRows(MapWork& w, int32_t valueColumn, bool report) {
     const ChartDataStore& store = w.chart->dataStore;
     w.names.assign(static_cast<size_t>(store.rows) + 1, std::string());
     w.values.assign(static_cast<size_t>(store.rows) + 1, kMissingValue);
@@ -155,6 +156,7 @@ int64_t countRowElements(MapWork& w, int32_t valueColumn) {
         const int32_t n = countElementsNamed(w.index, name);
         total += n;
         if (n == 0) continue;
+        if (report && n > 1) showMessage(ids::analysis::nameOnSeveralElements, 1, n, name.c_str());
         double v = 0.0;
         if (valueColumn > 0 && store.cells) v = store.cells[r][valueColumn];
         w.values[static_cast<size_t>(r)] = std::isnan(v) ? kMissingValue : v;
@@ -374,6 +376,16 @@ int16_t setUpClassAxis(Chart* chart, int16_t type, ChartAxis* axis, int16_t numb
     return 1;
 }
 
+int64_t countRowElements(Chart* chart, void* window, int32_t valueColumn, int16_t report) {
+    MapWork w{chart, graphDocumentOf(static_cast<const QplWindow*>(window)), {}, {}, {}, {}};
+    try {
+        if (!buildElementNameIndex(&w.index, w.document)) return 0;
+        return countNamedRows(w, valueColumn, report != 0);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
 int32_t legendBelowIfRoom(Chart* chart, int32_t needed) {
     if (chart->textExtent.minY < needed) return chart->textExtent.minY;
     legendWordOf(chart) |= legendflag::rows | legendflag::below;
@@ -425,6 +437,60 @@ void setPatternLegendLayout(Chart* chart) {
     text.frame.packed = static_cast<uint16_t>(text.frame.packed & ~0x1800);
 }
 
+void centreBelowNarrowMap(Chart* chart) {
+    ExtentBox& extent = chart->textExtent;
+    if (extent.maxX - extent.minX >= 90000) return;
+    double page[4];
+    getChartPageRectCm(chart, page);
+    // The box the legend takes is centred on the page and holds the map:
+    // from the map's left edge to as far from the page's right edge, or,
+    // for a map right of the page's middle, mirrored about the middle.
+    const int32_t width = roundToInt(page[2] * kUnitsPerCm);
+    const int32_t left = std::min(extent.minX, width - extent.maxX);
+    const int32_t right = std::max(extent.maxX, width - extent.minX);
+    extent.minX = left;
+    extent.maxX = right;
+}
+
+void keepLegendOnPage(Chart* chart, int32_t first, int32_t last) {
+    uint32_t& word = legendWordOf(chart);
+    const ChartValueBox& box = chart->valueBoxes[0];
+    if (!(word & legendflag::right) || box.workWord == 0) return;
+    // The columns the layout will fill: entries stacked down the map's
+    // height, at least one in each.
+    const int32_t fontH = roundToInt(chart->legendStyle.charStyle.size * 0.0351 / 1000 * kUnitsPerCm);
+    const int32_t rowGap = roundToInt(fontH * box.values2[1] / 100),
+                  columnGap = roundToInt(fontH * box.values2[0] / 100);
+    const int32_t margin = box.option > 0 ? 4 * std::max(box.value2, 0) : 0;
+    const ExtentBox& map = chart->plotExtent;
+    const int64_t height = int64_t{map.maxY} - map.minY - margin;
+    int64_t width = 0, stacked = 0, widest = 0;
+    bool any = false;
+    for (int32_t slot = first; slot <= last; ++slot) {
+        const LegendEntry* e = getLegendEntry(chart, slot);
+        if (!e || !e->primitives) continue;
+        const int64_t h = int64_t{e->top} - e->bottom;
+        if (any && stacked + rowGap + h > height) {
+            width += widest + columnGap;
+            stacked = 0;
+            widest = 0;
+            any = false;
+        }
+        stacked += (any ? rowGap : 0) + h;
+        widest = std::max<int64_t>(widest, int64_t{e->right} - e->left);
+        any = true;
+    }
+    width += widest + margin;
+    double page[4];
+    getChartPageRectCm(chart, page);
+    const int64_t room = roundToInt(page[2] * kUnitsPerCm) - int64_t{chart->textExtent.maxX} - 10000;
+    if (width <= room || chart->textExtent.minY < kLegendBelowRoom) return;
+    word &= ~(legendflag::columns | legendflag::reverse | legendflag::right);
+    legendBelowIfRoom(chart, kLegendBelowRoom);
+    centreBelowNarrowMap(chart);
+    chart->plotExtent = chart->textExtent;
+}
+
 void setLineLegendLayout(Chart* chart) {
     setPatternLegendLayout(chart);
     chart->valueBoxes[0].option = 1;
@@ -442,6 +508,7 @@ int16_t buildClassLegend(Chart* chart, const ChartAxis* axis) {
     if (n == 0) return 1;
     const int16_t entries = buildLevelLegend(chart, axis, n - 1);
     if (entries == 0 && (chart->stateFlags & chartstate::error)) return 0;
+    if (!(chart->templateCurve.options & mapscheme::colourRamp) || lines) keepLegendOnPage(chart, 1, entries);
     buildLegend(chart, 1, entries);
     return 1;
 }
@@ -453,7 +520,7 @@ int16_t drawObjectMapChart(Chart* chart) {
     MapWork w{chart, graphDocumentOf(static_cast<const QplWindow*>(chart->owner)), {}, {}, {}, {}};
     try {
         if (!buildElementNameIndex(&w.index, w.document)) throw std::bad_alloc();
-        if (countRowElements(w, valueColumn) == 0) {
+        if (countNamedRows(w, valueColumn, false) == 0) {
             alertMessage(ids::analysis::noNamedElement);
             return 0;
         }
@@ -513,8 +580,8 @@ int16_t drawObjectMapChart(Chart* chart) {
         double page[4];
         getChartPageRectCm(chart, page);
         const uint32_t legend = legendWordOf(chart);
-        if ((legend & legendflag::below) && extent.maxX - extent.minX < 90000) {
-            extent.maxX = roundToInt(page[2] * kUnitsPerCm - extent.minX);
+        if (legend & legendflag::below) {
+            centreBelowNarrowMap(chart);
         } else if ((legend & legendflag::right) && (scheme & mapscheme::colourRamp) &&
                    !(scheme & mapscheme::lineClasses)) {
             extent.minY = 20000;

@@ -14,6 +14,12 @@ struct ChartAxis;
 // the document carries a row name: the message, and nothing changes).
 int16_t drawObjectMapChart(Chart* chart);
 
+// The number of elements of the window's document that carry the row
+// names (markup stripped), over all rows with a name; 0 also when memory
+// ran out. With `report`, every row whose name several elements carry shows
+// the count and the name.
+int64_t countRowElements(Chart* chart, void* window, int32_t valueColumn, int16_t report);
+
 // Lays out the class axis (only measured) and fills the class limits of
 // slots 1..31. `isNew` is set for an axis used for the first time (which
 // forces the rescale).
@@ -26,6 +32,15 @@ int32_t legendRightIfRoom(Chart* chart, int32_t needed);
 void setRampLegendLayout(Chart* chart);
 void setPatternLegendLayout(Chart* chart);
 void setLineLegendLayout(Chart* chart);
+// Below a map narrower than 9 cm the legend's room is centred on the page:
+// the chart's first extent box grows to be symmetric about the page's
+// middle, still holding the map.
+void centreBelowNarrowMap(Chart* chart);
+// A legend of a hatch or line scheme that the first computation places
+// right of the map but would reach beyond the page there (the entries of
+// slots first..last in columns as high as the map) goes below the map when
+// 2.5 cm are free there; else it stays.
+void keepLegendOnPage(Chart* chart, int32_t first, int32_t last);
 // The legend entries of the classes that have a limit. 1, or 0 when an
 // entry could not be made.
 int16_t buildClassLegend(Chart* chart, const ChartAxis* axis);

@@ -13,6 +13,7 @@
 #include "chart/layout/textprimitive.h"
 #include "chart/model/chart.h"
 #include "chart/model/drawingcoord.h"
+#include "chart/model/linkset.h"
 #include "chart/render/tablesize.h"
 #include "framework/base/alert.h"
 #include "framework/base/matrix.h"
@@ -431,6 +432,10 @@ void setUpFirstLayout(Chart* chart) {
     t.value = 0;
     t.flags |= static_cast<int32_t>(tableflag::fontsSilently);
     t.word = 30;
+    // A table has no line range to follow and no axes to rescale when its
+    // data is read again.
+    chart->creationOptions &=
+        static_cast<uint16_t>(~(linkoption::allLines | linkoption::request100 | linkoption::request80000));
     t.values2[2] = t.values2[3] = -1.0;
     for (ChartCurve& slot : chart->slots) {
         slot.valueLabels.style.charStyle.lineSpacing = 0;

@@ -81,7 +81,18 @@ void applyFixedColumnWidth(Chart* chart, int32_t k) {
         tableWidth(chart) = sum + width;
         chart->tableLayout.flags |= static_cast<int32_t>(tableflag::widthChanged);
     } else if (k + 1 <= kLastSlot) {
-        slotColumnWidth(chart, k + 1) += tableWidth(chart) - sum - width;
+        // The right neighbour gives or takes the change. A width beyond the
+        // neighbour's right border would leave it negative: the fixed
+        // column then ends there and the neighbour keeps its margin.
+        double& next = slotColumnWidth(chart, k + 1);
+        const double least = std::max(chart->tableLayout.values[1], 0.0);
+        const double rest = sum - std::fabs(next);
+        next = std::fabs(next) + tableWidth(chart) - sum - width;
+        if (next < least) {
+            next = least;
+            width = std::max(tableWidth(chart) - rest - least, 0.0);
+            tableWidth(chart) = rest + next + width;
+        }
     }
 }
 

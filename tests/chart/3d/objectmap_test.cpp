@@ -12,20 +12,26 @@
 #include "chart/3d/chartemission.h"
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/curverenderers.h"
+#include "chart/layout/legendentry.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartdefaults.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/render/curverendering.h"
 #include "chart/render/kindrendering.h"
+#include "chart/render/objectmap.h"
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "framework/base/ownedstring.h"
 #include "golden_picture.h"
 #include "graph/editor/graphcharts.h"
+#include "graph/editor/viewgeometry.h"
 #include "graphics/drivers/drivers.h"
 #include "resources/stringids.h"
+#include "table/tablecells.h"
+#include "table/tabledocument.h"
+#include "table/tableprefs.h"
 #include "tests/graph/editor/editing_fixture.h"
 #include "tests/graphics/membitmap_context.h"
 #include "tests/support/allocfail.h"
@@ -187,7 +193,7 @@ constexpr GraphServiceOps kMapServices{.chartOutputToElements = emitChartOutput}
 // bitmap: the colour ramp, the three hatches and the two line schemes, with
 // the value labels on the shapes and the class legend beside them.
 TEST_F(ObjectMapInWindow, SixSchemesOnAPageOfNamedShapes) {
-    constexpr int32_t kWidth = 480, kHeight = 360;
+    constexpr int32_t kWidth = 480, kHeight = 680;
     setGraphServiceOps(&kMapServices);
     registerGpiDrivers();
     MemoryBitmapContext context;
@@ -250,6 +256,156 @@ TEST_F(ObjectMapInWindow, AllocationFailuresEndTheComputationCleanly) {
     chart->previousKindFlags = 0;
     ASSERT_EQ(recomputeChart(v, chart), 1);
     EXPECT_FALSE(sameFill(fills()[0], before[0]));
+}
+
+} // namespace objectmap_test
+
+namespace objectmap_test {
+
+namespace {
+
+TableDocument* resultTableForTest = nullptr;
+void* giveResultTable() { return resultTableForTest; }
+void keepResultTable(void*) {}
+
+} // namespace
+
+// The first computation scrolls the view to the map: shapes at the page's
+// lower right corner come into sight from the upper left.
+TEST_F(ObjectMapInWindow, TheFirstComputationScrollsTheViewToTheMap) {
+    const int32_t right = d->pageX + d->pageWidth, bottom = d->pageY + d->pageHeight;
+    shape(right - 70000, bottom - 60000, "Bremen");
+    shape(right - 45000, bottom - 60000, "Hamburg");
+    setRows({{"Bremen", 1}, {"Hamburg", 2}}, 5);
+    // At four times the size the view shows a corner of the page.
+    zoomGraph(v, zoomkind::twice, 0);
+    zoomGraph(v, zoomkind::twice, 0);
+    v->scrollX = v->scrollY = 0;
+    clampScrollPosition(v, 1);
+    const Rect map{right - 70000, bottom - 60000, 45000, 15000};
+    auto inSight = [&] {
+        const Rect seen = visibleDoc();
+        return seen.x <= map.x && map.x + map.w <= seen.x + seen.w && seen.y <= map.y &&
+               map.y + map.h <= seen.y + seen.h;
+    };
+    ASSERT_FALSE(inSight()) << "the view shows the whole page: nothing to scroll";
+    ASSERT_EQ(recomputeChart(v, chart), 1);
+    EXPECT_TRUE(inSight());
+    // A later computation keeps the user's scrolling.
+    v->scrollX = v->scrollY = 0;
+    clampScrollPosition(v, 1);
+    ASSERT_EQ(recomputeChart(v, chart), 1);
+    EXPECT_FALSE(inSight());
+}
+
+// With the results asked for, the map writes its row names and its value
+// column, with the column's name, into the result table.
+TEST_F(ObjectMapInWindow, TheResultTableTakesTheRowNamesAndTheValues) {
+    shape(0, 0, "Thüringen");
+    shape(30000, 0, "Saar");
+    setRows({{"Thüringen", 2.5}, {"Saar", 1e6}, {"Nowhere", -3}}, 3);
+    ASSERT_EQ(chart->dataStore.columnNames, nullptr);
+    chart->dataStore.columnNames = static_cast<char**>(allocMem(2 * sizeof(char*)));
+    chart->dataStore.columnNames[0] = nullptr;
+    chart->dataStore.columnNames[1] = nullptr;
+    ASSERT_EQ(setString(&chart->dataStore.columnNames[1], "Einwohner"), 1);
+    ChartComputeOps ops = *programChartComputeOps();
+    ops.openResultTable = giveResultTable;
+    ops.showResultTable = keepResultTable;
+    setChartComputeOps(&ops);
+    tablePreferences = TablePreferences{};
+    resultTableForTest = newTableDocument();
+    ASSERT_NE(resultTableForTest, nullptr);
+    chart->stateFlags |= chartstate::resultsToTable;
+    const int16_t computed = recomputeChart(v, chart);
+    auto cell = [](int32_t line, int32_t column) {
+        const char* text = getCellText(resultTableForTest, line, column);
+        return std::string(text ? text : "");
+    };
+    EXPECT_EQ(computed, 1);
+    EXPECT_EQ(cell(1, 0), "Thüringen");
+    EXPECT_EQ(cell(3, 0), "Nowhere");
+    EXPECT_EQ(cell(0, 1), "Einwohner");
+    EXPECT_EQ(cell(1, 1), "2.5");
+    EXPECT_EQ(cell(2, 1), "1000000");
+    EXPECT_EQ(cell(3, 1), "-3");
+    EXPECT_FALSE(chart->stateFlags & chartstate::resultsToTable);
+    setChartComputeOps(nullptr);
+    deleteTableDocument(resultTableForTest);
+    resultTableForTest = nullptr;
+}
+
+// Counting the elements of the rows' names: every element of a name counts
+// (markup stripped, case and the whole name counting); with the report,
+// each name that several elements carry is said with its count.
+TEST_F(ObjectMapInWindow, CountingTheRowElementsReportsNamesOfSeveralElements) {
+    shape(0, 0, "Bayern");
+    shape(30000, 0, "Bayern");
+    shape(60000, 0, "Bayern");
+    shape(0, 20000, "Hessen");
+    shape(30000, 20000, "bayern");
+    setRows({{"Bayern", 1}, {"/p{12000}Hessen/u1", 2}, {"", 3}, {"Sachsen", 4}}, 3);
+    clearShownMessages();
+    EXPECT_EQ(countRowElements(chart, v, 1, 0), 4);
+    EXPECT_TRUE(shownMessages().empty());
+    EXPECT_EQ(countRowElements(chart, v, 1, 1), 4);
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages().front().id, ids::analysis::nameOnSeveralElements);
+    EXPECT_EQ(shownMessages().front().args, (std::vector<std::string>{"3", "Bayern"}));
+}
+
+} // namespace objectmap_test
+
+namespace objectmap_test {
+
+// The legend of a hatch or line scheme stands right of the map when the
+// page has room there; a map as wide as the page gets it below, so that no
+// legend text lies off the page.
+TEST_F(ObjectMapInWindow, TheClassLegendStaysOnThePage) {
+    struct Case {
+        const char* what;
+        int32_t columns, rows; // of shapes
+        int16_t subtype;
+        bool right;
+    };
+    const Case cases[] = {
+        {"map as wide as the page, line widths", 6, 1, 2, false},
+        {"narrow and high map, hatch", 2, 4, 5, true},
+        {"narrow and low map, hatch: the legend's columns would pass the page", 2, 1, 5, false},
+        {"map as wide as the page, hatch", 6, 1, 5, false},
+        {"map as wide as the page, cross hatch", 6, 1, 4, false},
+    };
+    setGraphServiceOps(&kMapServices);
+    int32_t top = d->pageY + 20000;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // Shapes 2 cm by 1.5 cm, 0.2 cm apart, from 1 cm right of the page's
+        // left edge, below those of the cases before.
+        std::vector<Row> rows;
+        for (int32_t r = 0; r < k.rows; ++r)
+            for (int32_t c = 0; c < k.columns; ++c) {
+                const std::string name = std::to_string(top) + " " + std::to_string(r) + " " + std::to_string(c);
+                ASSERT_NE(shape(d->pageX + 10000 + c * 22000, top + r * 17000, name.c_str()), nullptr);
+                rows.push_back({name, 10.0 * static_cast<double>(rows.size() + 1)});
+            }
+        top += k.rows * 17000 + 5000;
+        setRows(rows, k.subtype);
+        ASSERT_EQ(recomputeChart(v, chart), 1);
+        const uint32_t word = static_cast<uint32_t>(chart->valueBoxes[0].value1);
+        EXPECT_EQ((word & legendflag::right) != 0, k.right);
+        EXPECT_EQ((word & legendflag::below) != 0, !k.right);
+        const double* box = chart->valueBoxes[0].values; // x, y, width, height in cm
+        EXPECT_GT(box[2], 0.0);
+        EXPECT_GE(box[0], 0.0);
+        EXPECT_LE(box[0] + box[2], d->pageWidth / 10000.0) << "the legend's right edge";
+        // The next case with a chart of its own.
+        removeChartFromGraph(frame, chart);
+        freeChartParts(frame, chart, chartparts::unplaced);
+        chart = static_cast<Chart*>(allocMem(sizeof(Chart)));
+        initChart(chart);
+        chart->owner = v;
+    }
+    setGraphServiceOps(nullptr);
 }
 
 } // namespace objectmap_test

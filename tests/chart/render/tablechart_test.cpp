@@ -471,6 +471,19 @@ TEST_F(TableChartTest, AChartOfTheThirdFormComputesWithHeaderAndRowNames) {
     EXPECT_EQ(primitivesOf(chart.get(), primkind::text, 2 + 21).size(), 3u); // the row names
 }
 
+// The first layout clears the link options a table has no use for (all
+// lines, the two rescale requests on refresh) and keeps the others; later
+// layouts leave the word as the user set it.
+TEST_F(TableChartTest, TheFirstLayoutClearsTheLinkOptionsOfLinesAndRescaling) {
+    RenderChartPtr chart = makeTable(gridTexts(2, 2));
+    chart->creationOptions = 0x263E;
+    ASSERT_EQ(compute(chart.get()), 1);
+    EXPECT_EQ(chart->creationOptions, 0x2622);
+    chart->creationOptions = 0x263E;
+    ASSERT_EQ(compute(chart.get()), 1);
+    EXPECT_EQ(chart->creationOptions, 0x263E);
+}
+
 // ---- The size a table keeps -------------------------------------------
 
 // A 2 x 3 table with names laid out once; its size in cm.
@@ -487,6 +500,13 @@ protected:
         EXPECT_EQ(compute(chart.get()), 1);
         const double w = chart->tableLayout.values2[0], h = chart->tableLayout.values2[1];
         return {std::move(chart), w, h};
+    }
+    // A table of rows x columns equal texts, without names, laid out once.
+    KeptTable laidOutWithoutNames(int32_t rows, int32_t columns, const std::string& cell) {
+        TableTexts texts = gridTexts(rows, columns, cell);
+        texts.rowNames.clear();
+        texts.columnNames.clear();
+        return laidOut(texts, 0x00);
     }
 };
 
@@ -571,10 +591,7 @@ TEST_F(TableSizeTest, AChangedColumnCountNeverKeepsTheStoredWidths) {
 TEST_F(TableSizeTest, AFixedColumnWidthChangesTheTableOrItsNeighbour) {
     for (const auto& [slot, delta] : {std::pair{4, 0.5}, std::pair{2, 0.1}}) {
         SCOPED_TRACE(slot);
-        TableTexts texts = gridTexts(2, 3, "1234567890");
-        texts.rowNames.clear();
-        texts.columnNames.clear();
-        KeptTable t = laidOut(texts, 0x00);
+        KeptTable t = laidOutWithoutNames(2, 3, "1234567890");
         Chart* chart = t.chart.get();
         const double before[3] = {slotColumnWidth(chart, 2), slotColumnWidth(chart, 3), slotColumnWidth(chart, 4)};
         slotColumnWidth(chart, slot) = -(before[slot - 2] + delta);
@@ -588,6 +605,28 @@ TEST_F(TableSizeTest, AFixedColumnWidthChangesTheTableOrItsNeighbour) {
             EXPECT_NEAR(slotColumnWidth(chart, 3), before[1] - delta, 1e-4);
             EXPECT_NEAR(slotColumnWidth(chart, 4), before[2], 1e-4);
         }
+    }
+}
+
+// A width fixed beyond the right neighbour's right border: the neighbour
+// would be left negative. The fixed column ends at that border instead, the
+// neighbour keeps its margin and the table its width.
+TEST_F(TableSizeTest, AFixedWidthNeverLeavesItsNeighbourNegative) {
+    KeptTable t = laidOutWithoutNames(2, 3, "1234567890");
+    Chart* chart = t.chart.get();
+    const double before[3] = {slotColumnWidth(chart, 2), slotColumnWidth(chart, 3), slotColumnWidth(chart, 4)};
+    slotColumnWidth(chart, 2) = -(before[0] + before[1] + 2.0);
+    ASSERT_EQ(compute(chart), 1);
+    EXPECT_NEAR(slotColumnWidth(chart, 3), 0.2, 1e-4);
+    EXPECT_NEAR(slotColumnWidth(chart, 2), before[0] + before[1] - 0.2, 1e-4);
+    EXPECT_NEAR(slotColumnWidth(chart, 4), before[2], 1e-4);
+    EXPECT_NEAR(chart->tableLayout.values2[0], t.width, 1e-3);
+    // Every cell of the middle column is drawn left to right.
+    const auto cells = primitivesOf(chart, primkind::polygon, 3 + 21);
+    ASSERT_FALSE(cells.empty());
+    for (const EmittedPrimitive& p : cells) {
+        ASSERT_GE(p.points.size(), 2u);
+        EXPECT_GT(p.points[1].x - p.points[0].x, 0);
     }
 }
 

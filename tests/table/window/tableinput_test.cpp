@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/files/filetype.h"
+#include "framework/windows/canvas.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/dragdrop.h"
 #include "framework/windows/pointers.h"
@@ -172,6 +173,23 @@ TEST_F(TableInputTest, TheTitleBandSelectsWholeColumnsAndTheCornerEverything) {
     EXPECT_EQ(selection(), (Sel{0, 3, lastLine, 5})) << "Shift takes columns from the anchor's";
     win::test::click(at(window->view.x / 2, numberBandTop() + doc->unitHeight / 2));
     EXPECT_EQ(selection(), (Sel{0, 0, lastLine, std::max(doc->columnCount - 1, lastVisibleColumn(window))}));
+}
+
+// A part of the cells painted again (as when a menu or a panel above them
+// closes) leaves no clip behind: the selection grown afterwards shows
+// inverted everywhere, not only inside that part.
+TEST_F(TableInputTest, TheSelectionGrowsOnScreenAfterAPartialRepaint) {
+    win::test::click(columnHeaderPoint(1, numberBandTop()));
+    const Rect part = cellRect(window, 3, 3);
+    invalidateWindow(window, &part);
+    win::test::processPending();
+    win::test::click(columnHeaderPoint(3, numberBandTop()), 1, win::kc::shift);
+    ASSERT_EQ(doc->selColumn2, 3);
+    for (const auto& [line, column] : {std::pair{5, 2}, std::pair{5, 3}, std::pair{3, 3}, std::pair{1, 2}}) {
+        const gpi::Colour shown = win::test::desktopPixel(cellPoint(line, column));
+        EXPECT_LT(gpi::redOf(shown) + gpi::greenOf(shown) + gpi::blueOf(shown), 3 * 64)
+            << "cell " << line << ", " << column << " shows inverted";
+    }
 }
 
 TEST_F(TableInputTest, AClickBeyondTheLastColumnAddsColumns) {
