@@ -90,8 +90,8 @@ int16_t editSpecial5Settings(QplWindow* window, Chart* chart, int16_t curveId) {
     if (!curve) return 0;
     const int16_t index = mapCurveIdToIndex(curveId);
     QplForm form{};
-    if (!openSettingsPage(&form, kTemplate, nullptr, kHelpPanel, ids::analysis::kindStar, chart, curve,
-                          curve->yColumn, index))
+    if (!openSettingsPage(&form, kTemplate, nullptr, kHelpPanel, ids::analysis::kindStar, chart, curve, curve->yColumn,
+                          index))
         return 0;
     showItems(&form, window, chart, *curve);
     if (runForm(&form, si::ok) != si::ok) {
