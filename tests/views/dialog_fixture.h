@@ -124,15 +124,8 @@ inline win::MsgResult scriptTickProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam
     if (msg != win::msg::timer) return win::defWindowProc(hwnd, msg, mp1, mp2);
     DialogScript* script = currentScript();
     QplForm* form = runningForm();
-    // A step that pumps the window system (to look at what was drawn) meets
-    // the next ticks inside: they wait for it, or the later steps would run
-    // inside it and the dialog could end in that inner pump, unseen by its
-    // own loop.
-    static bool playing = false;
-    if (playing || !script || !form || script->next >= script->steps.size()) return 0;
-    playing = true;
+    if (!script || !form || script->next >= script->steps.size()) return 0;
     script->steps[script->next++](form);
-    playing = false;
     return 0;
 }
 // Runs `dialog` with the steps played into its loop; the steps not reached

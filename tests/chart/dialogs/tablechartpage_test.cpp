@@ -15,6 +15,7 @@
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
 #include "framework/windows/smallcontrols.h"
+#include "platform/win/paint.h"
 #include "resources/stringids.h"
 #include "tests/chart/dialogs/chartundo_fixture.h"
 #include "tests/chart/dialogs/dialogrule.h"
@@ -195,9 +196,11 @@ TEST_F(TableChartPage, FillPreviewsShowTheFillOrTheDialogColour) {
     chart->slots[1].fill2.colour = ColourRecord{255, 0, 0, 0};
     ColourRecord dialog{};
     getSystemColour(1, &dialog);
-    // The pixels of the item in a colour.
+    // The pixels of the item in a colour, its pending paint done first. It
+    // paints the item alone: pumping the window system here would play the
+    // script's next steps inside this one.
     const auto pixelsOf = [](QplForm* f, int16_t item, uint32_t rgb) {
-        win::test::processPending();
+        win::updateWindow(formItemWindow(f, item));
         const win::Bounds r = win::windowRect(formItemWindow(f, item));
         int32_t n = 0;
         for (int32_t y = 0; y < r.top; ++y)
