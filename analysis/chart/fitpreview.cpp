@@ -7,14 +7,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analysis/chart/curvepoints.h"
 #include "analysis/chart/fitdialogstate.h"
 #include "analysis/chart/nonlinearfitdialog.h"
 #include "analysis/chart/nonlinearfitrun.h"
 #include "analysis/orthopoly.h"
-#include "chart/layout/curvedata.h"
 #include "chart/model/chart.h"
 #include "framework/base/alert.h"
-#include "framework/base/memory.h"
 #include "framework/windows/formitems.h"
 #include "graphics/attributes.h"
 #include "graphics/fontcache.h"
@@ -36,23 +35,6 @@ constexpr ColourRecord kWhite{255, 255, 255, 0};
 constexpr ColourRecord kBlack{0, 0, 0, 0};
 constexpr ColourRecord kBlue{0, 0, 255, 0};
 constexpr ColourRecord kRed{255, 0, 0, 0};
-
-// The curve's points, released on every ending.
-struct PreviewPoints {
-    ~PreviewPoints() {
-        freeMem(rows);
-        freeMem(x);
-        freeMem(y);
-        freeMem(deviation);
-        freeMem(xDeviation);
-    }
-    int32_t* rows = nullptr;
-    double* x = nullptr;
-    double* y = nullptr;
-    double* deviation = nullptr;
-    double* xDeviation = nullptr;
-    int32_t n = 0;
-};
 
 // The samples of one redraw before they are scaled.
 struct Samples {
@@ -250,13 +232,8 @@ bool averageCurveForPreview(FitDialogState* s, double step, int32_t count, std::
                             std::vector<double>* ys, double* min, double* max) {
     if (!s->curve || !(step > 0) || count < 1) return false;
     ChartCurve& c = *s->curve;
-    const uint32_t options = c.options, fitOptions = c.options6;
-    PreviewPoints p;
-    const int16_t loaded =
-        loadCurveArrays(s->chart, 0, 0, &c, &p.rows, &p.x, &p.y, &p.deviation, 0, &p.xDeviation, 0, &p.n);
-    c.options = options;
-    c.options6 = fitOptions;
-    if (!loaded) return false;
+    CurvePoints p;
+    if (!loadCurvePoints(s->chart, &c, &p)) return false;
     std::vector<double> sums(static_cast<size_t>(count), 0.0);
     std::vector<int32_t> counts(static_cast<size_t>(count), 0);
     for (int32_t i = 1; i <= p.n; ++i) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/chart/curvefilter.h"
+#include "analysis/chart/curvepoints.h"
 #include "analysis/chart/nonlinearfitrun.h"
 #include "analysis/filterrecord.h"
 #include "analysis/startvaluerules.h"
@@ -82,23 +83,6 @@ void reportSubFit(void*, int16_t model, int n, const double* params, const FitSt
                      status.errorId);
 }
 
-// The curve's points, released on every ending.
-struct LoadedPoints {
-    ~LoadedPoints() {
-        freeMem(rows);
-        freeMem(x);
-        freeMem(y);
-        freeMem(deviation);
-        freeMem(xDeviation);
-    }
-    int32_t* rows = nullptr;
-    double* x = nullptr;
-    double* y = nullptr;
-    double* deviation = nullptr;
-    double* xDeviation = nullptr;
-    int32_t n = 0;
-};
-
 } // namespace
 
 int16_t estimateStartValues(Chart* chart, ChartCurve* curve, int16_t formulaNo, double* values, double* steps) {
@@ -106,15 +90,8 @@ int16_t estimateStartValues(Chart* chart, ChartCurve* curve, int16_t formulaNo, 
     int16_t type = 0;
     const ChartAxis* axis = getCurveXAxis(chart, curve, &type);
     const uint8_t scale = axis ? static_cast<uint8_t>(axis->scaleTransform & 0xFF) : 0;
-    // The loader may drop option bits that do not suit the curve's data;
-    // the estimate leaves the curve's options as they were.
-    const uint32_t options = curve->options, fitOptions = curve->options6;
-    LoadedPoints p;
-    const int16_t loaded =
-        loadCurveArrays(chart, 0, 0, curve, &p.rows, &p.x, &p.y, &p.deviation, 0, &p.xDeviation, 0, &p.n);
-    curve->options = options;
-    curve->options6 = fitOptions;
-    if (!loaded || p.n < 1) return 0;
+    CurvePoints p;
+    if (!loadCurvePoints(chart, curve, &p) || p.n < 1) return 0;
     EstimateContext context{chart, curve};
     const StartValueHooks hooks{prefilterCurve, reportSubFit, &context};
     return estimateFromPoints(formulaNo, p.x, p.y, p.n, scale, hooks, values, steps);
