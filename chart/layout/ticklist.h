@@ -38,6 +38,15 @@ TickList* parseTickList(const char* text);
 // Releases the labels and the block; null does nothing.
 void freeTickList(TickList* list);
 
+// A parsed list released when its holder goes.
+struct TickListHolder {
+    TickListHolder() = default;
+    TickListHolder(const TickListHolder&) = delete;
+    TickListHolder& operator=(const TickListHolder&) = delete;
+    ~TickListHolder() { freeTickList(list); }
+    TickList* list = nullptr;
+};
+
 // The usable value at *index, or kMissingValue when there is none. A linear
 // axis takes the entry at *index as it stands (a missing or infinite value
 // gives kMissingValue). Other transforms move *index by `step` past the

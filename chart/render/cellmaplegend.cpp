@@ -14,11 +14,6 @@ namespace {
 
 constexpr uint32_t kUserTickList = 0x200; // ChartAxis::flags
 
-struct TickListHolder {
-    TickList* list = nullptr;
-    ~TickListHolder() { freeTickList(list); }
-};
-
 int16_t fail(Chart* chart) {
     chart->stateFlags |= chartstate::error;
     return 0;

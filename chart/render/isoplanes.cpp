@@ -52,11 +52,6 @@ constexpr double kLabelSpacing = 2.0;
 constexpr double kHachureSpacing = 0.3;
 constexpr double kHachureLength = 0.1;
 
-struct TickListHolder {
-    TickList* list = nullptr;
-    ~TickListHolder() { freeTickList(list); }
-};
-
 bool failed(const Chart* chart) { return (chart->stateFlags & chartstate::error) != 0; }
 
 int32_t scaled(int32_t v, double factor) {

@@ -26,11 +26,6 @@ constexpr int32_t kDataPointSlot = 32;
 constexpr int16_t kDataPointElement = 53;
 constexpr size_t kMaxEntryText = 70;
 
-struct TickListHolder {
-    TickList* list = nullptr;
-    ~TickListHolder() { freeTickList(list); }
-};
-
 int16_t fail(Chart* chart) {
     chart->stateFlags |= chartstate::error;
     return 0;

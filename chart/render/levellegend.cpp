@@ -19,11 +19,6 @@ constexpr uint32_t kReversedValues = 0x10;                  // template options5
 constexpr uint32_t kLevelBands = 0x40000;                   // stateFlags
 constexpr uint32_t kUserTickList = 0x200;                   // ChartAxis::flags
 
-struct TickListHolder {
-    TickList* list = nullptr;
-    ~TickListHolder() { freeTickList(list); }
-};
-
 int16_t fail(Chart* chart) {
     chart->stateFlags |= chartstate::error;
     return 0;

@@ -29,6 +29,7 @@
 #include "chart/layout/valuemapping.h"
 #include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
+#include "chart/model/labelformat.h"
 #include "chart/render/elementnameindex.h"
 #include "chart/render/levellegend.h"
 #include "chart/render/objectclasses.h"
@@ -85,16 +86,6 @@ double axisFactor(const ChartAxis& axis) {
     const double span = transformed(axis, axis.maximum) - transformed(axis, axis.minimum);
     const double f = axis.length / span;
     return std::isfinite(f) ? f : 0;
-}
-
-void copyLabelFormat(NumberLabelFormat& to, const NumberLabelFormat& from) {
-    to.decimals = from.decimals;
-    to.digits = from.digits;
-    to.exponentForm = from.exponentForm;
-    to.exponent = from.exponent;
-    to.decimalSeparator = from.decimalSeparator;
-    to.value = from.value;
-    to.thousandsSeparator = from.thousandsSeparator;
 }
 
 // Class i takes the value at major grid position i, in slot (i mod 31) + 1.
@@ -353,8 +344,8 @@ int16_t setUpClassAxis(Chart* chart, int16_t type, ChartAxis* axis, int16_t numb
         (axis->values[0] < 0 || axis->minimum < 0 || axis->maximum < 0))
         tpl.options5 &= ~kSquareRootGrading;
     if (rescale && !((state & kRescaleEachTime) && (axis->flags & kAutomaticStep))) {
-        copyLabelFormat(tpl.valueLabels, axis->labels);
-        for (ChartCurve& slot : chart->slots) copyLabelFormat(slot.valueLabels, axis->labels);
+        copyNumberFormat(&tpl.valueLabels, &axis->labels);
+        for (ChartCurve& slot : chart->slots) copyNumberFormat(&slot.valueLabels, &axis->labels);
     }
     fillClassLimits(chart, *axis);
     if (rescale && (state & mapstate::discreteClasses) && !isMissingValue(getClassLimit(chart, 2))) {
