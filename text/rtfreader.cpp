@@ -531,7 +531,9 @@ TextFormat RtfReader::currentFormat() const {
         case 2: f.alignment = kAlignCentre; break;
         default: f.alignment = kAlignLeft; break;
     }
-    f.lineSpacing = twipsToPage(std::abs(static_cast<int32_t>(p.lineSpacing)));
+    // A negative spacing is an exact one: its size, at most the largest the
+    // word can carry, so that it writes back as it reads.
+    f.lineSpacing = twipsToPage(std::min<int32_t>(std::abs(static_cast<int32_t>(p.lineSpacing)), INT16_MAX));
     f.spaceBefore = twipsToPage(p.spaceBefore);
     f.spaceAfter = twipsToPage(p.spaceAfter);
     f.leftIndent = twipsToPage(p.leftIndent);

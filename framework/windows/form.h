@@ -82,6 +82,9 @@ struct QplForm {
     int16_t accelCount;
     uintptr_t accelTable; // the table set on the frame (its block here)
     int16_t focusLost;    // 1 while the callback runs for an entry field left (formflag::entryFocusLoss)
+    // Set when the client has taken its close message, whichever loop
+    // dispatched it (a step that pumps messages inside the run can).
+    int16_t closeTaken;
 };
 
 // An Alt+letter entry of a form's accelerator block.

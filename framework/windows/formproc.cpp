@@ -224,7 +224,10 @@ win::MsgResult formWindowProc(win::Hwnd hwnd, uint32_t message, win::MsgParam mp
             if (form && mp1) setHelpActiveWindow(form->frame);
             return win::defWindowProc(hwnd, message, mp1, mp2);
         case win::msg::close:
-            if (form) deleteNotebookPages(form);
+            if (form) {
+                form->closeTaken = 1;
+                deleteNotebookPages(form);
+            }
             return 0;
         default: return win::defWindowProc(hwnd, message, mp1, mp2);
     }

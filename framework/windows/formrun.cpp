@@ -139,6 +139,7 @@ void hideForm(QplForm* form) {
 
 void runFormLoop(QplForm* form) {
     win::setWindowPos(form->frame, win::kHwndTop, 0, 0, 0, 0, win::swp::zorder);
+    form->closeTaken = 0;
     win::Message m;
     while (true) {
         if (!win::getMessage(m)) {
@@ -147,6 +148,9 @@ void runFormLoop(QplForm* form) {
         }
         win::dispatchMessage(m);
         if (m.msg == win::msg::close && (m.hwnd == form->client || m.hwnd == form->frame)) return;
+        // The close taken inside a nested loop (a message box's, a progress
+        // box's) ends the run as well.
+        if (form->closeTaken) return;
         if (!form->frame || !win::isWindow(form->frame)) return;
     }
 }

@@ -6,7 +6,7 @@ starts the program when nobody answers, and writes thumbnails.
 
 Usage: desktop_end_to_end.py QAVO QAVO_LAUNCH WORKDIR [--benchmark]
 
-Where xvfb-run is present, the open entry's Exec line is also run on an X
+Where Xvfb is present, the open entry's Exec line is also run on an X
 server of its own with the x11 presenter: it starts Qavo showing the graph,
 and a second file opens in the same process.
 """
@@ -466,7 +466,7 @@ def coloured_pixels(env):
 
 
 def on_x_server():
-    """Run under xvfb-run: the open entry's Exec line, as a file manager runs
+    """Run under a virtual X server: the open entry's Exec line, as a file manager runs
     it, starts Qavo on the X server showing the graph's bars; a second file
     opens in the same process."""
     root, env = home("x11")
@@ -549,8 +549,9 @@ def main():
             print("launcher to window, program not running: %.3f s (then %.3f s)" % (first, second))
     finally:
         end_started()
-    if shutil.which("xvfb-run") and shutil.which("import"):
-        run = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable,
+    if shutil.which("Xvfb") and shutil.which("import"):
+        run = subprocess.run([os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support", "own_xvfb.sh"),
+                              "1280x1024x24", sys.executable,
                               os.path.abspath(__file__), QAVO, LAUNCH, WORK, "--x11"],
                              capture_output=True, text=True, timeout=300)
         print(run.stdout, end="", flush=True)

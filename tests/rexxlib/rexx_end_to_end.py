@@ -398,7 +398,7 @@ say QrEndSession(h, 0)""" % (TEMPLATE, chart, eps, table, graph), "documents")
 
 def pick_by_click():
     """QrGPollObj answered by a real mouse click: the program on an X server
-    (xvfb-run, the x11 presenter, a fresh home), a script that draws the
+    (a virtual X server, the x11 presenter, a fresh home), a script that draws the
     element "Box" in a window of its session and waits in QrGPollObj, and
     xdotool clicking the box where the screenshot shows it."""
     root = os.path.join(WORK, "click")
@@ -545,8 +545,9 @@ def main():
         server.stop()
     killed_server()
     # The pick by a mouse click, on an X server of its own.
-    if shutil.which("xvfb-run") and shutil.which("xdotool") and shutil.which("import"):
-        run = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable,
+    if shutil.which("Xvfb") and shutil.which("xdotool") and shutil.which("import"):
+        run = subprocess.run([os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support", "own_xvfb.sh"),
+                              "1280x1024x24", sys.executable,
                               os.path.abspath(__file__), QAVO, LIBSO, WORK, PRELOAD, "--click"],
                              capture_output=True, text=True, timeout=300)
         print(run.stdout, end="", flush=True)

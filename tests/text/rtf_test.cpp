@@ -553,7 +553,8 @@ TEST_F(RtfTest, LargeNumbersTakeTheNearestValueTheFieldHolds) {
         {"\\fi-70000", &TextFormat::firstIndent, least},
         {"\\sb65536", &TextFormat::spaceBefore, most},
         {"\\sa40000", &TextFormat::spaceAfter, most},
-        {"\\sl-40000", &TextFormat::lineSpacing, -least},
+        // An exact spacing keeps a size the word can write back.
+        {"\\sl-40000", &TextFormat::lineSpacing, most},
     };
     for (const Case& c : cases) {
         RunList back;

@@ -93,7 +93,7 @@ void fillSampleForm(QplForm* f) {
 
 TEST(FormScreenshot, EveryControlKindShowsReadablyUnderX11) {
     const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
     ASSERT_TRUE(win::initWindowSystem(win::PresenterKind::x11, 1024, 768));
     ASSERT_EQ(registerFormClass(), 1);
     setUserItemContextOps(&kPreviewOps);

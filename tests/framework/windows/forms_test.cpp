@@ -12,6 +12,8 @@
 #include "framework/windows/formevents.h"
 #include "framework/windows/formitems.h"
 #include "platform/win/input.h"
+#include "platform/win/queue.h"
+#include "platform/win/timer.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -242,5 +244,51 @@ TEST_F(WindowLibTest, ModalWindowsPushAndPopTheModalStack) {
     hideForm(&form);
     EXPECT_EQ(modalDepth(), 0);
     EXPECT_TRUE(win::isWindowEnabled(doc->frameHwnd));
+    closeForm(&form);
+}
+
+namespace {
+
+// Ticks of a timer while a form runs: the first posts the form's close and
+// pumps it itself, as a step that waits for painting does; any later tick
+// means the run went on and ends it from the form's own loop.
+struct NestedClose {
+    QplForm* form = nullptr;
+    int ticks = 0;
+    bool pumping = false; // ticks inside the first one's pump do not count
+} nestedClose;
+
+win::MsgResult nestedCloseTick(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
+    if (msg != win::msg::timer) return win::defWindowProc(hwnd, msg, mp1, mp2);
+    if (nestedClose.pumping) return 0;
+    if (++nestedClose.ticks == 1) {
+        win::postMessage(nestedClose.form->client, win::msg::close, 0, 0);
+        nestedClose.pumping = true;
+        win::test::processPending();
+        nestedClose.pumping = false;
+    } else if (nestedClose.ticks == 2) {
+        win::postMessage(nestedClose.form->client, win::msg::close, 0, 0);
+    }
+    return 0;
+}
+
+} // namespace
+
+// A close taken by a loop nested in the run ends the run: the form's loop
+// does not wait for a close of its own that never comes.
+TEST_F(WindowLibTest, ACloseTakenInsideANestedLoopEndsTheRun) {
+    TestLibrary lib(testForms());
+    ASSERT_EQ(lib.opened, 1);
+    if (!win::classProc("qavo-test-nested-close")) win::registerClass("qavo-test-nested-close", nestedCloseTick, 0, 0);
+    win::Hwnd ticker = win::createWindow({.className = "qavo-test-nested-close"});
+    QplForm form{};
+    ASSERT_EQ(openForm(&form, "TESTPLAIN", 0, nullptr, formflag::titled), 1);
+    nestedClose = {&form, 0, false};
+    win::startTimer(ticker, 1, 2);
+    runForm(&form, 1);
+    win::stopTimer(ticker, 1);
+    win::destroyWindow(ticker);
+    EXPECT_EQ(nestedClose.ticks, 1) << "the run went on after its close";
+    EXPECT_EQ(modalDepth(), 0);
     closeForm(&form);
 }

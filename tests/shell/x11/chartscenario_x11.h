@@ -22,7 +22,7 @@ protected:
 
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "run under xvfb-run";
+        ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
         // The server may still be resetting after the last test's
         // connections closed.
         for (int tries = 0; tries < 50 && !(x = XOpenDisplay(nullptr)); ++tries)

@@ -361,7 +361,7 @@ std::map<std::pair<int, int>, std::string> cellsOfDump(const std::string& dump) 
 } // namespace
 
 TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
-    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under a virtual X server (tests/support/own_xvfb.sh)";
     Session s;
     ASSERT_NE(s.d, nullptr);
     const fs::path table = s.dir / "data.csv";

@@ -37,7 +37,7 @@ class GraphClipboardX11 : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "run under xvfb-run";
+        ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
         for (const char* tool : {"xclip", "identify"})
             if (std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) != 0)
                 GTEST_SKIP() << tool << " is missing";

@@ -91,7 +91,7 @@ gpi::Surface* grab(Display* d, ::Window qavo, win::Bounds box) {
 
 TEST(JobWindowX11, TwoJobsLookAsTheyShould) {
     const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
     static Display* keeper = XOpenDisplay(nullptr);
     ASSERT_NE(keeper, nullptr);
     // A job window left open by an earlier run would open at the start, where

@@ -89,7 +89,7 @@ struct ChildProcess {
 
 TEST(QavoProcess, ShowsAGraphAndEndsWhenItsWindowIsClosed) {
     const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
     const fs::path dir = fs::temp_directory_path() / ("qavo-process-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
     writeEmptyGraphFile(dir / "a.qgf");
@@ -171,7 +171,7 @@ TEST(QavoProcess, ShowsAGraphAndEndsWhenItsWindowIsClosed) {
 // with status 1 at once.
 TEST(QavoProcess, BatchPrintingWithoutAPrinterEndsAtOnceWithStatusOne) {
     const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
     const fs::path dir = fs::temp_directory_path() / ("qavo-batch-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
     writeEmptyGraphFile(dir / "a.qgf");
@@ -216,7 +216,7 @@ TEST(QavoProcess, BatchPrintingWithoutAPrinterEndsAtOnceWithStatusOne) {
 // it stretches the time on the clock.
 TEST(QavoProcess, TheReleaseProgramEndsABatchPrintWithoutAPrinterWithinASecond) {
     const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
     const fs::path program = fs::path(QAVO_BINARY_DIR).parent_path() / "release" / "shell" / "qavo";
     if (!fs::exists(program)) GTEST_SKIP() << "no release program at " << program;
     // A release program left from an older build says nothing of this one.
@@ -265,7 +265,7 @@ constexpr int kBoxButtonX = 32, kBoxButtonY = 151;
 // open on the page: its outline and handles appear where the page was white.
 TEST(QavoProcess, TheRectangleToolOfThePaletteDrawsARectangle) {
     const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
     const fs::path dir = fs::temp_directory_path() / ("qavo-rect-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
     const std::string program = std::string(QAVO_BINARY_DIR) + "/shell/qavo";
@@ -444,7 +444,7 @@ struct DrivenProgram {
 // first answer saves into the file and closes, the second closes and leaves
 // the file as it was, the third keeps the window and the program.
 TEST(QavoProcess, ClosingAChangedGraphAsksAndDoesWhatTheAnswerSays) {
-    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under a virtual X server (tests/support/own_xvfb.sh)";
     struct Case {
         const char* answer;
         std::vector<KeySym> keys; // in the question box
@@ -508,7 +508,7 @@ void sendDeleteWindow(Display* d, Window w) {
 // a new size is the desktop's, and the window manager's close is Exit with
 // its question about the changed graph.
 TEST(QavoProcess, ItsWindowIsATopLevelWindowThatFollowsTheWindowManager) {
-    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under xvfb-run";
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under a virtual X server (tests/support/own_xvfb.sh)";
     DrivenProgram p("wm");
     ASSERT_TRUE(p.start()) << "no graph window shown\n" << p.log();
     Display* d = p.d;
@@ -630,7 +630,7 @@ ColourPlace placeOf(XImage* img, int width, int height, unsigned long colour) {
 // on the page the window shows and the right way up: red above blue.
 TEST(QavoProcess, APictureNamedOnTheCommandLineShowsOnItsPageTheRightWayUp) {
     const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
     const fs::path dir = fs::temp_directory_path() / ("qavo-picture-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
     writeRedOverBlueBmp(dir / "redblue.bmp", 200, 120);

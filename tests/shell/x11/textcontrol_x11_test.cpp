@@ -37,7 +37,7 @@ class ProgramClipboardX11 : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "run under xvfb-run";
+        ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
         ASSERT_EQ(std::system("command -v xclip >/dev/null"), 0) << "xclip is missing (./setup installs it)";
         dir = fs::temp_directory_path() / ("qavo-x11prog-" + std::to_string(::getpid()));
         fs::create_directories(dir);

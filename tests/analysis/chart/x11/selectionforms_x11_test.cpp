@@ -92,7 +92,7 @@ protected:
 
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "run under xvfb-run";
+        ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
         // A connection held for the whole program, so that the X server
         // does not reset between the tests.
         static Display* keeper = XOpenDisplay(nullptr);

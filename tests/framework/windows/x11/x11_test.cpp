@@ -85,7 +85,7 @@ protected:
 
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "run under xvfb-run";
+        ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
         // A connection held for the whole program: the X server resets when
         // its last client leaves, and a test starting meanwhile finds no display.
         static Display* keeper = XOpenDisplay(nullptr);

@@ -55,7 +55,7 @@ double shareOff(const gpi::Surface* a, const gpi::Surface* b, int dx, int dy) {
 
 TEST(GraphViewX11, AnA4PageWithRulersAndGridMatchesTheGoldenImage) {
     const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
     installScreenDriver();
     initVgcDrivers();
     ASSERT_EQ(initWindowLibrary("qavo-graph-x11-test"), 1);

@@ -52,7 +52,7 @@ std::string textOf(const GraphElement* e) {
 
 TEST(PasteX11, TextFromAnotherClientPastesAsATextElement) {
     const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
     ASSERT_EQ(std::system("command -v xclip >/dev/null"), 0) << "xclip is missing (./setup installs it)";
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);

@@ -75,7 +75,7 @@ std::vector<KeyCode> mapCharacters(Display* x, const std::u32string& text) {
 
 TEST(TextTypingX11, KeysTypedOnTheServerLandInANewTextInCodePage850) {
     const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
     int event = 0, error = 0, major = 0, minor = 0;

@@ -50,7 +50,7 @@ class X11Clipboard : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "run under xvfb-run";
+        ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
         ASSERT_EQ(std::system("command -v xclip >/dev/null"), 0) << "xclip is missing (./setup installs it)";
         ASSERT_TRUE(initWindowSystem(PresenterKind::x11, 320, 200));
         ASSERT_TRUE(registerClass("clipowner", ownerProc, 0, 0));

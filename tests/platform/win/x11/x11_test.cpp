@@ -58,7 +58,7 @@ bool has(uint32_t m) {
 
 TEST(X11Presenter, ClickAndKeyArriveAsMessagesAtClientCoordinates) {
     const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
     ASSERT_TRUE(initWindowSystem(PresenterKind::x11, 640, 480));
     EXPECT_EQ(activePresenter(), PresenterKind::x11);
     ASSERT_TRUE(registerClass("x11client", clientProc, 0, 0));

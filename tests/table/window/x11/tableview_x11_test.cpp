@@ -83,7 +83,7 @@ void fillSample(TableDocument* doc) {
 
 TEST(TableViewX11, ATableWindowWithEveryKindOfContentMatchesTheGoldenImage) {
     const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "run under xvfb-run";
+    ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
     installScreenDriver();
     initVgcDrivers();
     ASSERT_EQ(initWindowLibrary("qavo-table-x11-test"), 1);
