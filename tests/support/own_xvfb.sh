@@ -2,13 +2,15 @@
 # Runs a command under a virtual X server of its own. The server chooses a
 # free display number itself and tells it through a descriptor, so tests
 # started side by side never pick the same number and never end up talking
-# to another test's server (which goes away when that test ends).
+# to another test's server (which goes away when that test ends). The server
+# never resets when its last client leaves: a test that closes its display
+# and opens it again would otherwise meet a server in the middle of its reset.
 # Usage: own_xvfb.sh WIDTHxHEIGHTxDEPTH command [arguments...]
 set -u
 screen=$1
 shift
 dir=$(mktemp -d "${TMPDIR:-/tmp}/qavo-xvfb.XXXXXX") || exit 1
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
 server=$!
 finish() {
     kill "$server" 2>/dev/null
