@@ -95,6 +95,11 @@ int16_t emitTextPrimitive(Chart* chart, ChartPrimitive* primitive) {
                                      static_cast<int16_t>(pt[8].z), static_cast<int16_t>(pt[10].x)};
         r.fill.background = ColourRecord{static_cast<int16_t>(pt[9].x), static_cast<int16_t>(pt[9].y),
                                          static_cast<int16_t>(pt[9].z), static_cast<int16_t>(pt[10].y)};
+        r.fill.spacing = pt[7].flag;
+        r.fill.hatchA = pt[8].flag;
+        r.fill.hatchB = pt[9].flag;
+        r.fill.hatchC = static_cast<uint8_t>(pt[10].flag & 0xFF);
+        r.fill.hatchD = static_cast<uint8_t>(static_cast<uint16_t>(pt[10].flag) >> 8);
     }
     r.text = primitiveText(primitive);
     r.length = primitive->level;

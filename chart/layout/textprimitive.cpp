@@ -74,10 +74,14 @@ int emitText(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t width, int32
     pt[5] = ChartPoint{s.font, s.size, s.charFlags, 0};
     pt[6] = ChartPoint{s.alignment, s.lineSpacing, angle, 0};
     if (boxFill) {
-        pt[7] = ChartPoint{boxFill->style, boxFill->kind, boxFill->angle, 0};
-        pt[8] = ChartPoint{boxFill->colour.red, boxFill->colour.green, boxFill->colour.blue, 0};
-        pt[9] = ChartPoint{boxFill->background.red, boxFill->background.green, boxFill->background.blue, 0};
-        pt[10] = ChartPoint{boxFill->colour.black, boxFill->background.black, 0, 0};
+        // The hatch of the box (spacing, line widths and forms) rides in the
+        // points' flags: a hatched box keeps its lines.
+        pt[7] = ChartPoint{boxFill->style, boxFill->kind, boxFill->angle, boxFill->spacing};
+        pt[8] = ChartPoint{boxFill->colour.red, boxFill->colour.green, boxFill->colour.blue, boxFill->hatchA};
+        pt[9] = ChartPoint{boxFill->background.red, boxFill->background.green, boxFill->background.blue,
+                           boxFill->hatchB};
+        pt[10] = ChartPoint{boxFill->colour.black, boxFill->background.black, 0,
+                            static_cast<int16_t>(boxFill->hatchC | boxFill->hatchD << 8)};
     } else {
         pt[7].x = kNoBoxFill;
     }

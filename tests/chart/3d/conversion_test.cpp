@@ -384,18 +384,27 @@ TEST_F(ConversionTest, TextsTakeTheirAngleBoxCornerAndOptionsFromTheChart) {
         EXPECT_EQ(t->editor.baseFormat.colour.green, 120);
         EXPECT_EQ(std::string(t->editor.text, size_t(t->editor.length)), "Label");
     }
-    // The override colour replaces the text colour, a box fill the frame's fill.
+    // The override colour replaces the text colour, a box fill the frame's
+    // fill, a hatched one with its spacing, line widths and forms.
     ChartPrimitive* p = makeText(this, 0, 0, 30000, 0, 0);
     p->kindAndFlags |= uint32_t{overrideColour} << 4;
     p->overrideColour = ColourRecord{250, 0, 0, 0};
     ChartPoint* q = primitivePoints(p);
-    q[7] = ChartPoint{0, 1, 0, 0};
-    q[8] = ChartPoint{1, 2, 3, 0};
+    q[7] = ChartPoint{0x20, 3, 0, 60};
+    q[8] = ChartPoint{1, 2, 3, 12};
+    q[9] = ChartPoint{255, 255, 255, 7};
+    q[10] = ChartPoint{0, 0, 0, static_cast<int16_t>(2 | 200 << 8)};
     ASSERT_EQ(emitPrimitive(chart.get(), p), 1);
     auto* t = elementAt<TextElement>(count());
     EXPECT_EQ(t->editor.baseFormat.colour.red, 250);
-    EXPECT_EQ(t->fill.kind, 1);
+    EXPECT_EQ(t->fill.kind, 3);
+    EXPECT_EQ(t->fill.style, 0x20);
     EXPECT_EQ(t->fill.colour.blue, 3);
+    EXPECT_EQ(t->fill.spacing, 60);
+    EXPECT_EQ(t->fill.hatchA, 12);
+    EXPECT_EQ(t->fill.hatchB, 7);
+    EXPECT_EQ(t->fill.hatchC, 2);
+    EXPECT_EQ(t->fill.hatchD, 200);
     EXPECT_EQ(t->marginX, 0);
     EXPECT_EQ(t->marginY, 0);
     // The margins of a shown box (P4.z across, P10.z up) frame the text's

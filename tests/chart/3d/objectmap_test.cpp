@@ -27,6 +27,8 @@
 #include "golden_picture.h"
 #include "graph/editor/graphcharts.h"
 #include "graph/editor/viewgeometry.h"
+#include "graph/model/elements/chartpartelement.h"
+#include "graph/model/elements/textelement.h"
 #include "graphics/drivers/drivers.h"
 #include "resources/stringids.h"
 #include "table/tablecells.h"
@@ -405,6 +407,53 @@ TEST_F(ObjectMapInWindow, TheClassLegendStaysOnThePage) {
         initChart(chart);
         chart->owner = v;
     }
+    setGraphServiceOps(nullptr);
+}
+
+} // namespace objectmap_test
+
+namespace objectmap_test {
+
+// The colour ramp's class legend below a map right of the page's middle:
+// one text per class limit, every one on the page, each on a box filled as
+// its class, hatch lines included (a chart whose first curve is hatched
+// grades hatches in colour).
+TEST_F(ObjectMapInWindow, TheRampLegendShowsEveryClassOnABoxFilledLikeTheClass) {
+    setGraphServiceOps(&kMapServices);
+    const char* names[] = {"Nord", "Ost", "Süd", "West", "Mitte", "Insel"};
+    for (int i = 0; i < 6; ++i) ASSERT_NE(shape(4000 + (i % 3) * 21000, 4000 + (i / 3) * 17000, names[i]), nullptr);
+    setRows({{"Nord", 5}, {"Ost", 25}, {"Süd", 45}, {"West", 65}, {"Mitte", 85}, {"Insel", 100}}, 3);
+    FillStyleEntry& first = chart->slots[1].fill2;
+    first.kind = 3;
+    first.spacing = 60;
+    first.hatchA = 12;
+    first.hatchB = 7;
+    first.hatchC = 2;
+    first.hatchD = 3;
+    ASSERT_EQ(recomputeChart(v, chart), 1);
+    ASSERT_EQ(chart->slots[4].fill2.kind & 7, 3) << "the classes are hatched";
+    ASSERT_EQ(chart->slots[4].fill2.spacing, 60);
+    std::vector<std::string> texts;
+    for (int32_t i = 1; i <= count(); ++i) {
+        if (at(i)->type != elementtype::text || at(i)->groupNumber <= 0) continue;
+        // The legend entry of class slot k is the chart part 10021 + k.
+        const ChartPartElement* part =
+            asChartPart(static_cast<GraphElement*>(getGroupElement(d->elements, at(i)->groupNumber)));
+        ASSERT_NE(part, nullptr);
+        const int32_t slot = part->partId - 10021;
+        if (slot < 1 || slot > 31) continue;
+        const auto* t = reinterpret_cast<const TextElement*>(at(i));
+        texts.emplace_back(t->editor.text, static_cast<size_t>(t->editor.length));
+        SCOPED_TRACE(texts.back());
+        const FillStyleEntry& cls = chart->slots[slot].fill2;
+        EXPECT_TRUE(sameFill(t->fill, cls));
+        EXPECT_EQ(t->fill.hatchB, cls.hatchB);
+        EXPECT_EQ(t->fill.hatchC, cls.hatchC);
+        EXPECT_EQ(t->fill.hatchD, cls.hatchD);
+        EXPECT_GE(t->header.bounds.x, d->pageX);
+        EXPECT_LE(t->header.bounds.x + t->header.bounds.w, d->pageX + d->pageWidth);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "20", "40", "60", "80", "100"}));
     setGraphServiceOps(nullptr);
 }
 

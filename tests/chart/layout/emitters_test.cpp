@@ -323,12 +323,18 @@ TEST(EmitText, BoxFillAndNothingToStore) {
     fill.angle = 450;
     fill.colour.black = 7;
     fill.background.black = 9;
+    // A hatch: its spacing, line widths and forms ride in the points' flags.
+    fill.spacing = 150;
+    fill.hatchA = 24;
+    fill.hatchB = 90;
+    fill.hatchC = 2;
+    fill.hatchD = 200;
     ASSERT_EQ(emitText(c, 0, 0, 0, 10, 10, "x", nullptr, 0, 0, &fill), 1);
     const ChartPoint* pt = primitivePoints(getPrimitive(c, 1));
-    EXPECT_EQ(pt[7], (ChartPoint{0x12, 1, 450, 0}));
-    EXPECT_EQ(pt[8], (ChartPoint{255, 0, 0, 0}));
-    EXPECT_EQ(pt[9], (ChartPoint{255, 255, 255, 0}));
-    EXPECT_EQ(pt[10], (ChartPoint{7, 9, 0, 0}));
+    EXPECT_EQ(pt[7], (ChartPoint{0x12, 1, 450, 150}));
+    EXPECT_EQ(pt[8], (ChartPoint{255, 0, 0, 24}));
+    EXPECT_EQ(pt[9], (ChartPoint{255, 255, 255, 90}));
+    EXPECT_EQ(pt[10], (ChartPoint{7, 9, 0, static_cast<int16_t>(2 | 200 << 8)}));
     EXPECT_EQ(emitText(c, 0, 0, 0, 0, 10, "x", nullptr, 0, 0, nullptr), 1);
     EXPECT_EQ(emitText(c, 0, 0, 0, 10, 0, "x", nullptr, 0, 0, nullptr), 1);
     EXPECT_EQ(emitText(c, 0, 0, 0, 10, 10, "", nullptr, 0, 0, nullptr), 1);
