@@ -78,8 +78,8 @@ int emitText(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t width, int32
         // points' flags: a hatched box keeps its lines.
         pt[7] = ChartPoint{boxFill->style, boxFill->kind, boxFill->angle, boxFill->spacing};
         pt[8] = ChartPoint{boxFill->colour.red, boxFill->colour.green, boxFill->colour.blue, boxFill->hatchA};
-        pt[9] = ChartPoint{boxFill->background.red, boxFill->background.green, boxFill->background.blue,
-                           boxFill->hatchB};
+        pt[9] =
+            ChartPoint{boxFill->background.red, boxFill->background.green, boxFill->background.blue, boxFill->hatchB};
         pt[10] = ChartPoint{boxFill->colour.black, boxFill->background.black, 0,
                             static_cast<int16_t>(boxFill->hatchC | boxFill->hatchD << 8)};
     } else {
