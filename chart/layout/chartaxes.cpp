@@ -99,8 +99,9 @@ void drawTurnedWall(Chart* chart, ChartAxis* axis, int16_t n, double thickness) 
     setAttributes(chart, &chart->plotFrame, &chart->plotFill);
     setPrimitiveLevel(chart, kWallLevel);
     setDrawFlags(chart, kWallDrawFlags);
+    // Like the floor, the wall runs from the axis back into the depth.
     emitBoxAt(chart, axis->originX, axis->originY - thickness, axis->offset, axis->length, thickness,
-              chart->axes[19].length);
+              -chart->axes[19].length);
 }
 
 bool isDepthChart(const Chart* chart) { return (chart->kindFlags & kDepthKind) != 0; }
@@ -200,7 +201,8 @@ int32_t drawAxisWall(Chart* chart, ChartAxis* axis) {
     setPrimitiveLevel(chart, kWallLevel);
     setDrawFlags(chart, kWallDrawFlags);
     const double t = axis->tickSize / 10000.0;
-    const double depth = chart->axes[19].length;
+    // The floor runs from the axis back into the depth, under the plot.
+    const double depth = -chart->axes[19].length;
     if (chart->stateFlags & chartstate::turned)
         return emitBoxAt(chart, axis->originX - t, axis->originY, axis->offset, t, axis->length, depth);
     return emitBoxAt(chart, axis->originX, axis->originY - t, axis->offset, axis->length, t, depth);
@@ -357,7 +359,9 @@ int16_t drawYAxes(Chart* chart) {
         columns[5] = static_cast<int16_t>(chart->rightYInUse);
         columns[20] = static_cast<int16_t>(chart->zInUse);
         columns[21] = static_cast<int16_t>(chart->z2InUse);
-        return drawAxes3D(chart, columns, 1, chart->axes[19].length) ? 1 : 0;
+        // The walls stand at the chart's depth (the depth axis's length),
+        // with no gap between them and the plot.
+        return drawAxes3D(chart, columns, 1, 0.0) ? 1 : 0;
     }
     if (isProfileChart(chart)) {
         for (int32_t n = 1; n <= profileCurveCount(chart); ++n)

@@ -813,6 +813,55 @@ TEST_F(ChartAxesDrawn, RotatedOutputGivesTheAxesBack) {
     EXPECT_TRUE(wall);
 }
 
+// A chart drawn with depth (bars as 3-D blocks) stands on a floor that lies
+// under its plot and reaches back as far as its depth, and its back wall
+// stands at that depth, its thickness behind it: the depth itself is no gap
+// between the plot and its walls, and no wall stands in front of the plot.
+// A deep chart (a few wide categories) and a shallow one (many narrow ones),
+// upright and turned (horizontal bars).
+TEST_F(ChartAxesDrawn, TheFloorAndWallsOfADepthChartKeepToItsDepth) {
+    for (const bool turned : {false, true})
+        for (const double depth : {2.5, 0.8}) {
+            SCOPED_TRACE(turned ? "turned" : "upright");
+            AxisChartPtr chart = placedChart(20);
+            chart->kindFlags |= 0x01;
+            chart->stateFlags |= chartstate::wallsAsBoxes | (turned ? chartstate::turned : 0u);
+            chart->zInUse = 1;
+            ChartAxis& x = chart->axes[0];
+            x.flags |= 0x10;
+            x.tickSize = 2000;
+            chart->axes[3].flags |= 0x10;
+            chart->axes[3].tickSize = 2000;
+            chart->axes[19].length = depth;
+            chart->plotFill.kind = 1; // filled walls
+            chart->secondFill.kind = 1;
+            ASSERT_EQ(drawChartAxes(chart.get()), 1);
+            const int32_t left = toDrawingCoord(chart.get(), x.originX);
+            const int32_t right = toDrawingCoord(chart.get(), x.originX + x.length);
+            const int32_t front = toDrawingCoord(chart.get(), x.offset);
+            const int32_t back = toDrawingCoord(chart.get(), x.offset - depth);
+            const int32_t thickness = 2000; // the walls' tickSize in drawing units
+            int32_t quads = 0, deepest = front;
+            for (int32_t i = 1; i <= countPrimitives(chart.get()); ++i) {
+                const ChartPrimitive* p = getPrimitive(chart.get(), i);
+                if (primitiveKind(p) != primkind::quad) continue;
+                ++quads;
+                const ChartPoint* pts = primitivePoints(p);
+                for (int32_t k = 0; k < p->pointCount; ++k) {
+                    EXPECT_LE(pts[k].z, front) << depth << " wall part " << p->elementId << " in front of the plot";
+                    EXPECT_GE(pts[k].z, back - thickness)
+                        << depth << " wall part " << p->elementId << " behind the depth";
+                    EXPECT_GE(pts[k].x, left - thickness) << depth << " wall part " << p->elementId;
+                    EXPECT_LE(pts[k].x, right + thickness) << depth << " wall part " << p->elementId;
+                    deepest = std::min(deepest, pts[k].z);
+                }
+            }
+            EXPECT_GT(quads, 0) << "the floor and the walls are drawn";
+            // Turned output draws no back wall in this pass: its walls end there.
+            EXPECT_EQ(deepest, turned ? back : back - thickness) << "the walls reach the full depth";
+        }
+}
+
 // The primitives of one element id: their kinds in order.
 std::vector<uint32_t> kindsOf(Chart* chart, int16_t index, int16_t group) {
     std::vector<uint32_t> kinds;
