@@ -1,7 +1,9 @@
 // The colour editor and the two-colour fill editor, scripted.
 #include "dialog_fixture.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "framework/base/colour.h"
 #include "framework/files/palette.h"
@@ -61,6 +63,30 @@ TEST_F(ColourDialogTest, AClickOnACellTakesItsColourAndOkHandsItBack) {
     EXPECT_TRUE(sameColour(colour, {255, 0, 0, 0}));
     // The palette itself is untouched by choosing.
     EXPECT_TRUE(sameColour(colourPalette[72], {255, 0, 0, 0}));
+}
+
+// The steps a script plays into a dialog: a step that lets the window
+// system catch up (painting before a look at the pixels) does not find the
+// next step played inside it, on a dialog it has not finished with.
+TEST_F(ColourDialogTest, AStepThatPumpsMessagesDoesNotRunTheNextStepInsideIt) {
+    initDefaultPalette();
+    ColourRecord colour{10, 20, 30, 0};
+    bool secondRan = false, ranInside = false;
+    runScripted({[&](QplForm*) {
+                     // Long enough for the script's timer to fall due.
+                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                     win::test::processPending();
+                     ranInside = secondRan;
+                 },
+                 [&](QplForm*) {
+                     secondRan = true;
+                     win::test::queueKey(win::vk::esc);
+                 }},
+                [&] {
+                    return editColour({colourmodel::rgb, 0}, &colour);
+                });
+    EXPECT_TRUE(secondRan);
+    EXPECT_FALSE(ranInside);
 }
 
 TEST_F(ColourDialogTest, ATypedComponentChangesThatPaletteEntry) {

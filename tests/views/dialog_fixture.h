@@ -104,6 +104,7 @@ struct DialogScript {
     std::vector<std::function<void(QplForm*)>> steps;
     size_t next = 0;
     win::Hwnd ticker = 0;
+    QplForm* stepDialog = nullptr; // the dialog the running step plays into
 };
 inline DialogScript*& currentScript() {
     static DialogScript* script = nullptr;
@@ -120,12 +121,24 @@ inline QplForm* runningForm() {
         if (QplForm* form = formOfClient(child)) return form;
     return nullptr;
 }
+// The dialog a form belongs to: a notebook page's is its notebook's.
+inline QplForm* dialogOf(QplForm* form) {
+    while (form && form->ownerForm) form = form->ownerForm;
+    return form;
+}
 inline win::MsgResult scriptTickProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
     if (msg != win::msg::timer) return win::defWindowProc(hwnd, msg, mp1, mp2);
     DialogScript* script = currentScript();
     QplForm* form = runningForm();
     if (!script || !form || script->next >= script->steps.size()) return 0;
+    // A step that pumps messages (to let painting finish) must not play the
+    // next steps into its own dialog meanwhile; a dialog it opens gets them.
+    QplForm* dialog = dialogOf(form);
+    if (dialog == script->stepDialog) return 0;
+    QplForm* outer = script->stepDialog;
+    script->stepDialog = dialog;
     script->steps[script->next++](form);
+    script->stepDialog = outer;
     return 0;
 }
 // Runs `dialog` with the steps played into its loop; the steps not reached
