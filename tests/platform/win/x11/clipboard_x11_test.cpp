@@ -179,6 +179,32 @@ TEST_F(X11Clipboard, TransfersAboveTheBoundFailAndSayWhy) {
     }
 }
 
+// An owner whose transfer in pieces we refused goes on writing its pieces
+// whenever our property is emptied; the next transfer in pieces, from
+// another program, must come whole and unmixed.
+TEST_F(X11Clipboard, ARefusedTransferInPiecesFeedsNothingIntoTheNextPaste) {
+    std::string first;
+    for (size_t i = 0; first.size() < (3u << 20); ++i) first += "old " + std::to_string(i) + "\n";
+    xclipSets(writeFile("first.txt", first));
+    setX11TransferLimit(1u << 20);
+    ASSERT_TRUE(openClipboard(owner));
+    ClipboardData data;
+    EXPECT_FALSE(queryClipboardData(cf::text, &data));
+    EXPECT_EQ(lastClipboardFetchFailure(), ClipboardFetchFailure::tooLarge);
+    closeClipboard();
+
+    setX11TransferLimit(0);
+    std::string second;
+    for (size_t i = 0; second.size() < (2u << 20); ++i) second += "new " + std::to_string(i) + "\n";
+    xclipSets(writeFile("second.txt", second));
+    std::string want;
+    for (char c : second) want += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string pasted = pasteText();
+    EXPECT_EQ(pasted.size(), want.size());
+    EXPECT_TRUE(pasted == want) << "pieces of the refused transfer came into the paste";
+    EXPECT_EQ(pasted.find("old "), std::string::npos);
+}
+
 TEST_F(X11Clipboard, AMegabyteOfTextPassesBothWays) {
     std::string big;
     for (int i = 0; big.size() < (1u << 20); ++i) big += "line " + std::to_string(i) + " \x84\r\n";
