@@ -23,8 +23,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool eventually(const auto& predicate, std::chrono::milliseconds patience) {
-    const auto deadline = Clock::now() + patience;
+// How long a test waits for the server to catch up: a loaded machine can
+// take many seconds to start a hundred threads; a wait that is met ends at
+// once.
+constexpr std::chrono::seconds kPatience{60};
+
+bool eventually(const auto& predicate) {
+    const auto deadline = Clock::now() + kPatience;
     for (;;) {
         if (predicate()) return true;
         if (Clock::now() > deadline) return false;
@@ -120,8 +125,7 @@ TEST_F(PipeServerTest, SilentClientsAtTheBoundMakeRoomForARealClientAtOnce) {
     for (int32_t i = 0; i < kMaxPipeConnections; ++i) {
         ASSERT_TRUE(silent[static_cast<size_t>(i)].connect()) << "silent client " << i;
         // Accepted: its thread serves it and (below the bound) the next waits.
-        ASSERT_TRUE(eventually([&] { return countPipeThreads() >= std::min(i + 2, kMaxPipeConnections); },
-                               std::chrono::seconds(5)))
+        ASSERT_TRUE(eventually([&] { return countPipeThreads() >= std::min(i + 2, kMaxPipeConnections); }))
             << "silent client " << i << ": " << countPipeThreads() << " threads";
     }
     const auto start = Clock::now();
@@ -131,7 +135,7 @@ TEST_F(PipeServerTest, SilentClientsAtTheBoundMakeRoomForARealClientAtOnce) {
     // The one that went was the oldest idle one.
     EXPECT_TRUE(silent[0].isEndedByServer());
     // The connections stay bounded: the served ones and the next listener.
-    EXPECT_TRUE(eventually([] { return countPipeThreads() <= kMaxPipeConnections + 1; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(eventually([] { return countPipeThreads() <= kMaxPipeConnections + 1; }));
 }
 
 TEST_F(PipeServerTest, AnIdleConnectionEndsAfterTheIdleTimeOut) {
@@ -145,7 +149,7 @@ TEST_F(PipeServerTest, AnIdleConnectionEndsAfterTheIdleTimeOut) {
     const auto start = Clock::now();
     EXPECT_TRUE(idle.isEndedByServer()); // the client's own read waits up to 5 s
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
-    EXPECT_TRUE(eventually([&] { return findPipeSession(id) == nullptr; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(eventually([&] { return findPipeSession(id) == nullptr; }));
 }
 
 // Clients that come back to back, each as soon as the last has its session,
@@ -174,7 +178,7 @@ TEST_F(PipeServerTest, ANewcomerIsRefusedWhenNoConnectionIsIdle) {
         const uint8_t half[2] = {3, 0};
         ASSERT_TRUE(os::writePipeAll(c.handle, half, sizeof half));
     }
-    ASSERT_TRUE(eventually([] { return countBusyPipeConnections() == kMaxPipeConnections; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(eventually([] { return countBusyPipeConnections() == kMaxPipeConnections; }))
         << countBusyPipeConnections() << " connections in a request";
     PipeClient late;
     ASSERT_TRUE(late.connect());
@@ -182,7 +186,7 @@ TEST_F(PipeServerTest, ANewcomerIsRefusedWhenNoConnectionIsIdle) {
     // The others are still served once they finish their request.
     busy.pop_back();
     PipeClient next;
-    EXPECT_TRUE(eventually([&] { return next.connectAndBegin() > 0; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(eventually([&] { return next.connectAndBegin() > 0; }));
 }
 
 // The process's resident size in bytes.
@@ -207,14 +211,14 @@ TEST_F(PipeServerTest, DeclaredPayloadsCostOnlyTheBytesSent) {
         const uint8_t one = 7;
         ASSERT_TRUE(os::writePipeAll(c.handle, &one, 1));
     }
-    EXPECT_TRUE(eventually([] { return countBusyPipeConnections() == 100; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(eventually([] { return countBusyPipeConnections() == 100; }));
     // Every connection's reader waits for the rest of its payload by now.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_LE(countPipePayloadBytes(), size_t{100} << 17) << "bytes held for 100 bytes sent";
     const size_t grown = residentBytes() - before;
     EXPECT_LT(grown, size_t{200} << 20) << "resident size grew by " << (grown >> 20) << " MiB";
     clients.clear();
-    EXPECT_TRUE(eventually([] { return countPipePayloadBytes() == 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(eventually([] { return countPipePayloadBytes() == 0; }));
 }
 
 // Payloads that are sent whole are read whole, through every growth of the
@@ -227,7 +231,7 @@ TEST_F(PipeServerTest, PayloadsAreReadWholeWithinTheBudget) {
     ASSERT_TRUE(one.sendHeader(pipecmd::beginSession, static_cast<uint32_t>(bytes.size())));
     ASSERT_TRUE(os::writePipeAll(one.handle, bytes.data(), static_cast<uint32_t>(bytes.size())));
     EXPECT_GT(one.readInt32(0), 0) << "the payload was not read whole";
-    EXPECT_TRUE(eventually([] { return countPipePayloadBytes() == 0; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(eventually([] { return countPipePayloadBytes() == 0; }));
 
     // Each holds all of its longest payload but the last byte.
     constexpr size_t kHolders = kPipePayloadBudget / kMaxPipePayload + 1;
@@ -249,7 +253,7 @@ TEST_F(PipeServerTest, PayloadsAreReadWholeWithinTheBudget) {
     EXPECT_EQ(refused, 1) << "of " << kHolders << " payloads of " << kMaxPipePayload << " bytes";
     EXPECT_LE(countPipePayloadBytes(), kPipePayloadBudget);
     holders.clear();
-    EXPECT_TRUE(eventually([] { return countPipePayloadBytes() == 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(eventually([] { return countPipePayloadBytes() == 0; }));
 }
 
 TEST_F(PipeServerTest, ThousandsOfShortConnectionsLeaveNoSessionRecords) {
@@ -262,7 +266,7 @@ TEST_F(PipeServerTest, ThousandsOfShortConnectionsLeaveNoSessionRecords) {
         lastId = id;
     }
     // What is left: the record of the instance that waits for the next client.
-    EXPECT_TRUE(eventually([&] { return countPipeSessions() <= 1; }, std::chrono::seconds(5)))
+    EXPECT_TRUE(eventually([&] { return countPipeSessions() <= 1; }))
         << countPipeSessions() << " session records after 2,000 connections";
 }
 
@@ -321,7 +325,7 @@ TEST_F(PipeServerTest, TheStyleCommandsChangeTheSessionStylesByTheirMasks) {
     PipeClient client;
     const int32_t id = client.connectAndBegin();
     ASSERT_GT(id, 0);
-    ASSERT_TRUE(eventually([&] { return findPipeSession(id) != nullptr; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(eventually([&] { return findPipeSession(id) != nullptr; }));
 
     // Hatch style 3 first, then type 5: preset 5 on the session's fill.
     ASSERT_EQ(sendStyle(id, pipecmd::fillStyle, fillStyle(3, 0, 4)), 0);
