@@ -75,8 +75,7 @@ Point placeBeside(GraphDocument* d, const Rect& size, int32_t x, int32_t y) {
     return Point{x, y};
 }
 
-// Scrolls the view so that the document point is its corner at the
-// origin of the window's coordinates (y up: the bottom-left corner).
+// Scrolls the view so that the document point is its top-left corner.
 void scrollTo(GraphDocument* d, const Point& corner) {
     QplWindow* view = d->viewWindow;
     if (!view || !d->viewVgc) return;
@@ -163,8 +162,8 @@ bool growPageFor(GraphDocument* d, const Rect& box) {
     return true;
 }
 
-// Scrolls the view, when the box is not wholly in view, so that its
-// bottom-left corner (with a margin) is the view's.
+// Scrolls the view, when the box is not wholly in view, so that its top-left
+// corner (with a margin) is the view's.
 void scrollIntoView(GraphDocument* d, const Rect& box) {
     Rect visible{0, 0, 0, 0};
     if (!getVisibleDocRect(d, &visible)) return;
@@ -209,11 +208,11 @@ int16_t appendTextToPage(QplWindow* window, const char* text, const TextFormat& 
     startEmptyPage(d);
     Rect box{0, 0, 0, 0};
     unionSelectedBounds(fresh, &box, 0);
-    // Page units grow upwards: the page's top is pageY + pageHeight, and
-    // below the last element is under its bottom edge.
+    // The view shows document y growing downwards: the page's top edge is
+    // pageY, and below the last element is from its y + h on.
     const GraphElement* last = lastElement(d);
-    Point corner{d->pageX + kPageMargin, d->pageY + d->pageHeight - kPageMargin - box.h};
-    if (last) corner = Point{last->bounds.x, last->bounds.y - box.h};
+    Point corner{d->pageX + kPageMargin, d->pageY + kPageMargin};
+    if (last) corner = Point{last->bounds.x, last->bounds.y + last->bounds.h};
     const Rect target{corner.x, corner.y, box.w, box.h};
     growPageFor(d, target);
     if (!insertElementList(d->frameWindow ? d->frameWindow : window, fresh, target)) return 0;

@@ -115,7 +115,7 @@ TEST_F(StatisticsWindowTest, TextsGoBelowEachOtherAsUndoSteps) {
     ASSERT_EQ(boxes.size(), 1u);
     const GraphDocument* d = doc(frame);
     EXPECT_EQ(boxes[0].x, d->pageX + 10000);
-    EXPECT_EQ(boxes[0].y + boxes[0].h, d->pageY + d->pageHeight - 10000);
+    EXPECT_EQ(boxes[0].y, d->pageY + 10000); // the view shows y growing downwards
     EXPECT_GT(boxes[0].w, 0);
     EXPECT_GT(boxes[0].h, 0);
     EXPECT_EQ(countUndoSteps(frame), 1);
@@ -125,7 +125,7 @@ TEST_F(StatisticsWindowTest, TextsGoBelowEachOtherAsUndoSteps) {
     boxes = textBoundsOf(frame);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].x, boxes[0].x);
-    EXPECT_EQ(boxes[1].y + boxes[1].h, boxes[0].y); // page units grow upwards
+    EXPECT_EQ(boxes[1].y, boxes[0].y + boxes[0].h);
     EXPECT_EQ(countUndoSteps(frame), 2);
     EXPECT_EQ(textsOf(frame), (std::vector<std::string>{"n = 12", "mean = 4.5"}));
 }
@@ -152,7 +152,10 @@ TEST_F(StatisticsWindowTest, EveryNewTextIsOnThePageAndInView) {
     const int16_t orientation = d->orientation;
     // Six texts of 14 lines: the page grows from the preferences' A5 to A0.
     for (int fit = 1; fit <= 6; ++fit) {
-        if (fit > 1) ASSERT_EQ(showStatisticsText(&chart), 1) << fit;
+        if (fit > 1) {
+            setString(&chart.statisticsText, (block + "\nFIT NUMBER " + std::to_string(fit)).c_str());
+            ASSERT_EQ(showStatisticsText(&chart), 1) << fit;
+        }
         const std::vector<Rect> boxes = textBoundsOf(frame);
         ASSERT_EQ(boxes.size(), static_cast<size_t>(fit));
         const Rect& box = boxes.back();
@@ -163,7 +166,7 @@ TEST_F(StatisticsWindowTest, EveryNewTextIsOnThePageAndInView) {
         EXPECT_TRUE(holds(visible, box)) << "fit " << fit << ": " << box.x << " " << box.y << " " << box.w << " "
                                          << box.h << " not in " << visible.x << " " << visible.y << " " << visible.w
                                          << " " << visible.h;
-        if (fit > 1) EXPECT_EQ(box.y + box.h, boxes[boxes.size() - 2].y) << fit;
+        if (fit > 1) EXPECT_EQ(box.y, boxes[boxes.size() - 2].y + boxes[boxes.size() - 2].h) << fit;
     }
     EXPECT_GT(d->pageHeight, firstHeight) << "the page grew";
     EXPECT_EQ(d->orientation, orientation);
