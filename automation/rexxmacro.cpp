@@ -109,7 +109,7 @@ int16_t runRexxMacro(QplWindow* window, const char* path) {
     if (converted && static_cast<long>(rc) < 0 && countRexxErrorTexts() == errorsBefore)
         showSyntaxErrors(source, file, exits);
     if (RXSTRPTR(result)) {
-        if (RXSTRLEN(result) > 0) showRexxText("REXX Makro:", std::string(result.strptr, result.strlength).c_str());
+        if (RXSTRLEN(result) > 0) showRexxText("REXX macro:", std::string(result.strptr, result.strlength).c_str());
         RexxFreeMemory(result.strptr);
     }
     RexxDeregisterExit(exitName, nullptr);

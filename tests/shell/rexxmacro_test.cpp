@@ -115,7 +115,7 @@ protected:
     static std::string result() {
         std::string text = "<none>";
         for (const auto& box : shownTitledBoxes())
-            if (box[0] == "REXX Makro:") text = box[1];
+            if (box[0] == "REXX macro:") text = box[1];
         return text;
     }
     static size_t countBoxes(const char* title) {
@@ -216,7 +216,7 @@ TEST_F(RexxMacro, SayResultAndErrorsShowInTheirBoxes) {
         {"say 'x'", 1, {{"REXX SAY:", "x"}}, false},
         {"say 'one'; say 'two'; return 'done'",
          1,
-         {{"REXX SAY:", "one"}, {"REXX SAY:", "two"}, {"REXX Makro:", "done"}},
+         {{"REXX SAY:", "one"}, {"REXX SAY:", "two"}, {"REXX macro:", "done"}},
          false},
         {"return", 1, {}, false},
         {"exit", 1, {}, false},
@@ -293,7 +293,7 @@ TEST_F(RexxMacro, MacroFilesInUtf8OrCodePage850ShowTheirCharacters) {
         ASSERT_NE(w, nullptr);
         const std::string path = write("m.qcd", c.bytes);
         EXPECT_EQ(run(w, path), 1) << c.what;
-        EXPECT_EQ(shownTitledBoxes(), (Boxes{{"REXX SAY:", c.said}, {"REXX Makro:", path}})) << c.what;
+        EXPECT_EQ(shownTitledBoxes(), (Boxes{{"REXX SAY:", c.said}, {"REXX macro:", path}})) << c.what;
         EXPECT_EQ(std::string(getCellText(tableDocumentOf(w), 1, 1)), c.said) << c.what;
         closeTable(w);
     }

@@ -42,8 +42,10 @@ constexpr uint32_t kWeightedFit = 0x10;
 struct LmCase {
     int degree = 0;
     bool weighted = false;
-    std::vector<double> coefficients, uncertainties;
-    double r = 0, chiSquare = 0, p = 0;
+    // uncertainties: R's divided by its residual standard error (those of
+    // the given deviations); lmUncertainties: R's own.
+    std::vector<double> coefficients, uncertainties, lmUncertainties;
+    double r = 0, chiSquare = 0, p = 0, sigma = 0;
     std::vector<std::pair<double, double>> predicted;
 };
 
@@ -77,6 +79,10 @@ const LmReference& lmReference() {
                 r.cases.back().coefficients = numbersAfter(line);
             } else if (word == "se") {
                 r.cases.back().uncertainties = numbersAfter(line);
+            } else if (word == "lmse") {
+                r.cases.back().lmUncertainties = numbersAfter(line);
+            } else if (word == "sigma") {
+                line >> r.cases.back().sigma;
             } else if (word == "r") {
                 line >> r.cases.back().r;
             } else if (word == "chi2") {
@@ -148,7 +154,10 @@ TEST(CurveRegression, SvdFitsEqualRsLinearModels) {
         for (int i = 0; i <= k.degree; ++i) {
             expectRelative(fit.coefficients[i], k.coefficients[static_cast<size_t>(i)], 1e-10,
                            name + " coefficient " + std::to_string(i));
-            expectRelative(fit.uncertainties[i], k.uncertainties[static_cast<size_t>(i)], 1e-10,
+            // Unit weights: lm's errors, scaled by the residual variance;
+            // given deviations: the errors they give.
+            expectRelative(fit.uncertainties[i],
+                           (k.weighted ? k.uncertainties : k.lmUncertainties)[static_cast<size_t>(i)], 1e-10,
                            name + " uncertainty " + std::to_string(i));
         }
         const double chiSquare = fit.uncertainties[k.degree + 1];
@@ -163,6 +172,43 @@ TEST(CurveRegression, SvdFitsEqualRsLinearModels) {
         EXPECT_EQ(q.df, df);
         if (!k.weighted) expectRelative(q.r, k.r, 1e-10, name + " r");
     }
+}
+
+// The straight line of the orthogonal method and its polynomials give lm's
+// standard errors (scaled by the residual variance: they have no given
+// deviations), and the text shows them with R², the residual standard error
+// and where the errors come from; a range from 0 reads "0".
+TEST(CurveRegression, TheStraightLineAndOrthogonalFitsGiveLmsStandardErrors) {
+    const LmReference& ref = lmReference();
+    const std::vector<double> x = oneBased(ref.x), y = oneBased(ref.y);
+    const auto n = static_cast<int32_t>(ref.x.size());
+    for (const LmCase& k : ref.cases) {
+        if (k.weighted) continue;
+        RegressionFit fit;
+        const uint32_t method = k.degree == 1 ? fo::straightLineFit : fo::orthogonalPolynomialFit;
+        ASSERT_EQ(fitRegression(method, static_cast<int16_t>(k.degree), x.data(), y.data(), nullptr, nullptr, n, &fit),
+                  1);
+        ASSERT_NE(fit.uncertainties.get(), nullptr) << k.degree;
+        EXPECT_FALSE(fit.givenSigma);
+        for (int i = 0; i <= k.degree; ++i)
+            expectRelative(fit.uncertainties[i], k.lmUncertainties[static_cast<size_t>(i)], 1e-9,
+                           "degree " + std::to_string(k.degree) + " error " + std::to_string(i));
+    }
+    LmChart lm;
+    lm.curve().curveMode = 1;
+    lm.curve().options6 = fo::straightLineFit | fo::showRegressionText;
+    lm.curve().shapeValues[6] = 0;
+    lm.chart->valueBoxes[0].decimals = 4;
+    ASSERT_NE(showPolyfit(lm.chart.get(), lm.xAxis(), lm.yAxis(), 1, x.data(), y.data(), nullptr, nullptr, n, 0), 0);
+    const std::string text = lm.text();
+    const std::string plusMinus = std::string("  ") + static_cast<char>(0xF1);
+    EXPECT_NE(text.find("a = -0.1014" + plusMinus + "1.0157\nb = 0.6894" + plusMinus + "0.1824\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(getResString(ids::analysis::errorsFromResidualsNote)), std::string::npos) << text;
+    EXPECT_NE(text.find(getResString(ids::analysis::residualErrorLabel) + std::string(" = 1.9609")), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n0 <= x <= 9.5"), std::string::npos) << text;
+    EXPECT_EQ(text.find("E+00"), std::string::npos) << text;
 }
 
 // Orthogonal polynomials give the curve of the SVD fit, and through their
