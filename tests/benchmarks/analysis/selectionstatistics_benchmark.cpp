@@ -197,7 +197,7 @@ bool runNumpy(double* ms, std::vector<double>* values) {
     return ok && values->size() == 13;
 }
 
-// Whether the table's line shows numpy's values (to the digits a cell shows).
+// Whether the table's line shows numpy's values to the five digits a cell shows.
 bool agreesWithNumpy(Chart* chart, const std::vector<double>& numpy) {
     auto* w = static_cast<QplWindow*>(chart->owner);
     const TableDocument* doc = w ? tableDocumentOf(w) : nullptr;
@@ -206,7 +206,7 @@ bool agreesWithNumpy(Chart* chart, const std::vector<double>& numpy) {
     const int32_t cells[] = {2, 3, 19, 20, 13, 14, 15, 10, 9, 11, 16, 17, 18};
     for (size_t k = 0; k < numpy.size(); ++k) {
         const double shown = std::strtod(getCellText(doc, 1, cells[k]), nullptr);
-        if (!(std::fabs(shown - numpy[k]) <= 1e-5 * std::max(1.0, std::fabs(numpy[k])))) {
+        if (!(std::fabs(shown - numpy[k]) <= 1e-4 * std::max(1.0, std::fabs(numpy[k])))) {
             std::printf("cell %d shows %.17g, numpy %.17g\n", cells[k], shown, numpy[k]);
             return false;
         }
