@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "analysis/chart/curvebits.h"
 #include "analysis/chart/regressiontext.h"
 #include "analysis/medianline.h"
+#include "analysis/normalequations.h"
 #include "analysis/orthopoly.h"
 #include "analysis/resultlines.h"
 #include "analysis/svdfit.h"
@@ -79,7 +81,18 @@ int fitBySvd(const double* x, const double* y, const double* weights, int32_t n,
         return -1;
     double chiSquare = 0;
     if (!svdFit(x, y, weights, n, a.get(), m, u.rows, v.rows, w.get(), &chiSquare)) return 0;
-    if (!svdCovariance(v.rows, m, w.get(), covariance.rows)) return 0;
+    // At full rank the covariance straight from the normal equations in
+    // double-double; a fit below full rank, or one whose equations do not
+    // solve, takes it from the decomposition.
+    bool fullRank = true;
+    for (int k = 1; k <= m; ++k) fullRank = fullRank && w[k] > 0;
+    bool direct = false;
+    try {
+        direct = fullRank && polynomialCovariance(x, y, weights, n, m, covariance.rows);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    if (!direct && !svdCovariance(v.rows, m, w.get(), covariance.rows)) return 0;
     for (int i = 0; i <= d; ++i) {
         out.coefficients[i] = a[i + 1];
         out.uncertainties[i] = std::sqrt(std::max(0.0, covariance.rows[i + 1][i + 1]));

@@ -370,6 +370,60 @@ TEST(CurveRegression, TwoPointsGiveTheLineThroughBothAndNoChiSquare) {
     }
 }
 
+// The polynomial regression of ill-conditioned fits, high degrees over x far
+// from 0 (tests/fixtures/analysis/polyfit_covariance.txt, exact references):
+// the uncertainty of every coefficient keeps as many digits as the
+// coefficients, less half a digit, and never fewer than 9.
+TEST(CurveRegression, IllConditionedPolynomialsKeepTheDigitsOfTheirUncertainties) {
+    std::ifstream in(std::string(QAVO_FIXTURES) + "/analysis/polyfit_covariance.txt");
+    ASSERT_TRUE(in);
+    int sets = 0;
+    std::string name;
+    int degree = 0;
+    std::vector<double> x, y, coef, unc;
+    auto check = [&] {
+        RegressionFit fit;
+        const int n = static_cast<int>(x.size()) - 1;
+        ASSERT_EQ(fitRegression(fo::svdPolynomialFit, static_cast<int16_t>(degree), x.data(), y.data(), nullptr,
+                                nullptr, n, &fit),
+                  1)
+            << name;
+        auto digits = [](double got, double want) {
+            const double e = std::fabs(got - want) / std::fabs(want);
+            return e == 0 ? 15.0 : std::fmin(15.0, -std::log10(e));
+        };
+        double coefDigits = 15, uncDigits = 15;
+        for (int i = 0; i <= degree; ++i) {
+            coefDigits = std::fmin(coefDigits, digits(fit.coefficients[i], coef[static_cast<size_t>(i)]));
+            uncDigits = std::fmin(uncDigits, digits(fit.uncertainties[i], unc[static_cast<size_t>(i)]));
+        }
+        EXPECT_GE(uncDigits, coefDigits - 0.5) << name;
+        EXPECT_GE(uncDigits, 9) << name;
+        ++sets;
+    };
+    for (std::string l; std::getline(in, l);) {
+        std::istringstream words(l);
+        std::string key;
+        words >> key;
+        std::vector<double> values{};
+        if (key == "set") {
+            words >> name >> degree;
+            x = {0.0};
+            y = {0.0};
+            continue;
+        }
+        for (double v; words >> v;) values.push_back(v);
+        if (key == "x") x.insert(x.end(), values.begin(), values.end());
+        if (key == "y") y.insert(y.end(), values.begin(), values.end());
+        if (key == "coef") coef = values;
+        if (key == "unc") {
+            unc = values;
+            check();
+        }
+    }
+    EXPECT_EQ(sets, 5);
+}
+
 // The straight line with uncertainties alone: the uncertainties after the
 // plus-minus sign, no goodness of fit, and an uncertainty column without
 // its header.
