@@ -3,6 +3,7 @@
 #include "shell/libraries/symbolwindow.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "framework/files/filetype.h"
 #include "framework/files/files.h"
 #include "framework/files/streamfile.h"
+#include "framework/files/targetname.h"
 #include "framework/resources/reslib.h"
 #include "views/fileselect.h"
 #include "views/listview.h"
@@ -108,10 +110,14 @@ std::string joinPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-// The name with its last extension replaced by ".QGF".
+// The name as a graph file's: a graph file's name kept as it is, any other
+// with ".qgf" (setFormatExtension).
 std::string withGraphExtension(const std::string& name) {
-    const size_t dot = name.find_last_of('.');
-    return (dot == std::string::npos ? name : name.substr(0, dot)) + ".QGF";
+    if (name.size() + 5 >= static_cast<size_t>(kMaxPath)) return name;
+    char path[kMaxPath];
+    std::snprintf(path, sizeof path, "%s", name.c_str());
+    setFormatExtension(path, "QGF");
+    return path;
 }
 
 // The first index whose path compares greater than or equal to `path`.

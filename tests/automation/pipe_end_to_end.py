@@ -303,8 +303,8 @@ def dump(c, w, server, name):
     path = server.path(name)
     if c.save(w, path) != 0:
         return None
-    # The saved file takes the extension in capitals.
-    run = subprocess.run([QGFDUMP, os.path.splitext(path)[0] + ".QGF"], capture_output=True, text=True)
+    # The saved file has exactly the name given.
+    run = subprocess.run([QGFDUMP, path], capture_output=True, text=True)
     return [l.strip() for l in run.stdout.splitlines() if l.strip().startswith("element ")]
 
 
@@ -381,7 +381,7 @@ def graph_commands(server):
           "QG_SETFORMAT paper 10 or orientation 2: -4")
     check(a.request(11, wh + struct.pack("<HH", 2, 0)) == 0, "QG_SETFORMAT A3 landscape")
     a.save(w, server.path("page.qgf"))
-    frmt = [l for l in subprocess.run([QGFDUMP, server.path("page.QGF")], capture_output=True,
+    frmt = [l for l in subprocess.run([QGFDUMP, server.path("page.qgf")], capture_output=True,
                                       text=True).stdout.splitlines() if "paper" in l]
     check(frmt and "width 420000 height 297000 paper 2 orientation 0" in frmt[0], "the page is A3 landscape: %s" % frmt)
 
@@ -390,8 +390,8 @@ def graph_commands(server):
         return a.request(9, wh + struct.pack("<iHH", code, res, depth) + text(server.path(name)))
 
     check(export(10, "x.*", res=20) == -4, "QG_EXPORT x.* code 10 at 20 dpi: -4")
-    check(export(10, "x.*", res=300) == 0 and os.path.exists(server.path("x.BMP")), "code 10 at 300 dpi writes x.BMP")
-    ident = subprocess.run(["identify", "-units", "PixelsPerInch", "-format", "%m %x", server.path("x.BMP")],
+    check(export(10, "x.*", res=300) == 0 and os.path.exists(server.path("x.bmp")), "code 10 at 300 dpi writes x.bmp")
+    ident = subprocess.run(["identify", "-units", "PixelsPerInch", "-format", "%m %x", server.path("x.bmp")],
                            capture_output=True, text=True).stdout
     check(ident.startswith("BMP") and "300" in ident, "identify reads a BMP at 300 dpi: %s" % ident)
     made = {}
