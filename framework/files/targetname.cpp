@@ -54,7 +54,13 @@ void lowerExtension(const char* ext, char* out) {
 
 void addDefaultExtension(char* path, const char* ext) {
     if (std::strchr(namePartOf(path), '.')) return;
-    copyOut(path, std::string(path) + '.' + lowered(ext));
+    const std::string lower = std::string(path) + '.' + lowered(ext);
+    // A file the older platform named with the extension in capitals is
+    // the one the bare name means: it is not doubled by a new name.
+    std::string upper = std::string(path) + '.';
+    for (const char* c = ext ? ext : ""; *c; ++c)
+        upper += (*c >= 'a' && *c <= 'z') ? static_cast<char>(*c - 'a' + 'A') : *c;
+    copyOut(path, !exists(lower) && exists(upper) ? upper : lower);
 }
 
 void setFormatExtension(char* path, const char* ext) {

@@ -10,7 +10,8 @@
 #include <cstdint>
 
 // Appends '.' and `ext` in lower case when the name part of `path` has no
-// extension; a name with one is left as it is.
+// extension (or `ext` in capitals when only a file of that name exists); a
+// name with one is left as it is.
 void addDefaultExtension(char* path, const char* ext);
 // The name of a file whose format is fixed by `ext` (an export): a name
 // whose extension is `ext` in any case is left as it is; one without

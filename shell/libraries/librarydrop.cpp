@@ -39,10 +39,11 @@ bool mayReplace(const std::string& target) {
 std::string chooseTarget(const char* dropped, const std::string& folder) {
     // A dropped graph file keeps its name; a picture becomes a graph file of
     // its name.
-    char name[kMaxPath];
+    char name[kMaxPath], path[kMaxPath];
     splitPath(dropped, nullptr, name);
-    setFormatExtension(name, "QGF");
-    std::string target = folder + "/" + name;
+    joinPath(path, folder.c_str(), name);
+    setFormatExtension(path, "QGF");
+    std::string target = path;
     if (mayReplace(target)) return target;
     const char* filters[1] = {getResString(ids::grapheditor::graphFilesFilter)};
     if (!filters[0]) filters[0] = "";

@@ -110,7 +110,7 @@ std::string joinPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-// The name as a graph file's: a graph file's name kept as it is, any other
+// The path as a graph file's: a graph file's name kept as it is, any other
 // with ".qgf" (setFormatExtension).
 std::string withGraphExtension(const std::string& name) {
     if (name.size() + 5 >= static_cast<size_t>(kMaxPath)) return name;
@@ -213,7 +213,7 @@ std::string askSymbolName(const std::string& folder) {
         return "";
     const std::string chosen = fileNameOf(name.data());
     if (chosen.empty()) return "";
-    return joinPath(folder, withGraphExtension(chosen));
+    return withGraphExtension(joinPath(folder, chosen));
 }
 
 bool confirmsReplace(const std::string& path) { return showMessage(ids::graph::replaceFileAsk, 0, path.c_str()) == 1; }
@@ -221,7 +221,7 @@ bool confirmsReplace(const std::string& path) { return showMessage(ids::graph::r
 // The target of a dropped file: its name in the folder, else names asked
 // for until one is free or its replacement confirmed. "" when cancelled.
 std::string chooseSymbolFileName(const std::string& folder, const std::string& dropped) {
-    std::string target = joinPath(folder, withGraphExtension(fileNameOf(dropped)));
+    std::string target = withGraphExtension(joinPath(folder, fileNameOf(dropped)));
     while (fileExists(target.c_str()) && !confirmsReplace(target)) {
         target = askSymbolName(folder);
         if (target.empty()) return "";
