@@ -398,7 +398,7 @@ def graph_commands(server):
     for code in range(14):
         made[code] = export(code, "all%d.*" % code, depth=2 if code == 13 else 4)
     check(all(v == 0 for v in made.values()), "QG_EXPORT codes 0 to 13 with '*': %s" % made)
-    exts = ["PS", "EPS", "EPS", "GEM", "GEM", "PLT", "WMF", "AI", "AI", "MET", "BMP", "BMP", "TIF", "PCX"]
+    exts = ["ps", "eps", "eps", "gem", "gem", "plt", "wmf", "ai", "ai", "met", "bmp", "bmp", "tif", "pcx"]
     sizes = {c: os.path.getsize(server.path("all%d.%s" % (c, e))) if os.path.exists(server.path("all%d.%s" % (c, e)))
              else 0 for c, e in enumerate(exts)}
     check(all(v > 0 for v in sizes.values()), "each code writes its format: %s" % sizes)
@@ -424,11 +424,11 @@ def graph_commands(server):
     count = len(dump(a, w, server, "imp0.qgf"))
     check(a.request(10, wh + struct.pack("<i", 0) + f64s(1, 1, 4, 3) + text(server.path("x.BMP"))) == -4,
           "QG_IMPORT index 0 (PS): -4")
-    check(a.request(10, wh + struct.pack("<i", 16) + f64s(1, 1, 4, 3) + text(server.path("x.BMP"))) == -4,
+    check(a.request(10, wh + struct.pack("<i", 16) + f64s(1, 1, 4, 3) + text(server.path("x.bmp"))) == -4,
           "QG_IMPORT index 16: -4")
     check(a.request(10, wh + struct.pack("<i", 10) + f64s(1, 1, 4, 3) + text(server.path("gone.bmp"))) == -1 and
           len(dump(a, w, server, "imp1.qgf")) == count, "a failing import: -1 and no element")
-    check(a.request(10, wh + struct.pack("<i", 10) + f64s(1, 1, 4, 3) + text(server.path("x.BMP"))) == 0,
+    check(a.request(10, wh + struct.pack("<i", 10) + f64s(1, 1, 4, 3) + text(server.path("x.bmp"))) == 0,
           "QG_IMPORT index 10 with a BMP")
     got = dump(a, w, server, "imp2.qgf")
     check(len(got) == count + 1 and "type 11 bitmap" in got[-1], "the picture is in the graph: %s" % got[-1:])
