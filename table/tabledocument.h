@@ -113,6 +113,9 @@ struct TableDocument {
     char path[1024] = {};
     // Where Save As starts; "": the program's table directory.
     char saveFolder[1024] = {};
+    // The file of another format (a CSV) an untitled table was read from;
+    // Save As offers its name with the table file's extension. "": none.
+    char sourcePath[1024] = {};
     // cells[column] holds the texts of one column, stored sparsely: a table
     // of 1,000,000 x 1,000,000 costs only what its filled cells cost.
     std::vector<CellColumn> cells;

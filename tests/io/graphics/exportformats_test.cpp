@@ -4,6 +4,7 @@
 // the outside checkers or the record walkers.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -73,6 +74,20 @@ protected:
         ASSERT_EQ(countRecords(sample->elements, 1), countRecords(d->elements, 1));
         out = dir.path / "out";
         fs::create_directory(out);
+        // The work folder, where the font reports go.
+        work = dir.path / "work";
+        fs::create_directory(work);
+        const char* before = std::getenv("QAVOTMP");
+        if (before) workBefore = before;
+        hadWork = before != nullptr;
+        ::setenv("QAVOTMP", work.c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadWork)
+            ::setenv("QAVOTMP", workBefore.c_str(), 1);
+        else
+            ::unsetenv("QAVOTMP");
+        ExportTest::TearDown();
     }
     // Exports the sample in the format; the written file's path.
     std::string exportAs(const std::string& name) {
@@ -80,25 +95,31 @@ protected:
             if (name == f.name) {
                 const std::string path = (out / "sample").string();
                 // Each format starts afresh: no question about an old file.
-                fs::remove(path + "." + f.extension);
+                fs::remove(f.file(path));
                 EXPECT_EQ(f.run(sample, path), 1) << name;
-                return path + "." + f.extension;
+                return f.file(path);
             }
         ADD_FAILURE() << "no format " << name;
         return "";
     }
     GraphDocument* sample = nullptr;
-    fs::path out;
+    fs::path out, work;
+    std::string workBefore;
+    bool hadWork = false;
 };
 
 } // namespace
 
 TEST_F(ExportFormatsTest, EpsIsDrawnInsideItsBoundingBoxWithTheTiffPreviewAndNoWorkFileLeft) {
+    // A file of the user's named like the font report.
+    std::ofstream(out / "sample.LOG") << "mine";
     const std::string eps = exportAs("EPS");
-    // The preview made for the file is gone; the EPS is left with the
-    // driver's report of its fonts under the target's name.
-    EXPECT_EQ(filesIn(out), (std::vector<std::string>{"sample.EPS", "sample.LOG"}));
-    EXPECT_NE(readBytes((out / "sample.LOG").string()).find("NimbusSans-Regular"), std::string::npos);
+    // The preview made for the file is gone; the EPS is left beside the
+    // user's file, which is untouched, and the driver's report of its fonts
+    // goes to the work folder under the target's name.
+    EXPECT_EQ(filesIn(out), (std::vector<std::string>{"sample.LOG", "sample.eps"}));
+    EXPECT_EQ(readBytes((out / "sample.LOG").string()), "mine");
+    EXPECT_NE(readBytes((work / "sample.log").string()).find("NimbusSans-Regular"), std::string::npos);
     const std::string bytes = readBytes(eps);
     ASSERT_GT(bytes.size(), 30u);
     ASSERT_EQ(bytes.substr(0, 4), "\xc5\xd0\xd3\xc6");
@@ -337,8 +358,8 @@ TEST_F(ExportFormatsTest, PostScriptFilesNameTheirTargetInTheirTitle) {
         const std::string title = bytes.substr(at + 9, bytes.find_first_of("\r\n", at) - at - 9);
         EXPECT_EQ(title, path);
         if (std::string(name) == "AI") continue;
-        // The font report beside it names it too.
-        const std::string report = readBytes((out / "sample.LOG").string());
+        // The font report in the work folder names it too.
+        const std::string report = readBytes((work / "sample.log").string());
         const size_t named = report.find(path);
         ASSERT_NE(named, std::string::npos) << report;
         EXPECT_TRUE(report[named + path.size()] == '\r' || report[named + path.size()] == '\n') << report;
