@@ -29,8 +29,9 @@
 namespace {
 
 // File types whose files open with the default link options when the name
-// carries none: unknown, CSV, DIF, plain text, PRN.
-constexpr FileType kLinkOptionTypes[] = {0, 9, 10, 14, 34};
+// carries none: unknown, DIF, plain text, PRN. A CSV file opens as the Open
+// command opens it, split at the separator its first lines use.
+constexpr FileType kLinkOptionTypes[] = {0, 10, 14, 34};
 constexpr size_t kTitleLength = 128;
 constexpr int32_t kMaxRoleCode = 14;
 constexpr int32_t kRightAxisOffset = 7;

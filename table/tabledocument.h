@@ -14,8 +14,10 @@ struct Vgc;         // screen graphics context of the window (graphics layer)
 struct QplWindow;   // the window library's window record
 struct CellFitting; // the sizing of an open bulk fill (table/cellfitting.h)
 
-// Largest number of lines and of columns a table may have (inclusive).
-constexpr int32_t kMaxTableLines = 1000000;
+// Largest number of lines and of columns a table may have (inclusive): the
+// title line 0 and 1,000,000 data lines; 1,000,000 columns.
+constexpr int32_t kMaxTableDataLines = 1000000;
+constexpr int32_t kMaxTableLines = kMaxTableDataLines + 1;
 constexpr int32_t kMaxTableColumns = 1000000;
 
 // Bits of TableDocument::flags.

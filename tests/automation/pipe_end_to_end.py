@@ -235,7 +235,15 @@ def table_commands(server, a):
           "data.txt<SEP=TAB looks for the whole name")
     w = a.open(server.path("values.csv"))
     got = cells(w)
-    check(w > 0 and b"7" in got.values() and b"8" in got.values(), "a CSV without '<' takes the default link options")
+    check(w > 0 and b"7" in got.values() and b"8" in got.values(), "a CSV without '<' of semicolons splits on them")
+    # A CSV of commas opens as the Open command opens it: split at the
+    # separator its lines use, not at the link options' semicolon.
+    with open(server.path("commas.csv"), "w") as f:
+        f.write("Zeit,Wert\n1,2.5\n2,3.5\n")
+    w = a.open(server.path("commas.csv"))
+    got = cells(w)
+    check(w > 0 and b"2.5" in got.values() and b"Wert" in got.values() and b"1,2.5" not in got.values(),
+          "a CSV without '<' of commas splits on commas")
 
     # A file open in an owned window, and in a window of the user.
     shared = make_table_file(a, server.path("shared.qtf"))
@@ -261,7 +269,8 @@ def table_commands(server, a):
     check([a.get_type(w, c) for c in (1, 2, 3)] == [1, 8, 8], "sets Y right on the selected columns")
     check(a.get_type(w, 99) == -4 and a.set_type(w, 1, 15) == -4 and a.write(w, -1, 1, "") == -4,
           "out-of-range arguments give -4")
-    check(a.write(w, 1000000, 1, "x") == -4 and a.write(w, 1, 1000000, "x") == -4 and a.columns(w, 0) == 11,
+    # The title line 0 and 1,000,000 data lines; 1,000,000 columns.
+    check(a.write(w, 1000001, 1, "x") == -4 and a.write(w, 1, 1000000, "x") == -4 and a.columns(w, 0) == 11,
           "QT_WRITECELL one line or column past the largest table gives -4")
     before = cells(w, 12)
     path = server.path("saved.qtf")

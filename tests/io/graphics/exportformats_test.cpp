@@ -379,12 +379,12 @@ bool near(Rgb a, Rgb b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-// The pixels of the picture within 24 of each sample colour.
-std::vector<int64_t> countSampleColours(const screenpicture::Picture& p) {
+// The pixels of the picture within `tolerance` of each sample colour.
+std::vector<int64_t> countSampleColours(const screenpicture::Picture& p, int tolerance = 24) {
     std::vector<int64_t> counts(std::size(kSampleColours), 0);
     for (uint32_t c : p.pixels) {
         const Rgb rgb{static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)};
-        for (size_t i = 0; i < std::size(kSampleColours); ++i) counts[i] += near(rgb, kSampleColours[i], 24);
+        for (size_t i = 0; i < std::size(kSampleColours); ++i) counts[i] += near(rgb, kSampleColours[i], tolerance);
     }
     return counts;
 }
@@ -417,17 +417,18 @@ TEST_F(ExportFormatsTest, EveryExportShowsTheColoursOfTheScreen) {
     for (size_t i = 0; i < shown.size(); ++i) ASSERT_GT(shown[i], 20) << "the screen shows sample colour " << i;
 
     const std::string png = (dir.path / "page.png").string();
-    // CMYK drawn as the plain complement of RGB, as the drivers write it
-    // (not through a press profile).
-    const std::string gs =
-        "gs -q -dSAFER -dNOPAUSE -dBATCH -dUseFastColor=true -r40 -sDEVICE=png16m -sOutputFile=" + quoted(png) + " ";
+    // Ghostscript's default rendering, as viewers draw EPS and PS: a graph
+    // whose colour model the user left at RGB shows the screen's colours
+    // within 2 levels (CMYK would go through Ghostscript's press profile).
+    ASSERT_EQ(sample->colourModel, 0);
+    const std::string gs = "gs -q -dSAFER -dNOPAUSE -dBATCH -r40 -sDEVICE=png16m -sOutputFile=" + quoted(png) + " ";
     std::vector<std::pair<std::string, screenpicture::Picture>> pictures;
     pictures.emplace_back("EPS", pictureOfTool(gs + "-dEPSCrop " + quoted(exportAs("EPS")), png));
     pictures.emplace_back("PS", pictureOfTool(gs + quoted(exportAs("PS")), png));
     pictures.emplace_back("BMP", pictureOfTool("convert " + quoted(exportAs("BMP")) + " " + quoted(png), png));
     for (const auto& [name, picture] : pictures) {
         ASSERT_FALSE(picture.pixels.empty()) << name;
-        const std::vector<int64_t> counts = countSampleColours(picture);
+        const std::vector<int64_t> counts = countSampleColours(picture, name == "BMP" ? 24 : 2);
         for (size_t i = 0; i < counts.size(); ++i) EXPECT_GT(counts[i], 20) << name << ": sample colour " << i;
     }
 
