@@ -71,12 +71,6 @@ int16_t openStream(StreamFile* stream, const char* path, char mode) {
     return attach(stream, os::openFile(path, cmode));
 }
 
-int16_t openRegularStream(StreamFile* stream, const char* path) {
-    clearHandle(stream);
-    if (!pathFits(path)) return fail(stream, kStreamOpenFailed);
-    return attach(stream, os::openRegularFile(path));
-}
-
 int16_t createStream(StreamFile* stream, const char* path) {
     clearHandle(stream);
     if (!pathFits(path)) return fail(stream, kStreamOpenFailed);

@@ -35,9 +35,6 @@ struct StreamFile {
 // for 'w' and 'a' with ids::framework::readOnlyOrDeleteRefused (status 3).
 // 1/0.
 int16_t openStream(StreamFile* stream, const char* path, char mode);
-// Opens a regular file read only; anything else (a FIFO, a device) fails at
-// once with status 5 instead of waiting for a writer. 1/0.
-int16_t openRegularStream(StreamFile* stream, const char* path);
 // Creates or truncates a file for reading and writing ("wb+"). 1/0.
 int16_t createStream(StreamFile* stream, const char* path);
 // Creates a new work file with an unpredictable name "tm<6 digits>-qavo.$$$"

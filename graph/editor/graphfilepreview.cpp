@@ -8,6 +8,7 @@
 #include "framework/base/memory.h"
 #include "framework/files/chunkfile.h"
 #include "framework/files/filetype.h"
+#include "framework/files/regularstream.h"
 #include "framework/files/streamfile.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"

@@ -8,8 +8,8 @@ struct Rect;
 struct Vgc;
 
 // The most pixels a preview may declare (width x height), checked before
-// any of its data is read: a preview the program writes has at most
-// 148 x 136, and a file from elsewhere whose preview claims millions of
+// any of its data is read: a preview the program writes has about
+// 200 x 140, and a file from elsewhere whose preview claims millions of
 // pixels in a few bytes of run-length data is shown without it.
 inline constexpr int64_t kMaxPreviewPixels = int64_t{1} << 22;
 

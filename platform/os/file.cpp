@@ -88,22 +88,6 @@ std::FILE* createExclusive(const char* path, CreateFailure& why, bool& attached)
 
 std::FILE* openFile(const char* path, const char* mode) { return path ? std::fopen(sys(path).c_str(), mode) : nullptr; }
 
-std::FILE* openRegularFile(const char* path) {
-    if (!path) return nullptr;
-    // Without O_NONBLOCK the open of a FIFO waits for a writer.
-    const int fd = open(sys(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    const int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        close(fd);
-        return nullptr;
-    }
-    std::FILE* f = fdopen(fd, "rb");
-    if (!f) close(fd);
-    return f;
-}
-
 uint64_t randomBits() {
     uint64_t v = 0;
     if (getrandom(&v, sizeof v, 0) == static_cast<ssize_t>(sizeof v)) return v;

@@ -59,9 +59,6 @@ std::FILE* createExclusive(const char* path, CreateFailure& why, bool& attached)
 
 // fopen(3) of a program path; null on failure.
 std::FILE* openFile(const char* path, const char* mode);
-// A regular file opened for reading ("rb"); null at once for anything else
-// (a FIFO, a device, a directory), without waiting for a writer or a device.
-std::FILE* openRegularFile(const char* path);
 
 // Random bits from the system's source, for unpredictable work-file names.
 uint64_t randomBits();
