@@ -132,10 +132,6 @@ bool enableWindow(Hwnd hwnd, bool enable) {
         if (s.focus && isDescendant(s.focus, hwnd)) moveFocusOutOf(hwnd);
     }
     callProc(hwnd, msg::enable, enable ? 1 : 0, 0);
-    // Controls inside draw themselves by the state of the whole chain (the
-    // buttons of a palette under a dialog that disabled its frame): they
-    // repaint as well.
-    if (windowOf(hwnd)) invalidateRect(hwnd, nullptr, true);
     return true;
 }
 

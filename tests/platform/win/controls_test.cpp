@@ -103,27 +103,6 @@ TEST_F(ControlTest, AutoRadioButtonsAndThreeStateBoxes) {
     EXPECT_EQ(states, (std::vector<win::MsgResult>{1, 2, 0, 1}));
 }
 
-// A button repainted while its frame was disabled (a modal dialog over it)
-// draws enabled again as soon as the frame is enabled, without a hover.
-TEST_F(ControlTest, ControlsRepaintWhenTheirFrameIsEnabledAgain) {
-    win::Hwnd push = make(win::kButtonClass, win::bs::pushButton, 10, 10, 80, 24, 1, "Gr\x81n");
-    auto pixels = [&] {
-        win::test::processPending();
-        std::vector<gpi::Colour> out;
-        win::Bounds r = win::windowRect(push);
-        for (int32_t y = r.bottom; y < r.top; ++y)
-            for (int32_t x = r.left; x < r.right; ++x) out.push_back(win::test::desktopPixel(at(push, x, y)));
-        return out;
-    };
-    const std::vector<gpi::Colour> enabled = pixels();
-    win::enableWindow(owner, false);
-    win::invalidateRect(push, nullptr, false); // uncovered while disabled
-    const std::vector<gpi::Colour> disabled = pixels();
-    ASSERT_NE(disabled, enabled) << "a disabled button looks the same";
-    win::enableWindow(owner, true);
-    EXPECT_EQ(pixels(), enabled);
-}
-
 TEST_F(ControlTest, OwnerDrawnButtonAsksItsOwnerToPaint) {
     win::Hwnd user = make(win::kButtonClass, win::bs::userButton, 10, 10, 60, 24, 4, "U");
     win::test::processPending();
