@@ -384,7 +384,10 @@ TEST(CurveRegression, IllConditionedPolynomialsKeepTheDigitsOfTheirUncertainties
     auto check = [&] {
         RegressionFit fit;
         const int n = static_cast<int>(x.size()) - 1;
-        ASSERT_EQ(fitRegression(fo::svdPolynomialFit, static_cast<int16_t>(degree), x.data(), y.data(), nullptr,
+        // Deviations of 1 given: the uncertainties are the unscaled ones of
+        // the references, not scaled by the residual variance.
+        const std::vector<double> ones(x.size(), 1.0);
+        ASSERT_EQ(fitRegression(fo::svdPolynomialFit, static_cast<int16_t>(degree), x.data(), y.data(), ones.data(),
                                 nullptr, n, &fit),
                   1)
             << name;
