@@ -342,6 +342,7 @@ void saveListFile(FileListState* s) {
 void loadListFile(FileListState* s) {
     char path[kMaxPath];
     if (!chooseListFile(s, ids::graph::loadFileListTitle, 0, path)) return;
+    findFileInAnyCase(path, path); // a list named in another case than on disk
     if (getFileType(path) != kListFileType || !fileExists(path)) {
         showMessage(ids::graph::fileDamaged, 1, path);
         return;
