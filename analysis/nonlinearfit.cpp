@@ -39,8 +39,8 @@ constexpr double kGradientTolerance = 1e-14;
 constexpr double kLargestLambda = 1e30;
 constexpr int kFlatSimplexToStop = 4;
 // Ridders' extrapolation: the step halves per column of the tableau, which
-// has at most kTableau columns (differences at h, h/2 and h/4, the last
-// extrapolation of the sixth order).
+// has at most kTableau columns (differences at h, h/2, ... h/16, the last
+// extrapolation of the tenth order).
 constexpr double kShrink = 2.0;
 constexpr int kTableau = 5;
 
@@ -67,7 +67,7 @@ struct FitMatrix {
 };
 
 // Ridders: a tableau of the central differences d[0..count) at steps h,
-// h/2, h/4, each column extrapolated to step 0; the answer is the entry of
+// h/2, h/4, ..., each column extrapolated to step 0; the answer is the entry of
 // least estimated error, and the search stops once higher orders grow worse.
 double extrapolateDifferences(const double* d, int count) {
     double a[kTableau][kTableau];
