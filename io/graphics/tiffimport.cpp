@@ -844,7 +844,7 @@ int16_t unpackBits(StripInput& in, uint8_t* out, int64_t size) {
         if (n == -128) continue;
         const int64_t count = n >= 0 ? n + 1 : 1 - n;
         if (written + count > size) {
-            tellProblem("UnpackBits: overflow");
+            refuse(in.reader, "UnpackBits: overflow");
             return 0;
         }
         if (n >= 0) {
@@ -906,10 +906,13 @@ int16_t decodeLzwStrip(TiffReader* r, StripInput& in, uint8_t* out, int64_t size
             continue;
         }
         if (code == kLzwEnd) return 1;
-        if (!cleared) return 0; // data before the strip's first Clear
+        if (!cleared) {
+            refuse(r, "LZWDecode: the strip does not begin with a Clear code");
+            return 0;
+        }
         if (previous < 0) {
             if (code >= kLzwFirstFree) {
-                tellProblem("LZW: undefined code %u", code);
+                refuse(r, "LZW: undefined code %u", code);
                 return 0;
             }
             out[written++] = static_cast<uint8_t>(code);
@@ -920,7 +923,10 @@ int16_t decodeLzwStrip(TiffReader* r, StripInput& in, uint8_t* out, int64_t size
         uint32_t shown = code;
         if (code >= nextFree) {
             // Not yet in the table: the string before and its own first byte.
-            if (nextFree >= kLzwCodes) return 0;
+            if (nextFree >= kLzwCodes) {
+                refuse(r, "LZWDecode: undefined code %u in a full table", code);
+                return 0;
+            }
             shown = nextFree;
         }
         if (nextFree < kLzwCodes) {
@@ -931,7 +937,7 @@ int16_t decodeLzwStrip(TiffReader* r, StripInput& in, uint8_t* out, int64_t size
             t.first[e] = t.first[j];
             t.last[e] = shown == e ? t.first[j] : t.first[code];
             if (t.length[e] >= kLzwCodes) {
-                tellProblem("LZW: code string to long");
+                refuse(r, "LZW: code string to long");
                 return 0;
             }
             if (nextFree == 511) width = 10;
@@ -939,7 +945,10 @@ int16_t decodeLzwStrip(TiffReader* r, StripInput& in, uint8_t* out, int64_t size
             if (nextFree == 2047) width = 12;
         }
         // A table that is full takes no entry until the next Clear.
-        if (written + t.length[shown] > size) return 0;
+        if (written + t.length[shown] > size) {
+            refuse(r, "LZWDecode: a string runs past its strip");
+            return 0;
+        }
         writeLzwString(t, shown, out + written);
         written += t.length[shown];
         previous = shown;
@@ -956,6 +965,45 @@ bool growStripBuffer(TiffReader* r, int64_t bytes) {
     }
     r->strip = grown;
     r->stripCapacity = static_cast<int32_t>(bytes);
+    return true;
+}
+
+// The most bytes a strip of `count` bytes can decode to: its own bytes
+// uncompressed, 128 bytes from 2 of PackBits, a string of up to the table's
+// length from each code of at least 9 bits of LZW, and for the fax codes
+// rows of at least one bit each.
+int64_t mostDecodedBytes(const TiffReader* r, int64_t count) {
+    switch (r->compression) {
+        case tiffcompression::none: return count;
+        case tiffcompression::packBits: return count * 64;
+        case tiffcompression::lzw: return (count * 8 / 9 + 1) * kLzwCodes;
+        default: return (count * 8 + 1) * r->rowBytes;
+    }
+}
+
+// Whether the strips' bytes in the file can hold the rows the directory
+// declares: checked before the picture is allocated, so that a small file
+// never costs the memory and time of a picture it does not hold.
+bool checkStripsHoldPicture(TiffReader* r) {
+    const int64_t stripSize = r->rowBytes * r->rowsPerStrip;
+    const uint32_t lastRows = r->height % r->rowsPerStrip;
+    const bool counted = r->has(stripByteCounts);
+    for (uint32_t i = 0; i < r->strips; ++i) {
+        const int64_t decoded = i + 1 == r->strips && lastRows ? r->rowBytes * lastRows : stripSize;
+        const int64_t offset = r->slot(stripOffsets).at(i);
+        const int64_t count = counted ? r->slot(stripByteCounts).at(i) : r->fileBytes - offset;
+        // Strips outside the file are the reading's read error.
+        if (offset > r->fileBytes || offset + std::max<int64_t>(count, 0) > r->fileBytes) {
+            r->readError = true;
+            return false;
+        }
+        if (mostDecodedBytes(r, count) >= decoded) continue;
+        if (r->compression == tiffcompression::none)
+            return refuse(r, "Read error on strip %u; got %lld bytes, expected %lld", i, static_cast<long long>(count),
+                          static_cast<long long>(decoded));
+        return refuse(r, "Not enough data in strip %u: %lld bytes cannot hold %lld", i, static_cast<long long>(count),
+                      static_cast<long long>(decoded));
+    }
     return true;
 }
 
@@ -1017,7 +1065,12 @@ bool readTiffStrips(TiffReader* r, uint8_t* data) {
             case tiffcompression::packBits: done = unpackBits(in, out, decoded); break;
             default: done = decodeLzwStrip(r, in, out, decoded); break;
         }
-        if (!done) return false;
+        if (!done) {
+            // Every refusal carries its message: a decoder that said none
+            // gets the one of the strip.
+            if (!r->readError && !r->formatError && !r->noMemory) refuse(r, "Read error on strip %u", i);
+            return false;
+        }
         const auto percent = static_cast<int16_t>((int64_t{i} + 1) * 100 / r->strips);
         if (!updateProgressBox(r->progress, percent, working ? working : "")) {
             r->cancelled = true;
@@ -1062,6 +1115,7 @@ PixelImage* readTiffDirectory(TiffReader* r, uint32_t offset) {
     for (uint32_t i = 0; i < entries; ++i)
         if (!readTiffEntry(r)) return nullptr;
     if (!checkTiffTags(r) || !findResolution(r) || !checkSize(r)) return nullptr;
+    if (!checkStripsHoldPicture(r)) return nullptr;
     auto* image = static_cast<PixelImage*>(allocMem(sizeof(PixelImage)));
     if (!image) {
         r->noMemory = true;

@@ -293,8 +293,7 @@ TEST_F(TiffReaderTest, RowsOfEveryDecoder) {
 
 // What damaged strips give: codes that run out keep what was decoded (the
 // rest zero), a run past its row is cut there, a table that fills without
-// Clear takes no more entries, a Clear after a Clear is one Clear, and an
-// uncompressed strip shorter than its rows leaves the rest zero.
+// Clear takes no more entries and a Clear after a Clear is one Clear.
 TEST_F(TiffReaderTest, DamagedStripsAreReadAsFarAsTheyGo) {
     ReadPicture full;
     readPicture("lzwfull.tif", &full);
@@ -319,15 +318,6 @@ TEST_F(TiffReaderTest, DamagedStripsAreReadAsFarAsTheyGo) {
     EXPECT_EQ(over.row(0)[1], 0x00);
     EXPECT_EQ(over.row(1)[0], 0x30); // white 2, black 2, white cut at 6
     EXPECT_EQ(over.row(1)[1], 0x00);
-
-    ReadPicture shortStrip;
-    readPicture("shortstrip.tif", &shortStrip);
-    ASSERT_EQ(shortStrip.result, 1);
-    ASSERT_NE(shortStrip.image, nullptr);
-    // The strip before held 9s: none of them shows through.
-    const uint8_t rows[] = {9, 9, 9, 9, 9, 9, 9, 9, 1, 2, 3, 4, 5, 0, 0, 0};
-    for (int32_t y = 0; y < 4; ++y) EXPECT_EQ(std::memcmp(shortStrip.row(y), rows + 4 * y, 4), 0) << y;
-    EXPECT_TRUE(shownMessages().empty());
 }
 
 // The importer into a document.
@@ -420,8 +410,11 @@ TEST_F(TiffImportTest, RefusedFilesAddNothing) {
         {"widerow.tif", -2, problem, "too large"},
         {"bigimage.tif", -2, problem, "too large"},
         {"nooffsets.tif", -2, problem, "no StripOffsets"},
-        {"packbitsover.tif", 0, problem, "UnpackBits: overflow"},
-        {"lzwnoclear.tif", 0, 0, nullptr}, // a strip that does not begin with Clear
+        {"packbitsover.tif", -2, problem, "UnpackBits: overflow"},
+        {"lzwnoclear.tif", -2, problem, "does not begin with a Clear code"},
+        // An uncompressed strip shorter than its rows: refused, as libtiff
+        // does, never a picture with rows the file does not hold.
+        {"shortstrip.tif", -2, problem, "Read error on strip 1; got 5 bytes, expected 8"},
         {"maketiff.py", -2, problem, "Invalid file format"},
     };
     for (const Case& c : cases) {
