@@ -18,6 +18,7 @@
 #include "framework/files/streamfile.h"
 #include "framework/files/textlist.h"
 #include "framework/files/workfiles.h"
+#include "shell/recovery.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphclipboard.h"
@@ -131,6 +132,7 @@ struct Started {
     bool help = false;
     bool libraries = false;
     bool pipeServer = false;
+    bool endSignals = false;
 };
 // Global: what the program's one start-up has done, for the end to undo.
 Started started;
@@ -566,12 +568,20 @@ bool startSteps(StartKind kind) {
 } // namespace
 
 int16_t startProgram(StartKind kind) {
-    if (startSteps(kind)) return 1;
+    if (startSteps(kind)) {
+        // A session ended from outside keeps its modified tables.
+        if (kind == StartKind::session) {
+            startWatchingEndSignals();
+            started.endSignals = true;
+        }
+        return 1;
+    }
     endProgram();
     return 0;
 }
 
 void endProgram() {
+    if (started.endSignals) stopWatchingEndSignals();
     // The pipe's sessions end first: their threads are waited for.
     if (started.pipeServer) stopPipeServer();
     setPickNotifyOps(nullptr);
@@ -637,6 +647,7 @@ void endProgram() {
 
 void openDefaultDocument() {
     if (isBatchMode()) return;
+    offerRecoveryCopies();
     for (int16_t kind : {kTableWindowKind, kGraphWindowKind})
         if (countWindows(qpltype::document, kind, 1) > 0) return;
     if (programSettings.startWithNewTable) {

@@ -572,6 +572,41 @@ TEST_F(OfferedCommands, TheChartSettingsCommandIsEnabledOnlyWhereItOpensAPage) {
 // slots filled, and a BMP reaches a graph through every caller: opened by
 // name (the command line and Open), dropped on a graph view, placed by the
 // chart code.
+// QT_OPEN of a file the session has open already answers the same window;
+// another session is told the window is not its own. A graph asked for on
+// a device (a macro's QR_OPENGRAPH('/dev/urandom')) opens no window.
+TEST_F(OfferedCommands, OpeningWhatIsOpenAlreadyAndWhatIsNoFile) {
+    const std::string path = (settings / "Reihe.QTF").string();
+    fs::create_directories(settings);
+    TableDocument* doc = tableDocumentOf(table);
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
+    const auto open = [&](int32_t session) {
+        std::vector<uint8_t> payload(8, 0);
+        std::memcpy(payload.data(), &session, 4); // little-endian hosts only run these tests
+        payload.insert(payload.end(), path.begin(), path.end());
+        payload.push_back(0);
+        PipeCommandCall call;
+        call.sessionId = session;
+        call.payload.bytes = payload;
+        dispatchPipeCommand(pipecmd::tableOpen, call);
+        int32_t code = 0;
+        if (call.reply.size() >= 4) std::memcpy(&code, call.reply.data(), 4);
+        return code;
+    };
+    const int32_t first = open(77);
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(open(77), first) << "the session's own window again";
+    EXPECT_EQ(open(78), pipereply::notOwned);
+    if (QplWindow* w = findHandleWindow(first)) w->ownerTag = 0;
+
+    clearShownMessages();
+    const int32_t graphs = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
+    EXPECT_EQ(openGraphWindow("/dev/urandom", 0, 0, 1, 5, 0, 0), nullptr);
+    EXPECT_EQ(openGraphWindow(settings.c_str(), 0, 0, 1, 5, 0, 0), nullptr) << "a folder";
+    EXPECT_EQ(chartscenario::countWindowsOf(chartscenario::isGraphFrame), graphs);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileCannotOpen});
+}
+
 TEST_F(OfferedCommands, TheGraphicsImportReachesEveryCaller) {
     constexpr int16_t kImportCommand = 31;
     const std::string bmp = (fs::path(QAVO_FIXTURES) / "io" / "graphics" / "im_rgb24.bmp").string();
@@ -644,7 +679,7 @@ TEST_F(OfferedCommands, TiffPicturesOpenAndRefusedPicturesStayOutOfTheTables) {
         {(fs::path(QAVO_FIXTURES) / "io" / "graphics" / "truncated.bmp").string(), {ids::graph::fileDamaged}},
         {(tiff / "stripoffpast.tif").string(), {ids::graph::fileDamaged}},
         {(tiff / "refuse_g4.tif").string(), {ids::tiffimport::cannotImport}},
-        {(tiff / "lzwnoclear.tif").string(), {}},
+        {(tiff / "lzwnoclear.tif").string(), {ids::tiffimport::cannotImport}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -2,6 +2,7 @@
 // headless presenter with a scratch settings directory: what each command
 // line opens, whether the message loop runs, the exit status, the settings
 // file written at every end, and the default document a start opens.
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "shell/commandline.h"
 #include "shell/programentry.h"
 #include "shell/programsettings.h"
+#include "resources/stringids.h"
 #include "shell/recentfiles.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
@@ -60,6 +62,7 @@ struct SeenRun {
     std::vector<std::string> tables;  // titles of the shown table windows
     std::vector<std::string> cells;   // of the first table: (1, 1) and (2, 1)
     std::vector<int32_t> tableOwners; // owner tags of the table windows
+    bool tableModified = false;       // the first table
 } run;
 
 // What the test sets up after the start (the settings are read by then).
@@ -71,6 +74,8 @@ struct StartSetup {
     bool recordProgress = false;            // the progress box's bar recorded
     std::vector<std::string> markForReopen; // entered and marked before the exit
     bool clearMarks = false;                // every mark cleared before the exit
+    const char* changeCell = nullptr;       // typed into (1, 1) of the first table, then SIGTERM
+    int16_t answerAtExit = -1;              // the message boxes' answer from the loop on
 } setup;
 
 // The bar of the progress box as it was painted: its percentages, and how
@@ -193,6 +198,17 @@ void lookAndExit() {
         setRecentFileFlags(path.c_str(), recentflag::reopen, 1);
     }
     if (setup.clearMarks) clearReopenMarks();
+    if (setup.answerAtExit >= 0) setMessageAnswer(setup.answerAtExit);
+    if (TableDocument* d = tableDocumentOf(nextTableWindow(nullptr))) {
+        run.tableModified = d->flags & tableflag::modified;
+        if (setup.changeCell) {
+            setCellText(d, 1, 1, setup.changeCell, 0);
+            d->flags |= tableflag::modified;
+            // Ended from outside, as at a logout: the loop ends by the signal.
+            std::raise(SIGTERM);
+            return;
+        }
+    }
     postWindowMessage(getMainWindow(), qplmsg::command, kExitCommand, 0);
 }
 
@@ -333,6 +349,49 @@ TEST_F(ProgramEntry, ATableFileOnTheCommandLineOpensInATableWindowOnce) {
     EXPECT_EQ(run.cells, (std::vector<std::string>{"1,5", "Größe"}));
     EXPECT_EQ(run.graphWindows, 0) << "the table is the document; no default graph beside it";
     EXPECT_EQ(run.calls, (std::vector<std::string>{"recent Messung.QTF", "recent Messung.QTF"}));
+}
+
+// SIGTERM to a program holding a modified table, as a logout sends it: the
+// table is kept as a recovery copy in the settings folder's work folder and
+// its file stays as it was; the next start asks whether to recover it, and
+// taking the copy gives the changed table of that file, still unsaved.
+TEST_F(ProgramEntry, ATableModifiedWhenTheProgramIsEndedFromOutsideIsOfferedAtTheNextStart) {
+    setup.realTables = true;
+    const std::string bytes = qtfBytes();
+    std::ofstream(dir / "Messung.QTF", std::ios::binary) << bytes;
+    setup.changeCell = "geändert";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(enter({"Messung.QTF"}), 0);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(run.loopRan);
+    std::vector<fs::path> copies;
+    for (const auto& e : fs::directory_iterator(settings / "qavo" / "work"))
+        if (e.path().extension() == ".qtf") copies.push_back(e.path());
+    ASSERT_EQ(copies.size(), 1u) << "one recovery copy";
+    std::ifstream kept(dir / "Messung.QTF", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bytes) << "the user's file is untouched";
+
+    // The next start asks, and the copy taken is the changed table.
+    setup = StartSetup{.realTables = true, .answerAtExit = 1};
+    run = SeenRun{};
+    clearShownMessages();
+    setMessageAnswer(0);
+    EXPECT_EQ(enter({}), 0);
+    ASSERT_FALSE(shownMessages().empty());
+    EXPECT_EQ(shownMessages()[0].id, ids::graph::recoverChangesAsk);
+    ASSERT_FALSE(shownMessages()[0].args.empty());
+    EXPECT_EQ(shownMessages()[0].args[0], (dir / "Messung.QTF").string());
+    EXPECT_EQ(run.tables, std::vector<std::string>{(dir / "Messung.QTF").string()});
+    EXPECT_EQ(run.cells, (std::vector<std::string>{"geändert", "Größe"}));
+    EXPECT_TRUE(run.tableModified) << "recovered, not saved";
+    EXPECT_FALSE(fs::exists(copies[0])) << "a copy is offered once";
+
+    // Nothing is left to offer.
+    run = SeenRun{};
+    clearShownMessages();
+    setup = StartSetup{};
+    EXPECT_EQ(enter({}), 0);
+    for (const ShownMessage& m : shownMessages()) EXPECT_NE(m.id, ids::graph::recoverChangesAsk);
 }
 
 // `qavo m.qcd`: the program starts, runs the macro and goes on with what
