@@ -113,9 +113,9 @@ void serveQT_OPEN(PipeCommandCall& call) {
         return;
     }
     // A file the session has open already answers its window; one that
-    // another session holds is not the session's to take.
+    // another session holds is not the session's to take (-1, as ever).
     if (w->ownerTag != 0) {
-        replyPipe(call, w->ownerTag == call.sessionId ? handleOfWindow(w) : pipereply::notOwned);
+        replyPipe(call, w->ownerTag == call.sessionId ? handleOfWindow(w) : pipereply::failed);
         return;
     }
     replyPipe(call, giveWindowToSession(w, call.sessionId));

@@ -573,7 +573,7 @@ TEST_F(OfferedCommands, TheChartSettingsCommandIsEnabledOnlyWhereItOpensAPage) {
 // name (the command line and Open), dropped on a graph view, placed by the
 // chart code.
 // QT_OPEN of a file the session has open already answers the same window;
-// another session is told the window is not its own. A graph asked for on
+// another session is refused it. A graph asked for on
 // a device (a macro's QR_OPENGRAPH('/dev/urandom')) opens no window.
 TEST_F(OfferedCommands, OpeningWhatIsOpenAlreadyAndWhatIsNoFile) {
     const std::string path = (settings / "Reihe.QTF").string();
@@ -596,7 +596,7 @@ TEST_F(OfferedCommands, OpeningWhatIsOpenAlreadyAndWhatIsNoFile) {
     const int32_t first = open(77);
     ASSERT_GT(first, 0);
     EXPECT_EQ(open(77), first) << "the session's own window again";
-    EXPECT_EQ(open(78), pipereply::notOwned);
+    EXPECT_EQ(open(78), pipereply::failed) << "another session's window";
     if (QplWindow* w = findHandleWindow(first)) w->ownerTag = 0;
 
     clearShownMessages();
