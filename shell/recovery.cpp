@@ -1,5 +1,5 @@
-// Recovery copies of modified tables when the program is ended from
-// outside, and their offer at the next start.
+// Recovery copies of modified tables and graphs when the program is ended
+// from outside, and their offer at the next start.
 #include "shell/recovery.h"
 
 #include <algorithm>
@@ -13,6 +13,9 @@
 #include "framework/files/places.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/window.h"
+#include "graph/editor/graphsave.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/model/graphdocument.h"
 #include "platform/os/endsignals.h"
 #include "platform/os/file.h"
 #include "platform/os/savefile.h"
@@ -25,10 +28,13 @@
 
 namespace {
 
-// A copy is "recovered-<seconds since the epoch>-<n>.qtf"; beside it "<copy>.name" holds the
-// path of the table's file, or "untitled:" and the window's title. The name
-// file is written after the copy, so a copy without one was cut short.
+// A copy is "recovered-<seconds since the epoch>-<n>.qtf" for a table and
+// ".qgf" for a graph; beside it "<copy>.name" holds the path of the
+// document's file, or "untitled:" and the window's title. The name file is
+// written after the copy, so a copy without one was cut short.
 constexpr const char* kCopyPrefix = "recovered-";
+constexpr const char* kTableSuffix = ".qtf";
+constexpr const char* kGraphSuffix = ".qgf";
 constexpr const char* kNameSuffix = ".name";
 constexpr const char* kUntitled = "untitled:";
 // The answer of the question's first button.
@@ -61,18 +67,45 @@ std::string readTextFile(const std::string& path) {
     return text;
 }
 
-bool writeRecoveryCopy(const std::string& folder, QplWindow* window, int32_t n) {
-    TableDocument* doc = tableDocumentOf(window);
+std::string copyPathFor(const std::string& folder, int32_t n, const char* suffix) {
     char name[64];
-    std::snprintf(name, sizeof name, "%s%lld-%d.qtf", kCopyPrefix, static_cast<long long>(os::currentTime()),
-                  static_cast<int>(n));
-    const std::string copy = folder + "/" + name;
-    if (!writeTableCopy(doc, copy.c_str())) return false;
-    const std::string origin =
-        (doc->flags & tableflag::hasFile) ? std::string(doc->path) : kUntitled + std::string(doc->path);
+    std::snprintf(name, sizeof name, "%s%lld-%d%s", kCopyPrefix, static_cast<long long>(os::currentTime()),
+                  static_cast<int>(n), suffix);
+    return folder + "/" + name;
+}
+
+// The name file beside a copy written; without it the copy goes.
+bool nameCopy(const std::string& folder, const std::string& copy, const std::string& origin) {
     if (writeTextFile(folder, copy + kNameSuffix, origin)) return true;
     os::removeFile(copy.c_str());
     return false;
+}
+
+bool writeRecoveryCopy(const std::string& folder, QplWindow* window, int32_t n) {
+    TableDocument* doc = tableDocumentOf(window);
+    const std::string copy = copyPathFor(folder, n, kTableSuffix);
+    if (!writeTableCopy(doc, copy.c_str())) return false;
+    const std::string origin =
+        (doc->flags & tableflag::hasFile) ? std::string(doc->path) : kUntitled + std::string(doc->path);
+    return nameCopy(folder, copy, origin);
+}
+
+bool writeGraphRecoveryCopy(const std::string& folder, GraphDocument* doc, int32_t n) {
+    const std::string copy = copyPathFor(folder, n, kGraphSuffix);
+    if (!writeGraphCopy(doc, copy.c_str())) return false;
+    const std::string origin = doc->hasFile ? std::string(doc->fileName) : kUntitled + std::string(doc->fileName);
+    return nameCopy(folder, copy, origin);
+}
+
+// The modified graph documents, each once by its frame.
+std::vector<GraphDocument*> modifiedGraphs() {
+    std::vector<GraphDocument*> found;
+    for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i) {
+        if (w->type != qpltype::document || w->kindCode != kGraphWindowKind) continue;
+        GraphDocument* doc = graphDocumentOf(w);
+        if (doc && doc->frameWindow == w && doc->modified) found.push_back(doc);
+    }
+    return found;
 }
 
 // The title of an untitled table as the next start numbers it: the word of
@@ -103,12 +136,42 @@ void takeRecoveryCopy(const std::string& copy, const std::string& origin) {
     doc->flags |= tableflag::modified;
 }
 
+// Opens the copy as the modified graph of its origin. A window that shows
+// the origin's file as it is on disk, unchanged (opened by the command line
+// before the offer), gives its place to the changes: one window per file.
+void takeGraphRecoveryCopy(const std::string& copy, const std::string& origin) {
+    QplWindow* frame = openGraphWindow(copy.c_str(), 0, 0, 1, 0, 0, 0);
+    GraphDocument* doc = frame ? graphDocumentOf(frame) : nullptr;
+    if (!doc) return;
+    if (QplWindow* shown = findGraphWindow(origin.c_str())) {
+        const GraphDocument* unchanged = graphDocumentOf(shown);
+        if (unchanged && !unchanged->modified && shown->ownerTag == 0) destroyWindow(shown);
+    }
+    if (origin.rfind(kUntitled, 0) == 0) {
+        char title[sizeof doc->fileName];
+        nextUntitledTitle(frame, title);
+        setGraphFileName(frame, title);
+        doc->hasFile = 0;
+    } else {
+        setGraphFileName(frame, origin.c_str());
+        doc->hasFile = 1;
+        doc->untitledNumber = 0;
+    }
+    doc->modified = 1;
+}
+
 } // namespace
 
 std::string recoveryFolder() {
     char dir[kMaxPath];
     if (!getSettingsDir(dir)) return std::string();
     return std::string(dir) + "/work";
+}
+
+bool isRecoveryCopy(const char* path) {
+    const std::string folder = recoveryFolder();
+    return !folder.empty() && path && std::strncmp(path, folder.c_str(), folder.size()) == 0 &&
+           path[folder.size()] == '/';
 }
 
 namespace {
@@ -132,12 +195,14 @@ int32_t writeRecoveryCopies() {
         const TableDocument* doc = tableDocumentOf(w);
         if (doc && (doc->flags & tableflag::modified) && writeRecoveryCopy(folder, w, written + 1)) ++written;
     }
+    for (GraphDocument* doc : modifiedGraphs())
+        if (writeGraphRecoveryCopy(folder, doc, written + 1)) ++written;
     return written;
 }
 
 void endFromOutside() {
     const int32_t written = writeRecoveryCopies();
-    std::fprintf(stderr, "qavo: ended from outside; %d modified table(s) kept for the next start in %s\n",
+    std::fprintf(stderr, "qavo: ended from outside; %d modified document(s) kept for the next start in %s\n",
                  static_cast<int>(written), recoveryFolder().c_str());
     win::postQuitMessage(0);
 }
@@ -148,7 +213,8 @@ void offerRecoveryCopies() {
     if (folder.empty() || !os::listDirectory(folder.c_str(), entries)) return;
     std::vector<std::string> copies;
     for (const os::DirEntry& e : entries)
-        if (!e.nameSubstituted && e.name.rfind(kCopyPrefix, 0) == 0 && endsWith(e.name, ".qtf"))
+        if (!e.nameSubstituted && e.name.rfind(kCopyPrefix, 0) == 0 &&
+            (endsWith(e.name, kTableSuffix) || endsWith(e.name, kGraphSuffix)))
             copies.push_back(folder + "/" + e.name);
     std::sort(copies.begin(), copies.end());
     for (const std::string& copy : copies) {
@@ -157,8 +223,12 @@ void offerRecoveryCopies() {
         if (!origin.empty()) {
             const bool untitled = origin.rfind(kUntitled, 0) == 0;
             const std::string shown = untitled ? origin.substr(std::strlen(kUntitled)) : origin;
-            if (showMessage(ids::graph::recoverChangesAsk, 0, shown.c_str()) == kAnswerYes)
-                takeRecoveryCopy(copy, origin);
+            if (showMessage(ids::graph::recoverChangesAsk, 0, shown.c_str()) == kAnswerYes) {
+                if (endsWith(copy, kGraphSuffix))
+                    takeGraphRecoveryCopy(copy, origin);
+                else
+                    takeRecoveryCopy(copy, origin);
+            }
         }
         os::removeFile(copy.c_str());
         os::removeFile((copy + kNameSuffix).c_str());

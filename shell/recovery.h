@@ -1,8 +1,8 @@
 // Recovery copies: a program ended from outside (SIGTERM at a logout or
 // from `kill`, SIGHUP, SIGINT in its terminal) writes each modified table
-// as a copy into the settings folder's work folder and ends; the next start
-// offers each copy, and a copy taken opens as the changed, unsaved table of
-// its file. The user's own file is never written here.
+// and graph as a copy into the settings folder's work folder and ends; the
+// next start offers each copy, and a copy taken opens as the changed,
+// unsaved document of its file. The user's own file is never written here.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -15,13 +15,17 @@ constexpr int32_t kEndedFromOutsideMessage = 256 + 110; // qplmsg::firstApplicat
 void startWatchingEndSignals();
 void stopWatchingEndSignals();
 // The main window's answer to kEndedFromOutsideMessage: the recovery copies
-// of the modified tables, then the end of the message loop.
+// of the modified documents, then the end of the message loop.
 void endFromOutside();
-// Writes a recovery copy of every modified table window; the number written.
+// Writes a recovery copy of every modified table and graph window; the
+// number written.
 int32_t writeRecoveryCopies();
 // Asks for each recovery copy left by an earlier run whether to take it;
-// a copy taken opens in a table window as the modified table of its file
-// (or as an untitled table), and every copy asked about is removed.
+// a copy taken opens in a table or graph window as the modified document of
+// its file (or as an untitled one), and every copy asked about is removed.
 void offerRecoveryCopies();
 // The folder of the recovery copies: <settings>/work; "" without settings.
 std::string recoveryFolder();
+// Whether the path names a file in the recovery folder (the recent-file
+// list keeps none of them).
+bool isRecoveryCopy(const char* path);
