@@ -121,11 +121,19 @@ void giveUntitledTitle(QplWindow* window, TableDocument* doc, const std::string&
     setTablePath(window, text);
 }
 
-// Opens the copy as the modified table of its origin.
+// Opens the copy as the modified table of its origin. A window that shows
+// the origin's file unchanged (opened by the command line before the offer)
+// gives its place to the changes: one window per file.
 void takeRecoveryCopy(const std::string& copy, const std::string& origin) {
     QplWindow* window = openTableWindow(copy.c_str(), nullptr, 0, tableopen::newWindow | tableopen::noQuestion);
     TableDocument* doc = window ? tableDocumentOf(window) : nullptr;
     if (!doc) return;
+    if (QplWindow* shown = findTableWindowByPath(origin.c_str()); shown && shown != window) {
+        const TableDocument* unchanged = tableDocumentOf(shown);
+        if (unchanged && (unchanged->flags & tableflag::hasFile) && !(unchanged->flags & tableflag::modified) &&
+            shown->ownerTag == 0)
+            destroyWindow(shown);
+    }
     if (origin.rfind(kUntitled, 0) == 0) {
         doc->flags = static_cast<uint8_t>(doc->flags & ~tableflag::hasFile);
         giveUntitledTitle(window, doc, origin.substr(std::strlen(kUntitled)));

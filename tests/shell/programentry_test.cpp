@@ -419,6 +419,30 @@ TEST_F(ProgramEntry, ATableModifiedWhenTheProgramIsEndedFromOutsideIsOfferedAtTh
     for (const ShownMessage& m : shownMessages()) EXPECT_NE(m.id, ids::graph::recoverChangesAsk);
 }
 
+// A next start that opens the table's file itself keeps one window for the
+// file: the recovered changes take the place of the unchanged table.
+TEST_F(ProgramEntry, ChangesRecoveredToATableTheCommandLineOpensTakeItsOneWindow) {
+    setup.realTables = true;
+    std::ofstream(dir / "Messung.QTF", std::ios::binary) << qtfBytes();
+    setup.changeCell = "geändert";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(enter({"Messung.QTF"}), 0);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(run.loopRan);
+
+    setup = StartSetup{.realTables = true, .answerAtExit = 1};
+    run = SeenRun{};
+    clearShownMessages();
+    setMessageAnswer(0);
+    fs::current_path(dir);
+    EXPECT_EQ(enter({"Messung.QTF"}), 0);
+    ASSERT_FALSE(shownMessages().empty());
+    EXPECT_EQ(shownMessages()[0].id, ids::graph::recoverChangesAsk);
+    EXPECT_EQ(run.tables, std::vector<std::string>{(dir / "Messung.QTF").string()}) << "one window for the file";
+    EXPECT_EQ(run.cells, (std::vector<std::string>{"geändert", "Größe"}));
+    EXPECT_TRUE(run.tableModified) << "recovered, not saved";
+}
+
 // The same for a graph, with a file and untitled: the recovery copy and its
 // name are in the work folder and the graph's file is as it was; the next
 // start asks about it by the name it had, and taking it gives the changed
