@@ -178,6 +178,48 @@ int16_t roseSectorOf(double angle, double period, int16_t sectors, int16_t axial
     return k < sectors ? static_cast<int16_t>(k + 1) : 0;
 }
 
+namespace {
+
+// One sector of a rose as its label needs it: the count, the radius and
+// the angles (degrees) it spans, the centre, and whether the sector is
+// mirrored through the centre.
+struct RoseSector {
+    uint32_t count;
+    double r;
+    double a0, a1;
+    double cx, cy;
+    int16_t axial;
+};
+
+// The count of a sector at its middle angle, inside or outside its arc as
+// the labels ask (twice for a mirrored sector). `text` is the caller's
+// buffer for the formatted number.
+void drawSectorLabel(Chart* chart, ChartAxis& radial, ChartCurve& slot, const RoseSector& sector, std::string& text) {
+    const uint32_t count = sector.count;
+    const double a0 = sector.a0, a1 = sector.a1, cx = sector.cx, cy = sector.cy;
+    const int16_t axial = sector.axial;
+    double r = sector.r;
+    int32_t w = 0, h = 0;
+    if (!formatNumberLabel(chart, &radial, count, 0, text, &w, &h, slot.valueLabels, 0)) {
+        chart->stateFlags |= chartstate::error; // the label could not be measured
+    } else {
+        const double m = std::max(w, h) / 10000.0;
+        if (slot.options3 & kLabelInward) r -= m;
+        if (slot.options3 & kLabelOutward) r += m;
+        const double mid = degToRad((a0 + a1) / 2);
+        setAttributeRecord(chart, &slot.valueLabels.style.frame);
+        for (int side = 0; side <= axial; ++side) {
+            const double at = mid + side * std::numbers::pi;
+            drawValueLabel(chart, toDrawingCoord(chart, cx + r * std::cos(at)),
+                           toDrawingCoord(chart, cy + r * std::sin(at)), 0, 0, 0, &radial, count, 161, 0, nullptr,
+                           slot.valueLabels.style, &slot);
+        }
+        setAttributes(chart, &slot.line2, &slot.fill2);
+    }
+}
+
+} // namespace
+
 int16_t drawRoseChart(Chart* chart) {
     chart->view.workWords[0] = 0;
     chart->view.workWords[1] = 0;
@@ -295,23 +337,8 @@ int16_t drawRoseChart(Chart* chart) {
             emitRadius(chart, cx, cy, r, ((t1 + 1800) % 3600) / 10.0);
         }
         if ((slot.options3 & kLabelsOn) && r <= radial.length && count != 0) {
-            int32_t w = 0, h = 0;
-            if (!formatNumberLabel(chart, &radial, count, 0, text, &w, &h, slot.valueLabels, 0)) {
-                chart->stateFlags |= chartstate::error; // the label could not be measured
-            } else {
-                const double m = std::max(w, h) / 10000.0;
-                if (slot.options3 & kLabelInward) r -= m;
-                if (slot.options3 & kLabelOutward) r += m;
-                const double mid = degToRad((a0 + a1) / 2);
-                setAttributeRecord(chart, &slot.valueLabels.style.frame);
-                for (int side = 0; side <= axial; ++side) {
-                    const double at = mid + side * std::numbers::pi;
-                    drawValueLabel(chart, toDrawingCoord(chart, cx + r * std::cos(at)),
-                                   toDrawingCoord(chart, cy + r * std::sin(at)), 0, 0, 0, &radial, count, 161, 0,
-                                   nullptr, slot.valueLabels.style, &slot);
-                }
-                setAttributes(chart, &slot.line2, &slot.fill2);
-            }
+            const RoseSector sector{.count = count, .r = r, .a0 = a0, .a1 = a1, .cx = cx, .cy = cy, .axial = axial};
+            drawSectorLabel(chart, radial, slot, sector, text);
         }
     }
     if (chart->stateFlags & kRadialAxisShown) {
