@@ -33,6 +33,9 @@
 #include "graph/editor/graphcharts.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/hittest.h"
+#include "graph/editor/pageformat.h"
+#include "graph/editor/units.h"
+#include "graph/model/elementlist.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/elements/openpolyline.h"
 #include "graph/model/elements/polylineelement.h"
@@ -204,6 +207,111 @@ TEST_F(ChartCreation, NewLineChartDrawsItsCurveInTheDefaultCurveLine) {
             if (gpi::redOf(c) > 200 && gpi::greenOf(c) < 80 && gpi::blueOf(c) < 80) ++red;
         }
     EXPECT_GT(red, 100) << "the red curve on the screen";
+}
+
+// A new chart in a new window stands whole on the page of every paper
+// format the page format dialog offers new documents (A5 portrait, the
+// default, A4 and Letter): no element of any of its parts, the legend's
+// entries among them, reaches past the page's printable area, and it stays
+// there when computed again. Line (four Y columns), X-Y line, bar and pie
+// charts with long column titles.
+TEST_F(ChartCreation, ANewChartStandsWholeOnThePageOfEveryPaperFormat) {
+    struct Paper {
+        const char* name;
+        int16_t format;
+    };
+    constexpr Paper kPapers[] = {{"A5", 0}, {"A4", 1}, {"Letter", 4}};
+    struct Kind {
+        const char* name;
+        int16_t command;
+        int16_t firstRole; // of column 1: 2 X, 1 Y
+    };
+    constexpr Kind kKinds[] = {{"line", kLineChartCommand, 1},
+                               {"X-Y line", kLineChartCommand, 2},
+                               {"bar", kLineChartCommand + 2, 2},
+                               {"pie", kLineChartCommand + 3, 1}};
+    // Three curves with long titles (code page 850) make a wide legend.
+    setCellText(doc, 0, 2,
+                "H\x94he \x81"
+                "ber dem Meeresspiegel (m)",
+                0);
+    setCellText(doc, 0, 3,
+                "Temperatur der Probe (\xF8"
+                "C)",
+                0);
+    setCellText(doc, 0, 4, "Druck im Beh\x84lter (hPa)", 0);
+    for (int line = 1; line <= 6; ++line) {
+        setCellText(doc, line, 3, std::to_string(20 + 3 * line).c_str(), 0);
+        setCellText(doc, line, 4, std::to_string(1013 - 7 * line).c_str(), 0);
+    }
+    setColumnRole(doc, 3, 1, 0);
+    setColumnRole(doc, 4, 1, 0);
+    GraphPreferences& prefs = graphPreferences();
+    const GraphPreferences saved = prefs;
+    for (const Paper& paper : kPapers) {
+        for (const Kind& kind : kKinds) {
+            SCOPED_TRACE(testing::Message() << kind.name << " chart on " << paper.name);
+            prefs.paperFormat = paper.format;
+            prefs.portrait = 1;
+            setColumnRole(doc, 1, kind.firstRole, 0);
+            selectCells(table, 1, 1, 6, 4, 0, 0);
+            tableWindowCommand(table, kind.command, 0);
+            win::test::processPending();
+            QplWindow* frame = lastGraphWindow();
+            ASSERT_NE(frame, nullptr);
+            Chart* chart = onlyChart(frame);
+            ASSERT_NE(chart, nullptr);
+            for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+            clearShownMessages();
+            GraphDocument* d = graphDocumentOf(frame);
+            int32_t paperWidth = 0, paperHeight = 0;
+            ASSERT_EQ(getPaperSizeUnits(1, paper.format, &paperWidth, &paperHeight), 1);
+            EXPECT_EQ(d->pageWidth, paperWidth);
+            EXPECT_EQ(d->pageHeight, paperHeight);
+            // The legend is there (a pie names its sectors beside them).
+            if (kind.command != kLineChartCommand + 3) EXPECT_GT(chart->valueBoxes[0].values[2], 2.0) << "a legend";
+            // Every element stands inside the printable area of the page (a
+            // printout shows it whole).
+            Rect print{};
+            getPrintAreaUnits(d, &print);
+            EXPECT_GE(print.x, d->pageX);
+            EXPECT_LE(print.x + print.w, d->pageX + d->pageWidth);
+            int32_t checked = 0;
+            const int32_t count = countRecords(d->elements, 1);
+            for (int32_t i = 1; i <= count; ++i) {
+                const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+                if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden)) continue;
+                Rect b{};
+                getElementBounds(e, &b);
+                if (b.w <= 0 && b.h <= 0) continue;
+                ++checked;
+                EXPECT_GE(b.x, print.x) << "element " << i << " of type " << int(e->type) << " past the left edge";
+                EXPECT_LE(b.x + b.w, print.x + print.w)
+                    << "element " << i << " of type " << int(e->type) << " past the right edge by "
+                    << unitsToCm(b.x + b.w - print.x - print.w) << " cm";
+                EXPECT_GE(b.y, print.y) << "element " << i << " of type " << int(e->type) << " past the top edge";
+                EXPECT_LE(b.y + b.h, print.y + print.h)
+                    << "element " << i << " of type " << int(e->type) << " past the bottom edge by "
+                    << unitsToCm(b.y + b.h - print.y - print.h) << " cm";
+            }
+            EXPECT_GT(checked, 10) << "the chart's elements";
+            // Computed again, the chart stays where it was put.
+            const double legendBox[4] = {chart->valueBoxes[0].values[0], chart->valueBoxes[0].values[1],
+                                         chart->valueBoxes[0].values[2], chart->valueBoxes[0].values[3]};
+            updateCharts(frame, chart, nullptr, nullptr, 1);
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(chart->valueBoxes[0].values[k], legendBox[k], 1e-9) << k;
+            // The graph window goes without its question about changes.
+            d->modified = 0;
+            while (d->charts.count > 0) {
+                auto* last = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
+                deleteArrayItem(&d->charts, d->charts.count - 1);
+                freeChartParts(nullptr, last, chartparts::unplaced);
+            }
+            destroyWindow(frame);
+            win::test::processPending();
+        }
+    }
+    prefs = saved;
 }
 
 TEST_F(ChartCreation, CancelledPanelLeavesNoChartAndNoWindow) {
