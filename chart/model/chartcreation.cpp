@@ -122,8 +122,6 @@ bool holdsChart(const GraphDocument* d, const Chart* chart) {
 // place it beside the chart or below it.
 constexpr uint32_t kLegendBelow = 0x80;
 constexpr uint32_t kLegendRight = 0x100;
-// The bits of the chart's layout mode that make it polar.
-constexpr int16_t kPolarCoordinates = 0x02 | 0x04 | 0x08 | 0x10;
 
 // How far the legend of the computed chart reaches past the right edge of
 // the page's printable area (cm; 0 or less when it does not, or there is no
@@ -203,10 +201,8 @@ void fitChartOnPage(QplWindow* graph, Chart* chart) {
     if (!(area.w > 0 && area.h > 0)) area = Rect{d->pageX, d->pageY, d->pageWidth, d->pageHeight};
     // A part placed from the chart's extents (the legend below it) may land
     // a little apart after the move: a few moves at most, while they help.
-    // A polar chart stays where it is put: it cannot yet be computed a
-    // second time without its coordinates running out of range.
     Rect drawn{};
-    for (int pass = 0; pass < 3 && !(chart->layoutMode & kPolarCoordinates); ++pass) {
+    for (int pass = 0; pass < 3; ++pass) {
         if (!drawnChartBounds(d, chart, &drawn)) return;
         const int32_t dx = shiftInto(drawn.x, drawn.w, area.x, area.w);
         const int32_t dy = shiftInto(drawn.y, drawn.h, area.y, area.h);
@@ -215,7 +211,7 @@ void fitChartOnPage(QplWindow* graph, Chart* chart) {
         chart->originY += dy; // drawing y counts up from the bottom edge: originY - y
         recompute();
     }
-    if ((chart->layoutMode & kPolarCoordinates) || !drawnChartBounds(d, chart, &drawn)) return;
+    if (!drawnChartBounds(d, chart, &drawn)) return;
     const int32_t still = drawn.x + drawn.w - (area.x + area.w);
     if (still <= 0) return;
     shorten(unitsToCm(still));

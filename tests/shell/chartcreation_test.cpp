@@ -2,6 +2,7 @@
 // columns, the table window's line chart command, the kind panel (a double
 // that confirms), and the chart in a new graph window or dragged open in an
 // existing one; Esc and a cancelled panel leave nothing behind.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "chart/model/diagramchange.h"
 #include "chart/model/kindsetup.h"
 #include "framework/base/memory.h"
+#include "framework/base/rect.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
@@ -70,6 +72,8 @@ struct PanelScript {
     QplWindow* chooseWindow = nullptr;
     bool turned = false;
     int16_t copyName = 0;
+    int16_t subtype = 0; // chosen in the panel; 0: as remembered
+    int16_t plusTen = 0; // kind 10: the subtypes 11 to 20
     int runs = 0;
 };
 // Global: the script of the running test.
@@ -79,11 +83,16 @@ int16_t runPanel(KindPanelRequest* request) {
     if (gPanel.chooseWindow) *request->windowSlot = gPanel.chooseWindow;
     request->choices->turned = gPanel.turned ? 1 : 0;
     if (request->dataSetWord) *request->dataSetWord = gPanel.copyName;
+    if (gPanel.subtype) {
+        request->choices->subtype = gPanel.subtype;
+        request->choices->plusTen = gPanel.plusTen;
+    }
     return gPanel.answer;
 }
 constexpr KindPanelOps kPanel{.runKindPanel = runPanel};
 
 constexpr int16_t kLineChartCommand = 139;
+constexpr int16_t kPolarCommand = 150; // kind 10
 
 int32_t countGraphWindows() { return countWindows(qpltype::document, kGraphWindowKind, 0); }
 
@@ -312,6 +321,106 @@ TEST_F(ChartCreation, ANewChartStandsWholeOnThePageOfEveryPaperFormat) {
         }
     }
     prefs = saved;
+}
+
+// Polar charts of twelve angles and radii up to 8, joined and marked
+// (subtype 1) and with their grid (subtype 11): each stands whole on the
+// page, is computed again to the same picture with no message, the grid
+// chosen draws circles and rays around a plot a reader can read, and the
+// radius axis encloses the largest radius.
+TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
+    setCellText(doc, 0, 1, "Winkel (\xF8)", 0);
+    setCellText(doc, 0, 2, "Radius", 0);
+    for (int line = 1; line <= 12; ++line) {
+        setCellText(doc, line, 1, std::to_string(line * 30).c_str(), 0);
+        setCellText(doc, line, 2, std::to_string(2 + line / 2.0).c_str(), 0);
+    }
+    // Everything drawn for the chart: its box, and the circles and lines.
+    struct Drawn {
+        Rect box{};
+        int32_t circles = 0;
+        int32_t largestCircle = 0; // document units across
+        int32_t lines = 0;
+    };
+    auto drawn = [](GraphDocument* d) {
+        Drawn out;
+        bool any = false;
+        const int32_t count = countRecords(d->elements, 1);
+        for (int32_t i = 1; i <= count; ++i) {
+            const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+            if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden)) continue;
+            Rect b{};
+            getElementBounds(e, &b);
+            if (b.w <= 0 && b.h <= 0) continue;
+            if (e->type == elementtype::ellipse) {
+                ++out.circles;
+                out.largestCircle = std::max(out.largestCircle, b.w);
+            }
+            if (e->type == elementtype::line) ++out.lines;
+            if (any)
+                unionRect(&out.box, out.box, b);
+            else
+                out.box = b;
+            any = true;
+        }
+        return out;
+    };
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "with its grid" : "joined and marked");
+        selectCells(table, 1, 1, 12, 2, 0, 0);
+        gPanel.subtype = 1;
+        gPanel.plusTen = grid ? 1 : 0;
+        tableWindowCommand(table, kPolarCommand, 0);
+        win::test::processPending();
+        QplWindow* frame = lastGraphWindow();
+        ASSERT_NE(frame, nullptr);
+        Chart* chart = onlyChart(frame);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->kind, 10);
+        EXPECT_EQ(chart->subtype, grid ? 11 : 1);
+        EXPECT_EQ((chart->templateCurve.options & 0x200) != 0, grid) << "the grid chosen";
+        GraphDocument* d = graphDocumentOf(frame);
+        for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+        clearShownMessages();
+        const Drawn first = drawn(d);
+        if (grid) {
+            EXPECT_GE(first.circles, 2) << "the outer circle and the radius grid's circles";
+            EXPECT_GE(first.lines, 12) << "the rays of the angle grid and the ticks";
+            EXPECT_GE(unitsToCm(first.largestCircle), 6.0) << "a polar plot of readable size on the A5 page";
+        }
+        // The radius axis reaches past the largest radius.
+        EXPECT_GE(chart->axes[3].maximum, 8.0);
+        // Every part stands on the page.
+        Rect print{};
+        getPrintAreaUnits(d, &print);
+        EXPECT_GE(first.box.x, print.x);
+        EXPECT_LE(first.box.x + first.box.w, print.x + print.w)
+            << "past the right edge by " << unitsToCm(first.box.x + first.box.w - print.x - print.w) << " cm";
+        EXPECT_GE(first.box.y, print.y);
+        EXPECT_LE(first.box.y + first.box.h, print.y + print.h);
+
+        // The second computation draws the same chart, without a message.
+        updateCharts(frame, chart, nullptr, nullptr, 1);
+        for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id << " computed again";
+        clearShownMessages();
+        EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+        const Drawn second = drawn(d);
+        EXPECT_EQ(second.circles, first.circles);
+        EXPECT_EQ(second.lines, first.lines);
+        EXPECT_EQ(second.box.x, first.box.x);
+        EXPECT_EQ(second.box.y, first.box.y);
+        EXPECT_EQ(second.box.w, first.box.w);
+        EXPECT_EQ(second.box.h, first.box.h);
+        // The graph window goes without its question about changes.
+        d->modified = 0;
+        while (d->charts.count > 0) {
+            auto* last = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
+            deleteArrayItem(&d->charts, d->charts.count - 1);
+            freeChartParts(nullptr, last, chartparts::unplaced);
+        }
+        destroyWindow(frame);
+        win::test::processPending();
+    }
 }
 
 TEST_F(ChartCreation, CancelledPanelLeavesNoChartAndNoWindow) {
