@@ -121,7 +121,7 @@ void setUpFirstComputation(Chart* chart, int16_t tilt, double r, bool kindChange
     pieGap(chart) = 0.3;
     pieThickness(chart) = r / 4;
     pieKindOption(chart) = 3600;
-    pieHoleDiameter(chart) = 2 * r / 3;
+    pieHoleDiameter(chart) = 0; // a pie is whole; its settings page gives it a hole
     pieLabelDistance(chart) = 130;
     pieLegendWord(chart) = piebits::labelsInColumns;
     chart->legendStyle.charStyle.size = 14000;
@@ -131,7 +131,7 @@ void setUpFirstComputation(Chart* chart, int16_t tilt, double r, bool kindChange
 // each as wide as its name: the pie takes the middle half of the square it
 // was given, so that the columns stay within the chart's place (from the
 // whole square the right column stood beyond the edge of a narrow page).
-// Its thickness and hole follow the new radius. Done once, when the first
+// Its thickness follows the new radius. Done once, when the first
 // computation of the kind has its data.
 void fitSquareBetweenColumns(Chart* chart, bool heightAxis) {
     ChartAxis& square = chart->axes[0];
@@ -141,7 +141,6 @@ void fitSquareBetweenColumns(Chart* chart, bool heightAxis) {
     square.length /= 2;
     const double r = square.length / 2;
     pieThickness(chart) = r / 4;
-    pieHoleDiameter(chart) = 2 * r / 3;
     if (heightAxis) chart->axes[3].length = pieThickness(chart);
 }
 
@@ -215,7 +214,7 @@ int16_t emitSectorLegend(Chart* chart, const PieSector& s, double shownValue) {
     ChartCurve& slot = chart->slots[slotNo];
     if (!slot.legendText) {
         char suffix[kNumberTextSize + 16] = "";
-        if (slot.options3 & piebits::valueInLegend) {
+        if (pieValueShown(slot)) {
             char number[kNumberTextSize];
             formatDouble(number, shownValue, slot.valueLabels.decimals, 0, 0);
             std::snprintf(suffix, sizeof suffix, "/sn/u0 %s%s", number,
