@@ -5,6 +5,8 @@
 #include <numbers>
 #include <string>
 
+#include "chart/layout/autoscale.h"
+#include "chart/layout/axisvalues.h"
 #include "chart/layout/chartextents.h"
 #include "chart/layout/columnscans.h"
 #include "chart/layout/elementregistry.h"
@@ -161,6 +163,19 @@ void firstUseOfRadialAxis(Chart* chart) {
     r.minorStep = 1;
 }
 
+// A radial axis scaled automatically ends on the tick past the largest
+// count (the step its range gives), so that the outer circle stands above
+// every sector, on a round value, and the outermost labelled ring reaches
+// the longest sector.
+void reachNextTick(Chart* chart, ChartAxis& radial, double largest) {
+    if ((radial.scaleTransform & 0xFF) != 0 || (radial.flags & (axislabel::logBits | axislabel::reciprocal))) return;
+    double step = radial.majorStep;
+    if (!prepareAxisTicks(chart, &radial, &step) || !(step > 0) || !std::isfinite(step)) return;
+    step = std::max(step, 1.0); // counts
+    const double end = (std::floor(largest / step) + 1) * step;
+    if (std::isfinite(end) && end > largest) radial.maximum = end;
+}
+
 void emitRadius(Chart* chart, double cx, double cy, double r, double degrees) {
     const double a = degToRad(degrees);
     emitLineAt(chart, cx, cy, 0, cx + r * std::cos(a), cy + r * std::sin(a), 0);
@@ -262,6 +277,7 @@ int16_t drawRoseChart(Chart* chart) {
     ChartAxis& angle = chart->axes[0];
     ChartAxis& radial = chart->axes[3];
     const uint32_t largest = *std::max_element(work.counts + 1, work.counts + sectors + 1);
+    bool rescaled = false;
     if (rescaleY || largest >= radial.maximum) {
         if (!((chart->stateFlags & chartstate::rescaleY) && (radial.flags & kKeptMaximum)))
             radial.flags &= ~kKeptMaximum;
@@ -269,6 +285,7 @@ int16_t drawRoseChart(Chart* chart) {
         if (radial.maximum - radial.minimum < 1.0) radial.maximum = radial.minimum + 1.0;
         radial.minimum = 0.0;
         radial.maximum += 0.5;
+        rescaled = true;
     }
     ChartCurve& slot = chart->slots[1];
     slot.yColumn = column;
@@ -283,6 +300,7 @@ int16_t drawRoseChart(Chart* chart) {
     slot.yAxis = 4;
     if (radial.placement == 0) firstUseOfRadialAxis(chart);
     radial.valueMode = mode;
+    if (rescaled) reachNextTick(chart, radial, largest);
     const auto t = static_cast<uint8_t>(radial.scaleTransform & 0xFF);
     double span = transformScale(t, radial.maximum) - transformScale(t, radial.minimum);
     if (!(span > 0) || !std::isfinite(span)) span = 1.0;
