@@ -49,7 +49,6 @@ struct ProgramSettings {
     int32_t tableUndoSteps = 20;
     // Chart defaults beside ChartPreferences.
     int16_t chartOption = 0;
-    char chartDecimalChar = 0, chartThousandsChar = 0;
     int32_t shapeImportOption = 1;
     // Graph clipboard rendering.
     int16_t clipboardBitmapMode = 0; // 0, 1, 2 or 4

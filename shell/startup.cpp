@@ -441,7 +441,16 @@ int16_t editPreferenceSeparators(char* decimal, char* thousands) {
     char country[2][2] = {".", ","};
     queryNationalSeparator(national::decimalSeparator, country[0]);
     queryNationalSeparator(national::thousandsSeparator, country[1]);
-    return editNumberSeparators(decimal, thousands, country[0], country[1]);
+    // Unset, the preference shows the national characters it follows, and
+    // keeps following them unless the user changes one.
+    if (*decimal || *thousands) return editNumberSeparators(decimal, thousands, country[0], country[1]);
+    char shownDecimal = country[0][0], shownThousands = country[1][0];
+    editNumberSeparators(&shownDecimal, &shownThousands, country[0], country[1]);
+    if (shownDecimal != country[0][0] || shownThousands != country[1][0]) {
+        *decimal = shownDecimal;
+        *thousands = shownThousands;
+    }
+    return 1;
 }
 
 // The dialogs of the preferences that other modules own.

@@ -250,7 +250,8 @@ int16_t drawRoseChart(Chart* chart) {
     for (int32_t row = 1; row <= store.rows && values < 2; ++row)
         if (store.cells[row][column] < kMissingValue) ++values;
     if (!values) {
-        showMessage(ids::analysis::tooFewPoints, static_cast<int16_t>(std::min(store.rows, 32767)), 1);
+        // The angle column has no value: at least one is needed.
+        showMessage(ids::analysis::tooFewPoints, 1, column, 1);
         return 0;
     }
     if (chart->kindFlags != chart->previousKindFlags && !chooseUnit(chart)) return 0;

@@ -20,6 +20,7 @@
 #include "chart/render/kindrendering.h"
 #include "chart/render/rosechart.h"
 #include "framework/base/missingvalue.h"
+#include "framework/resources/reslib.h"
 #include "graph/model/recordlist.h"
 #include "resources/stringids.h"
 #include "tests/support/allocfail.h"
@@ -284,9 +285,20 @@ TEST_F(RoseChartTest, UnfitDataIsRefusedWithItsMessage) {
         EXPECT_TRUE(messageWasShown(ids::analysis::notOneAngleColumn));
     }
     {
+        // The message names the angle column and the one value it needs,
+        // its text formatted with both.
+        static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
+        ASSERT_TRUE(libraryOpen);
+        setMessageTextSource(findResString);
+        clearShownMessages();
         RoseChart rose({kMissingValue, kMissingValue});
         EXPECT_EQ(rose.compute(), 0);
-        EXPECT_TRUE(messageWasShown(ids::analysis::tooFewPoints));
+        setMessageTextSource(nullptr);
+        ASSERT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::tooFewPoints});
+        const ShownMessage& m = shownMessages().back();
+        EXPECT_EQ(m.args, (std::vector<std::string>{"1", "1"}));
+        EXPECT_EQ(m.text.find('%'), std::string::npos) << m.text;
+        EXPECT_NE(m.text.find("Column 1 "), std::string::npos) << m.text;
     }
 }
 
