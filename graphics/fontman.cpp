@@ -20,6 +20,11 @@ namespace {
 // Global: whether the program's font tables above are built yet.
 bool listsBuilt = false;
 bool type1Loaded = false;
+// Global: the replacements of "QGFMAP.TXT", read at the first face name that
+// no font has (a document may name hundreds of them) and kept to the end of
+// the run or until the font lists are freed.
+DynArray replacementMap = {nullptr, sizeof(FontMapEntry), 0, 0, 8};
+bool replacementMapRead = false;
 
 const FontRecord* record(int32_t id) {
     if (id < 0 || id >= fontTable.count) return nullptr;
@@ -128,6 +133,8 @@ int16_t initFontLists() {
 }
 
 void freeFontLists() {
+    freeArray(&replacementMap);
+    replacementMapRead = false;
     if (!listsBuilt) return;
     for (int32_t i = 0; i < type1Fonts.count; ++i) freeMem(static_cast<Type1Font*>(getArrayItem(&type1Fonts, i))->path);
     for (int32_t i = 0; i < fontFamilies.count; ++i)
@@ -151,11 +158,12 @@ int16_t getFontIdByName(int16_t styleFlags, int16_t genericKind, const char* nam
     for (int32_t i = 0; i < fontTable.count; ++i)
         if (matchFontName(styleFlags, genericKind, name, record(i)->faceName)) return static_cast<int16_t>(i);
     if (!notify || name[0] == '*') return 0;
-    DynArray map;
-    initArrayStep(&map, sizeof(FontMapEntry), 8);
-    loadFontMap(&map, "QGFMAP.TXT", "#notify");
-    const int16_t id = findReplacementFont(name, -1, &map, nullptr);
-    freeArray(&map);
+    if (!replacementMapRead) {
+        replacementMapRead = true;
+        initArrayStep(&replacementMap, sizeof(FontMapEntry), 8);
+        loadFontMap(&replacementMap, "QGFMAP.TXT", "#notify");
+    }
+    const int16_t id = findReplacementFont(name, -1, &replacementMap, nullptr);
     return id > 0 ? id : 0;
 }
 
