@@ -460,9 +460,37 @@ TEST_F(RexxMacro, BadCallsFailWithError40AndChangeNothing) {
 // then either did its work or failed with error 40 naming the function and
 // left the table as it was; the program goes on (leaks are the sanitizer's
 // to find at the end of the run).
-// Each function is a part of its own, so that the shards run them side by
-// side.
-class RexxMacroShortOfMemory : public RexxMacro, public ::testing::WithParamInterface<int> {
+// The allocations `first` to `last` of the call of case `index`: each
+// function is a part of its own, and the recalculation of a chart (some 740
+// allocations, each after a table and its chart are made anew) is four, so
+// that the shards run them side by side.
+struct MemoryPart {
+    int index;
+    int32_t first, last;
+};
+
+void PrintTo(const MemoryPart& part, std::ostream* out) {
+    *out << "case " << part.index << ", allocations " << part.first << " to " << part.last;
+}
+
+constexpr int kShortOfMemoryCases = 11;
+constexpr int kRecalcCase = 9;
+constexpr int32_t kMaxAllocations = 5000;
+
+std::vector<MemoryPart> memoryParts() {
+    std::vector<MemoryPart> parts;
+    for (int i = 0; i < kShortOfMemoryCases; ++i) {
+        if (i != kRecalcCase) {
+            parts.push_back({i, 1, kMaxAllocations});
+            continue;
+        }
+        for (int32_t first = 1; first < 760; first += 190) parts.push_back({i, first, first + 189});
+        parts.back().last = kMaxAllocations;
+    }
+    return parts;
+}
+
+class RexxMacroShortOfMemory : public RexxMacro, public ::testing::WithParamInterface<MemoryPart> {
 protected:
     struct Case {
         std::string macro;
@@ -514,15 +542,15 @@ protected:
     }
 };
 
-constexpr int kShortOfMemoryCases = 11;
-
 TEST_P(RexxMacroShortOfMemory, AFunctionShortOfMemoryFailsWithError40AndChangesNothing) {
     const std::vector<Case> all = cases();
     ASSERT_EQ(all.size(), size_t{kShortOfMemoryCases});
-    const Case& c = all[static_cast<size_t>(GetParam())];
+    ASSERT_TRUE(all[kRecalcCase].onChart);
+    const MemoryPart part = GetParam();
+    const Case& c = all[static_cast<size_t>(part.index)];
     const std::string macro = write("m.qcd", "parse arg w\n" + c.macro + "\n");
     bool failedOnce = false, doneAtLast = false;
-    for (int32_t n = 1; n <= 5000 && !doneAtLast; ++n) {
+    for (int32_t n = part.first; n <= part.last && !doneAtLast; ++n) {
         SCOPED_TRACE(c.macro + ", allocation " + std::to_string(n));
         QplWindow* table = fullTable();
         ASSERT_NE(table, nullptr);
@@ -551,11 +579,11 @@ TEST_P(RexxMacroShortOfMemory, AFunctionShortOfMemoryFailsWithError40AndChangesN
         if (c.onChart) EXPECT_EQ(chartValues(onlyChart(w)), (std::vector<std::vector<double>>{{1, 2, 3}, {2, 4, 6}}));
         chartscenario::closeDocumentWindows();
     }
-    EXPECT_TRUE(doneAtLast) << c.macro;
-    if (c.canFail) EXPECT_TRUE(failedOnce) << c.macro << ": some allocation of the call can fail";
+    if (part.last == kMaxAllocations) EXPECT_TRUE(doneAtLast) << c.macro;
+    if (c.canFail && part.first == 1) EXPECT_TRUE(failedOnce) << c.macro << ": some allocation of the call can fail";
 }
 
-INSTANTIATE_TEST_SUITE_P(Functions, RexxMacroShortOfMemory, ::testing::Range(0, kShortOfMemoryCases));
+INSTANTIATE_TEST_SUITE_P(Functions, RexxMacroShortOfMemory, ::testing::ValuesIn(memoryParts()));
 
 // The functions exist only while a macro runs.
 TEST_F(RexxMacro, FunctionsAreRegisteredOnlyWhileAMacroRuns) {
