@@ -524,9 +524,12 @@ void takeCopies(PreferencesEdit& e) {
     const ProgramSettings& oldSettings = programSettings;
     const bool screenChanged = oldGraph.drawingQuality != e.graph.drawingQuality ||
                                oldSettings.screenResolution != e.settings.screenResolution;
+    const bool modelChanged = oldSettings.newDocumentColourModel != e.settings.newDocumentColourModel;
     programSettings = e.settings;
     graphExportOptions() = e.exportOptions;
     graphPreferences() = e.graph;
+    // A model chosen here is the model of the documents created from now on.
+    if (modelChanged) graphPreferences().colourModel = e.settings.newDocumentColourModel;
     tablePreferences = e.table;
     chartPreferences = e.chart;
     curveStyleSets = e.styles;

@@ -57,7 +57,9 @@ struct ProgramSettings {
     // Graphics export defaults.
     int16_t templateOption = 1;
     int16_t tableExportOption = 0;
-    int16_t newDocumentColourModel = 3; // 0 to 3
+    // The colour model of new documents, 0 to 3: RGB, as the screen shows
+    // colours, until the user chooses another (3 is CMYK).
+    int16_t newDocumentColourModel = 0;
     // The export options themselves are graphExportOptions().
 };
 

@@ -636,6 +636,9 @@ void finishReading(const ReadState& state, int32_t magic) {
         s.tableExportOption = state.values31[4];
     }
     if (state.seen64) s.newDocumentColourModel = state.colourModel64;
+    // New documents take the stored model (another value leaves the one in use).
+    if (s.newDocumentColourModel >= 0 && s.newDocumentColourModel <= 3)
+        graphPreferences().colourModel = s.newDocumentColourModel;
 }
 
 // "Q9G(", "Q9G)" and "Q9G0" to "Q9G3".

@@ -791,36 +791,39 @@ TEST_F(XyzChartTest, DataPointsJustOutsideTheAxesAreKeptFurtherOutSkipped) {
     EXPECT_EQ(drawn[1].y, toDrawingCoord(f.chart(), column.originY + 1));
 }
 
-TEST_F(XyzChartTest, LackOfMemoryAtEachAllocationFailsTheChart) {
-    for (int16_t subtype : {int16_t{9}, int16_t{11}, int16_t{12}, int16_t{13}, int16_t{14}, int16_t{15}, int16_t{16}}) {
-        SCOPED_TRACE(subtype);
-        XyzChart f(subtype);
-        Grid g(4, 4, peak);
-        int32_t n = 1;
-        for (; n < 2000; ++n) {
-            // A fresh copy of the chart for each failure.
-            Chart* chart = copyWholeChart(f.chart(), nullptr);
-            ASSERT_NE(chart, nullptr);
-            beginChartOutput(chart);
-            failAllocation(n);
-            const int16_t result = drawXyzChart(chart, nullptr, g.cells(), g.n, g.b, "rows", "values", "columns", 1, 1);
-            const bool failed = allocationFailed();
-            failAllocation(0);
-            const bool error = chart->stateFlags & chartstate::error;
-            endChartOutput(chart);
-            freeChart(chart, 1);
-            if (!failed) {
-                EXPECT_EQ(result, 1);
-                break;
-            }
-            // A part that reports its own lack of memory may leave the chart
-            // drawn without it; otherwise the chart fails with its error bit.
-            EXPECT_EQ(result == 0, error) << "allocation " << n << ", result " << result;
+// One part for each subtype, so that the shards run them side by side.
+class XyzChartMemoryTest : public XyzChartTest, public ::testing::WithParamInterface<int16_t> {};
+
+TEST_P(XyzChartMemoryTest, LackOfMemoryAtEachAllocationFailsTheChart) {
+    const int16_t subtype = GetParam();
+    XyzChart f(subtype);
+    Grid g(4, 4, peak);
+    int32_t n = 1;
+    for (; n < 2000; ++n) {
+        // A fresh copy of the chart for each failure.
+        Chart* chart = copyWholeChart(f.chart(), nullptr);
+        ASSERT_NE(chart, nullptr);
+        beginChartOutput(chart);
+        failAllocation(n);
+        const int16_t result = drawXyzChart(chart, nullptr, g.cells(), g.n, g.b, "rows", "values", "columns", 1, 1);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        const bool error = chart->stateFlags & chartstate::error;
+        endChartOutput(chart);
+        freeChart(chart, 1);
+        if (!failed) {
+            EXPECT_EQ(result, 1);
+            break;
         }
-        EXPECT_GT(n, 1);
-        EXPECT_LT(n, 2000);
+        // A part that reports its own lack of memory may leave the chart
+        // drawn without it; otherwise the chart fails with its error bit.
+        EXPECT_EQ(result == 0, error) << "allocation " << n << ", result " << result;
     }
+    EXPECT_GT(n, 1);
+    EXPECT_LT(n, 2000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Subtypes, XyzChartMemoryTest, ::testing::Values(9, 11, 12, 13, 14, 15, 16));
 
 // The cell bitmap reports its own lack of memory and is not made; a bitmap
 // larger than an image may be is refused the same way.
