@@ -4,13 +4,15 @@
 // that carry the button's state, the release). A line drawn with the line
 // tool and a new line chart are dragged with the pointer tool: they move by
 // the pointer's travel and their outline shows on the X server meanwhile;
-// the first click into the table acts before the hints show.
+// the first clicks into the table act with the hints on show beside them.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 
+#include "framework/windows/form.h"
+#include "framework/windows/hintnote.h"
 #include "graph/editor/hittest.h"
 #include "graph/editor/toolselect.h"
 #include "graph/model/recordlist.h"
@@ -164,27 +166,35 @@ TEST_F(NewcomerX11, ALineAndALineChartMoveWithTheMouseAndShowTheirOutline) {
     dragAndCheck(d, line, middle, {25, -20}, "line");
 }
 
-TEST_F(NewcomerX11, TheFirstClickIntoATableActsBeforeTheHintsShow) {
+TEST_F(NewcomerX11, TheFirstClicksIntoATableActWithTheHintsOnShow) {
     graphPreferences().preferenceFlags &= ~(kHintsShown | kTableHintsShown);
     writeTwoColumnTable("ZWEI.QTF");
     openThroughDialog("ZWEI.QTF");
     QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
     ASSERT_NE(table, nullptr);
     TableDocument* t = tableDocumentOf(table);
-    const Rect cell = cellRect(table, 5, 2);
-    const win::Point onCell =
-        win::test::toDesktop(table->clientHwnd, {cell.x + cell.w / 2, table->client.h - 1 - (cell.y + cell.h / 2)});
-    int line = -1, column = -1;
-    const int panels = runWithFileDialogs(
-        [&] {
-            clickAt(onCell, false);
-            line = t->selLine1;
-            column = t->selColumn1;
-            moveTo({onCell.x + 4, onCell.y});
-            x11test::pumpFor(std::chrono::milliseconds(300));
-        },
-        {[](QplForm*) { win::test::queueKey(win::vk::enter); }});
-    EXPECT_EQ(line, 5) << "the first click selected its cell";
-    EXPECT_EQ(column, 2);
-    EXPECT_EQ(panels, 1) << "the hints came after the click";
+    auto onCell = [&](int32_t line, int32_t column) {
+        const Rect cell = cellRect(table, line, column);
+        return win::test::toDesktop(table->clientHwnd,
+                                    {cell.x + cell.w / 2, table->client.h - 1 - (cell.y + cell.h / 2)});
+    };
+    // The first click selects its cell; the hints come as a note at the move.
+    clickAt(onCell(5, 2), false);
+    EXPECT_EQ(t->selLine1, 5) << "the first click selected its cell";
+    EXPECT_EQ(t->selColumn1, 2);
+    moveTo({onCell(5, 2).x + 4, onCell(5, 2).y});
+    x11test::pumpFor(std::chrono::milliseconds(300));
+    ASSERT_NE(shownHintNote(), nullptr) << "the hints show";
+    EXPECT_EQ(modalDepth(), 0);
+    // The first shift-click extends the selection, the first drag selects
+    // its block, though the note is on show.
+    clickAt(onCell(7, 3), true);
+    EXPECT_EQ(t->selLine1, 5);
+    EXPECT_EQ(t->selLine2, 7) << "the shift-click extended the selection";
+    EXPECT_EQ(t->selColumn2, 3);
+    drag(onCell(2, 1), onCell(3, 2), [] {});
+    EXPECT_EQ(t->selLine1, 2) << "the drag selected its block";
+    EXPECT_EQ(t->selLine2, 3);
+    EXPECT_EQ(t->selColumn2, 2);
+    closeHintNote();
 }
