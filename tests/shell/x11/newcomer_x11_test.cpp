@@ -13,6 +13,7 @@
 
 #include "framework/windows/form.h"
 #include "framework/windows/hintnote.h"
+#include "graph/editor/graphwindow.h"
 #include "graph/editor/hittest.h"
 #include "graph/editor/toolselect.h"
 #include "graph/model/recordlist.h"
@@ -197,4 +198,50 @@ TEST_F(NewcomerX11, TheFirstClicksIntoATableActWithTheHintsOnShow) {
     EXPECT_EQ(t->selLine2, 3);
     EXPECT_EQ(t->selColumn2, 2);
     closeHintNote();
+}
+
+// The main window made smaller (70 %) and larger again, as a window manager
+// does: a graph window keeps its place from the top-left corner, and its view
+// shows the page outline and the grey beside the page again.
+TEST_F(NewcomerX11, AfterTheMainWindowIsResizedTheViewShowsThePageAgain) {
+    QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    QplWindow* v = d->viewWindow;
+    x11test::pumpFor(std::chrono::milliseconds(800));
+    const Rect placed = frame->client;
+    // Dark outline pixels, and grey pixels right of the page.
+    auto outlineAndGrey = [&](const screenpicture::Picture& p) {
+        int64_t dark = 0, grey = 0;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) {
+                const uint32_t c = p.at(x, y);
+                dark += ((c >> 16) & 0xFF) < 0x80;
+                grey += c != 0xFFFFFF && ((c >> 16) & 0xFF) >= 0xC0 && ((c >> 16) & 0xFF) < 0xFF;
+            }
+        return std::pair<int64_t, int64_t>{dark, grey};
+    };
+    const auto before = outlineAndGrey(grabbedView(v));
+    ASSERT_GT(before.first, 200) << "no page outline to begin with";
+    ASSERT_GT(before.second, 10000);
+    XWindowAttributes at{};
+    ASSERT_NE(XGetWindowAttributes(x, qavo, &at), 0);
+    XResizeWindow(x, qavo, static_cast<unsigned>(at.width * 7 / 10), static_cast<unsigned>(at.height * 7 / 10));
+    XSync(x, False);
+    x11test::pumpFor(std::chrono::milliseconds(1500));
+    XResizeWindow(x, qavo, static_cast<unsigned>(at.width - 24), static_cast<unsigned>(at.height - 8));
+    XSync(x, False);
+    x11test::pumpFor(std::chrono::milliseconds(1500));
+    const screenpicture::Picture after = grabbedView(v);
+    screenpicture::savePicture(after, std::string(QAVO_BINARY_DIR) + "/newcomer_x11_resized.png");
+    const auto shown = outlineAndGrey(after);
+    EXPECT_GT(shown.first, before.first / 2) << "the page outline is gone";
+    EXPECT_GT(shown.second, before.second / 2) << "the grey beside the page is gone";
+    EXPECT_EQ(frame->client.x, placed.x);
+    EXPECT_EQ(frame->client.y, placed.y) << "the frame moved from the top edge";
+    XResizeWindow(x, qavo, static_cast<unsigned>(at.width), static_cast<unsigned>(at.height));
+    XSync(x, False);
+    x11test::pumpFor(std::chrono::milliseconds(800));
+    d->modified = 0;
+    destroyWindow(frame);
 }
