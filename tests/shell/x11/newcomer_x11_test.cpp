@@ -18,7 +18,9 @@
 #include "graph/editor/toolselect.h"
 #include "graph/model/recordlist.h"
 #include "graphics/vgc.h"
+#include "platform/win/input.h"
 #include "platform/win/system.h"
+#include "platform/win/window.h"
 
 // Last: Xlib defines macros that clash with names above.
 #include "tests/shell/x11/chartscenario_x11.h"
@@ -244,4 +246,28 @@ TEST_F(NewcomerX11, AfterTheMainWindowIsResizedTheViewShowsThePageAgain) {
     x11test::pumpFor(std::chrono::milliseconds(800));
     d->modified = 0;
     destroyWindow(frame);
+}
+
+// A click on the title bar of a document window behind another activates and
+// raises it, as the Window menu does.
+TEST_F(NewcomerX11, AClickOnTheTitleBarOfAWindowBehindActivatesIt) {
+    QplWindow* first = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    QplWindow* second = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_TRUE(first && second);
+    // The first lower right, its title bar below the second's frame.
+    win::setWindowPos(first->frameHwnd, 0, 300, 100, 500, 400, win::swp::move | win::swp::size);
+    win::setWindowPos(second->frameHwnd, 0, 0, 300, 500, 400, win::swp::move | win::swp::size);
+    x11test::pumpFor(std::chrono::milliseconds(800));
+    ASSERT_EQ(win::queryActiveWindow(), second->frameHwnd);
+    const win::Hwnd title = win::windowFromId(first->frameHwnd, win::fid::titleBar);
+    ASSERT_NE(title, 0u);
+    const win::Bounds b = win::windowRect(title);
+    clickAt(win::test::toDesktop(title, {b.right - 60, b.top / 2}), false);
+    EXPECT_EQ(win::queryActiveWindow(), first->frameHwnd);
+    EXPECT_EQ(getActiveDocWindow(nullptr), first);
+    EXPECT_EQ(win::queryChildren(0).front(), first->frameHwnd) << "not raised";
+    graphDocumentOf(first)->modified = 0;
+    graphDocumentOf(second)->modified = 0;
+    destroyWindow(first);
+    destroyWindow(second);
 }
