@@ -195,12 +195,6 @@ int16_t printerOpen(Vgc* vgc, int16_t, void*, void* parameter) {
         s->queue = block->queue;
         s->options.clear();
     }
-    // The job prints on the document's paper where the printer has it; else
-    // on the queue's medium as before.
-    if (block && block->paperWidth > 0 && block->paperLength > 0) {
-        const std::string media = spl::findMediaForSize(s->queue, block->paperWidth, block->paperLength);
-        if (!media.empty()) spl::setOption(s->options, "media", media);
-    }
     readPage(s);
     vgc->driverState = s;
     vgc->driver = &kPrinterDriver;

@@ -147,9 +147,6 @@ int16_t printDocumentPasses(GraphPrintRequest* r, GraphDocument* d, int16_t boxe
     std::string printFile;
     preparePrintFile(r, d->fileName, &printFile);
     r->job.device.queue = queue.c_str();
-    // The page's paper, from thousandths of a millimetre.
-    r->job.device.paperWidth = d->pageWidth / 10;
-    r->job.device.paperLength = d->pageHeight / 10;
     Vgc* vgc = openVgc(kDevicePrinter, 0, nullptr, &r->job.device);
     r->job.device.queue = nullptr;
     if (!vgc) return 0;

@@ -2,9 +2,7 @@
 #include <cups/cups.h>
 #include <cups/pwg.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/os/cp850.h"
@@ -95,35 +93,6 @@ PageSize queryPage(const std::string& queue, const std::vector<Option>& options)
     }
     if (dest) cupsFreeDests(1, dest);
     return page;
-}
-
-std::string findMediaForSize(const std::string& queue, int32_t width, int32_t length) {
-    if (width <= 0 || length <= 0) return {};
-    if (width > length) std::swap(width, length);
-    Connection c;
-    cups_dest_t* dest = c.http ? cupsGetNamedDest(c.http, queue.c_str(), nullptr) : nullptr;
-    std::string name;
-    bool listsMedia = false;
-    if (dest) {
-        if (cups_dinfo_t* info = cupsCopyDestInfo(c.http, dest)) {
-            listsMedia = cupsGetDestMediaCount(c.http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT) > 0;
-            cups_size_t size{};
-            // Within a millimetre, as the sizes of a standard medium are rounded.
-            if (listsMedia &&
-                cupsGetDestMediaBySize(c.http, dest, info, width, length, CUPS_MEDIA_FLAGS_DEFAULT, &size) &&
-                std::abs(size.width - width) <= 100 && std::abs(size.length - length) <= 100)
-                name = size.media;
-            cupsFreeDestInfo(info);
-        }
-        cupsFreeDests(1, dest);
-    }
-    // A queue that lists no media (a raw queue) is told the standard name.
-    if (dest && !listsMedia)
-        if (const pwg_media_t* m = pwgMediaForSize(width, length))
-            if (m->pwg && std::strncmp(m->pwg, "custom_", 7) != 0 && std::abs(m->width - width) <= 100 &&
-                std::abs(m->length - length) <= 100)
-                name = m->pwg;
-    return name;
 }
 
 bool isKnownMedia(const std::string& name) { return !name.empty() && mediaNamed(name.c_str()) != nullptr; }

@@ -48,13 +48,6 @@ struct PageSize {
 };
 PageSize queryPage(const std::string& queue, const std::vector<Option>& options);
 
-// The name of the queue's medium of `width` x `length` (hundredths of a
-// millimetre, either way round, within a millimetre), for the job's "media"
-// option; a queue that lists no media of its own (a raw queue) gets the
-// standard medium's name. Empty when the queue has no such medium or cannot
-// be reached.
-std::string findMediaForSize(const std::string& queue, int32_t width, int32_t length);
-
 // True when CUPS knows the medium by its PWG, legacy or PPD name.
 bool isKnownMedia(const std::string& name);
 

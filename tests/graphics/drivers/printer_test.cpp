@@ -296,43 +296,6 @@ TEST_F(PrinterTest, PageInformationFollowsTheOrientation) {
     }
 }
 
-// The job asks for the medium of the document's paper where the queue has
-// one of that size (a raw queue lists none: the standard name), and the page
-// is that medium's; a paper of no standard size leaves the queue's medium.
-TEST_F(PrinterTest, TheJobPrintsOnTheDocumentsPaper) {
-    std::vector<int16_t> fonts;
-    const VectorPage page = referencePage(fonts);
-    const struct {
-        int32_t width, length;
-        const char* media; // null: none asked for
-        int32_t pixelWidth;
-    } cases[] = {
-        {14800, 21000, "iso_a5_148x210mm", 3496},
-        {21000, 14800, "iso_a5_148x210mm", 3496}, // a landscape page: the same sheet, turned
-        {21590, 27940, "na_letter_8.5x11in", 5100},
-        {10000, 10000, nullptr, 4961}, // no such medium: the queue's A4
-    };
-    size_t n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.width);
-        PrinterOpenBlock job{1, 0, 1, 0};
-        job.paperWidth = c.width;
-        job.paperLength = c.length;
-        Vgc* v = openVgc(kDevicePrinter, 0, nullptr, &job);
-        ASSERT_NE(v, nullptr);
-        EXPECT_EQ(queryVgcValue(v, kQueryWidth), c.pixelWidth);
-        closeVgc(v);
-        ASSERT_EQ(print(page, job), 1);
-        const std::vector<PrintedJob> jobs = server.jobs(++n);
-        ASSERT_EQ(jobs.size(), n);
-        const std::string& options = jobs.back().options;
-        if (c.media)
-            EXPECT_NE(options.find(std::string("media=") + c.media), std::string::npos) << options;
-        else
-            EXPECT_EQ(options.find("media="), std::string::npos) << options;
-    }
-}
-
 // A 5 mm square in the page's top-left corner, printed with orientation 1,
 // orientation 0 and the rotate flag, lands in the corner of the sheet that
 // the page matrix names: top-left, bottom-right (turned half round) and
