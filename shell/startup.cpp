@@ -9,6 +9,7 @@
 #include "automation/rexxhandlers.h"
 #include "automation/rexxmacro.h"
 #include "views/jobwindow.h"
+#include "framework/windows/hintnote.h"
 #include "framework/windows/jobs.h"
 #include "framework/base/national.h"
 #include "framework/files/palette.h"
@@ -632,6 +633,8 @@ void endProgram() {
     if (started.help) termHelp(getMainWindow());
     setCommandHelpOps(nullptr);
     if (QplWindow* mainWindow = getMainWindow()) destroyWindow(mainWindow);
+    // A hint note still on show holds its template: it goes first.
+    closeHintNote();
     if (started.resourceLibrary) {
         setTextListOps(nullptr);
         closeResLib();

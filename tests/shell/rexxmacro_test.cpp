@@ -238,6 +238,56 @@ TEST_F(RexxMacro, SayResultAndErrorsShowInTheirBoxes) {
     }
 }
 
+// A function name that is neither built in, nor the macro's own, nor
+// registered is error 43 naming it, at its line: the interpreter does not run
+// it as a shell command (a command of that name on PATH would leave a file).
+// The macro's own routines, the built-in functions and ADDRESS SYSTEM work.
+TEST_F(RexxMacro, AnUnknownFunctionIsError43AndNoShellRunsIt) {
+    const fs::path bin = dir / "bin", ran = dir / "ran";
+    fs::create_directories(bin);
+    for (const char* name : {"FMTHELPER", "fmthelper", "Fmthelper"}) {
+        std::ofstream(bin / name) << "#!/bin/sh\ntouch '" << ran.string() << "'\n";
+        fs::permissions(bin / name, fs::perms::owner_all);
+    }
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    clearShownMessages();
+    const int16_t ran43 = runText(nullptr, "say 'before'\nx = fmthelper(3)\nsay 'after' x\nreturn 'end'");
+    const Boxes boxes43 = shownTitledBoxes();
+    clearShownMessages();
+    const int16_t ranCall = runText(nullptr, "call fmthelper 3\nreturn 'end'");
+    const Boxes callBoxes = shownTitledBoxes();
+    clearShownMessages();
+    const int16_t ranOwn = runText(nullptr, "say own(2) length('abc')\nreturn 'end'\nown: return arg(1) * 2");
+    const Boxes ownBoxes = shownTitledBoxes();
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(fs::exists(ran)) << "a shell ran the unknown name";
+    EXPECT_EQ(ran43, 0);
+    ASSERT_GE(boxes43.size(), 2u);
+    EXPECT_EQ(boxes43[0], (std::vector<std::string>{"REXX SAY:", "before"}));
+    std::string errors43;
+    for (const auto& box : boxes43) {
+        EXPECT_NE(box[1], "after ") << "the macro went on";
+        if (box[0] == "REXX ERROR:") errors43 += box[1] + "\n";
+    }
+    EXPECT_NE(errors43.find("Error 43"), std::string::npos) << errors43;
+    EXPECT_NE(errors43.find("line 4"), std::string::npos) << errors43;
+    EXPECT_NE(errors43.find("FMTHELPER"), std::string::npos) << errors43;
+    EXPECT_EQ(ranCall, 0);
+    std::string errors;
+    for (const auto& box : callBoxes)
+        if (box[0] == "REXX ERROR:") errors += box[1] + "\n";
+    EXPECT_NE(errors.find("Error 43"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("FMTHELPER"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("line 3"), std::string::npos) << errors;
+    EXPECT_EQ(ownBoxes, (Boxes{{"REXX SAY:", "4 3"}, {"REXX macro:", "end"}}));
+    EXPECT_EQ(ranOwn, 1);
+    // ADDRESS SYSTEM runs what it is given, on purpose.
+    clearShownMessages();
+    EXPECT_EQ(runText(nullptr, "address system \"touch '" + ran.string() + "'\"\nreturn 'end'"), 1);
+    EXPECT_TRUE(fs::exists(ran));
+}
+
 // A macro that doubles a string until memory runs out is halted once it has
 // taken its budget (the interpreter would fault, and the program with it):
 // it ends with a message naming it, and the program and an open document
