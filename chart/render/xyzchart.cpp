@@ -34,6 +34,7 @@
 #include "chart/render/isoplanes.h"
 #include "chart/render/levelkey.h"
 #include "chart/render/levelnormal.h"
+#include "chart/render/lowestclass.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/polargrid.h"
 #include "chart/render/xyzplot.h"
@@ -236,8 +237,10 @@ int16_t outOfMemory(Chart* chart) {
 
 // The contour path: the levels traced through the trace matrix, the iso
 // planes and the level key. The number of legend entries, or -1 when memory
-// ran out.
-int32_t drawContours(Chart* chart, const XyzPlot& p, bool view3D, bool resetColours, bool subdivisionChanged) {
+// ran out; *lowestClassDrawn tells whether the class below the lowest level
+// was drawn and keyed (in slot 0).
+int32_t drawContours(Chart* chart, const XyzPlot& p, bool view3D, bool resetColours, bool subdivisionChanged,
+                     bool* lowestClassDrawn) {
     ChartAxis& y = *p.yAxis;
     ChartAxis& column = *p.columnAxis;
     ChartAxis& value = *p.valueAxis;
@@ -293,9 +296,38 @@ int32_t drawContours(Chart* chart, const XyzPlot& p, bool view3D, bool resetColo
         showMessage(ids::analysis::noContourLevels, 1);
         return 0;
     }
-    if (!allocLevelTable(&work->table, static_cast<int32_t>(wanted.size()))) return -1;
+    // Each filled level fills the values at or above it; the values beyond
+    // the outermost level in trace order form a class of their own, a plane
+    // under all levels.
+    size_t boundary = 0;
+    for (size_t k = 1; k < wanted.size(); ++k)
+        if (traceValue(wanted[k].value) < traceValue(wanted[boundary].value)) boundary = k;
+    // Values at the boundary level itself belong to its class.
+    const int32_t boundaryTrace = traceValue(wanted[boundary].value);
+    int32_t lowestCell = kTraceSpan;
+    for (int32_t i = 1; i <= nColumns; ++i)
+        for (int32_t j = 1; j <= nRows; ++j) lowestCell = std::min(lowestCell, cells[i * W + j].value);
+    const bool lowestClass = (chart->slots[wanted[boundary].slot].options & kFilled) && lowestCell < boundaryTrace;
+    *lowestClassDrawn = lowestClass;
+    const size_t first = lowestClass ? 1 : 0;
+    if (!allocLevelTable(&work->table, static_cast<int32_t>(wanted.size() + first))) return -1;
+    if (lowestClass) {
+        // The colours step from the boundary level away from its neighbour
+        // among the main levels.
+        int16_t neighbour = 0;
+        if (p.levelCount >= 2) neighbour = boundary == 0 ? levelSlot(1) : levelSlot(p.levelCount - 2);
+        styleLowestClass(chart, wanted[boundary].slot, neighbour);
+        ContourLevel& level = work->table.levels[0];
+        // At the value axis's start: in the 3-D view the plane lies on the
+        // floor.
+        level.value = vLo;
+        level.traceLevel = 0;
+        level.mainLevel = 0;
+        level.slot = kLowestClassSlot;
+        level.filled = 1;
+    }
     for (size_t k = 0; k < wanted.size(); ++k) {
-        ContourLevel& level = work->table.levels[k];
+        ContourLevel& level = work->table.levels[k + first];
         level.value = wanted[k].value;
         level.traceLevel = traceValue(wanted[k].value) + (k == 0 ? 1 : 0);
         level.mainLevel = wanted[k].main;
@@ -332,6 +364,7 @@ int32_t drawContours(Chart* chart, const XyzPlot& p, bool view3D, bool resetColo
     t.baseHeight = view3D ? toDrawingCoord(chart, y.originY) : 0;
     t.valueMinimum = std::min(vLo, vHi);
     t.valueMaximum = std::max(vLo, vHi);
+    t.valueDownward = vLo > vHi ? 1 : 0;
     t.valueTransform = static_cast<uint8_t>(value.scaleTransform & 0xFF);
     const double span = transformed(value, vHi) - transformed(value, vLo);
     t.valueFactor = span != 0 && std::isfinite(span) ? value.length / span : 0;
@@ -422,7 +455,8 @@ struct XyzPass {
     std::vector<double> levels;
     bool subdivisionChanged = false;
     XyzPlot plot{};
-    int32_t entries = 0; // the legend entries of the contours
+    int32_t entries = 0;      // the legend entries of the contours
+    bool lowestClass = false; // a class below the lowest level was drawn
 };
 
 // 1. The view, reset when the chart turns from flat to 3-D or back.
@@ -980,10 +1014,11 @@ bool drawXyzContours(XyzPass& p) {
     bool& subdivisionChanged = p.subdivisionChanged;
     XyzPlot& plot = p.plot;
     int32_t& entries = p.entries;
+    bool& lowestClass = p.lowestClass;
     if (!plot.levelCount) {
         showMessage(ids::analysis::noContourLevels, 1);
     } else {
-        entries = drawContours(chart, plot, view3D, resetColours, subdivisionChanged);
+        entries = drawContours(chart, plot, view3D, resetColours, subdivisionChanged, &lowestClass);
         if (entries < 0) return outOfMemory(chart) != 0;
         if (!commitAxisObjects(chart, valueNumber, 0)) return outOfMemory(chart) != 0;
     }
@@ -1024,9 +1059,12 @@ int16_t finishXyzChart(XyzPass& p) {
     ChartAxis& column = p.column;
     XyzPlot& plot = p.plot;
     int32_t& entries = p.entries;
+    const bool lowestClass = p.lowestClass;
     if (!view3D) drawDataPoints(chart, plot, thirdType);
     if (!view3D && columnNumber == 20) column.placement = 20;
-    if (plot.levelCount) buildLegend(chart, 1, entries);
+    // The class below the lowest level is keyed in slot 0, after the levels
+    // in the key's reverse order.
+    if (plot.levelCount) buildLegend(chart, lowestClass ? kLowestClassSlot : 1, entries);
     registerElement(chart, 20000, 0, 0, 0, 0);
     return (chart->stateFlags & chartstate::error) ? 0 : 1;
 }
