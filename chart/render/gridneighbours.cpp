@@ -20,7 +20,17 @@ constexpr Wide kFar = Wide{1} << 62;
 
 bool isPresent(double v) { return v < kMissingValue && v > -kMissingValue; }
 
-int64_t ceilDiv(int64_t a, int64_t b) { return a / b + (a % b != 0 ? 1 : 0); }
+// a / b rounded up, a >= 0, b > 0. Below 2^52 without a division of
+// integers (the slowest step of a node's search): the quotient of doubles,
+// exact to one, set right by products.
+int64_t wholeStepsOf(int64_t a, int64_t b) {
+    if (a >= (int64_t{1} << 52) || b >= (int64_t{1} << 52)) return a / b + (a % b != 0 ? 1 : 0);
+    // Products below 2^53 + 2^52: no overflow.
+    auto q = static_cast<int64_t>(static_cast<double>(a) / static_cast<double>(b));
+    while (q * b < a) ++q;
+    while (q > 0 && (q - 1) * b >= a) --q;
+    return q;
+}
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && a < 0) ? 1 : 0); }
 
@@ -84,7 +94,7 @@ bool boxMeetsGroup(const Group& g, const NeighbourBox& b) {
 // The first rectangle of the group that holds a point `rows`, `columns`
 // away from the group's start.
 int64_t stepOf(const NeighbourSearch& s, int64_t rows, int64_t columns) {
-    return std::max<int64_t>({1, ceilDiv(rows, s.ringRows), ceilDiv(columns, s.ringColumns)});
+    return std::max<int64_t>({1, wholeStepsOf(rows, s.ringRows), wholeStepsOf(columns, s.ringColumns)});
 }
 
 bool laterCandidate(const NeighbourCandidate& a, const NeighbourCandidate& b) {
@@ -221,24 +231,58 @@ int32_t gatherPoints(NeighbourSearch& s, int32_t box, int64_t r0, int64_t r1, in
     return count;
 }
 
-// The group's entries from the gathered points, which hold every point of
-// its rectangles up to `covered`; false (nothing appended) when the group
-// needs a rectangle beyond. *needed: the rectangle it stopped at.
-bool groupFromGathered(NeighbourSearch& s, Group& g, int32_t gathered, int64_t covered, int64_t* needed) {
-    const int64_t rowReach = g.rowsUp() ? s.rowBound - g.sr : g.sr;
-    const int64_t columnReach = g.columnsUp() ? s.columnBound - g.sc : g.sc;
-    g.lastStep = std::max<int64_t>({1, floorDiv(rowReach, s.ringRows) + 1, floorDiv(columnReach, s.ringColumns) + 1});
-    NeighbourCandidate* t = s.nearby.get();
+// The group (quadrant * 2 + octant half, or quadrant * 2 without halves)
+// of a point around the node, as inGroup has them; -1 for none.
+int groupIndexOf(const Group& g, int64_t r, int64_t c, bool octants) {
+    int quadrant = 0;
+    if (r >= g.sr && c >= g.sc + 1)
+        quadrant = 0;
+    else if (r >= g.sr + 1 && c <= g.sc)
+        quadrant = 1;
+    else if (r <= g.sr - 1 && c >= g.sc)
+        quadrant = 2;
+    else if (r <= g.sr && c <= g.sc - 1)
+        quadrant = 3;
+    else
+        return -1;
+    if (!octants) return 2 * quadrant;
+    const int64_t dr = r - g.nr, dc = c - g.nc;
+    const bool first = quadrant == 0 ? dc >= dr : quadrant == 1 ? dr >= -dc : quadrant == 2 ? dc >= -dr : -dr >= -dc;
+    return 2 * quadrant + (first ? 0 : 1);
+}
+
+// The gathered points of rectangles up to `covered` sorted by their group
+// into s.nearby, group after group; counts[i] the number of group i's.
+void sortGathered(NeighbourSearch& s, const Group& g, int32_t gathered, int64_t covered, bool octants,
+                  int32_t counts[8]) {
+    NeighbourCandidate* t = s.grouped.get();
     int32_t n = 0;
+    for (int i = 0; i < 8; ++i) counts[i] = 0;
     for (int32_t i = 0; i < gathered; ++i) {
         const int32_t p = s.gathered[i];
         const int64_t r = s.rowPos[p], c = s.columnPos[p];
-        if (!inGroup(g, r, c)) continue;
+        const int group = groupIndexOf(g, r, c, octants);
+        if (group < 0) continue;
         const int64_t step = stepOf(s, r > g.sr ? r - g.sr : g.sr - r, c > g.sc ? c - g.sc : g.sc - c);
         if (step > covered) continue;
         const auto fr = static_cast<double>(r - g.nr), fc = static_cast<double>(c - g.nc);
-        t[n++] = {step, fr * fr + fc * fc, p};
+        t[n] = {step, fr * fr + fc * fc, p};
+        s.gathered[n++] = group; // n <= i: the places read already
+        ++counts[group];
     }
+    int32_t start[8];
+    for (int i = 0, at = 0; i < 8; at += counts[i], ++i) start[i] = at;
+    for (int32_t j = 0; j < n; ++j) s.nearby[start[s.gathered[j]]++] = t[j];
+}
+
+// The group's entries from its gathered points t[0, n), which hold every
+// point of its rectangles up to `covered`; false (nothing appended) when the
+// group needs a rectangle beyond. *needed: the rectangle it stopped at.
+bool groupFromGathered(NeighbourSearch& s, Group& g, NeighbourCandidate* t, int32_t n, int64_t covered,
+                       int64_t* needed) {
+    const int64_t rowReach = g.rowsUp() ? s.rowBound - g.sr : g.sr;
+    const int64_t columnReach = g.columnsUp() ? s.columnBound - g.sc : g.sc;
+    g.lastStep = std::max<int64_t>({1, floorDiv(rowReach, s.ringRows) + 1, floorDiv(columnReach, s.ringColumns) + 1});
     std::sort(t, t + n, [](const NeighbourCandidate& a, const NeighbourCandidate& b) { return a.step < b.step; });
     // The budget nearest distinct distances, rectangle by rectangle, up to
     // the first rectangle that holds `budget` of them.
@@ -335,7 +379,8 @@ bool prepareNeighbourSearch(NeighbourSearch* search) {
     const int32_t most = m + 2; // boxes: each bucket holds more than one point
     if (!s.order.allocate(m + 1) || !s.boxes.allocate(most) || !s.queue.allocate(m + most + 1) ||
         !s.taken.allocate(m + 1) || !s.distinct.allocate(s.neighbours + 1) ||
-        !s.entries.allocate(s.neighbours * 8 + 1) || !s.gathered.allocate(m + 1) || !s.nearby.allocate(m + 1))
+        !s.entries.allocate(s.neighbours * 8 + 1) || !s.gathered.allocate(m + 1) || !s.nearby.allocate(m + 1) ||
+        !s.grouped.allocate(m + 1))
         return false;
     s.gatherSteps = 2;
     for (int32_t p = 1; p <= m; ++p) s.order[p - 1] = p;
@@ -377,6 +422,10 @@ double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc) {
         const int32_t gathered = s.boxCount ? gatherPoints(s, 0, clampWide(nr - rowHalf), clampWide(nr + rowHalf),
                                                            clampWide(nc - columnHalf), clampWide(nc + columnHalf), 0)
                                             : 0;
+        int32_t counts[8];
+        sortGathered(s, g, gathered, covered, octants, counts);
+        int32_t starts[8];
+        for (int i = 0, at = 0; i < 8; at += counts[i], ++i) starts[i] = at;
         int64_t needed = 1;
         bool missed = false;
         for (int quadrant = 0; quadrant < 4; ++quadrant) {
@@ -385,7 +434,8 @@ double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc) {
             for (int half = octants ? 0 : -1; half < (octants ? 2 : 0); ++half) {
                 g.half = half;
                 int64_t stop = 1;
-                if (groupFromGathered(s, g, gathered, covered, &stop)) {
+                const int group = 2 * quadrant + (half > 0 ? 1 : 0);
+                if (groupFromGathered(s, g, s.nearby.get() + starts[group], counts[group], covered, &stop)) {
                     needed = std::max(needed, stop);
                 } else {
                     missed = true;
@@ -394,7 +444,7 @@ double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc) {
             }
         }
         // The next node, a neighbour, most likely needs as many steps.
-        s.gatherSteps = missed ? std::min(kMostGatherSteps, std::max(needed, covered + 1)) : needed;
+        s.gatherSteps = missed && needed == covered ? std::min(kMostGatherSteps, covered + 1) : needed;
     }
     return weightEntries(s);
 }

@@ -286,10 +286,17 @@ const CcittTrees& ccittTrees() {
 // strip's output already (a string is the one decoded before it and the
 // first byte after it), so an entry is the place of its first occurrence
 // there and its length.
-struct LzwTable {
-    int64_t offset[kLzwCodes];
-    uint16_t length[kLzwCodes];
+// A strip holds less than 2^32 bytes (a picture at most kMaxTiffPixelBytes),
+// so an entry takes 8 bytes and the table stays in the processor's nearest
+// cache.
+struct LzwEntry {
+    uint32_t offset;
+    uint32_t length;
 };
+struct LzwTable {
+    LzwEntry entries[kLzwCodes];
+};
+static_assert(kMaxTiffPixelBytes < (int64_t{1} << 32));
 
 // The state of one import.
 struct TiffReader {
@@ -933,8 +940,7 @@ int16_t decodeLzwStrip(TiffReader* r, StripInput& in, uint8_t* out, int64_t size
                 tellProblem("LZW: code string to long");
                 return 0;
             }
-            t.offset[e] = previousAt;
-            t.length[e] = static_cast<uint16_t>(previousLength + 1);
+            t.entries[e] = {static_cast<uint32_t>(previousAt), static_cast<uint32_t>(previousLength + 1)};
             if (nextFree == 511) width = 10;
             if (nextFree == 1023) width = 11;
             if (nextFree == 2047) width = 12;
@@ -947,9 +953,10 @@ int16_t decodeLzwStrip(TiffReader* r, StripInput& in, uint8_t* out, int64_t size
             out[written++] = static_cast<uint8_t>(shown);
             continue;
         }
-        const int64_t length = t.length[shown];
+        const LzwEntry entry = t.entries[shown];
+        const int64_t length = entry.length;
         if (written + length > size) return 0;
-        const int64_t from = t.offset[shown];
+        const int64_t from = entry.offset;
         if (length <= 16 && written + 16 <= size) {
             // Short strings, most of them: sixteen bytes read, then written
             // (what lies past the string is written again by what follows).

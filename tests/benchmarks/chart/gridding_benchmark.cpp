@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -98,8 +99,22 @@ double scipySeconds(int32_t nodes) {
                                 std::to_string(nodes) + " 3";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return 0.0;
+    // All of its output, a read cut short by a signal taken up again.
+    std::string out;
+    char line[256];
+    for (;;) {
+        if (std::fgets(line, sizeof line, pipe)) {
+            out += line;
+            continue;
+        }
+        if (std::ferror(pipe) && errno == EINTR) {
+            std::clearerr(pipe);
+            continue;
+        }
+        break;
+    }
     double ms = 0.0;
-    const bool read = std::fscanf(pipe, "griddata linear: %lf ms", &ms) == 1;
+    const bool read = std::sscanf(out.c_str(), "griddata linear: %lf ms", &ms) == 1;
     return pclose(pipe) == 0 && read ? ms / 1000.0 : 0.0;
 }
 
