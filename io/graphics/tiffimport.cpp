@@ -895,7 +895,7 @@ struct CodeReader {
 
 // LZW as TIFF 6.0 has it, with the early change of the code width. A code's
 // string is copied from its earlier occurrence in the strip's output.
-int16_t decodeLzwStrip(TiffReader* r, StripInput& in, uint8_t* out, int64_t size) {
+[[gnu::noinline]] int16_t decodeLzwStrip(TiffReader* r, StripInput& in, uint8_t* out, int64_t size) {
     LzwTable& t = *r->lzw;
     CodeReader codes{in};
     int64_t written = 0;

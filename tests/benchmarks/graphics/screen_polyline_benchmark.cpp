@@ -164,13 +164,21 @@ void screenPolylineBesideCairo(benchmark::State& state) {
     }
     double oursMs = 0, cairoMs = 0;
     std::vector<double> ratios;
+    bool oursFirst = true;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        ours.draw(points);
-        const double a = millisecondsSince(start);
-        start = Clock::now();
-        cairo.draw(points);
-        const double b = millisecondsSince(start);
+        // The side that goes first turns from iteration to iteration.
+        double a = 0, b = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const Clock::time_point start = Clock::now();
+            if ((turn == 0) == oursFirst) {
+                ours.draw(points);
+                a = millisecondsSince(start);
+            } else {
+                cairo.draw(points);
+                b = millisecondsSince(start);
+            }
+        }
+        oursFirst = !oursFirst;
         oursMs += a;
         cairoMs += b;
         ratios.push_back(b > 0 ? a / b : 0);
@@ -190,16 +198,20 @@ void screenPolylineCostParts(benchmark::State& state) {
     CairoSide sides[] = {CairoSide(plain), CairoSide(withClip), CairoSide(withPathBox), CairoSide(withLineSettings)};
     const char* names[] = {"cairo", "clip", "path_box", "line_settings"};
     std::vector<double> times[5], ratios[5];
+    int round = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 5; ++i) {
+        // The side that goes first turns from round to round.
+        for (int turn = 0; turn < 5; ++turn) {
+            const int i = (turn + round) % 5;
             const Clock::time_point start = Clock::now();
             if (i == 4)
                 ours.draw(points);
             else
                 sides[i].draw(points);
             times[i].push_back(millisecondsSince(start));
-            if (i) ratios[i].push_back(times[i].back() / std::max(1e-9, times[0].back()));
         }
+        for (int i = 1; i < 5; ++i) ratios[i].push_back(times[i].back() / std::max(1e-9, times[0].back()));
+        ++round;
     }
     for (int i = 0; i < 5; ++i) {
         const std::string name = i == 4 ? "qavo" : names[i];
@@ -211,5 +223,5 @@ void screenPolylineCostParts(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(screenPolylineBesideCairo)->Unit(benchmark::kMillisecond);
-BENCHMARK(screenPolylineCostParts)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(screenPolylineBesideCairo)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(screenPolylineCostParts)->Unit(benchmark::kMillisecond)->Iterations(15);
