@@ -255,7 +255,8 @@ int groupIndexOf(const Group& g, int64_t r, int64_t c, bool octants) {
 // into s.nearby, group after group; counts[i] the number of group i's.
 void sortGathered(NeighbourSearch& s, const Group& g, int32_t gathered, int64_t covered, bool octants,
                   int32_t counts[8]) {
-    NeighbourCandidate* t = s.grouped.get();
+    // s.taken is free until a group searches on its own.
+    NeighbourCandidate* t = s.taken.get();
     int32_t n = 0;
     for (int i = 0; i < 8; ++i) counts[i] = 0;
     for (int32_t i = 0; i < gathered; ++i) {
@@ -379,8 +380,7 @@ bool prepareNeighbourSearch(NeighbourSearch* search) {
     const int32_t most = m + 2; // boxes: each bucket holds more than one point
     if (!s.order.allocate(m + 1) || !s.boxes.allocate(most) || !s.queue.allocate(m + most + 1) ||
         !s.taken.allocate(m + 1) || !s.distinct.allocate(s.neighbours + 1) ||
-        !s.entries.allocate(s.neighbours * 8 + 1) || !s.gathered.allocate(m + 1) || !s.nearby.allocate(m + 1) ||
-        !s.grouped.allocate(m + 1))
+        !s.entries.allocate(s.neighbours * 8 + 1) || !s.gathered.allocate(m + 1) || !s.nearby.allocate(m + 1))
         return false;
     s.gatherSteps = 2;
     for (int32_t p = 1; p <= m; ++p) s.order[p - 1] = p;

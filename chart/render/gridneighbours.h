@@ -69,10 +69,9 @@ struct NeighbourSearch {
     OwnedBlock<double> distinct;
     OwnedBlock<NeighbourValue> entries;
     int32_t fill = 0;
-    OwnedBlock<int32_t> gathered;           // the points near the node
-    OwnedBlock<NeighbourCandidate> nearby;  // ... by their groups
-    OwnedBlock<NeighbourCandidate> grouped; // scratch of the sorting
-    int64_t gatherSteps = 2;                // ring steps of the gathered square, from the node before
+    OwnedBlock<int32_t> gathered;          // the points near the node
+    OwnedBlock<NeighbourCandidate> nearby; // ... by their groups
+    int64_t gatherSteps = 2;               // ring steps of the gathered square, from the node before
 };
 
 // Builds the tree of boxes and the scratch of the groups; false when memory
