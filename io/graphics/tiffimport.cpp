@@ -868,24 +868,35 @@ int16_t unpackBits(StripInput& in, uint8_t* out, int64_t size) {
     return 1;
 }
 
-// Codes of the strip, most significant bit first.
+// Codes of the strip, most significant bit first. The place in the strip's
+// buffer is held here, and handed back to `in` only where `in` reads on.
 struct CodeReader {
     StripInput& in;
+    const uint8_t* bytes = in.reader->strip;
+    size_t pos = in.pos;
+    size_t size = in.size;
     uint64_t buffer = 0;
     int32_t bits = 0;
     bool next(int32_t width, uint32_t* code) {
-        if (bits < width && in.pos + 4 <= in.size) {
-            // Four bytes at once while the strip's buffer holds them.
-            const uint8_t* p = in.reader->strip + in.pos;
-            buffer = (buffer << 32) | (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]);
-            in.pos += 4;
-            bits += 32;
-        }
-        while (bits < width) {
-            uint8_t b = 0;
-            if (!in.next(&b)) return false;
-            buffer = (buffer << 8) | b;
-            bits += 8;
+        if (bits < width) {
+            if (pos + 4 <= size) {
+                // Four bytes at once while the strip's buffer holds them.
+                const uint8_t* p = bytes + pos;
+                buffer = (buffer << 32) | (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]);
+                pos += 4;
+                bits += 32;
+            } else {
+                in.pos = pos;
+                while (bits < width) {
+                    uint8_t b = 0;
+                    if (!in.next(&b)) return false;
+                    buffer = (buffer << 8) | b;
+                    bits += 8;
+                }
+                bytes = in.reader->strip;
+                pos = in.pos;
+                size = in.size;
+            }
         }
         bits -= width;
         *code = static_cast<uint32_t>(buffer >> bits) & ((1u << width) - 1);
