@@ -74,6 +74,17 @@ int16_t entryOfScale(int16_t transform) {
     return 5;
 }
 
+// A tick list field into its owned text, only when its text changed; an
+// empty field stores no list. The fields are plain entries: their text is
+// the item's own (a control's text reader would find none and clear the
+// list at every OK).
+void storeTickList(QplForm* form, int16_t item, char** owned) {
+    char list[kTickListLength + 1] = "";
+    getFormItemText(form, item, list, sizeof list);
+    const char* old = *owned ? *owned : "";
+    if (std::strcmp(old, list) != 0 && !setString(owned, *list ? list : nullptr)) alertMessage(ids::graph::outOfMemory);
+}
+
 } // namespace
 
 double& lastLinearStep() { return gLastLinearStep; }
@@ -166,8 +177,7 @@ void setUpScalePage(AxisNotebook* n) {
     setFormItemLimit(form, si::majorList, kTickListLength);
     setFormItemLimit(form, si::minorList, kTickListLength);
     setFormItemText(form, si::majorList, w->tickListText ? w->tickListText : "");
-    // The record keeps one tick list: the minor list has no place yet.
-    setFormItemText(form, si::minorList, "");
+    setFormItemText(form, si::minorList, w->minorTickListText ? w->minorTickListText : "");
     setChecked(form, si::tickLists, (w->flags & axisopt::tickLists) != 0);
     const uint32_t mode = w->flags & axisopt::tickModes;
     setChecked(form, si::linearTicks, mode == 0);
@@ -201,7 +211,7 @@ int16_t handleScalePage(QplForm* form, int16_t item) {
             enableItem(form, si::majorList, !now && !date && isChecked(form, si::tickLists));
             enableGroup(form, kManualStepGroup, !now && !isChecked(form, si::tickLists));
             enableItem(form, si::minorListText, true);
-            enableItem(form, si::minorList, false);
+            enableItem(form, si::minorList, true);
             enableItem(form, si::unitList, date && !now);
             enableItem(form, si::unitText, date && !now);
             break;
@@ -211,7 +221,7 @@ int16_t handleScalePage(QplForm* form, int16_t item) {
             enableItem(form, si::automaticStep, !c);
             enableItem(form, si::majorList, c && !date);
             enableItem(form, si::minorListText, !c);
-            enableItem(form, si::minorList, false);
+            enableItem(form, si::minorList, !c);
             if (!date) {
                 if (c) {
                     setChecked(form, si::automaticStep, false);
@@ -309,13 +319,8 @@ int16_t writeScalePage(AxisNotebook* n, ChartAxis* target) {
     if (date && !(target->majorStep >= 1)) target->majorStep = 1;
     target->scaleTransform = w->scaleTransform;
     setBit(axisopt::tickLists, isChecked(form, si::tickLists));
-    char* list = nullptr;
-    if (fetchControlText(form, si::majorList, &list)) {
-        const char* old = target->tickListText ? target->tickListText : "";
-        if (std::strcmp(old, list) != 0 && !setString(&target->tickListText, *list ? list : nullptr))
-            alertMessage(ids::graph::outOfMemory);
-        freeMem(list);
-    }
+    storeTickList(form, si::majorList, &target->tickListText);
+    storeTickList(form, si::minorList, &target->minorTickListText);
     target->flags &= ~axisopt::tickModes;
     if (!isChecked(form, si::linearTicks)) {
         if (isChecked(form, si::log10Ticks))

@@ -25,7 +25,8 @@ int copyAxisBlocks(ChartAxis* copy, const ChartAxis* source, int32_t* counter) {
            cloneString(&copy->titleText, source->titleText, counter) &&
            cloneString(&copy->tickListText, source->tickListText, counter) &&
            cloneString(&copy->backgroundText, source->backgroundText, counter) &&
-           cloneString(&copy->extraText, source->extraText, counter);
+           cloneString(&copy->extraText, source->extraText, counter) &&
+           cloneString(&copy->minorTickListText, source->minorTickListText, counter);
 }
 
 } // namespace
@@ -43,6 +44,7 @@ ChartAxis* clearAxisPointers(ChartAxis* axis) {
     axis->drawnItems = axis->drawnItems2 = nullptr;
     axis->backgroundText = nullptr;
     axis->extraText = nullptr;
+    axis->minorTickListText = nullptr;
     return axis;
 }
 
@@ -104,6 +106,7 @@ void freeAxisParts(ChartAxis* axis, int freeRecord) {
     freeRecordList(axis->drawnItems2);
     freeMem(axis->backgroundText);
     freeMem(axis->extraText);
+    freeMem(axis->minorTickListText);
     clearAxisPointers(axis);
     if (freeRecord) freeMem(axis);
 }

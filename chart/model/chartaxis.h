@@ -98,4 +98,7 @@ struct ChartAxis {
     int32_t extraValue;
     int32_t halfTickLength;
     char* extraText; // owned
+    // The user's minor tick list (owned): shown and kept by the scale page,
+    // stored in the extension area of the chart record.
+    char* minorTickListText;
 };

@@ -225,7 +225,7 @@ void initAxisLines(ChartAxis* axis) {
     axis->minorStep = 4;
     axis->minimum = 1.0;
     axis->maximum = 9.0;
-    axis->tickListText = axis->backgroundText = axis->extraText = nullptr;
+    axis->tickListText = axis->backgroundText = axis->extraText = axis->minorTickListText = nullptr;
 }
 
 // Where the axis stands: the first three records take the axis length of the

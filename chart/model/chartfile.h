@@ -1,6 +1,8 @@
 // Chart records: the self-contained byte form of one chart, written in
 // version 80 and read from every version 38 to 80 (older records go to the
 // legacy reader). Graph files and the clipboard frame one record per chart.
+// Settings the record has no field for follow it in an extension area
+// (chartextensions.h) that readers without it never reach.
 #pragma once
 #include <cstdint>
 

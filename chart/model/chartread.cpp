@@ -8,6 +8,7 @@
 
 #include "chart/model/chartalert.h"
 #include "chart/model/chartcopy.h"
+#include "chart/model/chartextensions.h"
 #include "chart/model/chartfile.h"
 #include "chart/model/chartfileio.h"
 #include "chart/model/chartstoreio.h"
@@ -453,6 +454,7 @@ int readRecord(ChartFileContext& ctx, Chart& chart) {
     const bool textTable = (chart.kindFlags & 0x200) != 0;
     if (!readDataStore(ctx, chart.dataStore, textTable)) return 0;
     if (!textTable && !readValueMatrix(ctx, chart.valueMatrix)) return 0;
+    readChartExtensions(ctx, chart);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "chart/model/chartalert.h"
+#include "chart/model/chartextensions.h"
 #include "chart/model/chartfile.h"
 #include "chart/model/chartfileio.h"
 #include "framework/base/missingvalue.h"
@@ -331,6 +332,7 @@ int writeChart(StreamFile* stream, const Chart* chart) {
         const bool textTable = (chart->kindFlags & 0x200) != 0;
         writeDataStore(ctx, chart->dataStore, textTable);
         if (!textTable) writeValueMatrix(ctx, chart->valueMatrix);
+        writeChartExtensions(ctx, *chart);
     } catch (const ChartFileError&) {
         result = 0;
     }

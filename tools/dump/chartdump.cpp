@@ -314,6 +314,8 @@ void dumpAxis(Dump d, const ChartAxis& a) {
     d.integer("extraValue", a.extraValue);
     d.integer("halfTickLength", a.halfTickLength);
     d.text("extraText", a.extraText);
+    // Shown only where set, so that the dumps of charts without one stay as they were.
+    if (a.minorTickListText) d.text("minorTickListText", a.minorTickListText);
 }
 
 void dumpStage(Dump d, const CurveFilterStage& stage) {

@@ -14,6 +14,7 @@
 #include "chart/dialogs/partdispatch.h"
 #include "chart/layout/chartnames.h"
 #include "chart/layout/dateunits.h"
+#include "framework/base/ownedstring.h"
 #include "framework/resources/dateformat.h"
 #include "framework/windows/notebookpages.h"
 #include "platform/win/window.h"
@@ -314,6 +315,44 @@ TEST_F(AxisNotebook, EnablingFollowsTheChartAndTheAxis) {
     axis(kRightAxis)->placement = 0;
     run(kYAxis, {look([&] { mirror = enabled(0, ri::mirrored); }), cancel()});
     EXPECT_TRUE(mirror);
+}
+
+// The minor tick list is shown, kept by an OK without changes, stored when
+// typed and dropped when emptied; like its caption it is offered while the
+// own tick lists are off. The major list is kept by the OK as well (it
+// was once read as empty and cleared by every OK).
+TEST_F(AxisNotebook, TheTickListsAreShownKeptAndStored) {
+    const char* const kList = "0.5;1.5;2.5 \xE6m"; // micro sign of code page 850
+    ASSERT_TRUE(setString(&axis(kYAxis)->minorTickListText, kList));
+    ASSERT_TRUE(setString(&axis(kYAxis)->tickListText, "1;2;5 Gr\x94\xE1"
+                                                       "e"));
+    std::string shown;
+    bool offered = false, offeredWithLists = true;
+    run(kYAxis, {look([&] {
+                     shown = text(1, si::minorList);
+                     offered = enabled(1, si::minorList);
+                 }),
+                 press(1, si::tickLists), look([&] { offeredWithLists = enabled(1, si::minorList); }),
+                 press(1, si::tickLists), ok()});
+    EXPECT_EQ(shown, kList);
+    EXPECT_TRUE(offered);
+    EXPECT_FALSE(offeredWithLists);
+    ASSERT_NE(axis(kYAxis)->minorTickListText, nullptr);
+    EXPECT_STREQ(axis(kYAxis)->minorTickListText, kList);
+    ASSERT_NE(axis(kYAxis)->tickListText, nullptr);
+    EXPECT_STREQ(axis(kYAxis)->tickListText, "1;2;5 Gr\x94\xE1"
+                                             "e");
+
+    run(kYAxis, {type(1, si::minorList, "1;2;4;8"), ok()});
+    ASSERT_NE(axis(kYAxis)->minorTickListText, nullptr);
+    EXPECT_STREQ(axis(kYAxis)->minorTickListText, "1;2;4;8");
+    EXPECT_EQ(axis(kXAxis)->minorTickListText, nullptr) << "only the edited axis";
+    undoStep(frame);
+    ASSERT_NE(axis(kYAxis)->minorTickListText, nullptr);
+    EXPECT_STREQ(axis(kYAxis)->minorTickListText, kList) << "undo brings the old list back";
+
+    run(kYAxis, {type(1, si::minorList, ""), ok()});
+    EXPECT_EQ(axis(kYAxis)->minorTickListText, nullptr);
 }
 
 TEST_F(AxisNotebook, ADateAxisWithAutomaticStepKeepsAStepOfAtLeastOne) {

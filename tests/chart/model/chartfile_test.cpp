@@ -310,6 +310,140 @@ TEST_F(ChartRecordTest, RecordCutInsideCurveSlot17LeavesTitlesPlacesAndLegendsEm
     EXPECT_EQ(read->axes[3].titleText, nullptr);
 }
 
+// Builds the bytes of an extension area: signature, length, items.
+Bytes extensionArea(const std::vector<std::pair<std::string, Bytes>>& items, int32_t declared = -1) {
+    Bytes body;
+    for (const auto& [tag, payload] : items) {
+        body.insert(body.end(), tag.begin(), tag.end());
+        const std::string n = le32Bytes(static_cast<int32_t>(payload.size()));
+        body.insert(body.end(), n.begin(), n.end());
+        body.insert(body.end(), payload.begin(), payload.end());
+    }
+    Bytes area = {'Q', 'E', 'X', 'T'};
+    const std::string n = le32Bytes(declared >= 0 ? declared : static_cast<int32_t>(body.size()));
+    area.insert(area.end(), n.begin(), n.end());
+    area.insert(area.end(), body.begin(), body.end());
+    return area;
+}
+
+// The payload of a minor tick list item: (axis record, text) pairs.
+Bytes minorListPayload(const std::vector<std::pair<int16_t, std::string>>& lists) {
+    Bytes p(2);
+    putLe16At(p, 0, static_cast<int16_t>(lists.size()));
+    for (const auto& [axis, text] : lists) {
+        Bytes entry(2);
+        putLe16At(entry, 0, axis);
+        const std::string n = le32Bytes(static_cast<int32_t>(text.size() + 1));
+        entry.insert(entry.end(), n.begin(), n.end());
+        entry.insert(entry.end(), text.begin(), text.end());
+        entry.push_back(0);
+        p.insert(p.end(), entry.begin(), entry.end());
+    }
+    return p;
+}
+
+// The minor tick lists ride behind the record in an area of their own: the
+// record before it is byte for byte what a chart without them writes, so a
+// reader that stops at the end of the record reads the chart as before; a
+// record without the area reads as before and leaves the bytes behind it
+// alone.
+TEST_F(ChartRecordTest, MinorTickListsTravelBehindTheRecordItself) {
+    ChartPtr chart = storedChart(3);
+    const Bytes plain = writeChartBytes(chart.get());
+    ASSERT_FALSE(plain.empty());
+    setText(&chart->axes[0].minorTickListText, "0.5;1.5 " + kNonAscii);
+    setText(&chart->axes[20].minorTickListText, "2;4;8");
+    setText(&chart->axes[7].minorTickListText, ""); // an empty list is no list
+    const Bytes extended = writeChartBytes(chart.get());
+    ASSERT_GT(extended.size(), plain.size());
+    EXPECT_EQ(firstDifference(plain, extended), static_cast<long>(plain.size()));
+    EXPECT_EQ(findBytes(extended, "QEXT", static_cast<long>(plain.size())), static_cast<long>(plain.size()));
+
+    long consumed = 0;
+    ChartPtr read(newDefaultChart());
+    ASSERT_EQ(readChartBytes(extended, read.get(), &consumed), 1);
+    EXPECT_EQ(consumed, static_cast<long>(extended.size()));
+    ASSERT_NE(read->axes[0].minorTickListText, nullptr);
+    EXPECT_EQ(std::string(read->axes[0].minorTickListText), "0.5;1.5 " + kNonAscii);
+    ASSERT_NE(read->axes[20].minorTickListText, nullptr);
+    EXPECT_STREQ(read->axes[20].minorTickListText, "2;4;8");
+    for (int n = 1; n < 20; ++n) EXPECT_EQ(read->axes[n].minorTickListText, nullptr) << n;
+    EXPECT_EQ(firstDifference(writeChartBytes(read.get()), extended), -1);
+
+    // Without the area, followed by what a graph file puts behind a chart
+    // chunk (the next chunk's header) or by nothing at all.
+    for (const Bytes& behind : {Bytes{}, Bytes{0, 12, 0, 0, 0, 0x40, 'Q', 'E', 'X', 'T'}}) {
+        Bytes bytes = plain;
+        bytes.insert(bytes.end(), behind.begin(), behind.end());
+        ChartPtr old(newDefaultChart());
+        ASSERT_EQ(readChartBytes(bytes, old.get(), &consumed), 1);
+        EXPECT_EQ(consumed, static_cast<long>(plain.size())) << "the position stays at the end of the record";
+        for (const ChartAxis& axis : old->axes) EXPECT_EQ(axis.minorTickListText, nullptr);
+        EXPECT_EQ(firstDifference(writeChartBytes(old.get()), plain), -1);
+    }
+}
+
+// The record of the fixture script (make_chart_records.py) with the area
+// and the same record without it.
+TEST_F(ChartRecordTest, TheScriptsRecordWithMinorListsReadsThem) {
+    const Bytes with = readFixtureBytes("v80-minorlists.rec");
+    ASSERT_FALSE(with.empty());
+    ChartPtr read = readBack(with);
+    ASSERT_NE(read->axes[0].minorTickListText, nullptr);
+    EXPECT_STREQ(read->axes[0].minorTickListText, "0.5;1.5 \xE6m");
+    ASSERT_NE(read->axes[20].minorTickListText, nullptr);
+    EXPECT_STREQ(read->axes[20].minorTickListText, "2;4;8");
+    ChartPtr plain = readBack(readFixtureBytes("v80.rec"));
+    for (const ChartAxis& axis : plain->axes) EXPECT_EQ(axis.minorTickListText, nullptr);
+}
+
+// What a reader meets in the area: items it does not know are skipped, a
+// list for an axis that does not exist is dropped, and a damaged area costs
+// its lists but never the chart.
+TEST_F(ChartRecordTest, TheExtensionAreaSkipsUnknownItemsAndSurvivesDamage) {
+    ChartPtr chart = storedChart(4);
+    const Bytes plain = writeChartBytes(chart.get());
+    ASSERT_FALSE(plain.empty());
+    const Bytes lists = minorListPayload({{2, "1;3;5"}, {21, "none"}, {-1, "none"}});
+    Bytes cutLists = lists;
+    putLe32At(cutLists, 4, 400); // the first text claims more than the item holds
+    const struct Case {
+        const char* what;
+        Bytes area;
+        const char* axis2; // the minor list of axis record 2 afterwards
+    } cases[] = {
+        {"an unknown item before and after", extensionArea({{"ZZZZ", Bytes(9, 0x51)}, {"MTKL", lists}, {"QQQQ", {}}}),
+         "1;3;5"},
+        {"an item longer than the area", extensionArea({{"MTKL", lists}, {"ZZZZ", Bytes(3, 1)}}, 30), nullptr},
+        {"a text past its item", extensionArea({{"MTKL", cutLists}}), nullptr},
+        {"an area longer than the record", extensionArea({{"MTKL", lists}}, 5000), nullptr},
+        {"an area cut short",
+         [&] {
+             Bytes a = extensionArea({{"MTKL", lists}});
+             a.resize(a.size() - 3);
+             return a;
+         }(),
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = plain;
+        bytes.insert(bytes.end(), c.area.begin(), c.area.end());
+        clearShownMessages();
+        ChartPtr read = readBack(bytes);
+        EXPECT_TRUE(shownMessages().empty());
+        if (c.axis2) {
+            ASSERT_NE(read->axes[2].minorTickListText, nullptr);
+            EXPECT_STREQ(read->axes[2].minorTickListText, c.axis2);
+        } else {
+            EXPECT_EQ(read->axes[2].minorTickListText, nullptr);
+        }
+        for (int n = 0; n < kChartAxisCount; ++n)
+            if (n != 2) EXPECT_EQ(read->axes[n].minorTickListText, nullptr) << n;
+        EXPECT_EQ(read->dataStore.cells[1][1], chart->dataStore.cells[1][1]) << "the chart itself is read";
+    }
+}
+
 // Every length short of the whole record fails cleanly; ASan and LSan watch
 // for reads past blocks and for blocks left behind. The lengths are split
 // into parts so that the parts run side by side; a longer cut costs more to

@@ -147,6 +147,40 @@ TEST_F(GraphFileChartsTest, TwoChartsAndAUserSymbolWriteReadAndWriteTheSameBytes
     destroyWindow(other);
 }
 
+// A minor tick list travels in its chart's chunk; the chart without one
+// behind it, and the chunks after both, read as before.
+TEST_F(GraphFileChartsTest, AMinorTickListStaysInsideItsChartsChunk) {
+    Chart* first = addStoredChart(1);
+    addStoredChart(2);
+    ASSERT_TRUE(setString(&first->axes[1].minorTickListText, "0.25;0.75 \xE6m"));
+    const std::string written = writeStream(d->charts, "MINOR.QGF");
+    ASSERT_FALSE(written.empty());
+
+    QplWindow* other = openNew();
+    ASSERT_NE(other, nullptr);
+    GraphDocument* read = doc(other);
+    StreamFile f{};
+    ASSERT_EQ(openStream(&f, path("MINOR.QGF").c_str(), 'r'), 1);
+    EXPECT_EQ(readGraphFile(read, &f, path("MINOR.QGF").c_str(), graphread::withCharts), 1);
+    closeStream(&f);
+    EXPECT_TRUE(shownMessages().empty());
+    ASSERT_EQ(read->charts.count, 2);
+    auto* one = static_cast<Chart*>(getArrayPtr(&read->charts, 0));
+    auto* two = static_cast<Chart*>(getArrayPtr(&read->charts, 1));
+    ASSERT_NE(one->axes[1].minorTickListText, nullptr);
+    EXPECT_STREQ(one->axes[1].minorTickListText, "0.25;0.75 \xE6m");
+    for (const ChartAxis& axis : two->axes) EXPECT_EQ(axis.minorTickListText, nullptr);
+    EXPECT_EQ(two->dataStore.cells[2][1], chartAt(1)->dataStore.cells[2][1]);
+    const std::string again = writeStream(read->charts, "MINOR2.QGF");
+    EXPECT_EQ(firstDifference(again, written), -1);
+
+    for (int32_t i = 0; i < read->charts.count; ++i)
+        freeChartParts(nullptr, static_cast<Chart*>(getArrayPtr(&read->charts, i)), chartparts::unplaced);
+    read->charts.count = 0;
+    read->modified = 0;
+    destroyWindow(other);
+}
+
 // A graph file whose chart record is damaged, or that is cut inside it, gets
 // one message naming the file (the chart reader once showed its own as well).
 TEST_F(GraphFileChartsTest, ADamagedChartRecordGivesOneMessageWithTheFileName) {
