@@ -338,8 +338,11 @@ QplForm* getAxisNotebookPage(int16_t order) {
 void dateSpanInUnits(int16_t dateFlags, DateValue first, DateValue second, double* result) {
     const bool backward = second < first;
     DateParts p{};
-    if (!subtractDateTimes(dateFlags, backward ? second : first, backward ? first : second, p)) return;
-    const double y = p.year, m = p.month, d = p.day, h = p.hour, i = p.minute, s = p.second, c = p.hundredths;
+    int64_t wholeDays = 0; // a duration's days, beyond the day field too
+    if (!subtractDateTimes(dateFlags, backward ? second : first, backward ? first : second, p, &wholeDays)) return;
+    const bool calendar = (dateFlags & dateaxis::calendar) != 0;
+    const double y = p.year, m = p.month, d = calendar ? p.day : static_cast<double>(wholeDays);
+    const double h = p.hour, i = p.minute, s = p.second, c = p.hundredths;
     const double months = y * 12 + m;
     double span = 0;
     bool found = true;

@@ -1,6 +1,7 @@
 // Date steps of the tick sequences.
 #include "chart/layout/datestep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,13 +28,16 @@ DateValue stepDateValue(int16_t unitFlags, double perUnit, DateValue value, doub
     double product = std::nearbyint(count) * step;
     if (product == 0) product = step;
     product = std::nearbyint(product);
-    if (!(std::fabs(product) <= INT16_MAX)) return kMissingValue;
-    const int32_t n = static_cast<int32_t>(product);
     const bool calendar = (unitFlags & dateaxis::calendar) != 0;
+    // A duration's days are counted apart from the 16-bit fields.
+    const bool durationDays = !calendar && (unitFlags & dateaxis::days);
+    if (!(std::fabs(product) <= (durationDays ? INT32_MAX : INT16_MAX))) return kMissingValue;
+    const int32_t n = static_cast<int32_t>(product);
     DateParts p{};
+    int64_t days = 0; // a duration's whole days, kept apart from its time
     if (calendar)
         splitDateValue(value, p);
-    else if (!splitDurationValue(value, p))
+    else if (!splitDurationDays(value, &days, p))
         return kMissingValue;
 
     double perLarger = perUnit; // units of the changed unit per next larger unit
@@ -51,9 +55,7 @@ DateValue stepDateValue(int16_t unitFlags, double perUnit, DateValue value, doub
             perLarger = length;
         }
     } else if (unitFlags & dateaxis::days) {
-        const int32_t d = p.day + n;
-        if (d > INT16_MAX || d < INT16_MIN) return kMissingValue;
-        p.day = static_cast<int16_t>(d);
+        days += n;
     }
     if (unitFlags & dateaxis::hours) {
         p.hour = stepField(p.hour, n, 0, 23, true);
@@ -76,7 +78,8 @@ DateValue stepDateValue(int16_t unitFlags, double perUnit, DateValue value, doub
         makeDateValue(p, out);
     } else {
         if (!normalizeDuration(p)) return kMissingValue;
-        makeDurationValue(p, out);
+        out = joinDurationDays(days, p);
+        p.day = static_cast<int16_t>(std::clamp<int64_t>(days + p.day, INT16_MIN, INT16_MAX));
     }
     if (parts) *parts = p;
     return std::isfinite(out) ? out : kMissingValue;

@@ -158,16 +158,17 @@ int16_t chooseDateMinorStep(Chart* chart, ChartAxis* axis, DateValue low, DateVa
     if (!measureDateLabel(chart, axis, flags, high, axis->labels2.style, false, &labelWidth, &labelHeight)) return 0;
     const double need = 0.75 * labelHeight;
     DateParts parts{};
+    int64_t days = 0; // a duration's whole days, kept apart from its time
     if (isCalendar(flags))
         splitDateValue(low, parts);
-    else if (!splitDurationValue(low, parts))
+    else if (!splitDurationDays(low, &days, parts))
         return 0;
     if (!addDateUnits(flags, 1, parts)) return 0;
     DateValue u = 0;
     if (isCalendar(flags))
         makeDateValue(parts, u);
     else
-        makeDurationValue(parts, u);
+        u = joinDurationDays(days, parts);
     const uint8_t t = static_cast<uint8_t>(axis->scaleTransform & 0xFF);
     const double half = (high - low) / 2;
     const double w = (transformScale(t, u + half) - transformScale(t, low + half)) * axis->length /

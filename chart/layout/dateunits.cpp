@@ -13,12 +13,18 @@ bool isCalendar(int16_t flags) { return (flags & dateaxis::calendar) != 0; }
 
 int16_t unitOf(int16_t flags) { return static_cast<int16_t>(flags & dateaxis::unitMask); }
 
-// false for a duration whose days do not fit the day field.
-bool splitValue(int16_t flags, DateValue value, DateParts& parts) {
-    if (!isCalendar(flags)) return splitDurationValue(value, parts) != 0;
+constexpr int64_t kDayHundredths = 8640000;
+
+// A calendar date into its parts, a duration into its whole days and the
+// time of the day (day field 0); false for a duration that is not finite.
+bool splitValue(int16_t flags, DateValue value, DateParts& parts, int64_t& days) {
+    days = 0;
+    if (!isCalendar(flags)) return splitDurationDays(value, &days, parts) != 0;
     splitDateValue(value, parts);
     return true;
 }
+
+int16_t clampToDayField(int64_t days) { return static_cast<int16_t>(std::clamp<int64_t>(days, INT16_MIN, INT16_MAX)); }
 
 // field + n, 0 when the sum leaves the 16-bit range.
 bool addToField(int16_t& field, int32_t n) {
@@ -55,14 +61,36 @@ int16_t normalizeDuration(DateParts& parts) {
     return parts.hundredths < 0 || parts.second < 0 || parts.minute < 0 || parts.hour < 0 ? 0 : 1;
 }
 
-int16_t subtractDateTimes(int16_t flags, DateValue a, DateValue b, DateParts& out) {
+int16_t splitDurationDays(DateValue value, int64_t* days, DateParts& time) {
+    clearDurationParts(time);
+    *days = 0;
+    if (!std::isfinite(value) || std::fabs(value) > 9.0e18) return 0;
+    const auto v = static_cast<int64_t>(value);
+    *days = v / kDayHundredths;
+    return splitDurationValue(static_cast<double>(v % kDayHundredths), time);
+}
+
+DateValue joinDurationDays(int64_t days, const DateParts& time) {
+    DateValue t = 0;
+    makeDurationValue(time, t);
+    return static_cast<double>(days) * kHundredthsPerDay + t;
+}
+
+int16_t subtractDateTimes(int16_t flags, DateValue a, DateValue b, DateParts& out, int64_t* wholeDays) {
     DateParts pa{}, pb{};
-    if (!splitValue(flags, a, pa) || !splitValue(flags, b, pb)) {
+    int64_t da = 0, db = 0;
+    if (wholeDays) *wholeDays = 0;
+    if (!splitValue(flags, a, pa, da) || !splitValue(flags, b, pb, db)) {
         clearDurationParts(out);
         return 0;
     }
     subtractDateParts(pa, pb, out);
     normalizeDuration(out);
+    if (!isCalendar(flags)) {
+        const int64_t days = db - da + out.day;
+        out.day = clampToDayField(days);
+        if (wholeDays) *wholeDays = days;
+    }
     if (isCalendar(flags)) {
         if (out.day < 0) {
             out.day = static_cast<int16_t>(out.day + 30);
@@ -79,19 +107,21 @@ int16_t subtractDateTimes(int16_t flags, DateValue a, DateValue b, DateParts& ou
 
 void countDateUnits(int16_t flags, DateValue a, DateValue b, int32_t* count) {
     DateParts d{};
-    subtractDateTimes(flags, a, b, d);
+    int64_t wholeDays = 0;
+    subtractDateTimes(flags, a, b, d, &wholeDays);
     const bool calendar = isCalendar(flags);
     const int64_t years = calendar ? d.year : 0;
     const int64_t months = calendar ? d.month : 0;
-    const int64_t seconds = d.day * int64_t{86400} + d.hour * 3600 + d.minute * 60 + d.second;
+    const int64_t day = calendar ? d.day : wholeDays;
+    const int64_t seconds = day * int64_t{86400} + d.hour * 3600 + d.minute * 60 + d.second;
     int64_t n = 0;
     switch (unitOf(flags)) {
         case dateaxis::years2:
         case dateaxis::years: n = years; break;
         case dateaxis::months: n = years * 12 + months; break;
-        case dateaxis::days: n = years * 360 + months * 30 + d.day; break;
-        case dateaxis::hours: n = years * 8640 + months * 720 + d.day * 24 + d.hour; break;
-        case dateaxis::minutes: n = d.day * int64_t{1440} + d.hour * 60 + d.minute; break;
+        case dateaxis::days: n = years * 360 + months * 30 + day; break;
+        case dateaxis::hours: n = years * 8640 + months * 720 + day * 24 + d.hour; break;
+        case dateaxis::minutes: n = day * int64_t{1440} + d.hour * 60 + d.minute; break;
         case dateaxis::seconds: n = seconds; break;
         case dateaxis::hundredths: n = seconds * 100 + d.hundredths; break;
         default: n = 0;
@@ -122,7 +152,8 @@ int16_t datePeriodStart(int16_t flags, int16_t unitsPerTick, int16_t offset, Dat
     const int32_t shift = std::max<int16_t>(offset, 0);
     const int32_t per = std::max<int16_t>(unitsPerTick, 1);
     DateParts p{};
-    if (!splitValue(flags, value, p)) return 0;
+    int64_t days = 0; // a duration's whole days, kept apart from its time
+    if (!splitValue(flags, value, p, days)) return 0;
     DateParts r{};
     if (calendar)
         clearDateParts(r);
@@ -181,7 +212,8 @@ int16_t datePeriodStart(int16_t flags, int16_t unitsPerTick, int16_t offset, Dat
         return makeDateValue(r, *out);
     }
     if (!normalizeDuration(r)) return 0;
-    return makeDurationValue(r, *out);
+    *out = joinDurationDays(days, r);
+    return 1;
 }
 
 void dateUnitFromSpan(DateValue a, DateValue b, int16_t* flags) {

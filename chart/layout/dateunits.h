@@ -26,11 +26,19 @@ constexpr int16_t unitMask = 0x3FC;
 // Carries hundredths -> seconds -> minutes -> hours -> days, each only when
 // the field lies outside its range. 0 when a time field stays negative.
 int16_t normalizeDuration(DateParts& parts);
+// A duration as its whole days, however many (the day field of DateParts
+// holds about 89 years), and the time of a day in `time` (day field 0).
+// 0, with both cleared, for a value that is not finite or beyond 9e18.
+int16_t splitDurationDays(DateValue value, int64_t* days, DateParts& time);
+// days whole days and the parts of `time` (its day field counts too).
+DateValue joinDurationDays(int64_t days, const DateParts& time);
 // out = b - a, both split as calendar dates (calendar bit of `flags`) or
 // durations. Calendar: a negative day adds 30 and borrows a month, a
 // negative month adds 12 and borrows a year, a negative year becomes 0.
-// 0, with `out` cleared, when a duration's days do not fit the day field.
-int16_t subtractDateTimes(int16_t flags, DateValue a, DateValue b, DateParts& out);
+// A duration's day field holds the days of the span, as many as it can
+// (INT16_MIN to INT16_MAX); *wholeDays (may be null) gets them all (0 for
+// calendar dates). 0, with `out` cleared, when a value cannot be split.
+int16_t subtractDateTimes(int16_t flags, DateValue a, DateValue b, DateParts& out, int64_t* wholeDays = nullptr);
 // Whole units of the unit bits of `flags` from a to b (calendar months of
 // 30 days, years of 360). Durations count no years or months (0).
 void countDateUnits(int16_t flags, DateValue a, DateValue b, int32_t* count);

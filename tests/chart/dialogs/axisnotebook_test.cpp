@@ -461,6 +461,13 @@ TEST_F(AxisNotebook, DateSpansCountInTheUnitOfTheAxis) {
     double untouched = -1;
     dateSpanInUnits(dateaxis::dateAxis | dateaxis::calendar, a, b, &untouched);
     EXPECT_EQ(untouched, -1);
+    // A duration of 150 years counts all its days, past the 16-bit day field.
+    const double days54788 = 54788 * 8640000.0 + 3 * 360000.0;
+    double span = -1;
+    dateSpanInUnits(dateaxis::dateAxis | dateaxis::days, 0, days54788, &span);
+    EXPECT_DOUBLE_EQ(span, 54788);
+    dateSpanInUnits(dateaxis::dateAxis | dateaxis::hours, days54788, 0, &span);
+    EXPECT_DOUBLE_EQ(span, -(54788.0 * 24 + 3));
 }
 
 // Every OK is one undo step of all 21 axes; Cancel writes nothing; the

@@ -55,6 +55,29 @@ TEST(DateStep, MatchesTheDatetimeTable) {
     EXPECT_GT(rows, 60);
 }
 
+// Durations step by whole days beyond the 89 years of the 16-bit day field,
+// and by hours across such a day as below it.
+TEST(DateStep, DurationsBeyondTheDayFieldStepOn) {
+    const double day = 8640000.0, hour = 360000.0;
+    const struct Case {
+        const char* what;
+        int16_t unit;
+        DateValue from;
+        double count;
+        DateValue expected;
+    } cases[] = {
+        {"40000 days and 5 hours on by 20000 days", days, 40000 * day + 5 * hour, 20000, 60000 * day + 5 * hour},
+        {"0 on by 54788 days (150 years)", days, 0, 54788, 54788 * day},
+        {"back from 100000 days by 70000", days, 100000 * day, -70000, 30000 * day},
+        {"23 hours on by 2 hours: the day's end", hours, 40000 * day + 23 * hour, 2, 40001 * day},
+        {"below the field as before", days, 3 * day + hour, 4, 7 * day + hour},
+    };
+    for (const Case& c : cases) {
+        double perStep = 0;
+        EXPECT_EQ(stepDateValue(dateAxis | c.unit, 1, c.from, c.count, 1, nullptr, &perStep), c.expected) << c.what;
+    }
+}
+
 TEST(DateStep, CountStepAndPerStep) {
     double perStep = 0;
     DateParts parts{};

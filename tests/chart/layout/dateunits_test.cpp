@@ -3,6 +3,7 @@
 // format chosen for a unit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "chart/layout/dateformatfields.h"
@@ -27,8 +28,8 @@ DateValue at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int c = 0) 
 
 DateValue span(int d, int h = 0, int mi = 0, int s = 0, int c = 0) {
     DateValue v = 0;
-    makeDurationValue(DateParts{0, 0, int16_t(d), int16_t(h), int16_t(mi), int16_t(s), int16_t(c)}, v);
-    return v;
+    makeDurationValue(DateParts{0, 0, 0, int16_t(h), int16_t(mi), int16_t(s), int16_t(c)}, v);
+    return v + d * 8640000.0; // days beyond the 16-bit day field too
 }
 
 std::string dateText(DateValue v) {
@@ -59,6 +60,9 @@ TEST(CountDateUnits, CalendarMonthsOfThirtyDaysAndDurations) {
         {"a leap February in days", kCal | days, at(2024, 2, 1), at(2024, 3, 1), 30},
         {"a duration of 40 days", dateAxis | days, span(0), span(40), 40},
         {"a duration of 40 days in hours", dateAxis | hours, span(0, 5), span(40, 7), 962},
+        {"a duration of 150 years in days", dateAxis | days, span(0), span(54788), 54788},
+        {"40000 days in hours", dateAxis | hours, span(0, 5), span(40000, 7), 960002},
+        {"backwards over 100000 days", dateAxis | days, span(100000, 1), span(0), -100001},
         {"a year and a half in hours", kCal | hours, at(2020, 1, 1), at(2021, 7, 1, 6), 8640 + 6 * 720 + 6},
         {"years, the second code alike", kCal | years2, at(1980, 6, 1), at(1990, 5, 31), 9},
         {"years", kCal | years, at(1980, 6, 1), at(1990, 6, 1), 10},
@@ -152,18 +156,31 @@ TEST(DatePeriodStart, StartsOfTickPeriods) {
     EXPECT_EQ(datePeriodStart(kCal | years, 1, 300, at(2100, 1, 1), &out), 0) << "no date after 2200";
 }
 
-// Durations of more days than the day field holds (about 89 years) are
-// refused, not wrapped into negative days.
-TEST(DatePeriodStart, DurationsBeyondTheDayFieldAreRefused) {
-    const DateValue days40000 = 40000 * 8640000.0 + 5 * 360000.0;
+// Durations of more days than the day field holds (about 89 years) keep all
+// their days: neither refused nor wrapped into negative days.
+TEST(DatePeriodStart, DurationsBeyondTheDayFieldKeepTheirDays) {
+    const DateValue days40000 = span(40000, 5);
     DateValue out = -1;
-    EXPECT_EQ(datePeriodStart(dateAxis | days, 1, 0, days40000, &out), 0);
-    EXPECT_EQ(datePeriodStart(dateAxis | hours, 1, 0, -days40000, &out), 0);
-    ASSERT_EQ(datePeriodStart(dateAxis | days, 1, 0, 32767 * 8640000.0 + 5, &out), 1) << "the last day that fits";
+    ASSERT_EQ(datePeriodStart(dateAxis | days, 1, 0, days40000, &out), 1);
+    EXPECT_EQ(out, span(40000));
+    ASSERT_EQ(datePeriodStart(dateAxis | days, 1, 2, days40000, &out), 1);
+    EXPECT_EQ(out, span(40002));
+    ASSERT_EQ(datePeriodStart(dateAxis | minutes, 1, 1, span(40000, 5, 20), &out), 1);
+    EXPECT_EQ(out, span(40000, 6));
+    ASSERT_EQ(datePeriodStart(dateAxis | hours, 1, 0, -days40000, &out), 1);
+    EXPECT_EQ(out, -span(40000));
+    ASSERT_EQ(datePeriodStart(dateAxis | days, 1, 0, 32767 * 8640000.0 + 5, &out), 1);
     EXPECT_EQ(out, 32767 * 8640000.0);
     DateParts d{};
-    EXPECT_EQ(subtractDateTimes(dateAxis, 0, days40000, d), 0);
-    EXPECT_EQ(d.day, 0);
+    int64_t whole = 0;
+    ASSERT_EQ(subtractDateTimes(dateAxis, 0, days40000, d, &whole), 1);
+    EXPECT_EQ(whole, 40000);
+    EXPECT_EQ(d.day, INT16_MAX) << "the day field holds what it can";
+    EXPECT_EQ(d.hour, 5);
+    int16_t flags = dateAxis;
+    dateUnitFromSpan(0, days40000, &flags);
+    EXPECT_EQ(flags & unitMask, days);
+    EXPECT_EQ(datePeriodStart(dateAxis | days, 1, 0, HUGE_VAL, &out), 0) << "no duration at all";
 }
 
 TEST(DateUnitFromSpan, TheLargestPositiveField) {
