@@ -1,5 +1,6 @@
 #include "chart/layout/fitresultbox.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "chart/layout/chartnames.h"
@@ -17,6 +18,22 @@ namespace {
 constexpr int16_t kFitResultBox = 23001;
 
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+constexpr int32_t kBoxGap = 10000; // 1 cm between the box and what it follows
+
+// A box beside the chart that would reach past the right edge of the page
+// (an upright page, a wide legend) goes below the chart instead, at the
+// left of the plot: below the legend when that stands below the chart.
+void keepOnPage(const Chart* chart, const DrawingBox& legendBox, bool legendBelow, DrawingBox* box) {
+    double page[4] = {0, 0, 0, 0};
+    getChartPageRectCm(chart, page);
+    const double right = (page[0] + page[2]) * 10000.0;
+    if (static_cast<double>(box->x) + box->width <= right) return;
+    int32_t lowest = std::min(chart->textExtent.minY, chart->plotExtent.minY);
+    if (legendBelow) lowest = std::min(lowest, legendBox.y - legendBox.height);
+    box->x = chart->plotExtent.minX;
+    box->y = lowest - kBoxGap;
+}
 
 } // namespace
 
@@ -69,6 +86,7 @@ int16_t buildFitResultBox(Chart* chart, char** out, const DrawingBox& legendBox,
         // The margin on both sides in height too, so that the text keeps
         // its measured height inside the frame.
         box->height = height + 2 * margin;
+        keepOnPage(chart, legendBox, legendShown && !legendRight, box);
     }
     if (draw) {
         if (fit.mode > 0)

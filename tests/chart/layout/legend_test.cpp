@@ -731,6 +731,45 @@ TEST_F(LegendTest, FitResultBoxBesideTheLegendAndUserSized) {
     EXPECT_DOUBLE_EQ(fit.values[0], 3.0);
 }
 
+// Where the box beside the legend would pass the right edge of the page (an
+// upright page), it goes below the chart at the left of the plot (20000),
+// below a legend that stands below the chart too; with room it stays beside
+// the legend or beside the chart's texts (150000).
+TEST_F(LegendTest, FitResultBoxStaysOnAnUprightPage) {
+    setString(&chart->statisticsText, "@1y = 2x\n@2r = 0.9999999\n");
+    const DrawingBox besidePlot{160000, 90000, 45000, 20000}; // reaches 20.5 cm
+    const DrawingBox belowPlot{20000, -15000, 60000, 12000};
+    const struct Case {
+        const char* what;
+        double pageWidth;
+        DrawingBox legend;
+        uint32_t legendFlags;
+        int32_t x, y; // where the box stands
+    } cases[] = {
+        {"A4 upright, legend beside", 21.0, besidePlot, legendflag::right, 20000, 0 - 10000},
+        {"A4 across, legend beside", 29.7, besidePlot, legendflag::right, 160000 + 45000 + 10000, 90000},
+        {"A4 upright, legend below", 21.0, belowPlot, legendflag::below, 150000 + 10000, 90000},
+        {"A5 upright, legend below", 14.8, belowPlot, legendflag::below, 20000, -15000 - 12000 - 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        withPage(c.pageWidth, 29.7 * 21.0 / c.pageWidth);
+        endChartOutput(chart.get());
+        ASSERT_EQ(beginChartOutput(chart.get()), 1);
+        auto& flags = reinterpret_cast<uint32_t&>(chart->valueBoxes[0].value1);
+        flags = (flags & ~(legendflag::right | legendflag::below)) | c.legendFlags;
+        chart->valueBoxes[1].mode = 0;
+        char* out = nullptr;
+        DrawingBox box{};
+        ASSERT_EQ(buildFitResultBox(chart.get(), &out, c.legend, &box, 1, 1), 1);
+        freeMem(out);
+        EXPECT_LE(box.x + box.width, static_cast<int32_t>(c.pageWidth * 10000)) << "inside the page";
+        EXPECT_EQ(box.x, c.x);
+        EXPECT_EQ(box.y, c.y);
+        EXPECT_DOUBLE_EQ(chart->valueBoxes[1].values[0], box.x / 10000.0) << "stored where it is drawn";
+    }
+}
+
 TEST_F(LegendTest, FitResultFailuresSetTheErrorBit) {
     setString(&chart->statisticsText, "@1y = 2x\n");
     char* out = nullptr;

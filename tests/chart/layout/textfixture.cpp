@@ -36,6 +36,17 @@ Vgc* getContext(const Chart*) { return testContext; }
 
 constexpr ChartTextOps kTestTextOps = {.getMeasureContext = getContext};
 
+// Global: the page of withPage (cm).
+double testPage[2] = {21.0, 29.7};
+
+void getTestPage(const Chart*, double rect[4]) {
+    rect[0] = rect[1] = 0;
+    rect[2] = testPage[0];
+    rect[3] = testPage[1];
+}
+
+constexpr ChartTextOps kPagedTextOps = {.getMeasureContext = getContext, .getPageRectCm = getTestPage};
+
 } // namespace
 
 void ChartTextTest::SetUp() {
@@ -52,6 +63,12 @@ void ChartTextTest::SetUp() {
     setTextMeasureOps(&kFixedMeasure);
     testContext = &vgc;
     setChartTextOps(&kTestTextOps);
+}
+
+void ChartTextTest::withPage(double width, double height) {
+    testPage[0] = width;
+    testPage[1] = height;
+    setChartTextOps(&kPagedTextOps);
 }
 
 void ChartTextTest::withoutContext() {

@@ -19,6 +19,9 @@ protected:
     // test's context back.
     void withoutContext();
     void withTestContext();
+    // The test's context on a page of that size (cm); withTestContext goes
+    // back to the fallback paper.
+    void withPage(double width, double height);
 
     Vgc vgc{};
     Vgc* savedScreen = nullptr;
