@@ -308,6 +308,7 @@ int16_t createChart(QplWindow* table, int16_t kind) {
     releaseRequest(takeWaiting(view), true); // one placement per view
     gWaiting.push_back(WaitingPlacement{view, request});
     setOverrideHandler(view, newChartPlacementHandler);
+    showPlacingHint(d, ids::grapheditor::placeChartHint);
     updateWindowMenus(graph);
     return 1;
 }
@@ -337,12 +338,10 @@ int32_t newChartPlacementHandler(QplWindow* view, int32_t msg, intptr_t mp1, int
         }
         case qplmsg::hideQuery:
         case qplmsg::destroy: endPlacing(view, false); return ownHandler();
-        case qplmsg::mouseMove: {
-            const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
+        case qplmsg::mouseMove:
             setPointer(kPlacingPointer);
-            if (d && ev) showPointerPosition(d, ev->x, ev->y, 1);
+            if (d) showPlacingHint(d, ids::grapheditor::placeChartHint);
             return 1;
-        }
         case qplmsg::commandState: return 0;
         default: return ownHandler();
     }

@@ -269,6 +269,7 @@ int16_t placeTemplateCharts(TemplateRequest* request, int16_t placeNow) {
     releaseTemplateRequest(takeWaiting(view)); // one template per view
     gWaiting.push_back(WaitingTemplate{view, request});
     setOverrideHandler(view, templatePlacementHandler);
+    showPlacingHint(d, ids::grapheditor::placeTemplateHint);
     updateWindowMenus(frame);
     return 1;
 }
@@ -330,12 +331,10 @@ int32_t templatePlacementHandler(QplWindow* view, int32_t msg, intptr_t mp1, int
         }
         case qplmsg::hideQuery:
         case qplmsg::destroy: finish(false); return ownHandler();
-        case qplmsg::mouseMove: {
-            const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
+        case qplmsg::mouseMove:
             setPointer(kPlacingPointer);
-            if (d && ev) showPointerPosition(d, ev->x, ev->y, 1);
+            if (d) showPlacingHint(d, ids::grapheditor::placeTemplateHint);
             return 1;
-        }
         case qplmsg::commandState: return 0;
         default: return ownHandler();
     }

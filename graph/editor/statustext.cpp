@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "framework/resources/reslib.h"
 #include "framework/resources/systemvalues.h"
 #include "framework/windows/formitems.h"
 #include "framework/windows/window.h"
@@ -41,6 +42,10 @@ std::string formatSizeStatus(GraphDocument* d, int32_t width, int32_t height) {
     std::snprintf(text, sizeof text, "w=%#.4g  h=%#.4g %s", cmToCurrentUnit(d, unitsToCm(width)),
                   cmToCurrentUnit(d, unitsToCm(height)), unit);
     return text;
+}
+
+void showPlacingHint(GraphDocument* d, StringId hint) {
+    if (const char* text = getResString(hint)) showStatusText(d, text);
 }
 
 void showStatusText(GraphDocument* d, const char* text) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/base/stringid.h"
+
 struct GraphDocument;
 
 // "x=%#.4g  y=%#.4g %s": the point (device pixels of the view when
@@ -17,6 +19,10 @@ std::string formatSizeStatus(GraphDocument* document, int32_t width, int32_t hei
 void showPointerPosition(GraphDocument* document, int32_t x, int32_t y, int16_t devicePoint);
 void showSizeStatus(GraphDocument* document, int32_t width, int32_t height);
 void showStatusText(GraphDocument* document, const char* text);
+// While something waits for the click that places it: the hint's text in
+// place of the pointer position (the field holds 40 characters, too few
+// for both).
+void showPlacingHint(GraphDocument* document, StringId hint);
 
 // For a device point of the view: a step of 16 pixels towards the side the
 // point left the visible area by (x first), the view's timer started at the

@@ -29,6 +29,8 @@
 #include "chart/model/kindsetup.h"
 #include "framework/base/memory.h"
 #include "framework/base/rect.h"
+#include "framework/resources/reslib.h"
+#include "framework/windows/formitems.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
@@ -640,6 +642,31 @@ TEST_F(ChartPlacement, TurnedChartExchangesTheLengths) {
     ASSERT_NE(chart, nullptr);
     EXPECT_NEAR(chart->axes[0].length, 5.0, 0.05);
     EXPECT_NEAR(chart->axes[3].length, 8.0, 0.05);
+}
+
+// While the chart waits for its click the status field says so, also as
+// the pointer moves (in place of the pointer position).
+TEST_F(ChartPlacement, TheStatusFieldTellsHowToPlaceTheChart) {
+    tableWindowCommand(table, kLineChartCommand, 0);
+    GraphDocument* d = graphDocumentOf(target);
+    ASSERT_NE(pendingNewChart(d->viewWindow), nullptr);
+    ASSERT_NE(d->objectPalette, nullptr);
+    const std::string hint = getResString(ids::grapheditor::placeChartHint);
+    auto status = [&] {
+        char text[256] = "";
+        getFormItemText(d->objectPalette, 4, text, sizeof text);
+        std::string shown(text);
+        shown.erase(shown.find_last_not_of(' ') + 1); // the field pads its text
+        return shown;
+    };
+    EXPECT_EQ(status(), hint);
+    QplMouseEvent move{};
+    move.x = 40;
+    move.y = 30;
+    d->viewWindow->overrideHandler(d->viewWindow, qplmsg::mouseMove, reinterpret_cast<intptr_t>(&move), 0);
+    EXPECT_EQ(status(), hint);
+    dragIn(target, -40000, -30000, 40000, 20000);
+    EXPECT_NE(onlyChart(target), nullptr);
 }
 
 TEST_F(ChartPlacement, EscDiscardsThePreparedChart) {
