@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -432,7 +434,17 @@ void answerQueuedCalls() {
 
 void setPipeServerHostOps(const PipeServerHostOps* ops) { hostOps = ops ? ops : &kNoHostOps; }
 
+int32_t pipeIdleTimeoutOf(const char* minutes) {
+    if (!minutes || !*minutes) return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(minutes, &end, 10);
+    if (errno || *end || n < 1 || n > kMostPipeIdleMinutes) return 0;
+    return static_cast<int32_t>(n) * 60 * 1000;
+}
+
 int16_t startPipeServer() {
+    if (const int32_t idle = pipeIdleTimeoutOf(std::getenv(kPipeIdleVariable))) setPipeIdleTimeout(idle);
     {
         std::lock_guard guard(server.lock);
         if (server.running) return 1;

@@ -140,6 +140,13 @@ inline constexpr int32_t kDefaultPipeIdleTimeoutMs = 10 * 60 * 1000;
 // default). Takes effect at each connection's next wait.
 void setPipeIdleTimeout(int32_t ms);
 int32_t getPipeIdleTimeout();
+// The user's setting of the idle time-out: the environment variable
+// QAVO_PIPE_IDLE_MINUTES, a whole number of minutes from 1 to one week,
+// which startPipeServer takes. An unset or unusable value keeps the time-out.
+inline constexpr const char* kPipeIdleVariable = "QAVO_PIPE_IDLE_MINUTES";
+inline constexpr long kMostPipeIdleMinutes = 7 * 24 * 60;
+// The time-out of a value of the variable in milliseconds; 0 when unusable.
+int32_t pipeIdleTimeoutOf(const char* minutes);
 // For tests: the number of listening threads alive, and of session records.
 int32_t countPipeThreads();
 int32_t countPipeSessions();

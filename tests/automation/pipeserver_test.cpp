@@ -141,6 +141,37 @@ TEST_F(PipeServerTest, SilentClientsAtTheBoundMakeRoomForARealClientAtOnce) {
     EXPECT_TRUE(eventually([] { return countPipeThreads() <= kMaxPipeConnections + 1; }));
 }
 
+// The idle time-out is the user's to set, in minutes, through the
+// environment of the program; values it cannot use keep the time-out.
+TEST_F(PipeServerTest, TheIdleTimeOutTakesTheUsersSetting) {
+    const struct Case {
+        const char* value;
+        int32_t ms;
+    } cases[] = {{"1", 60000},
+                 {"90", 90 * 60000},
+                 {"10080", 10080 * 60000},
+                 {"0", 0},
+                 {"-5", 0},
+                 {"10081", 0},
+                 {"2.5", 0},
+                 {"abc", 0},
+                 {"", 0},
+                 {"99999999999999999999", 0}};
+    for (const Case& c : cases) EXPECT_EQ(pipeIdleTimeoutOf(c.value), c.ms) << c.value;
+    EXPECT_EQ(pipeIdleTimeoutOf(nullptr), 0);
+
+    stopPipeServer();
+    setenv(kPipeIdleVariable, "3", 1);
+    ASSERT_EQ(startPipeServer(), 1);
+    EXPECT_EQ(getPipeIdleTimeout(), 3 * 60000);
+    stopPipeServer();
+    setPipeIdleTimeout(0);
+    setenv(kPipeIdleVariable, "never", 1);
+    ASSERT_EQ(startPipeServer(), 1);
+    EXPECT_EQ(getPipeIdleTimeout(), kDefaultPipeIdleTimeoutMs);
+    unsetenv(kPipeIdleVariable);
+}
+
 TEST_F(PipeServerTest, AnIdleConnectionEndsAfterTheIdleTimeOut) {
     EXPECT_EQ(getPipeIdleTimeout(), kDefaultPipeIdleTimeoutMs);
     EXPECT_GE(kDefaultPipeIdleTimeoutMs, 60 * 1000);
