@@ -2,6 +2,7 @@
 #include "desktop/desktopinstall.h"
 
 #include "desktop/desktopicons.h"
+#include "desktop/launcher.h"
 #include "framework/base/alert.h"
 #include "framework/files/desktopclasses.h"
 #include "framework/files/desktopobjects.h"
@@ -148,10 +149,12 @@ int16_t installDesktopIntegration(const std::string& launcherPath, const std::st
             return 0;
         }
     }
-    if (!createProgramObject("Qavo", "", nullptr, "<VADAZAVE>", programPath.c_str())) {
+    if (!createProgramObject("Qavo", "", nullptr, kProgramObjectId, programPath.c_str())) {
         showSystemMessage("Cannot write the program's desktop entry.");
         return 0;
     }
+    // The entry replaces the one of an older installation.
+    destroyObject(kOlderProgramObjectId);
     if (!registerDesktopClass(kGraphClass, nullptr) || !registerDesktopClass(kTableClass, nullptr)) {
         showSystemMessage("Cannot write the MIME types of graph and table files.");
         return 0;
@@ -171,7 +174,8 @@ int16_t uninstallDesktopIntegration() {
         os::PathInfo info;
         if (os::statPath(path.c_str(), info) && !os::removeFile(path.c_str())) ok = 0;
     }
-    destroyObject("<VADAZAVE>");
+    destroyObject(kProgramObjectId);
+    destroyObject(kOlderProgramObjectId);
     deregisterDesktopClass(kGraphClass);
     deregisterDesktopClass(kTableClass);
     removeAssocType(graphType());

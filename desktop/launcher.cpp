@@ -2,6 +2,7 @@
 #include "desktop/launcher.h"
 
 #include <chrono>
+#include <initializer_list>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -84,9 +85,11 @@ int16_t report(std::string* to, std::string failure) {
 void setLauncherOps(const LauncherOps* ops) { launcherOps = ops; }
 
 std::string getProgramStartLine() {
-    char entry[kMaxPath];
-    if (!getDesktopEntryPath(kProgramObjectId, 0, entry)) return {};
-    std::string line = readExecLine(entry);
+    std::string line;
+    for (const char* id : {kProgramObjectId, kOlderProgramObjectId}) {
+        char entry[kMaxPath];
+        if (line.empty() && getDesktopEntryPath(id, 0, entry)) line = readExecLine(entry);
+    }
     return line.empty() ? line : line + " -b";
 }
 

@@ -24,8 +24,10 @@ struct LauncherOps {
 // Installs the table (kept, not copied); null restores the real operations.
 void setLauncherOps(const LauncherOps* ops);
 
-// The object id of the main program's desktop entry.
-constexpr const char* kProgramObjectId = "<VADAZAVE>";
+// The object id of the main program's desktop entry (qavo.desktop), and the
+// id its entry had before, which an older installation may still hold.
+constexpr const char* kProgramObjectId = "<QAVO>";
+constexpr const char* kOlderProgramObjectId = "<VADAZAVE>";
 // Tries after a start, four a second: ten seconds in all.
 constexpr int32_t kLaunchTries = 40;
 constexpr int32_t kLaunchTryMs = 250;

@@ -27,6 +27,8 @@ std::string entryName(const char* objectId) {
         name += plain ? *c : '_';
     }
     if (name.empty() || name[0] == '.') return {};
+    // The program's own entry carries the program's name alone.
+    if (name == "QAVO") return "qavo";
     return "qavo-" + name;
 }
 

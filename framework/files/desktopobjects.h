@@ -2,7 +2,8 @@
 // entries in the user's data directory ($XDG_DATA_HOME, else
 // ~/.local/share): programs in applications/, folders in
 // desktop-directories/, each named after its object id
-// ("<VADAZAVE>" -> qavo-VADAZAVE.desktop). An entry of the same id is replaced.
+// ("<QAVO_CHARTS>" -> qavo-QAVO_CHARTS.desktop; the program's own id "<QAVO>"
+// -> qavo.desktop). An entry of the same id is replaced.
 // Texts are written as given; the values are escaped as desktop entries
 // require, so that no text can add keys or change the command.
 #pragma once

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "desktop/desktopinstall.h"
+#include "desktop/launcher.h"
+#include "framework/files/desktopobjects.h"
 #include "framework/files/chunkfile.h"
 #include "framework/files/streamfile.h"
 #include "graph/editor/graphfilepreview.h"
@@ -263,6 +265,30 @@ TEST(Thumbnail, TheThumbnailerEntryNamesThePlainLauncherPath) {
     const std::string entry = DesktopScratch::read(scratch.data("thumbnailers/qavo.thumbnailer"));
     EXPECT_NE(entry.find("\nTryExec=" + launcher + "\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nExec=\"" + launcher + "\" --thumbnail -s %s %i %o\n"), std::string::npos) << entry;
+}
+
+// The program's own entry is qavo.desktop. An older installation's entry
+// still starts the program until the next install, which replaces it; the
+// uninstall removes both.
+TEST(Thumbnail, TheProgramsEntryIsNamedAfterTheProgram) {
+    DesktopScratch scratch;
+    const std::string older = scratch.data("applications/qavo-VADAZAVE.desktop");
+    ASSERT_GT(createProgramObject("Qavo", "", nullptr, kOlderProgramObjectId, "/old place/qavo"), 0);
+    ASSERT_TRUE(std::filesystem::exists(older));
+    EXPECT_EQ(getProgramStartLine(), "\"/old place/qavo\" -b");
+
+    const std::string programs = (scratch.root / "Programs").string();
+    ASSERT_EQ(installDesktopIntegration(programs + "/qavo-launch", programs + "/qavo"), 1);
+    const std::string entry = DesktopScratch::read(scratch.data("applications/qavo.desktop"));
+    EXPECT_NE(entry.find("\nName=Qavo\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nExec=" + programs + "/qavo\n"), std::string::npos) << entry;
+    EXPECT_FALSE(std::filesystem::exists(older)) << "the older entry is replaced";
+    EXPECT_EQ(getProgramStartLine(), programs + "/qavo -b");
+
+    ASSERT_GT(createProgramObject("Qavo", "", nullptr, kOlderProgramObjectId, "/old place/qavo"), 0);
+    uninstallDesktopIntegration();
+    EXPECT_FALSE(std::filesystem::exists(scratch.data("applications/qavo.desktop")));
+    EXPECT_FALSE(std::filesystem::exists(older));
 }
 
 } // namespace
