@@ -10,6 +10,7 @@
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
 #include "framework/files/files.h"
+#include "framework/windows/window.h"
 #include "graphics/charset.h"
 #include "graphics/drivers/driveroutput.h"
 #include "graphics/drivers/filedevice.h"
@@ -221,7 +222,10 @@ int16_t aiText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
 
 int16_t writeHeader(AiDriverState* s, const DocumentBounds* b) {
     putText(&s->out, "%!PS-Adobe-2.0 EPSF-1.2\r\n");
-    putText(&s->out, "%%Creator: Adobe Illustrator\r\n");
+    // The program that made the file; no reader keys on this line (they look
+    // for the "%!PS-Adobe" line and the EPSF version in the first one).
+    const char* program = getProgramName();
+    putFormat(&s->out, "%%%%Creator: %s\r\n", program && *program ? program : "Qavo");
     if (b && (b->x0 || b->y0 || b->x1 || b->y1)) {
         // The corners are turned by the y flip: written lower left first.
         putFormat(&s->out, "%%%%BoundingBox: %.2f %.2f %.2f %.2f\r\n", std::min(b->x0, b->x1) / 10.0,

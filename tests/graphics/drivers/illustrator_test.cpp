@@ -12,6 +12,7 @@
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
 #include "graphics/textout.h"
+#include "framework/windows/window.h"
 #include "resources/stringids.h"
 #include "tests/graphics/drivers/vector_fixture.h"
 
@@ -78,6 +79,18 @@ TEST_F(IllustratorTest, ReferenceDrawingIsWellFormed) {
     EXPECT_LT(y0, y1);
     EXPECT_NEAR(x1 - x0, 360, 1);
     EXPECT_NEAR(y1 - y0, 270, 1);
+}
+
+// The header names the program that wrote the file, not another vendor's.
+TEST_F(IllustratorTest, TheHeaderNamesTheProgramThatWroteIt) {
+    std::vector<int16_t> fonts;
+    const std::string path = file("creator.ai");
+    ASSERT_EQ(exportIllustrator(path.c_str(), referencePage(fonts)), 1);
+    const std::vector<std::string> lines = linesOf(readWholeFile(path));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "%!PS-Adobe-2.0 EPSF-1.2");
+    const std::string program = *getProgramName() ? getProgramName() : "Qavo";
+    EXPECT_EQ(lines[1], "%%Creator: " + program);
 }
 
 // Colour forms, widths, caps and dashes of the stroke set-up, the fill
