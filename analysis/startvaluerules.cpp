@@ -336,11 +336,35 @@ static double outerFlankWidth(const PeakEstimate& p, int dir, int32_t count, Cur
     return 2 * halfWidthSide(false, true, count, p.bin, -dir, p.x, p.height, 0.8, bins, in);
 }
 
+// The highest bin below the level that rises above both its neighbours (a
+// used neighbour counts as lower); the highest bin below the level when no
+// bin inside the data does. An end of the data where a background falls
+// away is no peak while a peak stands inside.
+static double highestPeakBelow(double* x, int32_t* bin, int32_t binCount, double level, const CurveBin* bins,
+                               const BinInterpolation& in) {
+    int32_t best = 0;
+    for (int32_t b = 2; b < binCount; ++b) {
+        const double v = bins[b].value;
+        if (isUsed(v) || !(v < level) || v < bins[b - 1].value || v < bins[b + 1].value) continue;
+        if (!best || v > bins[best].value) best = b;
+    }
+    if (!best) return highestBinBelow(x, bin, 1, binCount, level, bins, in);
+    *bin = best;
+    return refineExtremum(x, best, true, in.count, bins, in);
+}
+
 int32_t findPeaks(int32_t binCount, int32_t peakCount, int32_t maxBin, double binWidth, CurveBin* bins,
                   const BinInterpolation& in, PeakEstimate* peaks) {
     const bool strict = peakCount == 3;
+    // Two peaks are searched among the bins that stand above their
+    // neighbours: over a falling or rising background the highest bin is
+    // an end of the data.
+    auto search = [&](double* x, int32_t* bin, double level) {
+        return peakCount == 2 ? highestPeakBelow(x, bin, binCount, level, bins, in)
+                              : highestBinBelow(x, bin, 1, binCount, level, bins, in);
+    };
     PeakEstimate& first = peaks[1];
-    first.height = highestBinBelow(&first.x, &first.bin, 1, binCount, bins[maxBin].value + 1.0, bins, in);
+    first.height = search(&first.x, &first.bin, bins[maxBin].value + 1.0);
     first.width = halfWidthAt(strict, true, binCount, first.bin, first.x, first.height, 0.6, bins, in);
     if (peakCount == 1) {
         if (first.width == 0) first.width = binWidth;
@@ -350,7 +374,7 @@ int32_t findPeaks(int32_t binCount, int32_t peakCount, int32_t maxBin, double bi
     first.area = first.height * first.width;
     for (int32_t k = 2; k <= peakCount; ++k) {
         PeakEstimate& p = peaks[k];
-        p.height = highestBinBelow(&p.x, &p.bin, 1, binCount, peaks[k - 1].height, bins, in);
+        p.height = search(&p.x, &p.bin, peaks[k - 1].height);
         if (p.height == kUsed) {
             int32_t widest = 1;
             for (int32_t j = 2; j < k; ++j)

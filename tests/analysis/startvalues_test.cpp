@@ -425,6 +425,26 @@ TEST_F(StartValues, ShoulderPeaksTakeTheirWidthsFromTheOuterFlanks) {
     EXPECT_GT(shoulder[2].width, 0.3);
 }
 
+// Two peaks over a background that falls away from the left end of the data:
+// the end is the highest point but no peak, and both centres are found.
+double twoPeaksOnAFallingBackground(double x) {
+    const auto peak = [x](double height, double centre, double width) {
+        return height * std::exp(-((x - centre) / width) * ((x - centre) / width));
+    };
+    return 9 * std::exp(-x / 1.2) + peak(5, 4, 0.6) + peak(4, 7.5, 0.6);
+}
+
+TEST_F(StartValues, TwoPeaksAreNotTakenFromAFallingBackground) {
+    const Points p = sampled(400, 0, 10, twoPeaksOnAFallingBackground);
+    std::vector<double> ys = p.y;
+    double values[12] = {}, steps[12];
+    for (double& step : steps) step = 1; // none held
+    ASSERT_EQ(estimateFromPoints(2, p.x.data(), ys.data(), 400, 0, StartValueHooks{}, values, steps), 1);
+    const double first = std::min(values[3], values[6]), second = std::max(values[3], values[6]);
+    EXPECT_NEAR(first, 4, 0.5);
+    EXPECT_NEAR(second, 7.5, 0.5);
+}
+
 // When only used bins remain, the remaining peaks copy the widest found.
 TEST_F(StartValues, PeaksBeyondTheUsedBinsCopyTheWidest) {
     Points p;
