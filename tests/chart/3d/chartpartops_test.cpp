@@ -384,7 +384,9 @@ constexpr GraphCommandOps kLetteringCommands{.runChartCommand = runChartCommand,
 
 // The lettering command: offered for tables and area charts only when both
 // option bytes of the chart have bit 0x04, never for profiles, for the
-// other kinds always; never without its dialog. A double click on the
+// other kinds always; never without its dialog. The legend's arrangements
+// (0x80 below the chart, 0x100 beside it) share the word but not those
+// bits: changing them never switches the command. A double click on the
 // legend or the result box opens the dialog too.
 TEST_F(ProgramChartParts, TheLetteringCommandFollowsTheKindAndTheOptionBytes) {
     constexpr int16_t kLettering = 154;
@@ -397,7 +399,8 @@ TEST_F(ProgramChartParts, TheLetteringCommandFollowsTheKindAndTheOptionBytes) {
     const Case cases[] = {
         {1, 0, true, true},       {2, 0, true, true},        {7, 0x0404, true, false}, {5, 0x0404, true, true},
         {5, 0x0004, true, false}, {5, 0x0400, true, false},  {4, 0x0404, true, true},  {4, 0, true, false},
-        {1, 0, false, false},     {4, 0x0404, false, false},
+        {1, 0, false, false},     {4, 0x0404, false, false}, {5, 0x0484, true, true},  {5, 0x0504, true, true},
+        {4, 0x0484, true, true},  {4, 0x0584, true, true},   {5, 0x0180, true, false}, {4, 0x0100, true, false},
     };
     Chart* chart = showChart();
     setGraphCommandOps(&kLetteringCommands);
