@@ -10,7 +10,7 @@ namespace {
 
 constexpr size_t kMaxObjectName = 255;
 
-// Command 0 is answered by the listening thread itself; its row is never
+// Command 0 is answered by the connection thread itself; its row is never
 // called in the main thread.
 void serveQS_BEGINSESSION(PipeCommandCall&) {}
 
@@ -22,7 +22,7 @@ void serveQG_OBJNAME(PipeCommandCall& call) {
     replyPipe(call, pipereply::ok);
 }
 
-// The pick waits in the listening thread; nothing is replied now.
+// The pick waits in the connection thread; nothing is replied now.
 void serveQG_POLLOBJ(PipeCommandCall& call) {
     if (!checkPipeSession(call)) return;
     markPickPending(call.sessionId);

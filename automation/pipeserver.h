@@ -1,8 +1,9 @@
-// The pipe server: one listening thread per connection (plus the one that
-// waits for the next client), a session record per connection, every request
-// but the session's start run in the main thread through the main window's
-// cross-thread call, and the windows a session opens tied to it until it
-// ends.
+// The pipe server: one thread waits on the pipe's socket and on every
+// connection at once, reads each request as its bytes come and sends each
+// reply as its client takes it; a fixed pool of workers carries complete
+// requests into the main thread through the main window's cross-thread
+// call. The threads do not grow with the clients. A session record per
+// connection, and the windows a session opens tied to it until it ends.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -23,8 +24,8 @@ constexpr uint8_t lineStyleSet = 0x4;
 constexpr uint8_t fillStyleSet = 0x8;
 } // namespace pipesession
 
-// `PipeServerSession`: one per listening thread, freed when its connection
-// ends; its id is never given to another session while the server runs.
+// `PipeServerSession`: one per connection, freed when its connection ends; its id is never given to another session
+// while the server runs.
 struct PipeServerSession {
     int32_t threadId = 0;
     int32_t pipe = 0; // 0 once the connection is closed
@@ -43,7 +44,7 @@ struct PipeServerSession {
     // since its window was last redrawn for it; empty while its width is 0.
     Rect pending{};
     bool pickPending = false; // a QG_POLLOBJ waits for the user's click
-    bool pickReady = false;   // pickedName waits to be sent by the listening thread
+    bool pickReady = false;   // pickedName waits to be sent by the connection thread
     std::string pickedName;
     // The connection waits for the client's next request (since idleSince).
     bool idle = false;
@@ -57,7 +58,7 @@ struct PipeServerSession {
 };
 
 // `PipeCommandCall`: a request carried into the main thread. The handler
-// writes its reply into `reply`, which the listening thread sends.
+// writes its reply into `reply`, which the connection thread sends.
 struct PipeCommandCall {
     int32_t sessionId = 0;
     PipePayload payload;
@@ -73,10 +74,11 @@ struct PipeServerHostOps {
 };
 void setPipeServerHostOps(const PipeServerHostOps* ops);
 
-// Starts the server in the main thread (the main window exists): the first
-// listening thread waits for a client. 1, or 0 when it cannot start.
+// Starts the server in the main thread (the main window exists): the
+// connection thread waits for clients and the workers for requests. 1, or 0
+// when the name is taken or the threads cannot start.
 int16_t startPipeServer();
-// Ends every connection, waits for the listening threads and frees the
+// Ends every connection, waits for the server's threads and frees the
 // records. Sessions still open are dropped without a word.
 void stopPipeServer();
 
@@ -133,8 +135,7 @@ void setPipeRequestTimeout(int32_t ms);
 // connection that never began a session, else the idle one of the newest
 // begun session (a script's long-held session goes last). The newcomer is
 // refused with the answer -3 only when every connection is a begun session
-// in the middle of a request, or when no thread could be started to wait
-// for the next client meanwhile; the pipe always has a thread waiting.
+// in the middle of a request. No thread is started per client.
 inline constexpr int32_t kDefaultPipeIdleTimeoutMs = 10 * 60 * 1000;
 // Sets the idle time-out (milliseconds, at least one; 0 or less restores the
 // default). Takes effect at each connection's next wait.
@@ -147,8 +148,10 @@ inline constexpr const char* kPipeIdleVariable = "QAVO_PIPE_IDLE_MINUTES";
 inline constexpr long kMostPipeIdleMinutes = 7 * 24 * 60;
 // The time-out of a value of the variable in milliseconds; 0 when unusable.
 int32_t pipeIdleTimeoutOf(const char* minutes);
-// For tests: the number of listening threads alive, and of session records.
+// For tests: the number of the server's threads alive, of connections being
+// served, and of session records.
 int32_t countPipeThreads();
+int32_t countPipeConnections();
 int32_t countPipeSessions();
 // For tests: the bytes the buffers of request payloads hold now.
 size_t countPipePayloadBytes();

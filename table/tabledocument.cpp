@@ -37,17 +37,23 @@ void reserveFor(std::vector<T>& v, int32_t n) {
 }
 
 // Columns from columnCount to columns - 1 get empty texts and default records.
+// The records are made in one piece and their edges in one pass: a cell in
+// the last of a million columns costs the records' memory, not a call per
+// column.
 void growColumns(TableDocument* doc, int32_t columns) {
     reserveFor(doc->columnRecords, columns);
     reserveFor(doc->cells, columns);
-    while (doc->columnCount < columns) {
-        const int32_t k = doc->columnCount;
-        ColumnRecord record;
-        record.rightEdge = (k == 0 ? 0 : doc->columnRecords[k - 1].rightEdge) + doc->defaultColumnWidth;
-        doc->columnRecords.push_back(std::move(record));
-        doc->cells.emplace_back();
-        ++doc->columnCount;
+    // Room is there: making the default records throws nothing.
+    const int32_t first = doc->columnCount;
+    doc->columnRecords.resize(static_cast<size_t>(columns));
+    doc->cells.resize(static_cast<size_t>(columns));
+    ColumnRecord* records = doc->columnRecords.data();
+    int32_t edge = first == 0 ? 0 : records[first - 1].rightEdge;
+    for (int32_t k = first; k < columns; ++k) {
+        edge += doc->defaultColumnWidth;
+        records[k].rightEdge = edge;
     }
+    doc->columnCount = columns;
 }
 
 void shrinkColumns(TableDocument* doc, int32_t columns) {
@@ -59,9 +65,13 @@ void shrinkColumns(TableDocument* doc, int32_t columns) {
 void resizeLines(TableDocument* doc, int32_t lines) {
     if (lines > doc->lineCount) {
         reserveFor(doc->lineRecords, lines);
-        for (int32_t k = doc->lineCount; k < lines; ++k) {
-            const int32_t top = k == 0 ? 0 : doc->lineRecords[k - 1].bottomEdge;
-            doc->lineRecords.push_back(LineRecord{top + doc->defaultLineHeight, 1});
+        const int32_t first = doc->lineCount;
+        doc->lineRecords.resize(static_cast<size_t>(lines));
+        LineRecord* records = doc->lineRecords.data();
+        int32_t edge = first == 0 ? 0 : records[first - 1].bottomEdge;
+        for (int32_t k = first; k < lines; ++k) {
+            edge += doc->defaultLineHeight;
+            records[k] = LineRecord{edge, 1};
         }
     } else {
         for (CellColumn& column : doc->cells) truncateCells(column, lines);

@@ -72,3 +72,19 @@ int16_t skipPipeBytes(int32_t* handle, int32_t count) {
 }
 
 int32_t closePipe(int32_t* handle) { return os::closePipeHandle(*handle); }
+
+int16_t acceptPipeConnection(int32_t* serverHandle, int32_t* connection) {
+    return os::acceptPipeConnection(*serverHandle, connection) ? 1 : 0;
+}
+
+int64_t readPipeNow(int32_t* handle, void* buffer, uint32_t count) { return os::readPipeNow(*handle, buffer, count); }
+
+int64_t writePipeNow(int32_t* handle, const void* data, uint32_t count) {
+    return os::writePipeNow(*handle, data, count);
+}
+
+int16_t createPipeSignal(int32_t* handle) { return os::createPipeSignal(handle) ? 1 : 0; }
+
+int16_t raisePipeSignal(int32_t* handle) { return os::raisePipeSignal(*handle) ? 1 : 0; }
+
+int waitPipes(PipeWait* waits, size_t count, int32_t timeoutMs) { return os::waitPipes(waits, count, timeoutMs); }

@@ -4,7 +4,10 @@
 // writes. Every operation takes the address of the handle; failures show
 // nothing and are told only by the result. Integers travel little-endian.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/os/pipe.h"
 
 // Start-up hook; 1.
 int16_t initPipes(int32_t unused);
@@ -39,6 +42,20 @@ int16_t readPipeInt32(int32_t* handle, int32_t* value);
 // Reads and discards the next count bytes; 1 when all were discarded (0 for
 // a count above the handle's message limit).
 int16_t skipPipeBytes(int32_t* handle, int32_t count);
+// Serving many connections from one thread (platform/os/pipe.h): takes a
+// client that waits on the instance into a handle of its own without
+// waiting (1/0); reads and writes what can go now (readPipeNow: the count,
+// 0 at the other end's close, -1 on an error, os::kPipeNothingYet for no
+// byte yet; writePipeNow: the count, 0 for none yet, -1 on an error); a
+// signal that wakes waitPipes from any thread; and the wait for the first
+// ready handle (the number ready, -1 on an error).
+using PipeWait = os::PipeWait;
+int16_t acceptPipeConnection(int32_t* serverHandle, int32_t* connection);
+int64_t readPipeNow(int32_t* handle, void* buffer, uint32_t count);
+int64_t writePipeNow(int32_t* handle, const void* data, uint32_t count);
+int16_t createPipeSignal(int32_t* handle);
+int16_t raisePipeSignal(int32_t* handle);
+int waitPipes(PipeWait* waits, size_t count, int32_t timeoutMs);
 // Closes the handle, waking a thread that waits on it; 0 or the system's
 // error code.
 int32_t closePipe(int32_t* handle);

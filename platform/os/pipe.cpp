@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace os {
 namespace {
@@ -325,6 +326,125 @@ bool writePipeAll(int32_t handle, const void* data, uint32_t count) {
         left -= static_cast<uint32_t>(n);
     }
     return true;
+}
+
+bool acceptPipeConnection(int32_t serverHandle, int32_t* connection) {
+    auto server = findEnd(serverHandle);
+    if (!server || !server->listener) return false;
+    {
+        std::lock_guard<std::mutex> guard(server->lock);
+        if (server->closed) return false;
+    }
+    for (;;) {
+        // The listening socket does not block: an empty queue ends the call.
+        int fd = accept4(server->listener->fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return false;
+        }
+        if (!isOwnUser(fd)) {
+            close(fd);
+            continue;
+        }
+        auto end = std::make_shared<PipeEnd>();
+        end->connection = fd;
+        *connection = addEnd(std::move(end));
+        return true;
+    }
+}
+
+int64_t readPipeNow(int32_t handle, void* buffer, uint32_t count) {
+    auto end = findEnd(handle);
+    if (!end) return -1;
+    int fd;
+    {
+        std::lock_guard<std::mutex> guard(end->lock);
+        fd = end->connection;
+    }
+    if (fd < 0) return -1;
+    for (;;) {
+        ssize_t n = recv(fd, buffer, count, MSG_DONTWAIT);
+        if (n >= 0) return n;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return kPipeNothingYet;
+        if (errno != EINTR) return -1;
+    }
+}
+
+int64_t writePipeNow(int32_t handle, const void* data, uint32_t count) {
+    auto end = findEnd(handle);
+    if (!end) return -1;
+    int fd;
+    {
+        std::lock_guard<std::mutex> guard(end->lock);
+        fd = end->connection;
+    }
+    if (fd < 0) return -1;
+    for (;;) {
+        ssize_t n = send(fd, data, count, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n >= 0) return n;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        if (errno != EINTR) return -1;
+    }
+}
+
+bool createPipeSignal(int32_t* handle) {
+    auto end = std::make_shared<PipeEnd>();
+    end->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (end->wake < 0) return false;
+    *handle = addEnd(std::move(end));
+    return true;
+}
+
+bool raisePipeSignal(int32_t handle) {
+    auto end = findEnd(handle);
+    if (!end || end->wake < 0) return false;
+    uint64_t one = 1;
+    return write(end->wake, &one, sizeof one) == sizeof one;
+}
+
+int waitPipes(PipeWait* waits, size_t count, int32_t timeoutMs) {
+    // The ends are held while the poll runs, so that a handle another
+    // thread closes meanwhile keeps its descriptors until the wait is over.
+    std::vector<std::shared_ptr<PipeEnd>> held(count);
+    std::vector<pollfd> fds(count);
+    int readyAtOnce = 0;
+    for (size_t i = 0; i < count; ++i) {
+        waits[i].ready = false;
+        fds[i] = pollfd{-1, 0, 0};
+        held[i] = findEnd(waits[i].handle);
+        if (!held[i]) {
+            waits[i].ready = true;
+            ++readyAtOnce;
+            continue;
+        }
+        PipeEnd& end = *held[i];
+        std::lock_guard<std::mutex> guard(end.lock);
+        if (end.closed) {
+            waits[i].ready = true;
+            ++readyAtOnce;
+        } else if (end.connection >= 0) {
+            fds[i] = pollfd{end.connection, static_cast<short>(waits[i].write ? POLLOUT : POLLIN), 0};
+        } else if (end.listener) {
+            fds[i] = pollfd{end.listener->fd, POLLIN, 0};
+        } else if (end.wake >= 0) {
+            fds[i] = pollfd{end.wake, POLLIN, 0};
+        }
+    }
+    int rc;
+    do rc = poll(fds.data(), count, readyAtOnce ? 0 : timeoutMs);
+    while (rc < 0 && errno == EINTR);
+    if (rc < 0) return -1;
+    int ready = readyAtOnce;
+    for (size_t i = 0; i < count; ++i) {
+        if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+        waits[i].ready = true;
+        ++ready;
+        if (held[i]->connection < 0 && !held[i]->listener && fds[i].fd == held[i]->wake) {
+            uint64_t raised = 0;
+            (void)!read(held[i]->wake, &raised, sizeof raised);
+        }
+    }
+    return ready;
 }
 
 int closePipeHandle(int32_t handle) {

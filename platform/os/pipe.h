@@ -68,6 +68,37 @@ int64_t readPipeSome(int32_t handle, void* buffer, uint32_t count);
 // which never raises a signal).
 bool writePipeAll(int32_t handle, const void* data, uint32_t count);
 
+// For a server that serves many connections from one thread: takes a client
+// of this user that waits in the queue of the server instance's socket into a
+// new handle of its own, without waiting. False when no client waits (or on
+// an error); clients of other users are dropped unseen.
+bool acceptPipeConnection(int32_t serverHandle, int32_t* connection);
+// Reads up to `count` bytes that have come, without waiting: the number
+// read, 0 when the other end has closed, -1 on an error, kPipeNothingYet when
+// no byte is there.
+inline constexpr int64_t kPipeNothingYet = -2;
+int64_t readPipeNow(int32_t handle, void* buffer, uint32_t count);
+// Writes what the connection takes now of `count` bytes: the number written
+// (0 when it takes nothing yet), -1 on an error such as a closed other end.
+int64_t writePipeNow(int32_t handle, const void* data, uint32_t count);
+// A signal handle: wakes a waitPipes that waits on it from any thread.
+bool createPipeSignal(int32_t* handle);
+bool raisePipeSignal(int32_t handle);
+// One handle of a waitPipes: a connection (ready when bytes or its end have
+// come, or with `write` when it takes bytes), a server instance without
+// client (ready when a client waits in the queue) or a signal (ready when
+// raised since the last wait; the wait takes the signal down). An unknown or
+// closed handle is ready at once.
+struct PipeWait {
+    int32_t handle = 0;
+    bool write = false;
+    bool ready = false;
+};
+// Waits until one of the handles is ready, or `timeoutMs` milliseconds have
+// passed (less than 0: for ever). The number of ready handles, -1 on an
+// error.
+int waitPipes(PipeWait* waits, size_t count, int32_t timeoutMs);
+
 // Closes the handle (a server instance, a client, or either's connection),
 // waking any thread blocked on it. 0, or the system's error number.
 int closePipeHandle(int32_t handle);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include "automation/pipecommands.h"
@@ -127,9 +128,9 @@ TEST_F(PipeServerTest, SilentClientsAtTheBoundMakeRoomForARealClientAtOnce) {
     std::vector<PipeClient> silent(kMaxPipeConnections);
     for (int32_t i = 0; i < kMaxPipeConnections; ++i) {
         ASSERT_TRUE(silent[static_cast<size_t>(i)].connect()) << "silent client " << i;
-        // Accepted: its thread serves it and (below the bound) the next waits.
-        ASSERT_TRUE(eventually([&] { return countPipeThreads() >= std::min(i + 2, kMaxPipeConnections); }))
-            << "silent client " << i << ": " << countPipeThreads() << " threads";
+        // Accepted and served, one after another.
+        ASSERT_TRUE(eventually([&] { return countPipeConnections() == i + 1; }))
+            << "silent client " << i << ": " << countPipeConnections() << " connections";
     }
     const auto start = Clock::now();
     PipeClient real;
@@ -137,8 +138,8 @@ TEST_F(PipeServerTest, SilentClientsAtTheBoundMakeRoomForARealClientAtOnce) {
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
     // The one that went was the oldest idle one.
     EXPECT_TRUE(silent[0].isEndedByServer());
-    // The connections stay bounded: the served ones and the next listener.
-    EXPECT_TRUE(eventually([] { return countPipeThreads() <= kMaxPipeConnections + 1; }));
+    // The connections stay bounded.
+    EXPECT_TRUE(eventually([] { return countPipeConnections() <= kMaxPipeConnections; }));
 }
 
 // The idle time-out is the user's to set, in minutes, through the
@@ -267,24 +268,59 @@ TEST_F(PipeServerTest, ARequestThatTricklesInIsEndedAtItsDeadline) {
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(4)) << "the trickle was served past its deadline";
 }
 
-// When no thread can be started to wait for the next client, the thread
-// that accepted a client refuses it with an answer and waits itself: every
-// client gets an answer, and once threads start again a client is served.
-TEST_F(PipeServerTest, TheListenerSurvivesFailedThreadStarts) {
-    os::failThreadStarts(1000);
+// The threads of the process, as the system counts them.
+int32_t countProcessThreads() {
+    int32_t n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(d))
+            if (e->d_name[0] != '.') ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+// The server's threads are started with it, never per client: when the
+// system refuses every thread (as under an address-space limit), clients
+// are still served, two hundred sessions held at once cost no thread, and
+// after they end a new client is served.
+TEST_F(PipeServerTest, ClientsCostNoThreadsAndAreServedWhenNoThreadCanStart) {
+    const int32_t serverThreads = countPipeThreads();
+    const int32_t processThreads = countProcessThreads();
+    ASSERT_GT(serverThreads, 0);
+    os::failThreadStarts(1000000);
+    std::vector<PipeClient> held(200);
     int32_t served = 0, refused = 0;
-    for (int i = 0; i < 20; ++i) {
-        PipeClient c;
-        ASSERT_TRUE(c.connect()) << "client " << i << ": nobody listens";
-        const int32_t answer = c.beginSession();
+    for (size_t i = 0; i < held.size(); ++i) {
+        ASSERT_TRUE(held[i].connect()) << "client " << i << ": nobody listens";
+        const int32_t answer = held[i].beginSession();
         if (answer > 0) ++served;
         if (answer == pipereply::noMemory) ++refused;
+        ASSERT_GT(answer, 0) << "client " << i << " after " << served << " sessions";
     }
-    EXPECT_EQ(served + refused, 20) << "a client went without an answer";
-    EXPECT_GT(refused, 0);
-    os::failThreadStarts(0);
+    EXPECT_EQ(served, 200);
+    EXPECT_EQ(countPipeThreads(), serverThreads);
+    EXPECT_LE(countProcessThreads(), processThreads + 2) << "threads grew with the clients";
+    EXPECT_LE(countPipeConnections(), kMaxPipeConnections);
+    held.clear();
+    EXPECT_TRUE(eventually([] { return countPipeSessions() == 0; }));
     PipeClient later;
-    EXPECT_TRUE(eventually([&] { return later.connectAndBegin() > 0; }));
+    EXPECT_GT(later.connectAndBegin(), 0);
+    os::failThreadStarts(0);
+}
+
+// A server whose threads cannot start does not start: the name is given
+// back, and a later start serves.
+TEST_F(PipeServerTest, AServerWhoseThreadsCannotStartDoesNotStart) {
+    stopPipeServer();
+    os::failThreadStarts(1000);
+    EXPECT_EQ(startPipeServer(), 0);
+    EXPECT_EQ(countPipeThreads(), 0);
+    PipeClient none;
+    EXPECT_FALSE(none.connect()) << "the pipe listens without a server";
+    os::failThreadStarts(0);
+    ASSERT_EQ(startPipeServer(), 1);
+    PipeClient later;
+    EXPECT_GT(later.connectAndBegin(), 0);
 }
 
 // The process's resident size in bytes.

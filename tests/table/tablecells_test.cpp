@@ -52,6 +52,30 @@ TEST_F(TableTest, PutCellTextAtTheEdges) {
     EXPECT_EQ(doc->columnCount, kMaxTableColumns);
 }
 
+// A cell far beyond the table grows it in one step: every new line and
+// column has its default record, with its edge where growing one line or
+// column at a time would put it, after a column and a line of other sizes.
+TEST_F(TableTest, ACellFarBeyondTheTableGivesEveryNewLineAndColumnItsDefaultRecord) {
+    resizeTable(doc, 3, 3);
+    setColumnWidth(doc, 2, 3 * doc->defaultColumnWidth, 0);
+    setLineHeight(doc, 2, 2 * doc->defaultLineHeight, 0);
+    constexpr int32_t kFar = 200000;
+    ASSERT_EQ(setCellText(doc, kFar, kFar, "Maß ±1", 0), 1);
+    EXPECT_STREQ(getCellText(doc, kFar, kFar), "Maß ±1");
+    ASSERT_EQ(doc->columnCount, kFar + 1);
+    ASSERT_EQ(doc->lineCount, kFar + 1);
+    EXPECT_EQ(doc->columnRecords[2].rightEdge - doc->columnRecords[1].rightEdge, 3 * doc->defaultColumnWidth);
+    for (int32_t k : {3, 4, kFar / 2, kFar - 1}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(doc->columnRecords[k].rightEdge - doc->columnRecords[2].rightEdge, (k - 2) * doc->defaultColumnWidth);
+        EXPECT_EQ(doc->columnRecords[k].formulaDecimals, 2);
+        EXPECT_TRUE(doc->columnRecords[k].formula.empty());
+        EXPECT_EQ(doc->lineRecords[k].bottomEdge - doc->lineRecords[2].bottomEdge, (k - 2) * doc->defaultLineHeight);
+        EXPECT_EQ(doc->lineRecords[k].chosen, 1);
+        EXPECT_STREQ(getCellText(doc, k, k), "");
+    }
+}
+
 TEST_F(TableTest, IndicesAtTheLargestValuesAreRefusedWithoutOverflow) {
     resizeTable(doc, 3, 3);
     const int32_t beyond[][2] = {{INT32_MAX, 0},     {0, INT32_MAX},      {INT32_MAX, INT32_MAX},

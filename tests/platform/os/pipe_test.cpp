@@ -67,6 +67,68 @@ void acceptOne(void* raw) {
     os::postEvent(job->done);
 }
 
+// One thread serving many connections: a server instance takes queued
+// clients without waiting, a wait reports the handles that are ready (a
+// waiting client, bytes or an end, room to write, a raised signal), and
+// reads and writes take what is there now.
+TEST_F(OsPipe, OneThreadServesManyConnectionsWithoutBlocking) {
+    int32_t server = 0, signal = 0;
+    ASSERT_TRUE(os::createPipeServer("MANY", &server));
+    ASSERT_TRUE(os::createPipeSignal(&signal));
+    int32_t none = 0;
+    EXPECT_FALSE(os::acceptPipeConnection(server, &none)) << "a client taken from an empty queue";
+    os::PipeWait idle[] = {{signal, false, false}, {server, false, false}};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(os::waitPipes(idle, 2, 50), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
+
+    int32_t a = 0, b = 0;
+    ASSERT_TRUE(os::openPipeClient("MANY", &a));
+    ASSERT_TRUE(os::openPipeClient("MANY", &b));
+    os::PipeWait queued[] = {{server, false, false}};
+    EXPECT_EQ(os::waitPipes(queued, 1, 1000), 1);
+    int32_t ca = 0, cb = 0;
+    ASSERT_TRUE(os::acceptPipeConnection(server, &ca));
+    ASSERT_TRUE(os::acceptPipeConnection(server, &cb));
+    EXPECT_FALSE(os::acceptPipeConnection(server, &none));
+
+    char buffer[16] = {};
+    EXPECT_EQ(os::readPipeNow(ca, buffer, sizeof buffer), os::kPipeNothingYet);
+    ASSERT_TRUE(os::writePipeAll(b, "ÄB", 3));
+    os::PipeWait reads[] = {{ca, false, false}, {cb, false, false}, {signal, false, false}};
+    EXPECT_EQ(os::waitPipes(reads, 3, 1000), 1);
+    EXPECT_FALSE(reads[0].ready);
+    EXPECT_TRUE(reads[1].ready);
+    EXPECT_EQ(os::readPipeNow(cb, buffer, sizeof buffer), 3);
+    EXPECT_EQ(std::memcmp(buffer, "ÄB", 3), 0);
+
+    // A raised signal wakes the wait once.
+    ASSERT_TRUE(os::raisePipeSignal(signal));
+    EXPECT_EQ(os::waitPipes(reads, 3, 1000), 1);
+    EXPECT_TRUE(reads[2].ready);
+    EXPECT_EQ(os::waitPipes(reads, 3, 0), 0) << "the signal stayed raised";
+
+    // Writes take what fits now; a client that reads nothing fills up.
+    os::PipeWait room[] = {{ca, true, false}};
+    EXPECT_EQ(os::waitPipes(room, 1, 1000), 1);
+    const std::string block(1 << 16, 'x');
+    int64_t written = 0, n = 0;
+    while ((n = os::writePipeNow(ca, block.data(), static_cast<uint32_t>(block.size()))) > 0) written += n;
+    EXPECT_EQ(n, 0) << "a full connection refused a write instead of taking nothing";
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(os::waitPipes(room, 1, 0), 0);
+
+    // The other end's close: ready, then the end of the bytes.
+    os::closePipeHandle(b);
+    EXPECT_EQ(os::waitPipes(reads, 2, 1000), 1);
+    EXPECT_EQ(os::readPipeNow(cb, buffer, sizeof buffer), 0);
+    // A closed handle is ready at once.
+    os::closePipeHandle(ca);
+    os::PipeWait closed[] = {{ca, false, false}};
+    EXPECT_EQ(os::waitPipes(closed, 1, 1000), 1);
+    for (int32_t h : {a, cb, signal, server}) os::closePipeHandle(h);
+}
+
 TEST_F(OsPipe, DirectoryIsPrivateAndNamesStayInIt) {
     std::string dir;
     ASSERT_TRUE(os::getPipeDirectory(dir));

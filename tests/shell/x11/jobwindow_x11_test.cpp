@@ -100,7 +100,7 @@ TEST(JobWindowX11, TwoJobsLookAsTheyShould) {
         std::filesystem::temp_directory_path() / ("qavo-jobs-x11-" + std::to_string(::getpid()));
     ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
     ASSERT_EQ(startProgram(), 1);
-    // Only the test's own jobs are listed: the pipe server's listening thread goes.
+    // Only the test's own jobs are listed: the pipe server's threads go.
     stopPipeServer();
     ASSERT_EQ(win::activePresenter(), win::PresenterKind::x11);
     Display* d = XOpenDisplay(nullptr);
