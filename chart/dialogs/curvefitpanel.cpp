@@ -87,6 +87,11 @@ int16_t fitFormHandler(QplForm* form, int16_t item) {
     auto& d = *static_cast<FitForm*>(form->userData);
     if (item == fi::numberFormat && fitChosen(form)) editShortNumberFormat(&d.format);
     applyFitRules(form, item);
+    // A polynomial's degree outside 1..26 keeps the panel open on the field.
+    int32_t degree = 0;
+    if (item == fi::ok && !(form->items[fi::degree].state & itemstate::disabled) &&
+        !readFormItemInRange(form, fi::degree, 1, kMostDegree, &degree))
+        return fi::degree;
     return item;
 }
 

@@ -53,6 +53,13 @@ int16_t setFormItemNumber(QplForm* form, int16_t id, const char* format, double 
 int32_t getFormItemInt(QplForm* form, int16_t id);
 int16_t setFormItemInt(QplForm* form, int16_t id, int32_t value);
 int16_t setFormSpinRange(QplForm* form, int16_t id, int16_t minimum, int16_t maximum);
+// A whole number typed into an entry field that must lie in
+// minimum..maximum: 1 with the value in `value`. Otherwise (outside the range,
+// or not a whole number) a message names the range, the focus goes back into
+// the field with its whole text selected, `value` is untouched and the
+// result is 0; a form's callback then answers the field, not the exit item,
+// so that the form stays open.
+int16_t readFormItemInRange(QplForm* form, int16_t id, int32_t minimum, int32_t maximum, int32_t* value);
 
 // Image items: foreground, and a background or none (transparent).
 int16_t setFormImage(QplForm* form, int16_t id, const ColourRecord& foreground, const ColourRecord* background);

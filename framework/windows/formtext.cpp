@@ -1,5 +1,6 @@
 // Form item texts, numbers and spin values.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -227,6 +228,25 @@ int16_t setFormItemInt(QplForm* form, int16_t id, int32_t value) {
     char text[24];
     std::snprintf(text, sizeof text, "%li", static_cast<long>(value));
     return setFormItemText(form, id, text);
+}
+
+int16_t readFormItemInRange(QplForm* form, int16_t id, int32_t minimum, int32_t maximum, int32_t* value) {
+    if (!validItem(form, id)) return 0;
+    char text[81];
+    getFormItemText(form, id, text, sizeof text);
+    const char* start = text;
+    while (*start == ' ') ++start;
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(start, &end, 10);
+    while (end && *end == ' ') ++end;
+    if (end != start && end && !*end && errno == 0 && number >= minimum && number <= maximum) {
+        *value = static_cast<int32_t>(number);
+        return 1;
+    }
+    showMessage(ids::framework::numberOutOfRange, 1, static_cast<int>(minimum), static_cast<int>(maximum));
+    focusFormItem(form, id, 0, -1);
+    return 0;
 }
 
 int32_t getFormItemInt(QplForm* form, int16_t id) {

@@ -38,7 +38,11 @@ void updatePrintArea(GraphDocument* d) {
         d->printerResolution = 0;
         return;
     }
-    const spl::PageSize p = spl::queryPage(queue->name, *options);
+    // The page's paper where the queue has it, as a printout asks for it.
+    std::vector<spl::Option> withPaper = *options;
+    const std::string media = spl::chooseMedia(spl::listMedia(queue->name), d->pageWidth / 10, d->pageHeight / 10);
+    if (!media.empty()) spl::setOption(withPaper, "media", media);
+    const spl::PageSize p = spl::queryPage(queue->name, withPaper);
     // Hundredths of a millimetre to centimetres; a landscape page sees the
     // printer's portrait margins turned.
     double x = p.left / 1000.0, y = p.top / 1000.0;

@@ -195,6 +195,12 @@ int16_t printerOpen(Vgc* vgc, int16_t, void*, void* parameter) {
         s->queue = block->queue;
         s->options.clear();
     }
+    if (block) block->paperMatched = 0;
+    if (block && block->paperWidth > 0 && block->paperLength > 0) {
+        const std::string media = spl::chooseMedia(spl::listMedia(s->queue), block->paperWidth, block->paperLength);
+        if (!media.empty()) spl::setOption(s->options, "media", media);
+        block->paperMatched = media.empty() ? 0 : 1;
+    }
     readPage(s);
     vgc->driverState = s;
     vgc->driver = &kPrinterDriver;

@@ -24,6 +24,13 @@ struct PrinterOpenBlock {
     // (written beside it and renamed over it after a complete write) instead
     // of the spooler; null or "": spooled.
     const char* outputPath = nullptr;
+    // The document's paper in hundredths of a millimetre (either way round):
+    // the job asks for the queue's medium of that size, or for a queue that
+    // lists no media the standard one; 0, or a size the queue lacks: the
+    // queue's own medium (out: paperMatched 0).
+    int32_t paperWidth = 0;
+    int32_t paperLength = 0;
+    int16_t paperMatched = 0;
 };
 
 // The answer of query 23: left and top margin, printable width and height in

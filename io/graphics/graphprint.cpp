@@ -83,6 +83,13 @@ void preparePrintFile(GraphPrintRequest* r, const char* documentPath, std::strin
     r->job.device.outputPath = path->c_str();
 }
 
+// The job asks for the document's paper (micrometres to hundredths of a
+// millimetre).
+void setJobPaper(PrinterOpenBlock* job, const GraphDocument* d) {
+    job->paperWidth = d ? d->pageWidth / 10 : 0;
+    job->paperLength = d ? d->pageHeight / 10 : 0;
+}
+
 // Opens and closes a printer device once with the job: checks the printer
 // and stores its orientation in the job.
 bool checkPrinter(PrintJob* job) {
@@ -147,6 +154,7 @@ int16_t printDocumentPasses(GraphPrintRequest* r, GraphDocument* d, int16_t boxe
     std::string printFile;
     preparePrintFile(r, d->fileName, &printFile);
     r->job.device.queue = queue.c_str();
+    setJobPaper(&r->job.device, d);
     Vgc* vgc = openVgc(kDevicePrinter, 0, nullptr, &r->job.device);
     r->job.device.queue = nullptr;
     if (!vgc) return 0;
@@ -198,6 +206,7 @@ int16_t printFileList(GraphDocument* d, DynArray* fileList, const char* queueNam
     r.scale = 100;
     r.noFileList = fileList ? 0 : 1;
     const int16_t documentOrientation = r.job.device.orientation;
+    setJobPaper(&r.job.device, d);
     if (!checkPrinter(&r.job)) {
         if (fileList) takeFileList(fileList, &r.files);
         return 0;

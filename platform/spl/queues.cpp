@@ -2,7 +2,9 @@
 #include <cups/cups.h>
 #include <cups/pwg.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/os/cp850.h"
@@ -93,6 +95,44 @@ PageSize queryPage(const std::string& queue, const std::vector<Option>& options)
     }
     if (dest) cupsFreeDests(1, dest);
     return page;
+}
+
+std::vector<Medium> listMedia(const std::string& queue) {
+    std::vector<Medium> out;
+    Connection c;
+    cups_dest_t* dest = c.http ? cupsGetNamedDest(c.http, queue.c_str(), nullptr) : nullptr;
+    if (!dest) return out;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(c.http, dest)) {
+        const int n = cupsGetDestMediaCount(c.http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+        for (int i = 0; i < n; ++i) {
+            cups_size_t size{};
+            if (cupsGetDestMediaByIndex(c.http, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size) && size.width > 0 &&
+                size.length > 0)
+                out.push_back({size.media, size.width, size.length,
+                               size.left == 0 && size.right == 0 && size.top == 0 && size.bottom == 0});
+        }
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    return out;
+}
+
+std::string chooseMedia(const std::vector<Medium>& media, int32_t width, int32_t length) {
+    constexpr int32_t kTolerance = 100; // a millimetre: standard sizes are rounded
+    if (width <= 0 || length <= 0) return {};
+    if (width > length) std::swap(width, length);
+    auto sameSize = [&](int32_t w, int32_t l) {
+        if (w > l) std::swap(w, l);
+        return std::abs(w - width) <= kTolerance && std::abs(l - length) <= kTolerance;
+    };
+    const Medium* found = nullptr;
+    for (const Medium& m : media)
+        if (sameSize(m.width, m.length) && (!found || (found->borderless && !m.borderless))) found = &m;
+    if (found) return found->name;
+    if (!media.empty()) return {};
+    const pwg_media_t* m = pwgMediaForSize(width, length);
+    if (m && m->pwg && std::strncmp(m->pwg, "custom_", 7) != 0 && sameSize(m->width, m->length)) return m->pwg;
+    return {};
 }
 
 bool isKnownMedia(const std::string& name) { return !name.empty() && mediaNamed(name.c_str()) != nullptr; }

@@ -48,6 +48,24 @@ struct PageSize {
 };
 PageSize queryPage(const std::string& queue, const std::vector<Option>& options);
 
+// A medium a queue offers: the name its "media" option takes and the size
+// in hundredths of a millimetre.
+struct Medium {
+    std::string name;
+    int32_t width;
+    int32_t length;
+    bool borderless; // printed to the edges (no margins)
+};
+// The media the queue lists (its PPD's page sizes or the printer's own);
+// empty for a queue that lists none (a raw queue) or a server that cannot be
+// reached.
+std::vector<Medium> listMedia(const std::string& queue);
+// The name of the medium of `width` x `length` (hundredths of a millimetre,
+// either way round, within a millimetre) among `media`, one with margins
+// before a borderless one; where `media` is empty, the standard (PWG) name
+// of that size. Empty when there is none.
+std::string chooseMedia(const std::vector<Medium>& media, int32_t width, int32_t length);
+
 // True when CUPS knows the medium by its PWG, legacy or PPD name.
 bool isKnownMedia(const std::string& name);
 

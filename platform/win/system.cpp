@@ -1,9 +1,11 @@
 // Start and end of the window system, and the desktop window.
 #include "platform/win/system.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/win/frame.h"
 #include "platform/win/frame_layout.h"
 #include "platform/win/internal.h"
 #include "platform/win/x11clipboard.h"
@@ -146,12 +148,25 @@ bool resizeDesktop(int32_t w, int32_t h) {
     for (Hwnd top : queryChildren(0)) {
         // Maximized windows keep filling the desktop; the others keep their
         // place from the top-left corner, as the window's own corner stays
-        // where it is (and they learn their new place from the bottom).
+        // where it is (and they learn their new place from the bottom). A
+        // sizable frame that then reaches past the right or bottom edge of a
+        // smaller desktop ends at that edge (its own sizing rules keep its
+        // least size), so that its client and scroll bars show whole.
         if (windowStyle(top) & ws::maximized) {
             setWindowPos(top, 0, 0, 0, w, h, swp::move | swp::size | swp::noAdjust);
-        } else if (grown != 0) {
-            const Bounds b = windowBounds(top);
-            setWindowPos(top, 0, b.left, b.bottom + grown, 0, 0, swp::move | swp::noAdjust);
+        } else {
+            Bounds b = windowBounds(top);
+            b.bottom += grown;
+            b.top += grown;
+            const bool sizable = (frameFlags(top) & fcf::sizeBorder) && !(windowStyle(top) & ws::minimized);
+            const bool past = sizable && ((b.right > w && b.left < w) || (b.bottom < 0 && b.top > 0));
+            if (past) {
+                b.right = std::min(b.right, w);
+                b.bottom = std::max(b.bottom, 0);
+                setWindowPos(top, 0, b.left, b.bottom, b.right - b.left, b.top - b.bottom, swp::move | swp::size);
+            } else if (grown != 0) {
+                setWindowPos(top, 0, b.left, b.bottom, 0, 0, swp::move | swp::noAdjust);
+            }
         }
         sendMessage(top, msg::sysValueChanged, 0, 0);
     }

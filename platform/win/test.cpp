@@ -144,6 +144,8 @@ void clearTones() { headlessTones().clear(); }
 
 bool hasQueuedInput() { return hasPendingInput(); }
 
+bool resizeDesktop(int32_t width, int32_t height) { return win::resizeDesktop(width, height); }
+
 bool saveDesktopPng(const std::string& path) {
     processPending();
     return sys().surface && gpi::saveSurfacePng(sys().surface, path);

@@ -40,6 +40,9 @@ void queueMove(Point p);
 void queueRelease(Point p, int button = 1);
 void queueDrag(Point from, Point to, int button = 1, int steps = 4);
 bool saveDesktopPng(const std::string& path);
+// Gives the desktop a new size, as the x11 presenter does when its window is
+// resized.
+bool resizeDesktop(int32_t width, int32_t height);
 // The tones sounded on the headless presenter since the last clearTones:
 // (frequency, duration) pairs, oldest first.
 std::vector<std::pair<int32_t, int32_t>> tones();

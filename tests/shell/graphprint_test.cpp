@@ -182,17 +182,18 @@ protected:
             if (w->type == qpltype::document && w->kindCode == kGraphWindowKind) found = w;
         return found;
     }
-    // A graph of A4 in the orientation (1 portrait) with one black box at
-    // (x, y) centimetres from the page's corner, w by h centimetres, saved
-    // under `name`; its window stays open when `keep`.
+    // A graph of the preferences' paper (A5), or of `paperFormat`, in the
+    // orientation (1 portrait) with one black box at (x, y) centimetres from
+    // the page's corner, w by h centimetres, saved under `name`; its window
+    // stays open when `keep`.
     GraphDocument* makeGraph(const std::string& name, int16_t orientation, double x, double y, double w, double h,
-                             bool keep = false) {
+                             bool keep = false, int16_t paperFormat = -1) {
         QplWindow* frame = openGraphWindow("", 0, 1, 0, kInternalOwner, 0, 0);
         EXPECT_NE(frame, nullptr);
         GraphDocument* d = graphDocumentOf(frame);
         int16_t o = 0, paper = 0, unit = 0;
         getPageFormat(d, &o, &paper, &unit);
-        applyPageFormat(d, paper, unit, orientation);
+        applyPageFormat(d, paperFormat >= 0 ? paperFormat : paper, unit, orientation);
         ElementLineAttr line{};
         ElementFillAttr fill{};
         fill.kind = 1;
@@ -278,18 +279,56 @@ TEST_F(GraphPrinting, BatchSwitchOfTheProgramProcessSendsOneJobAndEndsWithoutWin
 }
 
 TEST_F(GraphPrinting, LandscapePageOnAPortraitQueueIsTurned) {
-    // A box 20 cm wide and 2 cm high on a landscape page.
-    makeGraph("wide.QGF", 0, 3, 2, 20, 2);
+    // A box 20 cm wide and 2 cm high on a landscape A5 page (21 cm wide).
+    makeGraph("wide.QGF", 0, 0.5, 2, 20, 2);
     const std::string path = (dir / "wide.QGF").string();
     const char* argv[] = {"qavo", "/P", path.c_str()};
     processCommandLine(3, argv);
     const std::vector<PrintedJob> jobs = server.jobs(1);
     ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_NE(jobs[0].options.find("media=iso_a5_148x210mm"), std::string::npos) << jobs[0].options;
     const Ink ink = renderInk(jobs[0].data, dir);
-    EXPECT_LT(ink.pageWidth, ink.pageHeight) << "the queue's portrait paper";
+    EXPECT_LT(ink.pageWidth, ink.pageHeight) << "portrait paper";
     const double pixelsPerCm = kDpi / 2.54;
+    EXPECT_NEAR(ink.pageHeight, 21 * pixelsPerCm, 2) << "A5";
     EXPECT_NEAR(ink.height(), 20 * pixelsPerCm, 2) << "turned: the long side runs down the paper";
     EXPECT_NEAR(ink.width(), 2 * pixelsPerCm, 2);
+}
+
+// "/P" asks for the page's paper: the job's media and the printed page are
+// the page format's, whatever medium the queue has by default (Letter here).
+TEST_F(GraphPrinting, TheJobAsksForThePagesPaper) {
+    ASSERT_TRUE(server.addQueue("Letters", "Letter by default", {"-o", "media-default=na_letter_8.5x11in"}))
+        << server.error;
+    ASSERT_TRUE(server.setDefault("Letters")) << server.error;
+    struct Case {
+        int16_t paper, orientation;
+        const char* media;
+        double shortCm, longCm;
+    };
+    const Case cases[] = {
+        {0, 1, "iso_a5_148x210mm", 14.8, 21.0},
+        {1, 0, "iso_a4_210x297mm", 21.0, 29.7},
+        {4, 1, "na_letter_8.5x11in", 21.59, 27.94},
+    };
+    size_t printed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.media);
+        makeGraph("paper.QGF", c.orientation, 1, 1, 4, 2, false, c.paper);
+        const std::string path = (dir / "paper.QGF").string();
+        const char* argv[] = {"qavo", "/P", path.c_str()};
+        processCommandLine(3, argv);
+        const std::vector<PrintedJob> jobs = server.jobs(printed + 1);
+        ASSERT_EQ(jobs.size(), printed + 1);
+        printed = jobs.size();
+        EXPECT_NE(jobs.back().options.find(std::string("media=") + c.media), std::string::npos) << jobs.back().options;
+        const Ink ink = renderInk(jobs.back().data, dir);
+        const double pixelsPerCm = kDpi / 2.54;
+        EXPECT_NEAR(ink.pageWidth, c.shortCm * pixelsPerCm, 2);
+        EXPECT_NEAR(ink.pageHeight, c.longCm * pixelsPerCm, 2);
+        EXPECT_NEAR(ink.width(), (c.orientation ? 4 : 2) * pixelsPerCm, 2) << "at its size";
+    }
+    EXPECT_TRUE(shownMessageIds().empty());
 }
 
 TEST_F(GraphPrinting, DialogClampsTheScaleAndTakesNoCopiesForOne) {
@@ -509,8 +548,8 @@ gpi::Surface* renderSheet(const std::string& data, const fs::path& dir, int dpi)
     const fs::path ps = dir / "sheet.ps", png = dir / "sheet.png";
     std::ofstream(ps, std::ios::binary) << data;
     const std::string command = "/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r" + std::to_string(dpi) +
-                                " -dDEVICEWIDTHPOINTS=595.28 -dDEVICEHEIGHTPOINTS=841.89 -dFIXEDMEDIA -sOutputFile='" +
-                                png.string() + "' -c '0 0 .setfilladjust2' -f '" + ps.string() + "' 2>&1";
+                                " -sOutputFile='" + png.string() + "' -c '0 0 .setfilladjust2' -f '" + ps.string() +
+                                "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return gpi::loadSurfacePng(png.string());
 }
@@ -627,9 +666,11 @@ TEST_F(GraphPrinting, PrintedPageRendersLikeTheScreen) {
     ASSERT_EQ(jobs.size(), 1u);
     gpi::Surface* sheet = renderSheet(jobs[0].data, dir, dpi);
     ASSERT_NE(sheet, nullptr);
-    // The page's corner lies on the corner of the printable area.
+    // The page's corner lies on the corner of the printable area of the
+    // page's paper (A5).
     loadQueueList();
-    const spl::PageSize page = spl::queryPage("Office", {});
+    const spl::PageSize page = spl::queryPage("Office", {{"media", "iso_a5_148x210mm"}});
+    EXPECT_NEAR(gpi::surfaceHeight(sheet), 21.0 * dpi / 2.54, 2) << "printed on A5";
     const double sheetLeft = (page.left / 1000.0 + (left - d->pageX) / 10000.0) * dpi / 2.54;
     const double sheetTop = (page.top / 1000.0 + (top - d->pageY) / 10000.0) * dpi / 2.54;
     const int sx = static_cast<int>(std::lround(sheetLeft)) - 10;

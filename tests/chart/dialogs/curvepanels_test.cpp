@@ -166,8 +166,8 @@ TEST_F(CurvePanels, FitPanelStoresTheRegressionTheItemsChoose) {
         bool limited;        // the degree message was shown
     };
     const Case cases[] = {
-        {"degree 40", {click(fi::svd), typeText(fi::degree, "40")}, 26, fitbit::svdPolynomialFit, true},
-        {"degree 0", {click(fi::orthogonal), typeText(fi::degree, "0")}, 1, fitbit::orthogonalPolynomialFit, false},
+        {"degree 26", {click(fi::svd), typeText(fi::degree, "26")}, 26, fitbit::svdPolynomialFit, false},
+        {"degree 1", {click(fi::orthogonal), typeText(fi::degree, "1")}, 1, fitbit::orthogonalPolynomialFit, false},
         {"errors in both coordinates",
          {click(fi::orthogonal), typeText(fi::degree, "5"), click(fi::straightLine), click(fi::errorsInBoth)},
          1,
@@ -196,6 +196,40 @@ TEST_F(CurvePanels, FitPanelStoresTheRegressionTheItemsChoose) {
             ASSERT_FALSE(shownMessages().back().args.empty());
             EXPECT_EQ(shownMessages().back().args[0], "26");
         }
+    }
+}
+
+// A degree outside 1..26 (or no number) is refused at OK: a message names
+// the range, the panel stays open with the focus in the field and its whole
+// text selected, so that the next digit typed replaces it; nothing is
+// stored until a degree in the range is given.
+TEST_F(CurvePanels, FitPanelRefusesADegreeOutsideItsRange) {
+    for (const char* typed : {"0", "-3", "27", "40", "x", ""}) {
+        SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+        restart();
+        clearShownMessages();
+        bool refused = false;
+        const Step checkRefused = [&](QplForm* f) {
+            ASSERT_FALSE(shownMessageIds().empty());
+            EXPECT_EQ(shownMessageIds().back(), ids::framework::numberOutOfRange);
+            ASSERT_EQ(shownMessages().back().args.size(), 2u);
+            EXPECT_EQ(shownMessages().back().args[0], "1");
+            EXPECT_EQ(shownMessages().back().args[1], "26");
+            const win::Hwnd field = formItemWindow(f, fi::degree);
+            EXPECT_EQ(win::queryFocus(), field) << "the focus is back in the field";
+            const auto selection = win::sendMessage(field, win::em::querySel, 0, 0);
+            EXPECT_EQ(win::lowShort(selection), 0);
+            EXPECT_EQ(win::highShort(selection), static_cast<int16_t>(std::strlen(typed))) << "its text selected";
+            EXPECT_EQ(curve1().options6 & fitbit::regressions, 0u) << "nothing stored yet";
+            refused = true;
+        };
+        expectOneStep(editCurveFit, kCurve1,
+                      {click(fi::svd), typeText(fi::degree, typed), click(fi::ok), checkRefused,
+                       [](QplForm*) { win::test::queueText("3"); }},
+                      fi::ok, typed);
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(curve1().curveMode, 3);
+        EXPECT_EQ(curve1().options6 & fitbit::regressions, fitbit::svdPolynomialFit);
     }
 }
 

@@ -87,6 +87,55 @@ TEST_F(SpoolerTest, AJobReachesTheBackendWithCopiesAndOptions) {
     EXPECT_FALSE(error.empty());
 }
 
+// The medium of a page's paper: the queue's own of that size either way
+// round, one with margins before a borderless one; for a queue that lists
+// none the standard name; nothing for a size the queue lacks or no
+// standard size.
+TEST(SpoolerMedia, ThePagesPaperChoosesTheMedium) {
+    const std::vector<spl::Medium> none;
+    const std::vector<spl::Medium> ppd = {{"na_letter_8.5x11in", 21590, 27940, false},
+                                          {"iso_a4_210x297mm", 21000, 29700, false},
+                                          {"A5.Fullbleed", 14800, 21000, true},
+                                          {"A5", 14800, 21000, false}};
+    const std::vector<spl::Medium> letterOnly = {{"na_letter_8.5x11in", 21590, 27940, false}};
+    struct Case {
+        const std::vector<spl::Medium>* media;
+        int32_t width, length;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {&none, 14800, 21000, "iso_a5_148x210mm"}, // A5 portrait on a raw queue
+        {&none, 21000, 14800, "iso_a5_148x210mm"}, // A5 landscape: the same paper
+        {&none, 21000, 29700, "iso_a4_210x297mm"},
+        {&none, 27940, 21590, "na_letter_8.5x11in"},
+        {&none, 17780, 26670, ""}, // 7 x 10.5 in: no standard medium
+        {&none, 0, 21000, ""},
+        {&ppd, 14800, 21000, "A5"}, // not the borderless one listed first
+        {&ppd, 21000, 14800, "A5"},
+        {&ppd, 21590, 27940, "na_letter_8.5x11in"},
+        {&ppd, 21050, 29650, "iso_a4_210x297mm"}, // within a millimetre
+        {&ppd, 29700, 42000, ""},                 // A3: the queue has none
+        {&letterOnly, 14800, 21000, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(spl::chooseMedia(*c.media, c.width, c.length), c.expected) << c.width << " x " << c.length;
+}
+
+// A queue with a printer description lists its page sizes; a raw queue none.
+TEST_F(SpoolerTest, AQueueWithADescriptionListsItsMedia) {
+    const char* ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+    if (!std::ifstream(ppd)) GTEST_SKIP() << "no " << ppd;
+    ASSERT_TRUE(server.addQueue("Gamma", "With sizes", {"-P", ppd})) << server.error;
+    const std::vector<spl::Medium> media = spl::listMedia("Gamma");
+    EXPECT_EQ(spl::chooseMedia(media, 14800, 21000).empty(), false) << "A5 listed";
+    EXPECT_EQ(spl::chooseMedia(media, 21590, 27940).empty(), false) << "Letter listed";
+    const std::string a5 = spl::chooseMedia(media, 21000, 14800);
+    const spl::PageSize page = spl::queryPage("Gamma", {{"media", a5}});
+    EXPECT_NEAR(page.width, 14800, 100) << a5; // the description's sizes are in points
+    EXPECT_NEAR(page.length, 21000, 100) << a5;
+    EXPECT_TRUE(spl::listMedia("Alpha").empty());
+}
+
 // A server that is not there: no queues, failed jobs, an A4 page, and no wait.
 TEST(SpoolerWithoutServer, NothingIsListedAndNothingWaits) {
     setenv("CUPS_SERVER", "/nonexistent/qavo/cups.sock", 1);

@@ -250,3 +250,27 @@ TEST_F(FrameTest, AdjustWindowPosCanRedirectTheZOrder) {
     auto order = queryChildren(0);
     EXPECT_EQ(order, (std::vector<Hwnd>{other, palette, doc}));
 }
+
+// A smaller desktop (the program's window made smaller): a sizable frame
+// that would reach past its right or bottom edge ends at that edge, keeping
+// its top-left corner; a frame without a sizing border and one that fits
+// keep their size; all keep their place from the top. Larger again, nothing
+// grows.
+TEST_F(FrameTest, ASmallerDesktopCutsSizableFramesAtItsEdges) {
+    Hwnd client = 0;
+    Hwnd big = frame({40, 60, 600, 440}, kAllControls, &client);                // 560 x 380
+    Hwnd fixed = frame({300, 20, 620, 200}, fcf::titleBar | fcf::dialogBorder); // 320 x 180
+    Hwnd small = frame({20, 300, 220, 460}, kAllControls);                      // near the top
+    const int32_t clientWidth = gpi::widthOf(windowRect(client));
+    ASSERT_TRUE(win::test::resizeDesktop(400, 300)); // from 640 x 480
+    win::test::processPending();
+    // 180 lower: the tops are 440 - 180 = 260, 200 - 180 = 20, 460 - 180 = 280.
+    EXPECT_EQ(windowBounds(big), (Bounds{40, 0, 400, 260})) << "ends at the right and bottom edges";
+    EXPECT_EQ(gpi::widthOf(windowRect(client)), clientWidth - 200) << "the client follows";
+    EXPECT_EQ(windowBounds(fixed), (Bounds{300, -160, 620, 20})) << "not sizable: only moved";
+    EXPECT_EQ(windowBounds(small), (Bounds{20, 120, 220, 280})) << "fits: only moved";
+    ASSERT_TRUE(win::test::resizeDesktop(640, 480));
+    win::test::processPending();
+    EXPECT_EQ(windowBounds(big), (Bounds{40, 180, 400, 440}));
+    EXPECT_EQ(windowBounds(small), (Bounds{20, 300, 220, 460}));
+}

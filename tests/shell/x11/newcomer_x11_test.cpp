@@ -7,6 +7,7 @@
 // the first clicks into the table act with the hints on show beside them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,7 @@
 #include "framework/windows/hintnote.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/hittest.h"
+#include "graph/editor/pageformat.h"
 #include "graph/editor/toolselect.h"
 #include "graph/model/recordlist.h"
 #include "graphics/vgc.h"
@@ -237,13 +239,109 @@ TEST_F(NewcomerX11, AfterTheMainWindowIsResizedTheViewShowsThePageAgain) {
     const screenpicture::Picture after = grabbedView(v);
     screenpicture::savePicture(after, std::string(QAVO_BINARY_DIR) + "/newcomer_x11_resized.png");
     const auto shown = outlineAndGrey(after);
-    EXPECT_GT(shown.first, before.first / 2) << "the page outline is gone";
-    EXPECT_GT(shown.second, before.second / 2) << "the grey beside the page is gone";
+    // The frame ends at the edges of the smaller desktop and keeps that
+    // size: its view is smaller than before, so the floors are those of the
+    // view as it started.
+    EXPECT_GT(shown.first, 200) << "the page outline is gone";
+    EXPECT_GT(shown.second, 10000) << "the grey beside the page is gone";
     EXPECT_EQ(frame->client.x, placed.x);
     EXPECT_EQ(frame->client.y, placed.y) << "the frame moved from the top edge";
     XResizeWindow(x, qavo, static_cast<unsigned>(at.width), static_cast<unsigned>(at.height));
     XSync(x, False);
     x11test::pumpFor(std::chrono::milliseconds(800));
+    d->modified = 0;
+    destroyWindow(frame);
+}
+
+// View > Zoom to fit page shows the whole page on the X server, all four
+// edges inside what the view shows, for A5, A4 and Letter both ways round,
+// in the main window at its size from the start and after the window
+// manager made it smaller.
+TEST_F(NewcomerX11, ZoomToFitPageShowsAllFourEdgesOfEveryPaperFormat) {
+    constexpr int32_t kFitPageCommand = 90;
+    QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    QplWindow* v = d->viewWindow;
+    x11test::pumpFor(std::chrono::milliseconds(800));
+    struct Case {
+        int16_t paper; // A5, A4, Letter
+        int16_t orientation;
+        const char* name;
+    };
+    constexpr Case cases[] = {{0, kPortrait, "A5 portrait"},     {0, kLandscape, "A5 landscape"},
+                              {1, kPortrait, "A4 portrait"},     {1, kLandscape, "A4 landscape"},
+                              {4, kPortrait, "Letter portrait"}, {4, kLandscape, "Letter landscape"}};
+    // The page's edges on the X server: pixels just inside each edge are
+    // the page's white, and the page fills the view in one direction at
+    // least (the fit is not merely small).
+    auto checkWholePage = [&](const std::string& where) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + where);
+            int16_t orientation = 0, paper = 0, unit = 0;
+            getPageFormat(d, &orientation, &paper, &unit);
+            applyPageFormat(d, c.paper, unit, c.orientation);
+            sendWindowMessage(frame, qplmsg::command, kFitPageCommand, 0);
+            x11test::pumpFor(std::chrono::milliseconds(400));
+            const Point a = toView(d, d->pageX, d->pageY);
+            const Point b = toView(d, d->pageX + d->pageWidth, d->pageY + d->pageHeight);
+            const int32_t left = std::min(a.x, b.x), right = std::max(a.x, b.x) - 1;
+            const int32_t top = std::min(a.y, b.y), bottom = std::max(a.y, b.y) - 1;
+            const bool wide = c.orientation == kLandscape;
+            EXPECT_EQ(right - left > bottom - top, wide) << "the page's shape";
+            EXPECT_TRUE(right - left + 1 >= v->view.w - 2 || bottom - top + 1 >= v->view.h - 2)
+                << "the page fills the view one way: " << right - left + 1 << " x " << bottom - top + 1 << " in "
+                << v->view.w << " x " << v->view.h;
+            const int32_t width = win::querySysValue(win::SysValue::screenWidth);
+            const int32_t height = win::querySysValue(win::SysValue::screenHeight);
+            XSync(x, False);
+            XImage* img = XGetImage(x, qavo, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                    AllPlanes, ZPixmap);
+            ASSERT_NE(img, nullptr);
+            // The colour the X server shows at a pixel of the view.
+            auto shown = [&](int32_t px, int32_t py) -> uint32_t {
+                const win::Point at = onView(v, {px, py});
+                const int32_t sx = at.x, sy = height - 1 - at.y;
+                if (sx < 0 || sy < 0 || sx >= width || sy >= height) return 0x1000000; // off the screen
+                return static_cast<uint32_t>(XGetPixel(img, sx, sy) & 0xFFFFFF);
+            };
+            int missing = 0;
+            std::string where2;
+            for (int i = 1; i <= 7; ++i) {
+                const int32_t px = left + (right - left) * i / 8, py = top + (bottom - top) * i / 8;
+                const struct {
+                    int32_t x, y;
+                    const char* edge;
+                } edges[] = {
+                    {px, top + 2, "top"}, {px, bottom - 2, "bottom"}, {left + 2, py, "left"}, {right - 2, py, "right"}};
+                for (const auto& e : edges)
+                    if (shown(e.x, e.y) != 0xFFFFFF) {
+                        ++missing;
+                        where2 += std::string(" ") + e.edge;
+                    }
+            }
+            // Past the right and bottom edges: not the page's white.
+            if (right + 3 < v->view.x + v->view.w) EXPECT_NE(shown(right + 3, (top + bottom) / 2), 0xFFFFFFu);
+            if (bottom + 3 < v->view.y + v->view.h) EXPECT_NE(shown((left + right) / 2, bottom + 3), 0xFFFFFFu);
+            // A few points may fall on the system texts of the new page.
+            EXPECT_LE(missing, 3) << "edges not shown:" << where2;
+            if (missing > 3 || HasFailure()) {
+                screenpicture::savePicture(grabbedView(v), std::string(QAVO_BINARY_DIR) + "/newcomer_x11_fit.png");
+            }
+            XDestroyImage(img);
+        }
+    };
+    checkWholePage("the window as started");
+    XWindowAttributes at{};
+    ASSERT_NE(XGetWindowAttributes(x, qavo, &at), 0);
+    XResizeWindow(x, qavo, static_cast<unsigned>(at.width * 7 / 10), static_cast<unsigned>(at.height * 7 / 10));
+    XSync(x, False);
+    x11test::pumpFor(std::chrono::milliseconds(1500));
+    checkWholePage("the window made smaller");
+    XResizeWindow(x, qavo, static_cast<unsigned>(at.width), static_cast<unsigned>(at.height));
+    XSync(x, False);
+    x11test::pumpFor(std::chrono::milliseconds(1500));
+    checkWholePage("the window as large again");
     d->modified = 0;
     destroyWindow(frame);
 }
