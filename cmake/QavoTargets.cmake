@@ -97,15 +97,19 @@ function(qavo_use_test_headers name libs)
   set_property(GLOBAL APPEND PROPERTY QAVO_TEST_TARGETS "${name}=${folder}=${joined}=${own}")
 endfunction()
 
-# qavo_test(<name> LIBS targets... [SHARDS n] [ENVIRONMENT k=v...])
+# qavo_test(<name> LIBS targets... [SHARDS n] [COST s] [ENVIRONMENT k=v...])
 # Builds every .cpp of the current test folder into one GoogleTest program and
 # registers it with CTest as one test, or as n tests that each run a share of
 # its cases (GoogleTest's own sharding) when SHARDS is given. A program runs
 # its cases in one process, so a case pays nothing for starting; each run
 # writes the result of every case to test-results/<test>.xml in the build
-# folder, where ./test.sh counts them and names the failed ones.
+# folder, where ./test.sh counts them and names the failed ones. COST is
+# about the seconds each of its tests (each shard) runs on a free processor
+# of the sanitizer build: a fresh build tree has no times of an earlier run,
+# and CTest starts the tests of the largest COST first, so that no long
+# program is left to run alone while the other processors stand idle.
 function(qavo_test name)
-  cmake_parse_arguments(ARG "" "SHARDS" "LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "LIBS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -130,9 +134,8 @@ function(qavo_test name)
     set_tests_properties(${test} PROPERTIES
       ENVIRONMENT "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-settings;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};GTEST_OUTPUT=xml:${PROJECT_BINARY_DIR}/test-results/${test}.xml;${ARG_ENVIRONMENT}"
       LABELS unit)
-    # The programs split into shards are the long ones: they start first.
-    if(ARG_SHARDS GREATER 1)
-      set_tests_properties(${test} PROPERTIES COST 100)
+    if(ARG_COST)
+      set_tests_properties(${test} PROPERTIES COST ${ARG_COST})
     endif()
   endforeach()
 endfunction()
@@ -154,10 +157,21 @@ endfunction()
 # that the tests use precompiled, so that the test templates are parsed once
 # for all programs and instantiated once per batch, not once per file. A test
 # file keeps its helpers in an anonymous namespace under names of its own,
-# since it shares its batch with the files beside it. The precompiled header
-# holds no macro of ours: a program may define its own.
+# since it shares its batch with the files beside it. Batches of 16 files: at
+# -O0 most of a batch's time goes to emitting code, and the inline functions
+# and templates that its files share are emitted once per batch (a batch of
+# 16 takes a fifth less than two of 8).
 function(qavo_test_sources name)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  qavo_test_precompiled_headers(${name})
+endfunction()
+
+# qavo_test_precompiled_headers(<target>): the test code of <target> is
+# compiled as the test programs' is, with their precompiled header; the X11
+# scenario programs, whose files are compiled one by one (Xlib's macros clash
+# with names of other files), use it too. The precompiled header holds no
+# macro of ours: a program may define its own.
+function(qavo_test_precompiled_headers name)
   if(NOT TARGET qavo_test_pch)
     add_library(qavo_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/testpch.cpp)
     target_link_libraries(qavo_test_pch PRIVATE GTest::gtest GTest::gmock)

@@ -205,13 +205,26 @@ void indexItems(Hwnd menu, std::unordered_map<uint16_t, MenuState::Place>& index
         if (e.submenu) indexItems(e.submenu, index, depth + 1);
 }
 
+// Searches through the items that follow a change before the index is
+// built again.
+constexpr int kSearchesBeforeIndexing = 4;
+
 // searchIn through the menu's index: a window's menu bar is searched for
 // each of its commands whenever its menus are brought up to date, and
-// going through every item each time made that quadratic.
+// going through every item each time made that quadratic. Where changes
+// and searches take turns (the Window menus of every window rebuilt when a
+// window comes or goes), building the index at each search would cost more
+// than the search: the first searches after a change go through the items,
+// and the index is built for the searches that keep coming.
 MenuEntry* findIn(Hwnd menu, uint16_t id, bool deep, Hwnd* holder) {
     MenuState* s = menuState(menu);
     if (!s || !deep) return searchIn(menu, id, deep, holder);
     if (s->indexedAt != menuItemChanges) {
+        if (s->seenAt != menuItemChanges) {
+            s->seenAt = menuItemChanges;
+            s->staleSearches = 0;
+        }
+        if (++s->staleSearches <= kSearchesBeforeIndexing) return searchIn(menu, id, deep, holder);
         s->deepIndex.clear();
         indexItems(menu, s->deepIndex, 0);
         s->indexedAt = menuItemChanges;

@@ -30,14 +30,18 @@ struct MenuState {
     bool laidOut = false;
     bool relayout = false; // a bar asks its frame for the rows it needs
     // Where a search through this menu and its submenus finds each item
-    // (the menu holding it, its index there), built at the first such search
-    // after any menu's items changed (indexedAt against the change count).
+    // (the menu holding it, its index there), built again when searches
+    // follow each other after any menu's items changed (indexedAt against
+    // the change count); the few searches right after a change go through
+    // the items (staleSearches of the change seenAt).
     struct Place {
         Hwnd menu = 0;
         size_t at = 0;
     };
     std::unordered_map<uint16_t, Place> deepIndex;
     uint64_t indexedAt = 0;
+    uint64_t seenAt = 0;
+    int staleSearches = 0;
 };
 
 // The state of a menu window, null for other windows.

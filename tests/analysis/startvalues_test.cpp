@@ -189,11 +189,11 @@ TEST_F(StartValues, ModelTextsAgreeWithTheirDirectEvaluation) {
 }
 
 // The fits of every model converge from the estimates of its own noisy
-// points to its parameters, within three standard errors; the fits from
-// start values all 1 are printed beside them. The distance to the true
-// parameters is statistical (about 3 in 1000 parameters lie beyond three
-// errors by chance), so the test also asks that the fit from the estimate
-// reaches the minimum that the fit from the true parameters reaches.
+// points to its parameters, within three standard errors. The distance to
+// the true parameters is statistical (about 3 in 1000 parameters lie beyond
+// three errors by chance), so the test also asks that the fit from the
+// estimate reaches the minimum that the fit from the true parameters
+// reaches.
 TEST_F(StartValues, FitsFromTheEstimatesFindTheModelsParameters) {
     int beyondThree = 0, checked = 0;
     for (const ModelCase& c : modelCases()) {
@@ -204,16 +204,12 @@ TEST_F(StartValues, FitsFromTheEstimatesFindTheModelsParameters) {
             std::vector<double> ys = p.y;
             ASSERT_EQ(estimateFromPoints(c.no, p.x.data(), ys.data(), n, 0, StartValueHooks{}, values, steps), 1)
                 << "model " << c.no << " n " << n;
-            std::string fromEstimate, fromOnes, fromTruth;
+            std::string fromEstimate, fromTruth;
             const FitOutcome estimated = fitFrom(c.no, p, values, steps);
             withinThreeErrors(estimated, c, &fromEstimate);
             const FitOutcome truth = fitFrom(c.no, p, c.params.data(), steps);
             withinThreeErrors(truth, c, &fromTruth);
-            double ones[12], oneSteps[12];
-            for (int j = 0; j < 12; ++j) ones[j] = 1.0, oneSteps[j] = 0.01;
-            withinThreeErrors(fitFrom(c.no, p, ones, oneSteps), c, &fromOnes);
-            std::printf("model %2d n %4d estimate:%s\n                 ones:%s\n", c.no, n, fromEstimate.c_str(),
-                        fromOnes.c_str());
+            std::printf("model %2d n %4d estimate:%s\n", c.no, n, fromEstimate.c_str());
             ASSERT_TRUE(estimated.ok && !estimated.condition) << "model " << c.no << " n " << n;
             for (size_t j = 1; j < c.params.size(); ++j) {
                 const double se = estimated.errors[j];

@@ -368,6 +368,10 @@ TEST_F(NonlinearFitRoad, ABuiltinModelFitsFromTheEstimateOfItsStartValues) {
         setString(&c.curveText, "a+b*exp(-(((x-c)/d)^2))+e*exp(-(((x-f)/g)^2))");
         f.converged = 2;
         f.termCount = 7;
+        // Both fits reach their minimum within 1000 iterations (the merits
+        // within 0.02 % of those after 10000); beyond them the broad
+        // Gaussian only slides its centre away along a flat valley.
+        f.model = 1000;
         f.workWord = 0;
         for (int j = 1; j <= 10; ++j) f.coefficients[j] = 1.0, f.errors[j] = 0.01;
         c.options |= kNonlinearFit;

@@ -14,6 +14,8 @@
 #include "platform/win/window.h"
 #include "tests/support/timerscript.h"
 
+namespace toolpalette_test {
+
 namespace {
 
 // A 16 x 16 picture: a filled square of 8 x 8 in its middle (rows bottom-up).
@@ -177,3 +179,5 @@ TEST_F(ToolPaletteTest, TheOpeningPressReleasedBesideItLeavesItOpenForAClick) {
     EXPECT_EQ(run(p), 2);
     freeToolPalette(p);
 }
+
+} // namespace toolpalette_test

@@ -17,6 +17,8 @@
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 
+namespace axisticks_test {
+
 namespace {
 
 using namespace dateaxis;
@@ -368,3 +370,5 @@ TEST(AxisTicks, LargeTickListsEndAtTheirEnd) {
 }
 
 } // namespace
+
+} // namespace axisticks_test

@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_P(ChangeKind, CancelledSetupLeavesTheChartAsItWas) {
-    std::vector<OwnedBlock> before = listOwnedBlocks(chart);
+    std::vector<CopiedBlock> before = listOwnedBlocks(chart);
     const Chart copy = *chart;
     gPanelAnswer = 0;
     gPanelSubtype = 5;
@@ -82,7 +82,7 @@ TEST_P(ChangeKind, CancelledSetupLeavesTheChartAsItWas) {
     EXPECT_EQ(chart->stateFlags, copy.stateFlags);
     EXPECT_EQ(chart->kindFlags, copy.kindFlags);
     // The same blocks: nothing was exchanged or released.
-    std::vector<OwnedBlock> after = listOwnedBlocks(chart);
+    std::vector<CopiedBlock> after = listOwnedBlocks(chart);
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(*before[i].slot, *after[i].slot) << i;
     EXPECT_EQ(gLog.committed, 0);

@@ -26,7 +26,7 @@ std::vector<unsigned char> normalisedImage(Chart* chart) {
         if (offset >= 0 && offset + sizeof(void*) <= sizeof(Chart))
             std::memset(image.data() + offset, 0, sizeof(void*));
     };
-    for (const OwnedBlock& block : listOwnedBlocks(chart)) clear(block.slot);
+    for (const CopiedBlock& block : listOwnedBlocks(chart)) clear(block.slot);
     for (ChartAxis& axis : chart->axes) {
         clear(&axis.drawnItems);
         clear(&axis.drawnItems2);
@@ -44,8 +44,8 @@ void expectDeepEqual(Chart* original, Chart* copy) {
     size_t firstDifference = 0;
     while (firstDifference < imageA.size() && imageA[firstDifference] == imageB[firstDifference]) ++firstDifference;
     EXPECT_EQ(firstDifference, imageA.size()) << "record fields differ at byte offset " << firstDifference;
-    std::vector<OwnedBlock> a = listOwnedBlocks(original);
-    std::vector<OwnedBlock> b = listOwnedBlocks(copy);
+    std::vector<CopiedBlock> a = listOwnedBlocks(original);
+    std::vector<CopiedBlock> b = listOwnedBlocks(copy);
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
         void* pa = *a[i].slot;
@@ -76,7 +76,7 @@ void expectDeepEqual(Chart* original, Chart* copy) {
 
 std::set<void*> ownedPointers(Chart* chart) {
     std::set<void*> pointers;
-    for (const OwnedBlock& block : listOwnedBlocks(chart))
+    for (const CopiedBlock& block : listOwnedBlocks(chart))
         if (*block.slot) pointers.insert(*block.slot);
     for (ChartAxis& axis : chart->axes) {
         if (axis.drawnItems) pointers.insert(axis.drawnItems);
@@ -87,7 +87,7 @@ std::set<void*> ownedPointers(Chart* chart) {
 
 int32_t sumOfTextBytes(Chart* chart) {
     int32_t sum = 0;
-    for (const OwnedBlock& block : listOwnedBlocks(chart))
+    for (const CopiedBlock& block : listOwnedBlocks(chart))
         if (block.kind == BlockKind::text && *block.slot) sum += std::strlen(static_cast<char*>(*block.slot)) + 1;
     return sum;
 }
@@ -189,7 +189,7 @@ TEST(FreeChart, LeavesSharedPartsAndClearsOwnedPointers) {
     Chart* chart = newPopulatedChart(4);
     RecordList* primitives = chart->primitives;
     freeChart(chart, 0);
-    for (const OwnedBlock& block : listOwnedBlocks(chart)) EXPECT_EQ(*block.slot, nullptr);
+    for (const CopiedBlock& block : listOwnedBlocks(chart)) EXPECT_EQ(*block.slot, nullptr);
     EXPECT_EQ(chart->placeCount, 0);
     EXPECT_EQ(chart->primitives, primitives);
     EXPECT_EQ(countRecords(chart->primitives, 0), 1);

@@ -215,19 +215,19 @@ void destroyChart(Chart* chart) {
 
 namespace {
 
-void addText(std::vector<OwnedBlock>& list, char** slot) {
+void addText(std::vector<CopiedBlock>& list, char** slot) {
     list.push_back({reinterpret_cast<void**>(slot), BlockKind::text, 0, 0, 0});
 }
 
-void addBytes(std::vector<OwnedBlock>& list, void* slot, int64_t bytes) {
+void addBytes(std::vector<CopiedBlock>& list, void* slot, int64_t bytes) {
     list.push_back({static_cast<void**>(slot), BlockKind::bytes, bytes, 0, 0});
 }
 
-void addContainer(std::vector<OwnedBlock>& list, void* slot) {
+void addContainer(std::vector<CopiedBlock>& list, void* slot) {
     list.push_back({static_cast<void**>(slot), BlockKind::container, 0, 0, 0});
 }
 
-void listCurve(std::vector<OwnedBlock>& list, ChartCurve* curve) {
+void listCurve(std::vector<CopiedBlock>& list, ChartCurve* curve) {
     addBytes(list, &curve->filter, sizeof(CurveFilter));
     addBytes(list, &curve->fit, sizeof(CurveFit));
     addText(list, &curve->legendText);
@@ -236,7 +236,7 @@ void listCurve(std::vector<OwnedBlock>& list, ChartCurve* curve) {
     addText(list, &curve->valueLabels.suffix);
 }
 
-void listAxis(std::vector<OwnedBlock>& list, ChartAxis* axis) {
+void listAxis(std::vector<CopiedBlock>& list, ChartAxis* axis) {
     for (AxisTickSet& set : axis->tickSets) addBytes(list, &set.values.values, set.values.count * sizeof(double));
     for (AxisMark& mark : axis->marks) addText(list, &mark.text);
     addText(list, &axis->labels.prefix);
@@ -251,8 +251,8 @@ void listAxis(std::vector<OwnedBlock>& list, ChartAxis* axis) {
 
 } // namespace
 
-std::vector<OwnedBlock> listOwnedBlocks(Chart* chart) {
-    std::vector<OwnedBlock> list;
+std::vector<CopiedBlock> listOwnedBlocks(Chart* chart) {
+    std::vector<CopiedBlock> list;
     addText(list, &chart->tableName);
     addText(list, &chart->statisticsText);
     addText(list, &chart->chartName);

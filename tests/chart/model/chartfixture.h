@@ -36,7 +36,7 @@ void destroyChart(Chart* chart);
 enum class BlockKind { text, bytes, numberMatrix, container };
 
 // One owned block: the field that holds it, and how to compare its content.
-struct OwnedBlock {
+struct CopiedBlock {
     void** slot;
     BlockKind kind;
     int64_t bytes;   // bytes
@@ -46,4 +46,4 @@ struct OwnedBlock {
 
 // Every owned block of the chart that a deep copy must duplicate, in a fixed
 // order (null slots included, so that two charts give parallel lists).
-std::vector<OwnedBlock> listOwnedBlocks(Chart* chart);
+std::vector<CopiedBlock> listOwnedBlocks(Chart* chart);

@@ -13,6 +13,7 @@
 #include "platform/win/queue.h"
 #include "tests/framework/testlibrary.h"
 
+namespace jobs_test {
 namespace {
 
 const char* texts = R"(strings 0x07B4
@@ -284,3 +285,5 @@ TEST_F(WindowLibTest, ABusyWindowPaintsWhiteWithoutItsHandler) {
     win::test::processPending();
     EXPECT_EQ(received(a, qplmsg::paint).size(), 1u);
 }
+
+} // namespace jobs_test

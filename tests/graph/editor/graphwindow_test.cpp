@@ -15,11 +15,12 @@
 #include "graphwindow_fixture.h"
 #include "resources/stringids.h"
 
+namespace graphwindow_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-bool sameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool samePlace(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 class GraphFiles : public GraphWindowTest {
 protected:
@@ -277,14 +278,14 @@ TEST_F(GraphWindowTest, RulersTakeTwentyFourPixelsOffTheVisibleAreaAndScrollRegi
     EXPECT_EQ(queryGraphCommand(v, 96), cmdstate::enabled | cmdstate::unchecked);
     toggleRulers(v);
     EXPECT_EQ(doc(frame)->rulersShown, 1);
-    EXPECT_TRUE(sameRect(v->view, Rect{visible.x + 24, visible.y + 24, visible.w - 24, visible.h - 24}));
-    EXPECT_TRUE(sameRect(v->hScrollArea, Rect{h.x + 24, h.y, h.w - 24, h.h}));
-    EXPECT_TRUE(sameRect(v->vScrollArea, Rect{vert.x, vert.y + 24, vert.w, vert.h - 24}));
+    EXPECT_TRUE(samePlace(v->view, Rect{visible.x + 24, visible.y + 24, visible.w - 24, visible.h - 24}));
+    EXPECT_TRUE(samePlace(v->hScrollArea, Rect{h.x + 24, h.y, h.w - 24, h.h}));
+    EXPECT_TRUE(samePlace(v->vScrollArea, Rect{vert.x, vert.y + 24, vert.w, vert.h - 24}));
     EXPECT_EQ(queryGraphCommand(v, 96), cmdstate::enabled | cmdstate::checked);
     runGraphCommand(v, 96);
-    EXPECT_TRUE(sameRect(v->view, visible));
-    EXPECT_TRUE(sameRect(v->hScrollArea, h));
-    EXPECT_TRUE(sameRect(v->vScrollArea, vert));
+    EXPECT_TRUE(samePlace(v->view, visible));
+    EXPECT_TRUE(samePlace(v->hScrollArea, h));
+    EXPECT_TRUE(samePlace(v->vScrollArea, vert));
 }
 
 TEST_F(GraphWindowTest, AnElementAtTheCentreStaysInTheMiddleOfANewPage) {
@@ -299,3 +300,5 @@ TEST_F(GraphWindowTest, AnElementAtTheCentreStaysInTheMiddleOfANewPage) {
     EXPECT_DOUBLE_EQ(xCm, 21.0);
     EXPECT_DOUBLE_EQ(yCm, 14.85);
 }
+
+} // namespace graphwindow_test

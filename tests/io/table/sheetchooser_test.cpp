@@ -20,6 +20,7 @@
 #include "table/window/tableopen.h"
 #include "tests/table/window/tablewindow_fixture.h"
 
+namespace sheetchooser_test {
 namespace {
 
 using Step = std::function<void(QplForm*)>;
@@ -243,3 +244,5 @@ TEST_F(SheetChooserTest, AWorkbookOpensTheChooserWithItsSheetsInCodePage850) {
     EXPECT_TRUE(listOff);
     EXPECT_EQ(tableSnapshot(table), before);
 }
+
+} // namespace sheetchooser_test

@@ -314,6 +314,55 @@ TEST_F(MenuTest, EveryItemOfALargeBarIsFoundQuickly) {
     win::destroyWindow(big);
 }
 
+// Changes and searches taking turns, as when every window's Window menu is
+// rebuilt for a window that comes or goes: an item put into the last box,
+// named and taken out again through the bar, each time. A turn costs a few
+// searches through the items, not the building of an index of the whole
+// bar for every search: 100 turns take a few times as long as building the
+// bar (not fifty times, seconds under the sanitizers).
+TEST_F(MenuTest, ChangesAndSearchesTakingTurnsStayFast) {
+    constexpr uint16_t kBoxes = 40, kItems = 100, kTurns = 100;
+    const auto building = std::chrono::steady_clock::now();
+    win::Hwnd big = win::createMenu(0, client);
+    ASSERT_NE(big, 0u);
+    for (uint16_t b = 0; b < kBoxes; ++b) {
+        win::Hwnd box = win::createMenu(0, client);
+        ASSERT_NE(box, 0u);
+        for (uint16_t i = 0; i < kItems; ++i)
+            ASSERT_TRUE(
+                win::insertMenuItem(box, -1, {.id = static_cast<uint16_t>(1000 + b * kItems + i), .text = "x"}));
+        ASSERT_TRUE(
+            win::insertMenuItem(big, -1, {.id = static_cast<uint16_t>(100 + b), .text = "box", .submenu = box}));
+    }
+    const auto built = std::chrono::steady_clock::now() - building;
+    constexpr uint16_t kLastBox = 100 + kBoxes - 1, kNew = 9000;
+    auto best = std::chrono::steady_clock::duration::max();
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        for (uint16_t k = 0; k < kTurns; ++k) {
+            const win::Hwnd box = win::menuItemSubmenu(big, kLastBox, true);
+            ASSERT_NE(box, 0u);
+            ASSERT_TRUE(win::insertMenuItem(box, -1, {.id = kNew, .text = "new"}));
+            ASSERT_TRUE(win::setMenuItemText(big, kNew, "named"));
+            ASSERT_EQ(win::menuHoldingItem(big, kNew), box);
+            ASSERT_TRUE(win::deleteMenuItem(big, kNew, true));
+            ASSERT_FALSE(win::isMenuItem(big, kNew, true));
+        }
+        best = std::min(best, std::chrono::steady_clock::now() - start);
+    }
+    // The bar as it was: every item found where it is, the index built again
+    // once the searches keep coming.
+    for (uint16_t k = 0; k < kBoxes * kItems; k += 7)
+        EXPECT_EQ(win::menuHoldingItem(big, static_cast<uint16_t>(1000 + k)),
+                  win::menuItemSubmenu(big, static_cast<uint16_t>(100 + k / kItems), true))
+            << k;
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(best).count();
+    const auto buildMicros = std::chrono::duration_cast<std::chrono::microseconds>(built).count();
+    EXPECT_LT(micros, 15 * buildMicros) << micros << " microseconds for " << kTurns << " turns against " << buildMicros
+                                        << " for building the bar";
+    win::destroyWindow(big);
+}
+
 TEST_F(MenuTest, MalformedTemplatesBuildNothing) {
     auto t = sampleTemplate();
     for (size_t cut : {size_t(4), size_t(12), t.size() - 3}) {

@@ -51,6 +51,8 @@
 #include "tests/support/messagebox_double.h"
 #include "tests/support/timerscript.h"
 
+namespace symbolwindow_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -457,3 +459,5 @@ TEST_F(SymbolWindow, ASymbolDraggedIntoAGraphLandsAtTheDropPointAndOneUndoRemove
 }
 
 } // namespace
+
+} // namespace symbolwindow_test

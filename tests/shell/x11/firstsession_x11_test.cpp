@@ -213,7 +213,11 @@ public:
         button(false);
         std::this_thread::sleep_for(milliseconds(300));
     }
-    void key(KeySym sym, bool shift = false, bool ctrl = false) {
+    // A key pressed and released, then a moment for the program to answer
+    // (a key that opens a dialog); the characters of a text typed into an
+    // open field need no moment between them (`settle` false): the server
+    // hands them to the window with the focus in the order they came.
+    void key(KeySym sym, bool shift = false, bool ctrl = false, bool settle = true) {
         const KeyCode shiftKey = XKeysymToKeycode(d, XK_Shift_L), ctrlKey = XKeysymToKeycode(d, XK_Control_L);
         const KeyCode code = XKeysymToKeycode(d, sym);
         if (shift) XTestFakeKeyEvent(d, shiftKey, True, 0);
@@ -223,7 +227,7 @@ public:
         if (ctrl) XTestFakeKeyEvent(d, ctrlKey, False, 0);
         if (shift) XTestFakeKeyEvent(d, shiftKey, False, 0);
         XFlush(d);
-        std::this_thread::sleep_for(milliseconds(40));
+        if (settle) std::this_thread::sleep_for(milliseconds(40));
     }
     // Characters typed on the keyboard the X server maps.
     void type(const std::string& text) {
@@ -236,8 +240,9 @@ public:
             if (c == '_') named = XK_underscore;
             const KeyCode code = XKeysymToKeycode(d, named);
             const bool shift = XkbKeycodeToKeysymCompat(code) != named;
-            key(named, shift);
+            key(named, shift, false, false);
         }
+        XSync(d, False);
     }
     // Gives a Latin-1 character a key of its own that no symbol uses, before
     // the program reads the keyboard; the key, 0 when none is spare.
