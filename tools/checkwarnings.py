@@ -138,9 +138,12 @@ def main():
 
     for entry in chosen.values():
         gccCommand(entry, compiler, headers)  # the copies made before the threads start
+    # The largest sources first, so that the two compilers end together
+    # rather than one finishing a large file alone.
+    order = sorted(chosen.items(), key=lambda item: (-os.path.getsize(item[1]["file"]), item[0]))
     bad = 0
     with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
-        for path, code, messages in pool.map(compile, sorted(chosen.items())):
+        for path, code, messages in pool.map(compile, order):
             if code != 0 or "warning:" in messages:
                 bad += 1
                 print("%s: g++ -O3 warns:\n%s" % (path, messages))

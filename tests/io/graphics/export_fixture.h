@@ -171,10 +171,21 @@ struct RgbPicture {
     int32_t width = 0, height = 0;
 };
 
+// The bytes of a picture's pixels, and whether two pixels differ by more
+// than 24 in a channel. The comparisons below go through every pixel of
+// pages at 150 dpi several times; the test code is compiled without
+// optimisation, so they read plain bytes rather than through the string's
+// and the bit vector's operators.
+inline const uint8_t* pixelBytes(const RgbPicture& p) { return reinterpret_cast<const uint8_t*>(p.bytes.data()); }
+inline bool channelsApart(const uint8_t* p, const uint8_t* q) {
+    return std::abs(p[0] - q[0]) > 24 || std::abs(p[1] - q[1]) > 24 || std::abs(p[2] - q[2]) > 24;
+}
+
 // Pixels of `b` off by more than 24 in a channel from those of `a`, the
 // best of the shifts by a pixel either way (the border left out).
 inline int64_t countPixelsOff(const RgbPicture& a, const RgbPicture& b) {
     const int32_t w = std::min(a.width, b.width), h = std::min(a.height, b.height);
+    const uint8_t *pa = pixelBytes(a), *pb = pixelBytes(b);
     int64_t best = INT64_MAX;
     for (int32_t dy = -1; dy <= 1; ++dy)
         for (int32_t dx = -1; dx <= 1; ++dx) {
@@ -183,47 +194,37 @@ inline int64_t countPixelsOff(const RgbPicture& a, const RgbPicture& b) {
                 for (int32_t x = 1; x + 1 < w; ++x) {
                     const size_t i = 3 * (static_cast<size_t>(y) * a.width + x);
                     const size_t j = 3 * (static_cast<size_t>(y + dy) * b.width + x + dx);
-                    for (int c = 0; c < 3; ++c)
-                        if (std::abs(static_cast<uint8_t>(a.bytes[i + c]) - static_cast<uint8_t>(b.bytes[j + c])) >
-                            24) {
-                            ++off;
-                            break;
-                        }
+                    if (channelsApart(pa + i, pb + j)) ++off;
                 }
             best = std::min(best, off);
         }
     return best;
 }
 
-// Pixels where the pictures differ by more than 24 in a channel, both the
-// same size.
-inline std::vector<bool> pixelsApart(const RgbPicture& a, const RgbPicture& b) {
-    std::vector<bool> apart(static_cast<size_t>(a.width) * a.height, false);
+// Pixels where the pictures differ by more than 24 in a channel (1), both
+// the same size.
+inline std::vector<uint8_t> pixelsApart(const RgbPicture& a, const RgbPicture& b) {
+    std::vector<uint8_t> apart(static_cast<size_t>(a.width) * a.height, 0);
     if (a.width != b.width || a.height != b.height) return apart;
-    for (size_t p = 0; p < apart.size(); ++p)
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(static_cast<uint8_t>(a.bytes[3 * p + c]) - static_cast<uint8_t>(b.bytes[3 * p + c])) > 24)
-                apart[p] = true;
+    const uint8_t *pa = pixelBytes(a), *pb = pixelBytes(b);
+    for (size_t p = 0; p < apart.size(); ++p) apart[p] = channelsApart(pa + 3 * p, pb + 3 * p) ? 1 : 0;
     return apart;
 }
 
 // Pixels inside `mask` (grown by a pixel) where the two pictures differ and
 // one of them has nothing like the other's pixel within a pixel of it: a
 // glyph set a pixel apart counts only where its shape differs.
-inline int64_t countPixelsOffNear(const RgbPicture& a, const RgbPicture& b, const std::vector<bool>& mask) {
+inline int64_t countPixelsOffNear(const RgbPicture& a, const RgbPicture& b, const std::vector<uint8_t>& mask) {
     const int32_t w = a.width, h = a.height;
     if (w != b.width || h != b.height) return INT64_MAX;
-    auto at = [&](const RgbPicture& p, int32_t x, int32_t y, int c) {
-        return static_cast<int>(static_cast<uint8_t>(p.bytes[3 * (static_cast<size_t>(y) * w + x) + c]));
-    };
-    auto near = [&](const RgbPicture& p, int32_t x, int32_t y, const RgbPicture& q) {
+    const uint8_t* masks = mask.data();
+    auto near = [&](const uint8_t* p, int32_t x, int32_t y, const uint8_t* q) {
+        const uint8_t* pixel = q + 3 * (static_cast<size_t>(y) * w + x);
         for (int32_t dy = -1; dy <= 1; ++dy)
             for (int32_t dx = -1; dx <= 1; ++dx) {
                 const int32_t nx = x + dx, ny = y + dy;
                 if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                bool same = true;
-                for (int c = 0; c < 3 && same; ++c) same = std::abs(at(p, nx, ny, c) - at(q, x, y, c)) <= 24;
-                if (same) return true;
+                if (!channelsApart(p + 3 * (static_cast<size_t>(ny) * w + nx), pixel)) return true;
             }
         return false;
     };
@@ -231,14 +232,15 @@ inline int64_t countPixelsOffNear(const RgbPicture& a, const RgbPicture& b, cons
         for (int32_t dy = -1; dy <= 1; ++dy)
             for (int32_t dx = -1; dx <= 1; ++dx) {
                 const int32_t nx = x + dx, ny = y + dy;
-                if (nx >= 0 && ny >= 0 && nx < w && ny < h && mask[static_cast<size_t>(ny) * w + nx]) return true;
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h && masks[static_cast<size_t>(ny) * w + nx]) return true;
             }
         return false;
     };
+    const uint8_t *pa = pixelBytes(a), *pb = pixelBytes(b);
     int64_t off = 0;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-            if (masked(x, y) && (!near(b, x, y, a) || !near(a, x, y, b))) ++off;
+            if (masked(x, y) && (!near(pb, x, y, pa) || !near(pa, x, y, pb))) ++off;
     return off;
 }
 

@@ -272,10 +272,10 @@ TEST_F(GemRoundTripTest, ImportedDrawingMatchesTheGraph) {
     ASSERT_EQ(readShapes.height, read.height);
     const int64_t area = int64_t{original.width} * original.height;
     EXPECT_LE(countPixelsOff(originalShapes, readShapes), area / 1000) << "of " << area;
-    std::vector<bool> texts = pixelsApart(original, originalShapes);
-    const std::vector<bool> readTexts = pixelsApart(read, readShapes);
+    std::vector<uint8_t> texts = pixelsApart(original, originalShapes);
+    const std::vector<uint8_t> readTexts = pixelsApart(read, readShapes);
     for (size_t i = 0; i < texts.size(); ++i) texts[i] = texts[i] || readTexts[i];
-    EXPECT_GT(std::count(texts.begin(), texts.end(), true), 2000);
+    EXPECT_GT(std::count(texts.begin(), texts.end(), uint8_t{1}), 2000);
     EXPECT_LE(countPixelsOffNear(original, read, texts), area / 1000) << "of " << area;
 }
 
