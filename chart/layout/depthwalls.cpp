@@ -19,6 +19,7 @@
 #include "chart/layout/valuelist.h"
 #include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartframes.h"
 #include "chart/model/drawingcoord.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/recordlist.h"
@@ -399,7 +400,6 @@ int16_t drawDepthAxisPair(Chart* chart, ChartAxis* yAxis, int16_t drawY, int16_t
 
 namespace {
 
-constexpr uint16_t kZUpright = 0x200;            // Chart::layoutMode
 constexpr uint32_t kRowCategories = 0x200000;    // Chart::layoutFlags
 constexpr int16_t kVerticalNumbers[2] = {4, 5};  // the pair's vertical axis
 constexpr int16_t kUprightNumbers[2] = {20, 21}; // with the Z axis upright
@@ -433,7 +433,9 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
     ChartLayoutWork* work = getLayoutWork(chart);
     if (!work) return 1;
     const auto columns = [&](int16_t n) { return columnCounts ? columnCounts[n] : int16_t{0}; };
-    const bool upright = (chart->layoutMode & kZUpright) != 0;
+    // The Z axis stands upright where the chart plots against axes 20 and 21
+    // (the switch counts only for the kinds that offer it).
+    const bool upright = usesAxes20And21(chart) != 0;
     const int16_t* numbers = upright ? kUprightNumbers : kVerticalNumbers;
     const int16_t verticalN = columns(numbers[0]) > 0 ? numbers[0] : numbers[1];
     const int16_t pairNumber = columns(numbers[0]) > 0 ? kVerticalNumbers[0] : kVerticalNumbers[1];

@@ -11,6 +11,7 @@
 #include "chart/layout/scene3dview.h"
 #include "chart/layout/scene3dwork.h"
 #include "chart/layout/viewprojection.h"
+#include "chart/model/chartframes.h"
 #include "chart/model/drawingcoord.h"
 #include "graph/model/recordlist.h"
 
@@ -128,8 +129,12 @@ void prepareScene3D(Chart* chart) {
     if (chart->stateFlags & chartstate::overflow) return;
     ExtentBox& box = sceneBox(chart);
     if (!(chart->kindFlags & scenekind::pie)) {
-        const bool polarView = (chart->kindFlags & scenekind::view3D) && chart->layoutMode == 1 &&
-                               !(chart->kindFlags & scenekind::noAxisBox);
+        // The switch of axes 20 and 21 (0x200) counts only for a chart that
+        // plots against them; a 3-D line chart carries it from its panel.
+        const int16_t mode =
+            usesAxes20And21(chart) ? chart->layoutMode : static_cast<int16_t>(chart->layoutMode & ~0x200);
+        const bool polarView =
+            (chart->kindFlags & scenekind::view3D) && mode == 1 && !(chart->kindFlags & scenekind::noAxisBox);
         if (polarView) {
             if (!isEmptyRange(axisBox.minX, axisBox.maxX)) {
                 box.minX = axisBox.minX;
