@@ -19,7 +19,6 @@
 #include "chart/layout/valuelist.h"
 #include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
-#include "chart/model/chartframes.h"
 #include "chart/model/drawingcoord.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/recordlist.h"
@@ -433,9 +432,10 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
     ChartLayoutWork* work = getLayoutWork(chart);
     if (!work) return 1;
     const auto columns = [&](int16_t n) { return columnCounts ? columnCounts[n] : int16_t{0}; };
-    // The Z axis stands upright where the chart plots against axes 20 and 21
-    // (the switch counts only for the kinds that offer it).
-    const bool upright = usesAxes20And21(chart) != 0;
+    // The Z axis stands upright with the switch of axes 20 and 21; a 3-D line
+    // chart (kind 8) carries the switch from its panel, where it is greyed,
+    // and plots against the left axis all the same.
+    const bool upright = (chart->layoutMode & 0x200) && chart->kind != 8;
     const int16_t* numbers = upright ? kUprightNumbers : kVerticalNumbers;
     const int16_t verticalN = columns(numbers[0]) > 0 ? numbers[0] : numbers[1];
     const int16_t pairNumber = columns(numbers[0]) > 0 ? kVerticalNumbers[0] : kVerticalNumbers[1];

@@ -11,7 +11,6 @@
 #include "chart/layout/scene3dview.h"
 #include "chart/layout/scene3dwork.h"
 #include "chart/layout/viewprojection.h"
-#include "chart/model/chartframes.h"
 #include "chart/model/drawingcoord.h"
 #include "graph/model/recordlist.h"
 
@@ -129,10 +128,9 @@ void prepareScene3D(Chart* chart) {
     if (chart->stateFlags & chartstate::overflow) return;
     ExtentBox& box = sceneBox(chart);
     if (!(chart->kindFlags & scenekind::pie)) {
-        // The switch of axes 20 and 21 (0x200) counts only for a chart that
-        // plots against them; a 3-D line chart carries it from its panel.
-        const int16_t mode =
-            usesAxes20And21(chart) ? chart->layoutMode : static_cast<int16_t>(chart->layoutMode & ~0x200);
+        // A 3-D line chart (kind 8) carries the switch of axes 20 and 21
+        // (0x200) from its panel, where it is greyed: it does not count.
+        const int16_t mode = chart->kind == 8 ? static_cast<int16_t>(chart->layoutMode & ~0x200) : chart->layoutMode;
         const bool polarView =
             (chart->kindFlags & scenekind::view3D) && mode == 1 && !(chart->kindFlags & scenekind::noAxisBox);
         if (polarView) {
