@@ -399,7 +399,6 @@ int16_t drawDepthAxisPair(Chart* chart, ChartAxis* yAxis, int16_t drawY, int16_t
 
 namespace {
 
-constexpr uint16_t kZUpright = 0x200;            // Chart::layoutMode
 constexpr uint32_t kRowCategories = 0x200000;    // Chart::layoutFlags
 constexpr int16_t kVerticalNumbers[2] = {4, 5};  // the pair's vertical axis
 constexpr int16_t kUprightNumbers[2] = {20, 21}; // with the Z axis upright
@@ -433,7 +432,10 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
     ChartLayoutWork* work = getLayoutWork(chart);
     if (!work) return 1;
     const auto columns = [&](int16_t n) { return columnCounts ? columnCounts[n] : int16_t{0}; };
-    const bool upright = (chart->layoutMode & kZUpright) != 0;
+    // The Z axis stands upright with the switch of axes 20 and 21; a 3-D line
+    // chart (kind 8) carries the switch from its panel, where it is greyed,
+    // and plots against the left axis all the same.
+    const bool upright = (chart->layoutMode & 0x200) && chart->kind != 8;
     const int16_t* numbers = upright ? kUprightNumbers : kVerticalNumbers;
     const int16_t verticalN = columns(numbers[0]) > 0 ? numbers[0] : numbers[1];
     const int16_t pairNumber = columns(numbers[0]) > 0 ? kVerticalNumbers[0] : kVerticalNumbers[1];

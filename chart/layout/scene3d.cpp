@@ -128,8 +128,11 @@ void prepareScene3D(Chart* chart) {
     if (chart->stateFlags & chartstate::overflow) return;
     ExtentBox& box = sceneBox(chart);
     if (!(chart->kindFlags & scenekind::pie)) {
-        const bool polarView = (chart->kindFlags & scenekind::view3D) && chart->layoutMode == 1 &&
-                               !(chart->kindFlags & scenekind::noAxisBox);
+        // A 3-D line chart (kind 8) carries the switch of axes 20 and 21
+        // (0x200) from its panel, where it is greyed: it does not count.
+        const int16_t mode = chart->kind == 8 ? static_cast<int16_t>(chart->layoutMode & ~0x200) : chart->layoutMode;
+        const bool polarView =
+            (chart->kindFlags & scenekind::view3D) && mode == 1 && !(chart->kindFlags & scenekind::noAxisBox);
         if (polarView) {
             if (!isEmptyRange(axisBox.minX, axisBox.maxX)) {
                 box.minX = axisBox.minX;

@@ -1,5 +1,7 @@
 #include "chart/render/levellegend.h"
 
+#include <cmath>
+
 #include "chart/layout/emitstate.h"
 #include "chart/layout/legendentry.h"
 #include "chart/layout/numbertext.h"
@@ -26,9 +28,24 @@ int16_t fail(Chart* chart) {
 
 } // namespace
 
+int16_t levelDecimals(double value, int16_t decimals) {
+    if (decimals < 0 || !std::isfinite(value)) return decimals;
+    constexpr int16_t kMostDecimals = 6;
+    const double tolerance = 1e-6 * std::fabs(value);
+    int16_t d = decimals;
+    while (d < kMostDecimals) {
+        const double scale = std::pow(10.0, d);
+        if (std::fabs(std::round(value * scale) / scale - value) <= tolerance) break;
+        ++d;
+    }
+    return d;
+}
+
 std::string formatLevelText(double value, const NumberLabelFormat& format) {
+    NumberLabelFormat own = format;
+    if (!own.exponentForm) own.decimals = levelDecimals(value, format.decimals);
     char number[kNumberMarkupSize] = {};
-    formatNumberMarkup(number, value, format, 1);
+    formatNumberMarkup(number, value, own, 1);
     std::string text = format.prefix ? format.prefix : "";
     text += number;
     if (format.suffix) text += format.suffix;

@@ -16,8 +16,14 @@ struct TickList;
 // when an entry or a label cannot be made (the chart's error bit set).
 int16_t buildLevelLegend(Chart* chart, const ChartAxis* levelAxis, int32_t levelCount);
 // The number text of a level in a curve's value-label format: prefix,
-// number, suffix.
+// number, suffix; the number with the decimals of the format, or more
+// (levelDecimals) where the level needs them.
 std::string formatLevelText(double value, const NumberLabelFormat& format);
+// The decimals that write a level's own value: the format's, raised (to 6
+// at most) until the text rounds the value by less than a millionth of it,
+// so that a level of 4.18 does not read "4" under a format of whole
+// numbers. A format of no fixed decimals (below 0) stays as it is.
+int16_t levelDecimals(double value, int16_t decimals);
 // The label of the next level from the level axis's tick list: the entry
 // after *index (which advances and so carries over from level to level)
 // whose value lies inside the axis range, its own label into text when it has

@@ -171,7 +171,9 @@ bool finishStack(Chart* chart, ChartAxis* xAxis, int32_t c) {
     cv.legendSymbolWord |= kDrawnSamples;
     registerCurveElement(chart, c, static_cast<int32_t>(convertCurveFlags(cv.legendSymbolWord, getMarkerBars(&cv))));
     if (!buildCurveLegendText(chart, 1, c, cv.yColumn, -1, nullptr)) return false;
-    cv.legendSymbolWord &= ~0x10u;
+    // A filled area shows a box in its fill as its key; an upper boundary
+    // (drawn by the outlines pass after this entry) shows its line.
+    if (!(cv.options & kFillDown)) cv.legendSymbolWord = (cv.legendSymbolWord & ~0x10u) | 0x01u;
     return emitLegendEntry(chart, c, cv.legendSymbolWord, nullptr) != 0;
 }
 

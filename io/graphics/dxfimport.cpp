@@ -22,6 +22,7 @@
 #include "framework/resources/reslib.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
+#include "graph/editor/pageformat.h"
 #include "graph/editor/units.h"
 #include "graph/model/elementfactory.h"
 #include "graph/model/elements/elementparams.h"
@@ -166,14 +167,31 @@ bool measureEntities(DxfImportState* s) {
     return seekStream(s->stream, 0, start) != 0;
 }
 
-// The page scale that fits the extents into the page less 1 cm each way;
-// an extent of zero width or height takes the other direction's scale.
-// 0 when the extents give no scale.
+// The room the drawing is fitted into: the page's printable area less
+// 1 mm each way, so that the drawing, centred on the page, prints whole
+// with its lines; a page without a printable area (none set, or larger
+// than the page) gives the page less 1 cm each way.
+void fitRoom(const GraphDocument* d, double* w, double* h) {
+    constexpr double kInsideArea = 2000.0; // 1 mm each way
+    Rect print{};
+    getPrintAreaUnits(d, &print);
+    if (print.w > kInsideArea && print.h > kInsideArea && print.w <= d->pageWidth && print.h <= d->pageHeight) {
+        *w = print.w - kInsideArea;
+        *h = print.h - kInsideArea;
+        return;
+    }
+    *w = std::max(0.0, static_cast<double>(d->pageWidth) - 10000.0);
+    *h = std::max(0.0, static_cast<double>(d->pageHeight) - 10000.0);
+}
+
+// The page scale that fits the extents into that room; an extent of zero
+// width or height takes the other direction's scale. 0 when the extents
+// give no scale.
 double fitScale(const GraphDocument* d, const DxfImportState* s) {
     const double dx = s->maxX - s->minX, dy = s->maxY - s->minY;
     if (!(dx >= 0) || !(dy >= 0) || !std::isfinite(dx) || !std::isfinite(dy)) return 0;
-    const double w = std::max(0.0, static_cast<double>(d->pageWidth) - 10000.0);
-    const double h = std::max(0.0, static_cast<double>(d->pageHeight) - 10000.0);
+    double w = 0, h = 0;
+    fitRoom(d, &w, &h);
     if (dx == 0 && dy == 0) return 0;
     if (dx == 0) return h / dy;
     if (dy == 0) return w / dx;

@@ -43,6 +43,7 @@
 #include "graph/model/graphdocument.h"
 #include "graph/model/elements/openpolyline.h"
 #include "graph/model/elements/polylineelement.h"
+#include "graph/model/elements/textelement.h"
 #include "graph/model/graphprefs.h"
 #include "graph/model/recordlist.h"
 #include "platform/gpi/rgbcolour.h"
@@ -323,6 +324,87 @@ TEST_F(ChartCreation, ANewChartStandsWholeOnThePageOfEveryPaperFormat) {
         }
     }
     prefs = saved;
+}
+
+// Charts whose legend is long or drawn by their own renderer, on the
+// default A5 page: a star chart of ten named rows (its legend names every
+// row, in two columns beside the stars or below them) and stacked areas of
+// four curves. Every element stands on the printable area, so the screen,
+// which shows the page, shows each legend entry the export shows.
+TEST_F(ChartCreation, LongLegendsStandWholeOnTheDefaultPage) {
+    struct Kind {
+        const char* name;
+        int16_t command;
+        int16_t subtype;
+        int32_t entries; // texts naming rows (0) or columns (1)
+    };
+    constexpr Kind kKinds[] = {{"star", 149, 2, 10}, {"stacked areas", kLineChartCommand, 3, 4}};
+    const char* kColumns[] = {"Stickstoff (\xF8"
+                              "C)",
+                              "Sauerstoff", "Kohlendioxid", "Wasserdampf", "Argon"};
+    for (int column = 1; column <= 5; ++column) {
+        setCellText(doc, 0, column, kColumns[column - 1], 0);
+        for (int line = 1; line <= 10; ++line)
+            setCellText(doc, line, column, std::to_string(2 + (line * column) % 7 + column).c_str(), 0);
+        setColumnRole(doc, column, 1, 0);
+    }
+    for (int line = 1; line <= 10; ++line)
+        setCellText(doc, line, 0, ("Messpunkt M\x81hle " + std::to_string(line)).c_str(), 0);
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        gPanel.subtype = kind.subtype;
+        selectCells(table, 1, 1, 10, kind.entries == 4 ? 4 : 5, 0, 0);
+        tableWindowCommand(table, kind.command, 0);
+        win::test::processPending();
+        QplWindow* frame = lastGraphWindow();
+        ASSERT_NE(frame, nullptr);
+        Chart* chart = onlyChart(frame);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->subtype, kind.subtype);
+        for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+        clearShownMessages();
+        GraphDocument* d = graphDocumentOf(frame);
+        Rect print{};
+        getPrintAreaUnits(d, &print);
+        std::vector<std::string> texts;
+        const int32_t count = countRecords(d->elements, 1);
+        for (int32_t i = 1; i <= count; ++i) {
+            const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+            if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden)) continue;
+            if (e->type == elementtype::text) {
+                const auto* t = reinterpret_cast<const TextElement*>(e);
+                texts.emplace_back(t->editor.text ? t->editor.text : "", static_cast<size_t>(t->editor.length));
+            }
+            Rect b{};
+            getElementBounds(e, &b);
+            if (b.w <= 0 && b.h <= 0) continue;
+            EXPECT_GE(b.x, print.x) << "element " << i << " past the left edge";
+            EXPECT_LE(b.x + b.w, print.x + print.w)
+                << "element " << i << " of type " << int(e->type) << " past the right edge by "
+                << unitsToCm(b.x + b.w - print.x - print.w) << " cm";
+            EXPECT_GE(b.y, print.y) << "element " << i << " past the top edge";
+            EXPECT_LE(b.y + b.h, print.y + print.h)
+                << "element " << i << " of type " << int(e->type) << " past the bottom edge by "
+                << unitsToCm(b.y + b.h - print.y - print.h) << " cm";
+        }
+        // Each row (star) or curve (areas) is named in the legend.
+        for (int k = 1; k <= kind.entries; ++k) {
+            const std::string name =
+                kind.entries == 10 ? "Messpunkt M\x81hle " + std::to_string(k) : std::string(kColumns[k - 1]);
+            const bool named = std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+                return t.size() >= name.size() && t.compare(t.size() - name.size(), name.size(), name) == 0;
+            });
+            EXPECT_TRUE(named) << name;
+        }
+        d->modified = 0;
+        while (d->charts.count > 0) {
+            auto* last = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
+            deleteArrayItem(&d->charts, d->charts.count - 1);
+            freeChartParts(nullptr, last, chartparts::unplaced);
+        }
+        destroyWindow(frame);
+        win::test::processPending();
+    }
 }
 
 // Polar charts of twelve angles and radii up to 8, joined and marked

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@
 #include "framework/windows/canvas.h"
 #include "framework/windows/formitems.h"
 #include "graph/model/element.h"
+#include "graph/model/elementlist.h"
+#include "chart/model/chartrecalc.h"
+#include "graph/editor/pageformat.h"
+#include "graph/model/elements/chartpartelement.h"
 #include "graph/model/elements/markerelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
@@ -55,6 +60,7 @@ constexpr int16_t kSurfaceCommand = 147;   // table window: kind 4
 constexpr int16_t kBandChartCommand = 140; // table window: kind 12
 constexpr int16_t kPieCommand = 142;       // table window: kind 3
 constexpr int16_t kPolarCommand = 150;     // table window: kind 10
+constexpr int16_t kLine3DCommand = 146;    // table window: kind 8
 // The tolerance of the golden comparison: the share of pixels that may be
 // off by more than 24 in a channel.
 constexpr double kTolerance = 0.001;
@@ -590,6 +596,25 @@ TEST_F(ChartKindRoad, APolarChartExportsToEpsThatGhostscriptRenders) {
 
 TEST_F(ChartKindRoad, ARoseChartExportsToEpsThatGhostscriptRenders) {
     checkRoad({"rose", kSpecialCommand, 12, 1, roseValue, 0, nullptr, nullptr, nullptr, checkRose});
+}
+
+// Three curves rising to 34, as 3-D ribbons (kind 8, subtype 8, whose
+// panel leaves the switch of axes 20 and 21 on): the curves are ribbons,
+// the left axis and the walls reach past the largest value, and the new
+// chart is seen from the side (an oblique view with the eye 20 cm away)
+// with the depth labels on the floor. The golden picture shows it.
+double ribbonValue(int32_t line, int32_t column) { return 8 * column + 2 * line - 16 + (line % 3); }
+void checkRibbons(const Chart& chart) {
+    EXPECT_EQ(chart.kind, 8);
+    EXPECT_EQ(chart.subtype, 8);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(chart.slots[k].options & 0x1001u, 0x1001u) << "curve " << k << " drawn as a ribbon";
+    EXPECT_GE(chart.axes[3].maximum, 34.0) << "the walls reach the data";
+    EXPECT_LE(chart.view.extents[2], 50 * 10000.0) << "the eye near enough to see the depth";
+    EXPECT_GT(std::fabs(chart.view.work[0]) + std::fabs(chart.view.work[1]), 0.05) << "an oblique view";
+}
+TEST_F(ChartKindRoad, ThreeDRibbonsExportToEpsThatGhostscriptRenders) {
+    checkRoad({"ribbons3d", kLine3DCommand, 8, 3, ribbonValue, 0, nullptr, nullptr, nullptr, checkRibbons});
 }
 
 TEST_F(ChartKindRoad, ATernaryChartExportsToEpsThatGhostscriptRenders) {

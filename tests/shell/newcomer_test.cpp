@@ -18,6 +18,8 @@
 #include "graph/editor/hittest.h"
 #include "graph/editor/selection.h"
 #include "graph/editor/toolselect.h"
+#include "graph/editor/pageformat.h"
+#include "graph/editor/units.h"
 #include "graph/model/elementlist.h"
 #include "graph/model/recordlist.h"
 #include "graphics/vgc.h"
@@ -419,6 +421,44 @@ TEST_F(Newcomer, TheUndoItemsReadPlainlyWhileThereIsNothingToUndo) {
     win::test::processPending();
     EXPECT_EQ(itemText(chartscenario::kRedoCommand), "~Redo\tAlt+Shift+Backspace");
     EXPECT_EQ(elements().size(), 1u);
+}
+
+// A drawing that ezdxf wrote (R2010, its extents left "unknown"), opened
+// through the Open dialog with the step panel's default: the import fits
+// it into the default A5 page by the extents of its vertices, so every
+// element it made lies on the page's printable area and prints whole.
+TEST_F(Newcomer, AnEzdxfDrawingOpensWholeOnThePrintableAreaOfTheDefaultPage) {
+    fs::copy_file(std::string(QAVO_FIXTURES) + "/io/graphics/dxf/ezdxf_r2010.dxf", dir / "PLAN.DXF");
+    QplWindow* main = getMainWindow();
+    const int dialogs = runWithFileDialogs(
+        [&] { sendWindowMessage(main, qplmsg::command, chartscenario::kOpenCommand, 0); },
+        {typeFileName("PLAN.DXF"), [](QplForm* f) { win::sendMessage(formItemWindow(f, 4), win::bm::click, 0, 0); }});
+    EXPECT_EQ(dialogs, 2) << "the file dialog and the step panel";
+    win::test::processPending();
+    frame = chartscenario::lastWindow(chartscenario::isGraphFrame);
+    ASSERT_NE(frame, nullptr);
+    doc = graphDocumentOf(frame);
+    Rect print{};
+    getPrintAreaUnits(doc, &print);
+    ASSERT_GT(print.w, 0);
+    ASSERT_LE(print.w, doc->pageWidth);
+    int32_t polylines = 0;
+    Rect drawing{};
+    for (GraphElement* e : elements()) {
+        Rect b{};
+        getElementBounds(e, &b);
+        if (polylines++ == 0) drawing = b;
+        unionRect(&drawing, drawing, b);
+    }
+    EXPECT_EQ(polylines, 2) << "the polylines of 4 points";
+    EXPECT_GE(drawing.x, print.x) << "past the left edge by " << unitsToCm(print.x - drawing.x) << " cm";
+    EXPECT_LE(drawing.x + drawing.w, print.x + print.w)
+        << "past the right edge by " << unitsToCm(drawing.x + drawing.w - print.x - print.w) << " cm";
+    EXPECT_GE(drawing.y, print.y) << "past the top edge by " << unitsToCm(print.y - drawing.y) << " cm";
+    EXPECT_LE(drawing.y + drawing.h, print.y + print.h)
+        << "past the bottom edge by " << unitsToCm(drawing.y + drawing.h - print.y - print.h) << " cm";
+    // The 2:1 drawing takes the area's width, less a step and a line.
+    EXPECT_GE(drawing.w, print.w - 2000);
 }
 
 } // namespace newcomer_test

@@ -24,6 +24,7 @@
 #include "chart/render/pairfill.h"
 #include "framework/base/matrix.h"
 #include "framework/base/missingvalue.h"
+#include "graph/model/recordlist.h"
 #include "tests/support/messagebox_double.h"
 #include "renderfixture.h"
 #include "tests/chart/layout/textfixture.h"
@@ -397,6 +398,40 @@ TEST_F(AreaLabelTest, StackedLabelsStandAtTheUpperOrLowerBoundaryOrHalfWay) {
         ASSERT_EQ(ys.size(), c.place.size());
         for (size_t r = 0; r < ys.size(); ++r)
             EXPECT_NEAR(ys[r] - c.place[r] * 10000, ys[0] - c.place[0] * 10000, 2) << "row " << r + 1;
+    }
+}
+
+// The legend entry of a filled stacked curve shows its key: a filled box in
+// the area's own fill beside the name, as the export and the screen draw
+// it; a curve drawn as its upper boundary only keeps a line as its key.
+TEST_F(AreaLabelTest, TheLegendOfStackedAreasShowsEachAreasFillAsItsKey) {
+    // As the kind rules give them: lines drawn by the line command.
+    RenderChartPtr chart = makeStacked({0x100209, 0x100209, 0x100009});
+    for (int32_t k = 1; k <= 3; ++k) chart->slots[k].line2.packed = 0x0800; // drawn
+    chart->valueBoxes[0].value1 &= ~static_cast<int32_t>(legendflag::off);
+    int32_t depth = 0;
+    ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+    for (int32_t k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const LegendEntry* entry = getLegendEntry(chart.get(), k);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_NE(entry->primitives, nullptr) << "an entry";
+        bool filledKey = false, lineKey = false, text = false;
+        const int32_t n = countRecords(entry->primitives, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            const auto* p = static_cast<const ChartPrimitive*>(getRecord(entry->primitives, i));
+            const uint32_t kind = primitiveKind(p);
+            if (kind == primkind::text) text = true;
+            if ((kind == primkind::quad || kind == primkind::polygon) && p->attrData == &chart->slots[k].fill2 &&
+                (primitiveDrawFlags(p) & drawflag::filled))
+                filledKey = true;
+            if (kind == primkind::line) lineKey = true;
+        }
+        EXPECT_TRUE(text) << "the curve's name";
+        if (k < 3)
+            EXPECT_TRUE(filledKey) << "a box in the area's fill";
+        else
+            EXPECT_TRUE(lineKey && !filledKey) << "the boundary's line";
     }
 }
 

@@ -16,6 +16,7 @@
 #include "chart/layout/legendentry.h"
 #include "chart/render/isoplanes.h"
 #include "chart/render/levelkey.h"
+#include "chart/render/levellegend.h"
 #include "contourfixture.h"
 #include "framework/base/colour.h"
 #include "framework/resources/reslib.h"
@@ -460,6 +461,31 @@ TEST(IsoPlanes, FilledRegionsHoldTheNodesAboveTheirLevel) {
     int ok = 0;
     for (size_t at = answer.find(" ok\n"); at != std::string::npos; at = answer.find(" ok\n", at + 1)) ++ok;
     EXPECT_EQ(ok, levelsChecked) << answer;
+}
+
+// ---- level texts -----------------------------------------------------------
+
+// A level's text keeps the digits of the level: a format of whole numbers
+// (copied from the level axis) writes 4.18 as "4.18", not "4"; a format of
+// more decimals keeps them; a value off by a computation's rounding keeps
+// the format's decimals.
+TEST(LevelTexts, KeepTheDigitsOfTheirLevel) {
+    struct Case {
+        double value;
+        int16_t decimals;
+        const char* text;
+    } cases[] = {
+        {4.18, 0, "4.18"},     {4.0, 0, "4"},     {4.18, 3, "4.180"},       {-2.25, 1, "-2.25"},
+        {0.1 + 0.2, 1, "0.3"}, {12.5, 0, "12.5"}, {1.0 / 3, 0, "0.333333"}, {0.004, 2, "0.004"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        NumberLabelFormat format{};
+        format.decimals = c.decimals;
+        format.digits = 8;
+        format.decimalSeparator = '.';
+        EXPECT_EQ(formatLevelText(c.value, format), c.text);
+    }
 }
 
 // ---- the level key -------------------------------------------------------

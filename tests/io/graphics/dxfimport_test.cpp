@@ -14,6 +14,7 @@
 
 #include "framework/files/streamfile.h"
 #include "framework/windows/formitems.h"
+#include "graph/editor/pageformat.h"
 #include "graph/editor/units.h"
 #include "graph/model/elementlist.h"
 #include "graph/model/elements/elementparams.h"
@@ -78,9 +79,17 @@ protected:
             out.emplace_back(openPolylinePoints(p)[k].x, openPolylinePoints(p)[k].y);
         return out;
     }
-    // The page scale that fits extents of dx by dy into the page less 1 cm.
+    // The room a drawing is fitted into: the printable area less 1 mm each
+    // way.
+    std::pair<double, double> room() {
+        Rect print{};
+        getPrintAreaUnits(d, &print);
+        return {print.w - 2000.0, print.h - 2000.0};
+    }
+    // The page scale that fits extents of dx by dy into that room.
     double pageScale(double dx, double dy) {
-        return std::min((d->pageWidth - 10000.0) / dx, (d->pageHeight - 10000.0) / dy);
+        const auto [w, h] = room();
+        return std::min(w / dx, h / dy);
     }
 };
 
@@ -153,17 +162,36 @@ TEST_F(DxfImportTest, ExtentsMissingOrOfNoSizeAreMeasuredFromTheVertices) {
     }
 }
 
-TEST_F(DxfImportTest, TheDrawingFillsThePageLessOneCentimetreWithItsAspectKept) {
-    ASSERT_EQ(read("counts.dxf", 100), 1);
-    const Points frame = pointsOf(1);
-    ASSERT_EQ(frame.size(), 4u);
-    const int32_t width = frame[1].first - frame[0].first, height = frame[0].second - frame[2].second;
-    // 2:1 extents on a portrait page: the width is the page's less 1 cm,
-    // the height half of it, both to a step.
-    EXPECT_NEAR(width, std::min(d->pageWidth - 10000, 2 * (d->pageHeight - 10000)), 100);
-    EXPECT_NEAR(2.0 * height, width, 200);
-    EXPECT_LE(width, d->pageWidth - 10000);
-    EXPECT_LE(height, d->pageHeight - 10000);
+// The drawing fills the page's printable area less 1 mm each way (a print
+// shows it whole), or the page less 1 cm each way where the page has no
+// printable area; its aspect is kept either way.
+TEST_F(DxfImportTest, TheDrawingFillsThePrintableAreaWithItsAspectKept) {
+    Rect print{};
+    getPrintAreaUnits(d, &print);
+    ASSERT_GT(print.w, 2000);
+    ASSERT_LT(print.w, d->pageWidth) << "margins of the printable area";
+    struct Case {
+        const char* name;
+        bool area;
+        int32_t roomWidth, roomHeight;
+    } cases[] = {{"the printable area", true, print.w - 2000, print.h - 2000},
+                 {"no printable area", false, d->pageWidth - 10000, d->pageHeight - 10000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double kept[4] = {d->printArea[0], d->printArea[1], d->printArea[2], d->printArea[3]};
+        if (!c.area) d->printArea[2] = d->printArea[3] = 0;
+        ASSERT_EQ(read("counts.dxf", 100), 1);
+        std::copy(kept, kept + 4, d->printArea);
+        const Points frame = pointsOf(1);
+        ASSERT_EQ(frame.size(), 4u);
+        const int32_t width = frame[1].first - frame[0].first, height = frame[0].second - frame[2].second;
+        // 2:1 extents on a portrait page: the width is the room's, the
+        // height half of it, both to a step.
+        EXPECT_NEAR(width, std::min(c.roomWidth, 2 * c.roomHeight), 100);
+        EXPECT_NEAR(2.0 * height, width, 200);
+        EXPECT_LE(width, c.roomWidth);
+        EXPECT_LE(height, c.roomHeight);
+    }
 }
 
 TEST_F(DxfImportTest, UnpaddedCodesPaddedValuesAndExtmaxFirstAreRead) {
@@ -177,7 +205,7 @@ TEST_F(DxfImportTest, UnpaddedCodesPaddedValuesAndExtmaxFirstAreRead) {
 TEST_F(DxfImportTest, ExtentsOfZeroHeightTakeTheScaleOfTheWidth) {
     ASSERT_EQ(read("flat.dxf", 1000), 1);
     ASSERT_EQ(count(), 1);
-    const double s = (d->pageWidth - 10000.0) / 100;
+    const double s = room().first / 100;
     EXPECT_EQ(pointsOf(1), expected({{0, 0}, {25, 0}, {50, 0}, {100, 0}}, s, 1000));
 }
 

@@ -442,6 +442,29 @@ TEST_F(StyleDialogTest, FilledAndOpenSymbolsSwitchOutlineAndFill) {
     }
 }
 
+// The buttons of the marker dialog (Outline, Fill, Colour, OK, Cancel,
+// Select all) stand apart: no two of them share a pixel.
+TEST_F(StyleDialogTest, TheMarkerDialogsButtonsDoNotOverlap) {
+    MarkerRecord m{2000, 6};
+    ElementLineAttr l{{0, 0, 0, 255}, 100, linebits::pack(0, 0, 1, 1)};
+    ElementFillAttr f{};
+    std::vector<std::pair<int16_t, win::Bounds>> buttons;
+    runScripted(Steps{[&](QplForm* form) {
+                    for (int16_t item : {mark::ok, mark::cancel, mark::selectAll, mark::line, mark::fill, int16_t{15}})
+                        buttons.emplace_back(item, win::windowBounds(formItemWindow(form, item)));
+                    press(form, mark::cancel);
+                }},
+                [&] { return editMarker(&model, kCm, 0, &m, &l, &f, 1); });
+    ASSERT_EQ(buttons.size(), 6u);
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            const win::Bounds& a = buttons[i].second;
+            const win::Bounds& b = buttons[j].second;
+            const bool apart = a.right <= b.left || b.right <= a.left || a.top <= b.bottom || b.top <= a.bottom;
+            EXPECT_TRUE(apart) << "items " << buttons[i].first << " and " << buttons[j].first << " overlap";
+        }
+}
+
 TEST_F(StyleDialogTest, MarkerSizesAreClampedToTwoCentimetres) {
     struct Case {
         const char* typed;
