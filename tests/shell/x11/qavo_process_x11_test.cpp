@@ -709,15 +709,21 @@ TEST(QavoProcess, APictureNamedOnTheCommandLineShowsOnItsPageTheRightWayUp) {
 // changed it: when another program destroys the program's window, or the
 // session ends (SIGTERM), the macro is halted and the program ends by
 // itself, keeping a recovery copy of the changed table; no process is left
-// running without a window.
+// running without a window. After a macro that ended, the session's end
+// still keeps the copy (the interpreter takes the signals for itself).
 TEST(QavoProcess, AnEndlessMacroEndsWithTheProgramWhenItsWindowGoesOrTheSessionEnds) {
     const char* display = std::getenv("DISPLAY");
     ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
     struct Case {
         const char* name;
+        bool endless;
         bool destroyWindow; // else SIGTERM
     };
-    const Case cases[] = {{"window destroyed", true}, {"SIGTERM", false}};
+    const Case cases[] = {
+        {"window destroyed", true, true},
+        {"SIGTERM", true, false},
+        {"SIGTERM after the macro", false, false},
+    };
     const std::string program = std::string(QAVO_BINARY_DIR) + "/shell/qavo";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -725,7 +731,7 @@ TEST(QavoProcess, AnEndlessMacroEndsWithTheProgramWhenItsWindowGoesOrTheSessionE
         fs::create_directories(dir);
         std::ofstream(dir / "endless.qcd")
             << "t = QR_OPENTAB()\ncall QR_WRITECELL t, 1, 1, 'kept'\ncall QR_SETCOLTYP t, 'XL', 1\n"
-            << "i = 0\ndo forever\n  i = i + 1\nend\n";
+            << (c.endless ? "i = 0\ndo forever\n  i = i + 1\nend\n" : "");
         ChildProcess run;
         run.pid = fork();
         ASSERT_GE(run.pid, 0);
@@ -739,12 +745,26 @@ TEST(QavoProcess, AnEndlessMacroEndsWithTheProgramWhenItsWindowGoesOrTheSessionE
         }
         Display* d = XOpenDisplay(display);
         ASSERT_NE(d, nullptr);
-        // The macro runs once its box offers to stop it.
-        Window box = 0;
-        const auto shown = Clock::now() + std::chrono::seconds(60);
-        while (Clock::now() < shown && !(box = findTopLevelWindow(d, "Qavo macro")))
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_NE(box, 0u) << "no box offers to stop the macro";
+        if (c.endless) {
+            // The macro runs once its box offers to stop it.
+            Window box = 0;
+            const auto shown = Clock::now() + std::chrono::seconds(60);
+            while (Clock::now() < shown && !(box = findTopLevelWindow(d, "Qavo macro")))
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ASSERT_NE(box, 0u) << "no box offers to stop the macro";
+        } else {
+            // The program maps its window once the macro has ended and the
+            // table is painted.
+            bool viewable = false;
+            const auto shown = Clock::now() + std::chrono::seconds(60);
+            while (Clock::now() < shown && !viewable) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                XWindowAttributes a;
+                const Window w = findQavoWindow(d);
+                viewable = w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+            }
+            ASSERT_TRUE(viewable) << "no window shown";
+        }
         const auto acted = Clock::now();
         if (c.destroyWindow) {
             const Window w = findQavoWindow(d);
