@@ -1,8 +1,9 @@
 // An endless macro started with the graph window's Run macro command, on a
 // real X server: the box that offers to stop it shows while the program's
-// window neither paints nor reads input, its Cancel button (or Escape in
-// it) stops the macro at once, the program's window then repaints what
-// another window had covered, the box goes, and the next macro runs.
+// window neither paints nor reads input; its Cancel button, Escape in it or
+// Ctrl+Break in the program's window stops the macro at once, the
+// program's window then repaints what another window had covered, the box
+// goes, and the next macro runs.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -60,11 +61,14 @@ bool isViewable(Display* d, ::Window w) {
     return w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
 }
 
+// How the user stops the macro.
+enum class Stop { button, escapeInBox, breakInWindow };
+
 // The user, on a connection of its own: waits for the box, covers a part
 // of the program's window (as a window moved over it and away again), and
-// stops the macro with the box's button or with Escape.
+// stops the macro.
 struct User {
-    bool useEscape = false;
+    Stop stop = Stop::button;
     ::Window qavo = 0;
     int coverX = 0, coverY = 0;
     std::atomic<bool> boxShown{false};
@@ -87,7 +91,17 @@ struct User {
             XClearArea(d, qavo, coverX - 20, coverY - 20, 40, 40, True);
             XSync(d, False);
             coveredPixel = pixelOf(d, qavo, coverX, coverY);
-            if (useEscape) {
+            if (stop == Stop::breakInWindow) {
+                // Ctrl+Break with the keyboard in the program's window.
+                XSetInputFocus(d, qavo, RevertToParent, CurrentTime);
+                XSync(d, False);
+                const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L), pause = XKeysymToKeycode(d, XK_Pause);
+                cancelledAt = Clock::now();
+                XTestFakeKeyEvent(d, ctrl, True, 0);
+                XTestFakeKeyEvent(d, pause, True, 0);
+                XTestFakeKeyEvent(d, pause, False, 0);
+                XTestFakeKeyEvent(d, ctrl, False, 0);
+            } else if (stop == Stop::escapeInBox) {
                 // The box takes the keyboard once it is shown.
                 ::Window focus = 0;
                 int revert = 0;
@@ -112,6 +126,12 @@ struct User {
                 XTestFakeButtonEvent(d, 1, False, 0);
             }
             XSync(d, False);
+            // A stop that does not work fails the test instead of leaving
+            // it waiting for ever.
+            const auto given = Clock::now() + std::chrono::seconds(10);
+            while (Clock::now() < given && isRexxMacroRunning())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (isRexxMacroRunning()) haltRexxMacro();
         } else {
             // No box: the test ends instead of waiting for ever.
             haltRexxMacro();
@@ -152,12 +172,20 @@ TEST(MacroCancelX11, TheBoxStopsAnEndlessMacroAndTheWindowRepaints) {
     // The message that the macro was stopped goes to standard error.
     win::setUnattendedBoxes(true);
 
-    for (const bool useEscape : {false, true}) {
-        SCOPED_TRACE(useEscape ? "Escape in the box" : "the box's Cancel button");
+    const struct {
+        const char* name;
+        Stop stop;
+    } cases[] = {
+        {"the box's Cancel button", Stop::button},
+        {"Escape in the box", Stop::escapeInBox},
+        {"Ctrl+Break in the program's window", Stop::breakInWindow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         macroTexts.clear();
         fs::remove(saved);
         User user;
-        user.useEscape = useEscape;
+        user.stop = c.stop;
         user.qavo = qavo;
         user.coverX = coverX;
         user.coverY = coverY;
