@@ -1,5 +1,6 @@
 // The macro's terminal: what SAY writes and what the interpreter reports
 // goes into message boxes, and PULL reads a line from a small form.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "framework/windows/systembox.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
+#include "platform/os/cp850.h"
 #include "platform/win/queue.h"
 #include "platform/win/system.h"
 #include "platform/win/unattended.h"
@@ -30,7 +32,7 @@ std::string textOf(const RXSTRING& s) { return RXSTRPTR(s) ? std::string(RXSTRPT
 // Nobody can answer the form: no window system, boxes answered at once, or
 // the headless presenter with no scripted input waiting. The line is empty.
 bool answersAtOnce() {
-    if (!win::isWindowSystemRunning() || win::areBoxesUnattended()) return true;
+    if (!win::isWindowSystemRunning() || win::areBoxesUnattended() || isRexxMacroAbandoned()) return true;
     return win::activePresenter() == win::PresenterKind::headless && !win::hasPendingInput();
 }
 
@@ -68,7 +70,11 @@ LONG readTerminalLine(RXSIOTRD_PARM* parameters) {
 void setRexxTerminalOps(const RexxTerminalOps* ops) { terminal = ops; }
 
 void showRexxText(const char* title, const char* text) {
-    if (terminal && terminal->showText)
+    // Without the program's window no box can show: standard error, as
+    // without a display.
+    if (isRexxMacroAbandoned())
+        std::fprintf(stderr, "%s %s\n", title, os::cp850ToUtf8(text ? text : "").c_str());
+    else if (terminal && terminal->showText)
         terminal->showText(title, text);
     else
         showTitledBox(title, text);

@@ -28,6 +28,18 @@ void showRexxText(const char* title, const char* text);
 int16_t runRexxMacro(QplWindow* window, const char* path);
 // Whether a macro is running.
 bool isRexxMacroRunning();
+// Halts the running macro at its next clause (REXX's halt condition, error
+// 4 unless the macro traps it), from any thread; after the macro the
+// program says that it was stopped. False when no macro runs or the
+// interpreter cannot be reached yet. On an X display a running macro offers
+// this in a box of its own after half a second (Cancel, Escape, Ctrl+Break),
+// and the destruction of the program's window halts it as well.
+bool haltRexxMacro();
+// The program ends while a macro runs (its window went, the session
+// ends): halts the macro as haltRexxMacro does, and nothing the macro says
+// or returns is shown any more (standard error instead). Any thread.
+bool abandonRexxMacro();
+bool isRexxMacroAbandoned();
 
 // The system exit: SAY in a box titled "REXX SAY:", trace and error output
 // in boxes titled "REXX ERROR:", PULL through the input form ("RSCQPL" 4);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "automation/rexxmacro.h"
 #include "framework/base/alert.h"
 #include "framework/files/paths.h"
 #include "framework/files/places.h"
@@ -185,6 +186,9 @@ bool isRecoveryCopy(const char* path) {
 namespace {
 
 void postEndFromOutside(int signal) {
+    // A running macro keeps the main window from its messages: it is halted
+    // first, and the end follows once it has stopped.
+    abandonRexxMacro();
     if (QplWindow* main = getMainWindow()) postWindowMessage(main, kEndedFromOutsideMessage, signal, 0);
 }
 

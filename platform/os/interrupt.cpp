@@ -24,6 +24,54 @@ bool interruptThread(uintptr_t thread) {
     return handled && pthread_kill(static_cast<pthread_t>(thread), SIGINT) == 0;
 }
 
+struct SignalActions {
+    struct sigaction interrupt {
+    }, terminate{}, hangUp{};
+};
+
+namespace {
+
+// Global: the interpreter's SIGINT handler, once it has installed one (it
+// does so only once in the process's life).
+struct sigaction interpreterInterrupt {};
+bool haveInterpreterInterrupt = false;
+
+bool sameAction(const struct sigaction& a, const struct sigaction& b) {
+    if ((a.sa_flags & SA_SIGINFO) != (b.sa_flags & SA_SIGINFO)) return false;
+    return (a.sa_flags & SA_SIGINFO) ? a.sa_sigaction == b.sa_sigaction : a.sa_handler == b.sa_handler;
+}
+
+} // namespace
+
+SignalActions* saveSignalActions() {
+    auto* saved = new SignalActions;
+    sigaction(SIGINT, nullptr, &saved->interrupt);
+    sigaction(SIGTERM, nullptr, &saved->terminate);
+    sigaction(SIGHUP, nullptr, &saved->hangUp);
+    return saved;
+}
+
+void useInterpreterInterrupt(const SignalActions* saved) {
+    if (!saved) return;
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    if (!haveInterpreterInterrupt && !sameAction(now, saved->interrupt)) {
+        interpreterInterrupt = now;
+        haveInterpreterInterrupt = true;
+    }
+    if (haveInterpreterInterrupt) sigaction(SIGINT, &interpreterInterrupt, nullptr);
+    sigaction(SIGTERM, &saved->terminate, nullptr);
+    sigaction(SIGHUP, &saved->hangUp, nullptr);
+}
+
+void restoreSignalActions(SignalActions* saved) {
+    if (!saved) return;
+    sigaction(SIGINT, &saved->interrupt, nullptr);
+    sigaction(SIGTERM, &saved->terminate, nullptr);
+    sigaction(SIGHUP, &saved->hangUp, nullptr);
+    delete saved;
+}
+
 int64_t currentResidentMemory() {
     std::FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f) return 0;

@@ -13,6 +13,21 @@ uintptr_t currentThread();
 // whole process. False when no handler is installed or the signal cannot be
 // sent.
 bool interruptThread(uintptr_t thread);
+
+// An interpreter such as Regina takes SIGINT, SIGTERM and SIGHUP for its own
+// halt the first time a thread calls it, and keeps them for good. Its halt
+// is wanted on SIGINT while it runs a program, and only then; the signals
+// that end a session stay the program's (their watcher's).
+struct SignalActions;
+// Takes the actions of the three signals, before the interpreter is called.
+SignalActions* saveSignalActions();
+// Once the interpreter is set up, before it runs the program: SIGINT gets
+// the interpreter's handler (the one it installed the first time, which is
+// kept for the later runs), SIGTERM and SIGHUP their saved actions back.
+void useInterpreterInterrupt(const SignalActions* saved);
+// After the run: the three signals get their saved actions back; frees.
+void restoreSignalActions(SignalActions* saved);
+
 // The resident memory of the process in bytes; 0 when it cannot be read.
 int64_t currentResidentMemory();
 // The soft limit of the address space in bytes; -1 without one.

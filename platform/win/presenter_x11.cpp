@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -60,6 +62,9 @@ struct X11State {
     // before (an empty window until then), or when a long start still
     // presents changes a while after opening (a progress box).
     bool mapped = false;
+    // Another program destroyed the window: nothing is drawn into it any
+    // more.
+    bool lost = false;
     std::chrono::steady_clock::time_point opened;
 };
 
@@ -70,6 +75,20 @@ const X11BridgeOps* bridge = nullptr;
 // Whether the presenter may use shared memory (win::test switches it off
 // to compare the plain image pushes).
 bool sharedMemoryAllowed = true;
+// Global: the window while the presenter runs, for the error handler of the
+// process (Xlib has one for every connection and thread), and the handler
+// that was installed before it.
+std::atomic<unsigned long> presenterWindow{0};
+XErrorHandler handlerBefore = nullptr;
+
+// Requests about the window that reach the server after another program
+// destroyed it fail: expected, not a reason to end the program (Xlib's
+// default handler ends it). Every other error goes to the handler before.
+int noteX11Error(Display* d, XErrorEvent* e) {
+    const unsigned long w = presenterWindow;
+    if (w && e->resourceid == w && (e->error_code == BadWindow || e->error_code == BadDrawable)) return 0;
+    return handlerBefore ? handlerBefore(d, e) : 0;
+}
 
 bool suitableVisual(Display* d, int screen) {
     Visual* v = DefaultVisual(d, screen);
@@ -155,6 +174,8 @@ bool openX11(int32_t* w, int32_t* h) {
     x.gc = XCreateGC(d, x.window, 0, nullptr);
     x.tryShared = sharedMemoryAllowed && XShmQueryExtension(d);
     x.opened = std::chrono::steady_clock::now();
+    presenterWindow = x.window;
+    handlerBefore = XSetErrorHandler(noteX11Error);
     XFlush(d);
     startX11Clipboard(d, x.window);
     if (bridge && bridge->opened) bridge->opened(d, x.window);
@@ -171,7 +192,11 @@ void closeX11() {
     for (auto& [p, c] : x.cursors) XFreeCursor(x.display, c);
     x.cursors.clear();
     XFreeGC(x.display, x.gc);
-    XDestroyWindow(x.display, x.window);
+    if (!x.lost) XDestroyWindow(x.display, x.window);
+    XSync(x.display, False);
+    XSetErrorHandler(handlerBefore);
+    handlerBefore = nullptr;
+    presenterWindow = 0;
     XCloseDisplay(x.display);
     x = X11State{};
 }
@@ -308,7 +333,7 @@ void putSharedArea(XImage* image, int32_t left, int32_t top, int32_t w, int32_t 
 
 void presentX11(const gpi::Region& area) {
     gpi::Surface* s = desktopSurface();
-    if (!x.display || !s) return;
+    if (!x.display || !s || x.lost) return;
     const int32_t w = gpi::surfaceWidth(s), h = gpi::surfaceHeight(s);
     if (!x.mapped) {
         // Pixels pushed to an unmapped window are lost; mapping shows the
@@ -342,7 +367,7 @@ void presentX11(const gpi::Region& area) {
 // Maps the window and shows the whole desktop in it at once, without
 // waiting for the server's exposure.
 void showX11Window() {
-    if (!x.display || x.mapped) return;
+    if (!x.display || x.mapped || x.lost) return;
     x.mapped = true;
     XMapWindow(x.display, x.window);
     gpi::Surface* s = desktopSurface();
@@ -498,6 +523,16 @@ void handleEvent(XEvent& ev) {
                 handleKey(ev.xkey, false, false);
             }
             break;
+        case DestroyNotify:
+            // Another program destroyed the window (a window manager's
+            // forced close, a tool): nothing can be shown or asked any more,
+            // so the session ends as at a logout, keeping recovery copies of
+            // what is unsaved (or at once where nothing catches SIGTERM).
+            if (ev.xdestroywindow.window == x.window && !x.lost) {
+                x.lost = true;
+                kill(getpid(), SIGTERM);
+            }
+            break;
         case ClientMessage:
             if (ev.xclient.message_type == x.protocols && static_cast<Atom>(ev.xclient.data.l[0]) == x.deleteWindow) {
                 // The window manager's close is the program's Exit.
@@ -572,7 +607,7 @@ Cursor makeCursor(Pointer p) {
 }
 
 void showX11Pointer(Pointer p) {
-    if (!x.display) return;
+    if (!x.display || x.lost) return;
     auto it = x.cursors.find(p);
     if (it == x.cursors.end()) it = x.cursors.emplace(p, makeCursor(p)).first;
     XDefineCursor(x.display, x.window, it->second);

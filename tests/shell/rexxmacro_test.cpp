@@ -4,6 +4,7 @@
 // numbers, the owner tags of the windows a macro opens, the callers of the
 // macro host and the functions registered only while a macro runs.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -316,6 +318,70 @@ TEST_F(RexxMacro, AMacroThatExhaustsMemoryIsStoppedAndTheDocumentsStay) {
     clearShownMessages();
     EXPECT_EQ(runText(nullptr, "return 'after'"), 1);
     EXPECT_EQ(result(), "after");
+    closeTable(table);
+}
+
+// An endless macro is halted from another thread, as the box that offers to
+// stop it and the end of a session do: the user's halt ends it with error 4
+// and a message naming it; the program's end (its window gone, the session
+// ends) ends it without any box. Either way the documents stay as they
+// were and the next macro runs as ever.
+TEST_F(RexxMacro, AnEndlessMacroIsHaltedFromAnotherThread) {
+    struct Case {
+        const char* name;
+        bool (*halt)();
+        bool boxes; // the halt is the user's: error 4 and the message show
+    };
+    const Case cases[] = {
+        {"cancel", haltRexxMacro, true},
+        {"program ends", abandonRexxMacro, false},
+    };
+    QplWindow* table = fullTable();
+    ASSERT_NE(table, nullptr);
+    TableDocument* doc = tableDocumentOf(table);
+    doc->flags = static_cast<uint8_t>(doc->flags | tableflag::modified);
+    EXPECT_FALSE(haltRexxMacro()) << "no macro runs";
+    EXPECT_FALSE(abandonRexxMacro()) << "no macro runs";
+    const std::string path = write("endless.qcd", "i = 0\ndo forever\n  i = i + 1\nend\nreturn i\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearShownMessages();
+        // The interpreter takes the halt once it runs the macro.
+        std::atomic<bool> halted{false};
+        std::thread halter([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (std::chrono::steady_clock::now() < deadline && !(isRexxMacroRunning() && c.halt()))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            halted = std::chrono::steady_clock::now() < deadline;
+        });
+        run(nullptr, path);
+        halter.join();
+        ASSERT_TRUE(halted) << "the macro did not take the halt";
+        EXPECT_FALSE(isRexxMacroRunning());
+        EXPECT_FALSE(isRexxMacroAbandoned());
+        EXPECT_EQ(result(), "<none>") << "the macro did not run to its end";
+        std::vector<std::vector<std::string>> stopped;
+        for (const ShownMessage& m : shownMessages())
+            if (m.id == ids::framework::macroCancelled) stopped.push_back(m.args);
+        if (c.boxes) {
+            EXPECT_EQ(stopped, (std::vector<std::vector<std::string>>{{path}}));
+            // The interpreter's report: error 4 at the clause it stopped at.
+            std::string errors;
+            for (const auto& box : shownTitledBoxes())
+                if (box[0] == "REXX ERROR:") errors += box[1] + "\n";
+            EXPECT_NE(errors.find("Error 4"), std::string::npos) << errors;
+        } else {
+            EXPECT_TRUE(shownMessages().empty());
+            EXPECT_TRUE(shownTitledBoxes().empty());
+        }
+        ASSERT_GE(indexOfWindow(table), 0) << "the document window stays";
+        EXPECT_TRUE(doc->flags & tableflag::modified);
+        EXPECT_STREQ(getCellText(doc, 3, 4), "r3c4");
+        // The next macro runs as ever, its boxes shown again.
+        clearShownMessages();
+        EXPECT_EQ(runText(nullptr, "say 'next'\nreturn 'after'"), 1);
+        EXPECT_EQ(shownTitledBoxes(), (Boxes{{"REXX SAY:", "next"}, {"REXX macro:", "after"}}));
+    }
     closeTable(table);
 }
 

@@ -34,8 +34,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The top-level window named "Qavo", or 0.
-Window findQavoWindow(Display* d) {
+// The top-level window of the name, or 0.
+Window findTopLevelWindow(Display* d, const std::string& wanted) {
     Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
@@ -43,13 +43,16 @@ Window findQavoWindow(Display* d) {
     for (unsigned i = 0; i < count && !found; ++i) {
         char* name = nullptr;
         if (XFetchName(d, children[i], &name) && name) {
-            if (std::string(name) == "Qavo") found = children[i];
+            if (name == wanted) found = children[i];
             XFree(name);
         }
     }
     if (children) XFree(children);
     return found;
 }
+
+// The top-level window named "Qavo", or 0.
+Window findQavoWindow(Display* d) { return findTopLevelWindow(d, "Qavo"); }
 
 // A pixel of the window, 0 while it is not mapped (the program maps its
 // window once it has painted its start).
@@ -700,4 +703,93 @@ TEST(QavoProcess, APictureNamedOnTheCommandLineShowsOnItsPageTheRightWayUp) {
     const std::string log(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
     fs::remove_all(dir);
+}
+
+// An endless macro named on the command line, which has opened a table and
+// changed it: when another program destroys the program's window, or the
+// session ends (SIGTERM), the macro is halted and the program ends by
+// itself, keeping a recovery copy of the changed table; no process is left
+// running without a window. After a macro that ended, the session's end
+// still keeps the copy (the interpreter takes the signals for itself).
+TEST(QavoProcess, AnEndlessMacroEndsWithTheProgramWhenItsWindowGoesOrTheSessionEnds) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
+    struct Case {
+        const char* name;
+        bool endless;
+        bool destroyWindow; // else SIGTERM
+    };
+    const Case cases[] = {
+        {"window destroyed", true, true},
+        {"SIGTERM", true, false},
+        {"SIGTERM after the macro", false, false},
+    };
+    const std::string program = std::string(QAVO_BINARY_DIR) + "/shell/qavo";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = fs::temp_directory_path() / ("qavo-endless-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+        std::ofstream(dir / "endless.qcd")
+            << "t = QR_OPENTAB()\ncall QR_WRITECELL t, 1, 1, 'kept'\ncall QR_SETCOLTYP t, 'XL', 1\n"
+            << (c.endless ? "i = 0\ndo forever\n  i = i + 1\nend\n" : "");
+        ChildProcess run;
+        run.pid = fork();
+        ASSERT_GE(run.pid, 0);
+        if (run.pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(111);
+            setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+            if (!freopen((dir / "stderr.txt").c_str(), "w", stderr)) _exit(112);
+            char* argv[] = {const_cast<char*>("qavo"), const_cast<char*>("endless.qcd"), nullptr};
+            execv(program.c_str(), argv);
+            _exit(113);
+        }
+        Display* d = XOpenDisplay(display);
+        ASSERT_NE(d, nullptr);
+        if (c.endless) {
+            // The macro runs once its box offers to stop it.
+            Window box = 0;
+            const auto shown = Clock::now() + std::chrono::seconds(60);
+            while (Clock::now() < shown && !(box = findTopLevelWindow(d, "Qavo macro")))
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ASSERT_NE(box, 0u) << "no box offers to stop the macro";
+        } else {
+            // The program maps its window once the macro has ended and the
+            // table is painted.
+            bool viewable = false;
+            const auto shown = Clock::now() + std::chrono::seconds(60);
+            while (Clock::now() < shown && !viewable) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                XWindowAttributes a;
+                const Window w = findQavoWindow(d);
+                viewable = w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+            }
+            ASSERT_TRUE(viewable) << "no window shown";
+        }
+        const auto acted = Clock::now();
+        if (c.destroyWindow) {
+            const Window w = findQavoWindow(d);
+            ASSERT_NE(w, 0u);
+            XDestroyWindow(d, w);
+            XSync(d, False);
+        } else {
+            kill(run.pid, SIGTERM);
+        }
+        // The program ends within 2 s; the instrumented one on a loaded
+        // machine is given more.
+        int status = 0;
+        pid_t ended = 0;
+        while (Clock::now() - acted < std::chrono::seconds(10) && (ended = waitpid(run.pid, &status, WNOHANG)) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        XCloseDisplay(d);
+        std::ifstream in(dir / "stderr.txt");
+        const std::string log(std::istreambuf_iterator<char>(in), {});
+        ASSERT_EQ(ended, run.pid) << "the program kept running\n" << log;
+        run.pid = -1;
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << log;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+        EXPECT_NE(log.find("ended from outside; 1 modified document(s) kept"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
 }
