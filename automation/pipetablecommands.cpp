@@ -139,6 +139,7 @@ void serveQT_WRITECELL(PipeCommandCall& call) {
         replyPipe(call, pipereply::noMemory);
         return;
     }
+    doc->flags |= tableflag::modified;
     invalidateCell(w, line, column);
     if (outside) updateTableScrollRange(w);
     replyPipe(call, pipereply::ok);

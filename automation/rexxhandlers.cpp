@@ -172,6 +172,7 @@ int16_t qrWriteCell(RexxCallBlock& call) {
     const bool outside = line >= doc->lineCount || column >= doc->columnCount;
     const std::string_view text = rexxArg(call, 2);
     if (!storeCellText(doc, line, column, text.data(), static_cast<int32_t>(text.size()), 0)) return 0;
+    doc->flags |= tableflag::modified;
     invalidateCell(call.window, line, column);
     if (outside) updateTableScrollRange(call.window);
     return 1;

@@ -499,7 +499,10 @@ TEST_F(RexxMacro, TableFunctionsReadSelectAndChangeTheTable) {
          }},
         {"return QR_READCELL(w, 2, 3)", "r2c3", none, nullptr},
         {"call QR_WRITECELL w, 6, 1, 'far'; return QR_READCELL(w, 6, 1)", "far", none,
-         [](const TableDocument* d) { EXPECT_EQ(d->lineCount, 7); }},
+         [](const TableDocument* d) {
+             EXPECT_EQ(d->lineCount, 7);
+             EXPECT_TRUE(d->flags & tableflag::modified) << "a table a macro wrote into asks to be saved";
+         }},
         {"return QR_NUMOFLINES(w)", "4", none, nullptr},
         {"return QR_SAVETAB(w, '" + (fs::temp_directory_path() / "no-such-folder-of-qavo" / "t.qtf").string() + "')",
          "0", none, nullptr},
