@@ -19,6 +19,7 @@
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "table/formulabatch.h"
+#include "table/formulatangent.h"
 
 namespace analysis {
 
@@ -154,6 +155,7 @@ uint32_t startClock(const FitProgressHook* hook) {
 struct BatchWork {
     FormulaBatch batch;
     bool ready = false;
+    bool exact = false;            // the formula's derivatives by the chain rule
     double* base = nullptr;        // the steps of the formula, kFormulaBlock each
     double* shifted = nullptr;     // the same with one parameter changed
     double* derivatives = nullptr; // by parameter l at [l * kFormulaBlock]
@@ -183,6 +185,7 @@ bool prepareBatchWork(BatchWork* w, const FitModel& model, int n) {
     w->columns = allocBlocks(kTableau);
     if (!w->base || !w->shifted || !w->derivatives || !w->columns) return false;
     w->ready = true;
+    w->exact = formulaHasDerivatives(model.code);
     return true;
 }
 
@@ -211,10 +214,29 @@ bool blockDifference(BatchWork* w, double* params, int l, double h, const double
     return true;
 }
 
+// The exact derivatives of the block's points by the free parameters into
+// w->derivatives, from the formula's steps at params in w->base, as
+// formulaDerivativesAt computes them point by point.
+bool blockExactDerivatives(BatchWork* w, const int16_t* freeFlags, int n, int count) {
+    for (int l = 1; l <= n; ++l) {
+        double* d = w->derivatives + l * kFormulaBlock;
+        const double* t = freeFlags[l] && formulaDependsOn(&w->batch, l)
+                              ? differentiateFormulaBlock(&w->batch, w->base, l, count, w->shifted)
+                              : nullptr;
+        if (freeFlags[l] && formulaDependsOn(&w->batch, l) && !t) return false;
+        for (int i = 0; i < count; ++i) {
+            d[i] = t ? t[i] : 0;
+            if (beyondLimit(d[i])) return false;
+        }
+    }
+    return true;
+}
+
 // The derivatives of the block's points by the free parameters into
 // w->derivatives, as modelWithDerivatives computes them point by point.
 bool blockDerivatives(BatchWork* w, const int16_t* freeFlags, int n, double* params, bool refine, const double* xs,
                       int count) {
+    if (w->exact) return blockExactDerivatives(w, freeFlags, n, count);
     for (int l = 1; l <= n; ++l) {
         double* d = w->derivatives + l * kFormulaBlock;
         if (!freeFlags[l]) {
@@ -276,7 +298,9 @@ struct MarqState {
     double rounding = 0;
     double predictedReduction = 0;
     double actualReduction = 0;
-    bool refine = false; // Richardson-refined numeric derivatives
+    bool refine = false;   // Richardson-refined numeric derivatives
+    bool exact = false;    // a formula's derivatives by the chain rule
+    bool lastTaken = true; // the last step was taken
     // Damping of equal weight for every parameter (lambda times the largest
     // diagonal element added to each) instead of the diagonal's own.
     bool levenberg = false;
@@ -284,8 +308,28 @@ struct MarqState {
     FitStatus* status;
 };
 
+// The formula's value at x and its exact derivatives by the free
+// parameters; false with the status (a derivative that is not finite or
+// beyond the limit is an overflow).
+bool formulaWithDerivatives(MarqState* s, const double* params, double x, double* y) {
+    *y = evaluateModelText(s->model->code, params, x, s->status);
+    if (hasFitCondition(*s->status)) return false;
+    if (beyondLimit(*y)) {
+        s->status->overflow = 1;
+        return false;
+    }
+    differentiateFormulaAt(s->model->code, params, x, s->n, s->freeFlags, s->derivatives);
+    for (int l = 1; l <= s->n; ++l)
+        if (beyondLimit(s->derivatives[l])) {
+            s->status->overflow = 1;
+            return false;
+        }
+    return true;
+}
+
 // The value and derivatives at x of the state's model.
 bool modelAt(MarqState* s, const double* params, double x, double* y) {
+    if (s->model->code && s->exact) return formulaWithDerivatives(s, params, x, y);
     if (s->model->code)
         return modelWithDerivatives(s->model->code, s->n, s->freeFlags, x, const_cast<double*>(params), y,
                                     s->derivatives, s->refine, s->status) != 0;
@@ -497,10 +541,11 @@ void measureStep(MarqState* s, const double* step) {
 }
 
 // Whether the derivatives are exact or refined: those of the analytic
-// built-in models (the Gaussian peaks) and the refined ones of a formula.
+// built-in models (the Gaussian peaks), a formula's by the chain rule and
+// its refined differences.
 // Plain differences are too rough to steer by below the merit's rounding.
 bool hasAccurateDerivatives(const MarqState* s) {
-    if (s->model->code) return s->refine;
+    if (s->model->code) return s->refine || s->exact;
     return s->model->formulaNo >= 1 && s->model->formulaNo <= 3;
 }
 
@@ -525,6 +570,7 @@ int16_t marqStep(MarqState* s, bool initialise, bool covarianceOnly) {
         if (!marqCoefficients(s, s->params, s->curvature, s->gradient, &s->merit)) return 0;
         s->rememberedMerit = s->merit;
         s->rounding = s->lastRounding;
+        s->lastTaken = true;
         return 1;
     }
     double step[11] = {};
@@ -541,11 +587,17 @@ int16_t marqStep(MarqState* s, bool initialise, bool covarianceOnly) {
     double merit = 0;
     // A trial point where the model overflows or cannot be computed is a
     // step too far, not the end of the run: the run goes on with a smaller
-    // step from the values it has, where the model was computed. The merit
-    // comes first, from the model's values alone: the derivatives are
-    // needed only where the step is taken.
-    const bool lower = trialMeritOf(s, s->trial, &merit) && isAcceptable(s, merit);
-    if (!lower || !marqCoefficients(s, s->trial, s->trialCurvature, s->trialGradient, &merit)) {
+    // step from the values it has, where the model was computed. After a
+    // step that was taken the next one most likely is too: its merit and
+    // derivatives come in one pass over the points. After a step refused,
+    // the merit comes first, from the model's values alone, and the
+    // derivatives only where the step is taken. Both give the same merit.
+    const bool taken = s->lastTaken ? marqCoefficients(s, s->trial, s->trialCurvature, s->trialGradient, &merit) &&
+                                          isAcceptable(s, merit)
+                                    : trialMeritOf(s, s->trial, &merit) && isAcceptable(s, merit) &&
+                                          marqCoefficients(s, s->trial, s->trialCurvature, s->trialGradient, &merit);
+    s->lastTaken = taken;
+    if (!taken) {
         *s->status = FitStatus{};
         std::feclearexcept(FE_ALL_EXCEPT);
         s->lambda *= 10.0;
@@ -553,21 +605,15 @@ int16_t marqStep(MarqState* s, bool initialise, bool covarianceOnly) {
         s->actualReduction = -1;
         return 1;
     }
-    if (isAcceptable(s, merit)) {
-        s->actualReduction = 1 - merit / s->rememberedMerit;
-        if (merit < s->rememberedMerit) s->lambda *= 0.1;
-        s->rememberedMerit = merit;
-        s->rounding = s->lastRounding;
-        s->merit = merit;
-        for (int j = 1; j <= s->n; ++j) s->params[j] = s->trial[j];
-        for (int j = 1; j <= s->m; ++j) {
-            s->gradient[j] = s->trialGradient[j];
-            for (int k = 1; k <= s->m; ++k) s->curvature[j][k] = s->trialCurvature[j][k];
-        }
-    } else {
-        s->lambda *= 10.0;
-        s->merit = s->rememberedMerit;
-        s->actualReduction = -1;
+    s->actualReduction = 1 - merit / s->rememberedMerit;
+    if (merit < s->rememberedMerit) s->lambda *= 0.1;
+    s->rememberedMerit = merit;
+    s->rounding = s->lastRounding;
+    s->merit = merit;
+    for (int j = 1; j <= s->n; ++j) s->params[j] = s->trial[j];
+    for (int j = 1; j <= s->m; ++j) {
+        s->gradient[j] = s->trialGradient[j];
+        for (int k = 1; k <= s->m; ++k) s->curvature[j][k] = s->trialCurvature[j][k];
     }
     return 1;
 }
@@ -735,7 +781,7 @@ int iterateMarquardt(MarqState* s, const MarqRun* run) {
     // have converged, by refined ones, which move the minimum to where the
     // true gradient vanishes.
     s->refine = false;
-    const bool numeric = s->model->code != nullptr;
+    const bool numeric = s->model->code != nullptr && !s->exact;
     int outcome = startIterations(s, run);
     if (outcome != kRunEnded) return outcome;
     for (int32_t it = 1; it <= settings.maxIterations; ++it) {
@@ -762,12 +808,16 @@ int iterateMarquardt(MarqState* s, const MarqRun* run) {
 // parameter: changing it by its own size (or its start value's) would move
 // the merit by less than 1e-12 of it. Such a parameter has run off to where
 // the model ignores it (an exponential that vanishes at every x), a plateau
-// and not the minimum.
+// and not the minimum. So has a parameter that grew beyond kRunOff times
+// its start value: a peak whose centre and width run off together leaves a
+// term the model sees only as a constant, a valley without a bottom.
+constexpr double kRunOff = 1e12;
 bool isOnPlateau(const MarqState* s, const FitSettings& settings) {
     for (int j = 1; j <= s->m; ++j) {
         const int k = s->index[j];
         const double size = std::fmax(std::fabs(s->params[k]), std::fabs(settings.startParams[k]));
         if (s->curvature[j][j] * size * size < 1e-12 * s->merit) return true;
+        if (std::fabs(s->params[k]) > kRunOff * std::fabs(settings.startParams[k])) return true;
     }
     return false;
 }
@@ -946,6 +996,7 @@ int16_t marqFit(const FitModel& model, const FitPoints& points, const FitSetting
     s.points = &points;
     s.n = n;
     s.status = status;
+    s.exact = model.code && formulaHasDerivatives(model.code);
     for (int j = 1; j <= n; ++j)
         if (isFree(settings.paramSteps[j])) {
             s.freeFlags[j] = 1;

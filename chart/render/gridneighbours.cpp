@@ -20,13 +20,14 @@ constexpr Wide kFar = Wide{1} << 62;
 
 bool isPresent(double v) { return v < kMissingValue && v > -kMissingValue; }
 
-// a / b rounded up, a >= 0, b > 0. Below 2^52 without a division of
-// integers (the slowest step of a node's search): the quotient of doubles,
-// exact to one, set right by products.
-int64_t wholeStepsOf(int64_t a, int64_t b) {
+// a / b rounded up, a >= 0, b > 0, `inverse` being 1.0 / b. Below 2^52
+// without a division (the slowest step of a node's search): the product
+// with the inverse, within one or two of the quotient, set right by
+// products of integers.
+int64_t wholeStepsOf(int64_t a, int64_t b, double inverse) {
     if (a >= (int64_t{1} << 52) || b >= (int64_t{1} << 52)) return a / b + (a % b != 0 ? 1 : 0);
-    // Products below 2^53 + 2^52: no overflow.
-    auto q = static_cast<int64_t>(static_cast<double>(a) / static_cast<double>(b));
+    // Products below 2^53 + 2^53: no overflow.
+    auto q = static_cast<int64_t>(static_cast<double>(a) * inverse);
     while (q * b < a) ++q;
     while (q > 0 && (q - 1) * b >= a) --q;
     return q;
@@ -94,7 +95,8 @@ bool boxMeetsGroup(const Group& g, const NeighbourBox& b) {
 // The first rectangle of the group that holds a point `rows`, `columns`
 // away from the group's start.
 int64_t stepOf(const NeighbourSearch& s, int64_t rows, int64_t columns) {
-    return std::max<int64_t>({1, wholeStepsOf(rows, s.ringRows), wholeStepsOf(columns, s.ringColumns)});
+    return std::max<int64_t>({1, wholeStepsOf(rows, s.ringRows, s.inverseRingRows),
+                              wholeStepsOf(columns, s.ringColumns, s.inverseRingColumns)});
 }
 
 bool laterCandidate(const NeighbourCandidate& a, const NeighbourCandidate& b) {
@@ -231,6 +233,51 @@ int32_t gatherPoints(NeighbourSearch& s, int32_t box, int64_t r0, int64_t r1, in
     return count;
 }
 
+// The same from the cells of ring steps that meet the rectangle, row of
+// cells after row of cells (each row's cells lie together), into s.gathered.
+int32_t gatherFromCells(NeighbourSearch& s, int64_t r0, int64_t r1, int64_t c0, int64_t c1) {
+    if (r1 < 0 || c1 < 0 || r0 > s.rowBound || c0 > s.columnBound) return 0;
+    const int64_t rowLow = r0 <= 0 ? 0 : r0 / s.ringRows, rowHigh = std::min(s.cellRows - 1, r1 / s.ringRows);
+    const int64_t columnLow = c0 <= 0 ? 0 : c0 / s.ringColumns;
+    const int64_t columnHigh = std::min(s.cellColumns - 1, c1 / s.ringColumns);
+    int32_t count = 0;
+    for (int64_t row = rowLow; row <= rowHigh; ++row) {
+        const int64_t cells = row * s.cellColumns;
+        const int32_t end = s.cellStart[cells + columnHigh + 1];
+        for (int32_t at = s.cellStart[cells + columnLow]; at < end; ++at) {
+            const int32_t p = s.cellPoints[at];
+            const int64_t r = s.rowPos[p], c = s.columnPos[p];
+            if (r < r0 || r > r1 || c < c0 || c > c1 || !isPresent(s.values[p])) continue;
+            s.gathered[count++] = p;
+        }
+    }
+    return count;
+}
+
+// Sorts the points into cells of one ring step; no cells where they would
+// be more than a few per point (the tree serves alone). False when memory
+// ran out.
+bool prepareCells(NeighbourSearch& s) {
+    s.cellRows = 0;
+    const int32_t m = s.points;
+    if (m <= 0) return true;
+    const int64_t rows = s.rowBound / s.ringRows + 1, columns = s.columnBound / s.ringColumns + 1;
+    if (rows > (int64_t{4} * m + 4096) / columns) return true;
+    const int64_t cells = rows * columns;
+    if (!s.cellStart.allocate(static_cast<int32_t>(cells + 1)) || !s.cellPoints.allocate(m)) return false;
+    auto cellOf = [&](int32_t p) { return s.rowPos[p] / s.ringRows * columns + s.columnPos[p] / s.ringColumns; };
+    for (int32_t p = 1; p <= m; ++p) ++s.cellStart[cellOf(p) + 1];
+    for (int64_t k = 1; k <= cells; ++k) s.cellStart[k] += s.cellStart[k - 1];
+    // Each cell's start moves to its end as it fills, which is the next
+    // cell's start: shifted back by one cell afterwards.
+    for (int32_t p = 1; p <= m; ++p) s.cellPoints[s.cellStart[cellOf(p)]++] = p;
+    for (int64_t k = cells; k > 0; --k) s.cellStart[k] = s.cellStart[k - 1];
+    s.cellStart[0] = 0;
+    s.cellRows = rows;
+    s.cellColumns = columns;
+    return true;
+}
+
 // The group (quadrant * 2 + octant half, or quadrant * 2 without halves)
 // of a point around the node, as inGroup has them; -1 for none.
 int groupIndexOf(const Group& g, int64_t r, int64_t c, bool octants) {
@@ -251,6 +298,13 @@ int groupIndexOf(const Group& g, int64_t r, int64_t c, bool octants) {
     return 2 * quadrant + (first ? 0 : 1);
 }
 
+// |a - b| / R rounded up, for a = qa R + ra and b = qb R + rb (0 <= ra,
+// rb < R): the whole steps between them, and one more for a rest beyond.
+int64_t stepsBetween(int64_t qa, int64_t ra, int64_t qb, int64_t rb) {
+    if (qa > qb || (qa == qb && ra > rb)) return qa - qb + (ra > rb ? 1 : 0);
+    return qb - qa + (rb > ra ? 1 : 0);
+}
+
 // The gathered points of rectangles up to `covered` sorted by their group
 // into s.nearby, group after group; counts[i] the number of group i's.
 void sortGathered(NeighbourSearch& s, const Group& g, int32_t gathered, int64_t covered, bool octants,
@@ -259,12 +313,19 @@ void sortGathered(NeighbourSearch& s, const Group& g, int32_t gathered, int64_t 
     NeighbourCandidate* t = s.taken.get();
     int32_t n = 0;
     for (int i = 0; i < 8; ++i) counts[i] = 0;
+    // The group's start as whole ring steps and the rest.
+    const int64_t startRows = floorDiv(g.sr, s.ringRows), startRowRest = g.sr - startRows * s.ringRows;
+    const int64_t startColumns = floorDiv(g.sc, s.ringColumns);
+    const int64_t startColumnRest = g.sc - startColumns * s.ringColumns;
     for (int32_t i = 0; i < gathered; ++i) {
         const int32_t p = s.gathered[i];
         const int64_t r = s.rowPos[p], c = s.columnPos[p];
         const int group = groupIndexOf(g, r, c, octants);
         if (group < 0) continue;
-        const int64_t step = stepOf(s, r > g.sr ? r - g.sr : g.sr - r, c > g.sc ? c - g.sc : g.sc - c);
+        // As stepOf, without a division.
+        const int64_t step =
+            std::max<int64_t>({1, stepsBetween(s.rowSteps[p], s.rowRest[p], startRows, startRowRest),
+                               stepsBetween(s.columnSteps[p], s.columnRest[p], startColumns, startColumnRest)});
         if (step > covered) continue;
         const auto fr = static_cast<double>(r - g.nr), fc = static_cast<double>(c - g.nc);
         t[n] = {step, fr * fr + fc * fc, p};
@@ -383,10 +444,21 @@ bool prepareNeighbourSearch(NeighbourSearch* search) {
         !s.entries.allocate(s.neighbours * 8 + 1) || !s.gathered.allocate(m + 1) || !s.nearby.allocate(m + 1))
         return false;
     s.gatherSteps = 2;
+    s.inverseRingRows = 1.0 / static_cast<double>(s.ringRows);
+    s.inverseRingColumns = 1.0 / static_cast<double>(s.ringColumns);
+    if (!s.rowSteps.allocate(m + 1) || !s.rowRest.allocate(m + 1) || !s.columnSteps.allocate(m + 1) ||
+        !s.columnRest.allocate(m + 1))
+        return false;
+    for (int32_t p = 1; p <= m; ++p) {
+        s.rowSteps[p] = static_cast<int32_t>(s.rowPos[p] / s.ringRows);
+        s.rowRest[p] = static_cast<int32_t>(s.rowPos[p] % s.ringRows);
+        s.columnSteps[p] = static_cast<int32_t>(s.columnPos[p] / s.ringColumns);
+        s.columnRest[p] = static_cast<int32_t>(s.columnPos[p] % s.ringColumns);
+    }
     for (int32_t p = 1; p <= m; ++p) s.order[p - 1] = p;
     s.boxCount = 0;
     if (m > 0) buildBox(s, 0, m);
-    return true;
+    return prepareCells(s);
 }
 
 double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc) {
@@ -419,9 +491,11 @@ double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc) {
         const auto clampWide = [](Wide v) { return static_cast<int64_t>(std::clamp<Wide>(v, -kFar, kFar)); };
         const Wide rowHalf = static_cast<Wide>(covered) * s.ringRows + 1;
         const Wide columnHalf = static_cast<Wide>(covered) * s.ringColumns + 1;
-        const int32_t gathered = s.boxCount ? gatherPoints(s, 0, clampWide(nr - rowHalf), clampWide(nr + rowHalf),
-                                                           clampWide(nc - columnHalf), clampWide(nc + columnHalf), 0)
-                                            : 0;
+        const int64_t r0 = clampWide(nr - rowHalf), r1 = clampWide(nr + rowHalf);
+        const int64_t c0 = clampWide(nc - columnHalf), c1 = clampWide(nc + columnHalf);
+        const int32_t gathered = s.cellRows   ? gatherFromCells(s, r0, r1, c0, c1)
+                                 : s.boxCount ? gatherPoints(s, 0, r0, r1, c0, c1, 0)
+                                              : 0;
         int32_t counts[8];
         sortGathered(s, g, gathered, covered, octants, counts);
         int32_t starts[8];

@@ -18,8 +18,9 @@
 // rectangle, so that it stops as soon as no later point can change its
 // entries. A node costs about the points near it, wherever the data lie.
 //
-// Before the groups search on their own, the node gathers in one pass over
-// the tree the points within a few ring steps around it (as many as its
+// Before the groups search on their own, the node gathers from the cells
+// of ring steps (or in one pass over the tree) the points within a few ring
+// steps around it (as many as its
 // neighbour needed), and each group whose stopping rectangle lies inside
 // that square takes its entries from them; the result is the same, since a
 // group's entries depend only on the points of its rectangles up to the one
@@ -72,6 +73,16 @@ struct NeighbourSearch {
     OwnedBlock<int32_t> gathered;          // the points near the node
     OwnedBlock<NeighbourCandidate> nearby; // ... by their groups
     int64_t gatherSteps = 2;               // ring steps of the gathered square, from the node before
+    double inverseRingRows = 1, inverseRingColumns = 1;
+    // The points by cells of one ring step, row after row, for the
+    // gathering: cell (i, j) holds cellPoints[cellStart[k], cellStart[k +
+    // 1]), k = i * cellColumns + j. No cells (cellRows 0) where they would
+    // far outnumber the points: the gathering walks the tree.
+    OwnedBlock<int32_t> cellStart;
+    OwnedBlock<int32_t> cellPoints;
+    int64_t cellRows = 0, cellColumns = 0;
+    // Each point's position as whole ring steps and the rest (points 1..).
+    OwnedBlock<int32_t> rowSteps, rowRest, columnSteps, columnRest;
 };
 
 // Builds the tree of boxes and the scratch of the groups; false when memory

@@ -904,102 +904,104 @@ struct CodeReader {
     }
 };
 
+// The strings of the 256 single-byte codes, each followed by enough bytes
+// that the copy of sixteen bytes from it stays inside.
+struct LzwLiterals {
+    uint8_t bytes[256 + 16];
+    constexpr LzwLiterals() : bytes() {
+        for (int i = 0; i < 256; ++i) bytes[i] = static_cast<uint8_t>(i);
+    }
+};
+constexpr LzwLiterals kLzwLiterals;
+
 // LZW as TIFF 6.0 has it, with the early change of the code width. A code's
-// string is copied from its earlier occurrence in the strip's output.
+// string is copied from its earlier occurrence in the strip's output, a
+// single byte's from kLzwLiterals (its entry has length 1), so that both
+// take the same way.
 [[gnu::noinline]] int16_t decodeLzwStrip(TiffReader* r, StripInput& in, uint8_t* out, int64_t size) {
     LzwTable& t = *r->lzw;
     CodeReader codes{in};
     int64_t written = 0;
-    int32_t width = 9;
-    uint32_t nextFree = kLzwFirstFree;
-    int64_t previousAt = -1;    // where the string before begins, -1 right after a Clear
-    int64_t previousLength = 0; // and its length
-    bool cleared = false;
-    while (written < size) {
-        uint32_t code = 0;
-        if (!codes.next(width, &code)) return in.ended();
-        if (code == kLzwClear) {
-            nextFree = kLzwFirstFree;
-            width = 9;
-            previousAt = -1;
-            cleared = true;
-            continue;
-        }
+    uint32_t code = 0;
+    if (size > 0) {
+        if (!codes.next(9, &code)) return in.ended();
         if (code == kLzwEnd) return 1;
-        if (!cleared) {
+        if (code != kLzwClear) {
             refuse(r, "LZWDecode: the strip does not begin with a Clear code");
             return 0;
         }
-        if (previousAt < 0) {
-            if (code >= kLzwFirstFree) {
-                refuse(r, "LZW: undefined code %u", code);
-                return 0;
-            }
-            previousAt = written;
-            previousLength = 1;
-            out[written++] = static_cast<uint8_t>(code);
-            continue;
-        }
-        uint32_t shown = code;
-        if (code >= nextFree) {
-            // Not yet in the table: the string before and its own first byte.
-            if (nextFree >= kLzwCodes) {
-                refuse(r, "LZWDecode: undefined code %u in a full table", code);
-                return 0;
-            }
-            shown = nextFree;
-        }
-        if (nextFree < kLzwCodes) {
-            // The new entry: the string before, then the first byte of this
-            // one, which follows it in the output.
-            const uint32_t e = nextFree++;
-            if (previousLength + 1 >= kLzwCodes) {
-                refuse(r, "LZW: code string to long");
-                return 0;
-            }
-            t.entries[e] = {static_cast<uint32_t>(previousAt), static_cast<uint32_t>(previousLength + 1)};
-            if (nextFree == 511) width = 10;
-            if (nextFree == 1023) width = 11;
-            if (nextFree == 2047) width = 12;
-        }
-        // A table that is full takes no entry until the next Clear.
-        if (shown < 256) {
-            if (written + 1 > size) {
-                refuse(r, "LZWDecode: a string runs past its strip");
-                return 0;
-            }
-            previousAt = written;
-            previousLength = 1;
-            out[written++] = static_cast<uint8_t>(shown);
-            continue;
-        }
-        const LzwEntry entry = t.entries[shown];
-        const int64_t length = entry.length;
-        if (written + length > size) {
-            refuse(r, "LZWDecode: a string runs past its strip");
+    }
+    // One round per Clear code: a fresh table, its first code a single
+    // byte, then the codes up to the next Clear.
+    while (written < size) {
+        int32_t width = 9;
+        uint32_t widerAt = 511; // the next free code at which the width grows
+        uint32_t nextFree = kLzwFirstFree;
+        if (!codes.next(width, &code)) return in.ended();
+        if (code == kLzwClear) continue;
+        if (code == kLzwEnd) return 1;
+        if (code >= kLzwFirstFree) {
+            refuse(r, "LZW: undefined code %u", code);
             return 0;
         }
-        const int64_t from = entry.offset;
-        if (length <= 16 && written + 16 <= size) {
-            // Short strings, most of them: sixteen bytes read, then written
-            // (what lies past the string is written again by what follows).
-            uint64_t head = 0, tail = 0;
-            std::memcpy(&head, out + from, 8);
-            std::memcpy(&tail, out + from + 8, 8);
-            std::memcpy(out + written, &head, 8);
-            std::memcpy(out + written + 8, &tail, 8);
-            if (from + length > written) out[written + length - 1] = out[from];
-        } else if (from + length <= written) {
-            std::memcpy(out + written, out + from, static_cast<size_t>(length));
-        } else {
-            // The code just entered: the string before and its first byte,
-            // which the copy writes before it reads it.
-            std::memcpy(out + written, out + from, static_cast<size_t>(length - 1));
-            out[written + length - 1] = out[from];
+        // The string before, as a table entry would hold it.
+        LzwEntry previous{static_cast<uint32_t>(written), 1};
+        out[written++] = static_cast<uint8_t>(code);
+        while (written < size) {
+            if (!codes.next(width, &code)) return in.ended();
+            if (code - kLzwClear < 2) {
+                if (code == kLzwEnd) return 1;
+                break;
+            }
+            uint32_t shown = code;
+            // Not yet in the table: the string before and its own first byte.
+            const bool fresh = code >= nextFree;
+            if (fresh) {
+                if (nextFree >= kLzwCodes) {
+                    refuse(r, "LZWDecode: undefined code %u in a full table", code);
+                    return 0;
+                }
+                shown = nextFree;
+            }
+            // A table that is full takes no entry until the next Clear.
+            if (nextFree < kLzwCodes) {
+                // The new entry: the string before, then the first byte of
+                // this one, which follows it in the output. An entry is at
+                // most one byte longer than the longest before it, so its
+                // length stays below the number of codes.
+                t.entries[nextFree++] = {previous.offset, previous.length + 1};
+                if (nextFree == widerAt) {
+                    ++width;
+                    widerAt = width < 12 ? 2 * widerAt + 1 : kLzwCodes + 1;
+                }
+            }
+            const LzwEntry entry = t.entries[shown];
+            const uint32_t length = entry.length;
+            const uint8_t* from = shown < 256 ? kLzwLiterals.bytes + shown : out + entry.offset;
+            if (length <= 16 && written + 16 <= size) {
+                // Short strings, most of them: sixteen bytes read, then
+                // written (what lies past the string is written again by
+                // what follows).
+                uint64_t head = 0, tail = 0;
+                std::memcpy(&head, from, 8);
+                std::memcpy(&tail, from + 8, 8);
+                std::memcpy(out + written, &head, 8);
+                std::memcpy(out + written + 8, &tail, 8);
+                if (fresh) out[written + length - 1] = *from;
+            } else if (written + length > size) {
+                refuse(r, "LZWDecode: a string runs past its strip");
+                return 0;
+            } else if (!fresh) {
+                std::memcpy(out + written, from, length);
+            } else {
+                // The code just entered: the string before and its first
+                // byte, which the copy writes before it reads it.
+                std::memcpy(out + written, from, length - 1);
+                out[written + length - 1] = *from;
+            }
+            previous = {static_cast<uint32_t>(written), length};
+            written += length;
         }
-        previousAt = written;
-        previousLength = length;
-        written += length;
     }
     return 1;
 }
@@ -1073,6 +1075,7 @@ bool readTiffStrips(TiffReader* r, uint8_t* data) {
             r->noMemory = true;
             return false;
         }
+        for (uint32_t c = 0; c < 256; ++c) r->lzw->entries[c] = {0, 1};
     }
     const char* working = getResString(ids::framework::working);
     for (uint32_t i = 0; i < r->strips; ++i) {

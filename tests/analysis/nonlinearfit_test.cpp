@@ -117,6 +117,65 @@ TEST(NonlinearFit, NoisyGaussiansAgreeWithScipyAnalyticallyAndAsFormulas) {
     }
 }
 
+struct FormulaCase {
+    std::string formula;
+    std::vector<double> start, fit; // 1-based
+    std::vector<double> x{0.0}, y{0.0};
+    int n() const { return static_cast<int>(x.size()) - 1; }
+};
+
+std::vector<FormulaCase> readFormulaCases() {
+    std::ifstream in(fixturePath("formula_fits.txt"));
+    std::vector<FormulaCase> cases;
+    for (std::string l; std::getline(in, l);) {
+        std::istringstream ls(l);
+        std::string word;
+        ls >> word;
+        std::vector<double> numbers{0.0};
+        if (word == "formula") {
+            cases.emplace_back();
+            ls >> cases.back().formula;
+            continue;
+        }
+        if (word == "start" || word == "fit") {
+            for (double d; ls >> d;) numbers.push_back(d);
+            (word == "start" ? cases.back().start : cases.back().fit) = numbers;
+        } else if (!word.empty()) {
+            double y = 0;
+            ls >> y;
+            cases.back().x.push_back(std::stod(word));
+            cases.back().y.push_back(y);
+        }
+    }
+    return cases;
+}
+
+// Typed formulas fitted as the chart fits them, against scipy's curve_fit
+// with its tolerances at their limits: a decay, a power law through x = 0,
+// a logarithm whose argument the usual difference steps would take below 0
+// at the start values (b*LN(a-x)+c with a = 10.1 and x up to 9.9), and a
+// logistic step with a sine. Levenberg-Marquardt runs to the end, with
+// standard errors, and finds curve_fit's parameters.
+TEST(NonlinearFit, TypedFormulasAgreeWithCurveFit) {
+    const std::vector<FormulaCase> cases = readFormulaCases();
+    ASSERT_EQ(cases.size(), 4u);
+    for (const FormulaCase& k : cases) {
+        SCOPED_TRACE(k.formula);
+        const Compiled formula(k.formula);
+        const FitPoints points{k.x.data(), k.y.data(), nullptr, k.n()};
+        uint32_t options = nf::modelFromText;
+        FitRunResult result;
+        ASSERT_EQ(runFitPasses({formula.code(), 0}, formula.code(), points, settingsFrom(k.start), &options, nullptr,
+                               &result),
+                  1);
+        EXPECT_FALSE(options & nf::useSimplex);
+        for (size_t j = 1; j < k.fit.size(); ++j) {
+            EXPECT_NEAR(result.params[j], k.fit[j], 1e-8 * std::fabs(k.fit[j])) << j;
+            EXPECT_GT(result.errors[j], 0) << j;
+        }
+    }
+}
+
 // A step of 0 holds its parameter at its start value, with standard error
 // 0, in both minimisers.
 // A formula runs over the points in blocks; the same formula with a term

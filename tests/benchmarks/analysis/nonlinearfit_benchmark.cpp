@@ -4,11 +4,19 @@
 // the same problem (tests/fixtures/analysis/nonlinear_yardstick.py, best of
 // 3): its time as scipy_s and our ratio to it. Each run checks its answer:
 // Gauss1 to 6 digits of the certified values, the peaks within 1e-6 of
-// scipy's parameters.
+// scipy's parameters. The typed formula a*EXP(-b*x)+c over 1e4, 1e5 and 1e6
+// points runs in rounds alternating with scipy's curve_fit
+// (tests/fixtures/analysis/exponential_yardstick.py): the median, smallest
+// and largest ratio of the processor times and the load; every round checks
+// that both found the same parameters within 1e-6.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -144,7 +152,85 @@ void threePeaksOnHundredThousand(benchmark::State& state) {
     if (scipy.params.size() > 10 && !(worst <= 1e-6)) state.SkipWithError("the peaks differ from scipy's");
 }
 
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// curve_fit's wall and processor time and its parameters for n points.
+struct CurveFit {
+    double wall = 0, cpu = 0;
+    double params[4] = {};
+    bool ok = false;
+};
+
+CurveFit runCurveFit(int n) {
+    const std::string command =
+        "/usr/bin/python3 " QAVO_SOURCE_DIR "/tests/fixtures/analysis/exponential_yardstick.py " + std::to_string(n);
+    CurveFit c;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return c;
+    char line[4096];
+    const bool timed =
+        std::fgets(line, sizeof line, pipe) && std::sscanf(line, "seconds %lf %lf", &c.wall, &c.cpu) == 2;
+    const bool fitted = std::fgets(line, sizeof line, pipe) &&
+                        std::sscanf(line, "%lf %lf %lf", &c.params[1], &c.params[2], &c.params[3]) == 3;
+    c.ok = pclose(pipe) == 0 && timed && fitted;
+    return c;
+}
+
+void exponentialFormula(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> x(n + 1), y(n + 1);
+    for (int i = 0; i < n; ++i) {
+        x[i + 1] = 10.0 * i / (n - 1);
+        y[i + 1] = 3.0 * std::exp(-0.7 * x[i + 1]) + 0.5 + 0.05 * std::sin(i * 12.9898 + 78.233);
+    }
+    FormulaCodeHolder model;
+    int16_t error = 0;
+    compileFormula("a*EXP(-b*x)+c", &model.code, &error, 1);
+    const FitPoints points{x.data(), y.data(), nullptr, n};
+    constexpr double kStart[] = {2.0, 0.4, 0.1};
+    std::vector<double> ratios, ours, theirs;
+    double worst = 0;
+    for (auto _ : state) {
+        double fitted[11] = {}, errors[11] = {}, merit = 0;
+        int32_t iterations = 0;
+        FitStatus status;
+        const double start = threadSeconds();
+        marqFit({&model.code, 0}, points, settingsOf(kStart, 3), nullptr, fitted, errors, &merit, &iterations, &status);
+        const double seconds = threadSeconds() - start;
+        const CurveFit scipy = runCurveFit(n);
+        if (!scipy.ok) {
+            state.SkipWithError("no scipy");
+            return;
+        }
+        for (int j = 1; j <= 3; ++j)
+            worst = std::fmax(worst, std::fabs(fitted[j] - scipy.params[j]) / std::fabs(scipy.params[j]));
+        ours.push_back(seconds);
+        theirs.push_back(scipy.cpu);
+        ratios.push_back(seconds / scipy.cpu);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    double load[1] = {0};
+    getloadavg(load, 1);
+    state.counters["qavo_s"] = median(ours);
+    state.counters["scipy_s"] = median(theirs);
+    state.counters["ratio"] = median(ratios);
+    state.counters["max_rel_diff"] = worst;
+    state.counters["load"] = load[0];
+    std::printf("a*EXP(-b*x)+c, %d points: %.4f s, curve_fit %.4f s (processor), ratio %.2f (%.2f-%.2f), load %.1f\n",
+                n, median(ours), median(theirs), median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()), load[0]);
+    if (!(worst <= 1e-6)) state.SkipWithError("the parameters differ from curve_fit's");
+}
+
 } // namespace
 
+BENCHMARK(exponentialFormula)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(gauss1FromSecondStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(threePeaksOnHundredThousand)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -182,6 +182,8 @@ TEST(GridNeighbours, EveryNodeEqualsThePlainSearchOfItsGroups) {
         {"single point", {{0, 0}}, 9},
         {"one place many times", std::vector<Spot>(40, Spot{5, 5}), 4},
         {"rings wider than the data", uniformSpots(150, 600, 23), 700},
+        // Far more cells of one ring step than points: the tree gathers.
+        {"rings of one position", uniformSpots(30, 100, 7), 1},
     };
     for (const Case& c : cases) {
         const Plane p = sortedPlane(c.spots, 99);
