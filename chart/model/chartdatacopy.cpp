@@ -398,28 +398,66 @@ bool risesOverLines(const TableDocument* table, int32_t column, int32_t firstLin
 
 } // namespace
 
-void ensureColumnRoles(QplWindow* window, int16_t cycle) {
+namespace {
+
+// What a chart of the kind takes from columns that have no role yet.
+enum class RoleNeed { xAndY, onlyY, xyz, ternary };
+RoleNeed roleNeedOf(const Chart* chart) {
+    if (!chart) return RoleNeed::xAndY;
+    const int16_t kind = chart->kind, subtype = chart->subtype;
+    // Points in space: the 3-D scatter, contours and cell maps gridded from
+    // scattered points, bubbles.
+    if ((kind == 4 && subtype >= 5) || (kind == 6 && subtype == 3)) return RoleNeed::xyz;
+    if (kind == 6 && subtype == 9) return RoleNeed::ternary;
+    // Pies, stars and box plots draw values only.
+    if (kind == 3 || (kind == 6 && (subtype == 1 || subtype == 2 || (subtype >= 4 && subtype <= 6) || subtype == 11)))
+        return RoleNeed::onlyY;
+    return RoleNeed::xAndY;
+}
+
+} // namespace
+
+void ensureColumnRoles(QplWindow* window, int16_t cycle, const Chart* chart) {
     TableDocument* table = tableDocumentOf(window);
     if (!table) return;
     const bool single = table->selLine1 == table->selLine2 && table->selColumn1 == table->selColumn2;
     auto selected = [&](int32_t column) { return single || isColumnSelected(table, column); };
-    bool anyRole = false;
-    for (int32_t column = 1; column < table->columnCount && !anyRole; ++column)
-        anyRole = selected(column) && table->columnRecords[column].roleKind != 0;
-    if (!anyRole) {
-        std::vector<ColumnRoleAssignment> roles;
-        for (int32_t column = 1; column < table->columnCount; ++column)
-            if (selected(column) && isColumnUsed(table, column)) roles.push_back({column, 1});
-        if (cycle && roles.size() == 4) {
+    bool anyRole = false, anyX = false;
+    std::vector<ColumnRoleAssignment> roles; // the used selected columns without a role, in order
+    int32_t used = 0;
+    for (int32_t column = 1; column < table->columnCount; ++column) {
+        if (!selected(column)) continue;
+        const uint8_t kind = table->columnRecords[column].roleKind;
+        anyRole = anyRole || kind != 0;
+        anyX = anyX || kind == ColumnRole::x;
+        if (!isColumnUsed(table, column) && kind == 0) continue;
+        ++used;
+        if (kind == 0) roles.push_back({column, ColumnRole::y});
+    }
+    // Without a chart (a template's charts take the roles they find) the
+    // columns get roles only when none has one.
+    if (!chart && anyRole) roles.clear();
+    if (!roles.empty()) {
+        const RoleNeed need = roleNeedOf(chart);
+        const bool allNew = static_cast<int32_t>(roles.size()) == used;
+        if (!chart && cycle && roles.size() == 4) {
             static constexpr int16_t kCycle[4] = {2, 1, 3, 3};
             for (size_t i = 0; i < 4; ++i) roles[i].roleIndex = kCycle[i];
-        } else if (roles.size() >= 2) {
+        } else if (allNew && roles.size() == 3 && need == RoleNeed::xyz) {
+            roles[0].roleIndex = kXRole;
+            roles[2].roleIndex = ColumnRole::z;
+        } else if (allNew && roles.size() == 3 && need == RoleNeed::ternary) {
+            // The base on X, the left part on the left Y axis, the right part
+            // on the right one.
+            roles[0].roleIndex = kXRole;
+            roles[2].roleIndex = ColumnRole::y + 7;
+        } else if (need != RoleNeed::onlyY && !anyX && allNew && roles.size() >= 2) {
             // A first column that rises is the X column of the others.
             const int32_t firstLine = single ? 1 : table->selLine1;
             const int32_t lastLine = single ? table->lineCount - 1 : table->selLine2;
             if (risesOverLines(table, roles[0].column, firstLine, lastLine)) roles[0].roleIndex = kXRole;
         }
-        if (!roles.empty()) setColumnRoles(table, 0, 0, roles.data(), static_cast<int32_t>(roles.size()), 1);
+        setColumnRoles(table, 0, 0, roles.data(), static_cast<int32_t>(roles.size()), 1);
     }
     if (single) selectCells(window, 0, 0, std::max(0, table->lineCount - 1), std::max(0, table->columnCount - 1), 0, 0);
 }

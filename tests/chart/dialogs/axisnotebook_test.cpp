@@ -139,7 +139,11 @@ TEST_F(AxisNotebook, ReversingAColourScaleExchangesTheColoursOfItsEnds) {
         a->backgroundFill.background = red;
         std::vector<Step> steps(static_cast<size_t>(c.reversals), press(0, ri::reverse));
         steps.push_back(ok());
-        EXPECT_NE(run(kYAxis, steps), 0);
+        // Reversed twice the axis is as it was: no step.
+        if (c.reversals == 2)
+            EXPECT_EQ(run(kYAxis, steps), 0);
+        else
+            EXPECT_NE(run(kYAxis, steps), 0);
         a = axis(kYAxis);
         EXPECT_EQ(a->backgroundFill.colour.blue, c.exchanged ? 0 : 255);
         EXPECT_EQ(a->backgroundFill.background.red, c.exchanged ? 0 : 255);
@@ -385,6 +389,24 @@ TEST_F(AxisNotebook, DateSpansCountInTheUnitOfTheAxis) {
     EXPECT_EQ(untouched, -1);
 }
 
+// OK on the notebook of each axis kind without a change records no step and
+// recomputes nothing: the undo list is as it was, and so is the chart.
+TEST_F(AxisNotebook, AnOkWithoutChangesLeavesTheUndoListAsItWas) {
+    const Bytes before = bytes();
+    const int32_t entries = undoEntries();
+    for (int16_t part : {kYAxis, kXAxis}) {
+        SCOPED_TRACE(part);
+        chartUndoComputed = 0;
+        EXPECT_EQ(run(part, {ok()}), 0);
+        EXPECT_EQ(undoEntries(), entries);
+        EXPECT_EQ(chartUndoComputed, 0);
+    }
+    EXPECT_EQ(firstDifference(bytes(), before), -1);
+    // A change still is one step.
+    EXPECT_NE(run(kYAxis, {type(0, ri::maximum, "20"), ok()}), 0);
+    EXPECT_EQ(undoEntries(), entries + 1);
+}
+
 // Every OK is one undo step of all 21 axes; Cancel writes nothing; the
 // switches are remembered only after OK, the page after every run.
 TEST_F(AxisNotebook, OneUndoStepAndNothingOnCancel) {
@@ -398,7 +420,7 @@ TEST_F(AxisNotebook, OneUndoStepAndNothingOnCancel) {
             return run(kYAxis, {type(0, ri::maximum, "20"), ok()});
         });
     EXPECT_EQ(frontText(), 0u) << "the undone step went to redo";
-    EXPECT_EQ(chartUndoComputed, 0) << "nothing recalculated with immediate recalculation off";
+    EXPECT_GT(chartUndoComputed, 0) << "undo shows the axes it gives back, whatever the Recalc box says";
     redoStep(frame);
     EXPECT_EQ(axis(kYAxis)->maximum, 20.0);
     undoStep(frame);
