@@ -321,13 +321,6 @@ int16_t commitNotebook(AxisNotebook* n) {
     }
     storeMemory(n);
     endNotebook(n);
-    // An OK that changed nothing records nothing and recomputes nothing.
-    bool changed = false;
-    for (int32_t i = 0; i < kChartAxisCount && !changed; ++i) changed = !sameAxis(&set->axes[i], &chart->axes[i]);
-    if (!changed) {
-        freeAxisSet(set, 1);
-        return 0;
-    }
     return commitAxisSetChange(n->window, chart, set, bytes, undo, ids::grapheditor::undoAxisProperties);
 }
 

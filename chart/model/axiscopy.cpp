@@ -46,48 +46,6 @@ ChartAxis* clearAxisPointers(ChartAxis* axis) {
     return axis;
 }
 
-namespace {
-
-bool sameText(const char* a, const char* b) {
-    if (!a || !*a) return !b || !*b;
-    return b && std::strcmp(a, b) == 0;
-}
-
-// The bytes after the last field of a label format, which a copy by fields
-// leaves as they happen to be.
-void clearLabelTail(NumberLabelFormat* format) {
-    auto* end = reinterpret_cast<unsigned char*>(&format->kept) + sizeof format->kept;
-    std::memset(end, 0, static_cast<size_t>(reinterpret_cast<unsigned char*>(format + 1) - end));
-}
-
-bool sameValues(const ValueList& a, const ValueList& b) {
-    const int16_t n = a.values ? a.count : 0, m = b.values ? b.count : 0;
-    return n == m && (n <= 0 || std::memcmp(a.values, b.values, sizeof(double) * static_cast<size_t>(n)) == 0);
-}
-
-} // namespace
-
-bool sameAxis(const ChartAxis* a, const ChartAxis* b) {
-    ChartAxis x, y;
-    copyRecord(&x, a);
-    copyRecord(&y, b);
-    clearAxisPointers(&x);
-    clearAxisPointers(&y);
-    for (ChartAxis* axis : {&x, &y}) {
-        clearLabelTail(&axis->labels);
-        clearLabelTail(&axis->labels2);
-    }
-    if (std::memcmp(static_cast<const void*>(&x), static_cast<const void*>(&y), sizeof(ChartAxis)) != 0) return false;
-    for (int k = 0; k < 2; ++k)
-        if (!sameValues(a->tickSets[k].values, b->tickSets[k].values)) return false;
-    for (int k = 0; k < 3; ++k)
-        if (!sameText(a->marks[k].text, b->marks[k].text)) return false;
-    return sameText(a->labels.prefix, b->labels.prefix) && sameText(a->labels.suffix, b->labels.suffix) &&
-           sameText(a->labels2.prefix, b->labels2.prefix) && sameText(a->labels2.suffix, b->labels2.suffix) &&
-           sameText(a->titleText, b->titleText) && sameText(a->tickListText, b->tickListText) &&
-           sameText(a->backgroundText, b->backgroundText) && sameText(a->extraText, b->extraText);
-}
-
 int copyValueList(ValueList* destination, const ValueList* source, int32_t* counter) {
     if (source->count <= 0 || !source->values) {
         destination->count = 0;

@@ -41,9 +41,6 @@ void freeAxisParts(ChartAxis* axis, int freeRecord);
 // without releasing anything; returns the axis.
 ChartAxis* clearAxisPointers(ChartAxis* axis);
 int copyValueList(ValueList* destination, const ValueList* source, int32_t* counter);
-// Whether two axes hold the same values and texts (an empty text and none
-// are the same); the drawn-item lists of their last drawing are not compared.
-bool sameAxis(const ChartAxis* a, const ChartAxis* b);
 
 ChartDataStore* copyDataStore(ChartDataStore* destination, const ChartDataStore* source, int32_t* counter,
                               int allocate);

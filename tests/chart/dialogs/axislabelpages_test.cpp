@@ -356,8 +356,7 @@ TEST_F(AxisLabelPages, TagsInTheTitleClearTheOwnFontAndSizeBits) {
 TEST_F(AxisLabelPages, TheTitlePositionOfAnUnknownCodeStays) {
     axis(kYAxis)->titleOption = 5;
     bool anyChecked = true;
-    // OK changes nothing (no step).
-    EXPECT_EQ(run(kYAxis, {look([&] {
+    EXPECT_NE(run(kYAxis, {look([&] {
                                anyChecked = false;
                                for (int16_t item = tt::atStart; item <= tt::beyondOnLine; ++item)
                                    anyChecked = anyChecked || checkedItem(kTitle, item);

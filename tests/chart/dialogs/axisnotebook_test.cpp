@@ -139,11 +139,7 @@ TEST_F(AxisNotebook, ReversingAColourScaleExchangesTheColoursOfItsEnds) {
         a->backgroundFill.background = red;
         std::vector<Step> steps(static_cast<size_t>(c.reversals), press(0, ri::reverse));
         steps.push_back(ok());
-        // Reversed twice the axis is as it was: no step.
-        if (c.reversals == 2)
-            EXPECT_EQ(run(kYAxis, steps), 0);
-        else
-            EXPECT_NE(run(kYAxis, steps), 0);
+        EXPECT_NE(run(kYAxis, steps), 0);
         a = axis(kYAxis);
         EXPECT_EQ(a->backgroundFill.colour.blue, c.exchanged ? 0 : 255);
         EXPECT_EQ(a->backgroundFill.background.red, c.exchanged ? 0 : 255);
@@ -387,24 +383,6 @@ TEST_F(AxisNotebook, DateSpansCountInTheUnitOfTheAxis) {
     double untouched = -1;
     dateSpanInUnits(dateaxis::dateAxis | dateaxis::calendar, a, b, &untouched);
     EXPECT_EQ(untouched, -1);
-}
-
-// OK on the notebook of each axis kind without a change records no step and
-// recomputes nothing: the undo list is as it was, and so is the chart.
-TEST_F(AxisNotebook, AnOkWithoutChangesLeavesTheUndoListAsItWas) {
-    const Bytes before = bytes();
-    const int32_t entries = undoEntries();
-    for (int16_t part : {kYAxis, kXAxis}) {
-        SCOPED_TRACE(part);
-        chartUndoComputed = 0;
-        EXPECT_EQ(run(part, {ok()}), 0);
-        EXPECT_EQ(undoEntries(), entries);
-        EXPECT_EQ(chartUndoComputed, 0);
-    }
-    EXPECT_EQ(firstDifference(bytes(), before), -1);
-    // A change still is one step.
-    EXPECT_NE(run(kYAxis, {type(0, ri::maximum, "20"), ok()}), 0);
-    EXPECT_EQ(undoEntries(), entries + 1);
 }
 
 // Every OK is one undo step of all 21 axes; Cancel writes nothing; the
