@@ -187,6 +187,9 @@ TEST_F(ChartPartCommands, WithoutImmediateRecalculationAChangedPanelStillRecalcu
     handleChartPartCommand(d, curve, cmd(ids::analysis::partCurve));
     EXPECT_EQ(chart->legendOption, 77);
     EXPECT_EQ(gLog.diagrams, 1);
+    // The computation replaced the chart's parts: a part of the new ones.
+    curve = addCurvePart(0x80 | 0x8);
+    ASSERT_NE(curve, nullptr);
     // Any other command opens the panel with the element's whole flag word.
     const int32_t flags = asChartPart(curve)->partFlags;
     handleChartPartCommand(d, curve, 0x0EA1FFFF);
