@@ -26,15 +26,23 @@ namespace {
 
 constexpr int32_t kDivisionByZero = 0x04D2000A;
 constexpr double kStartLambda = 0.001;
-constexpr int kSmallChangesToStop = 5;
+// The stopping rule of Levenberg-Marquardt (hasConverged).
+constexpr double kStepTolerance = 1e-14;
+constexpr double kMeritTolerance = 1e-15;
+// With plain differences for derivatives the steps near the solution zigzag
+// and the merit falls by a few parts in 1e13 per step for thousands of
+// steps: there the merit test is as tight as those derivatives allow (a
+// formula goes on with refined ones).
+constexpr double kRoughMeritTolerance = 1e-12;
+constexpr double kGradientTolerance = 1e-14;
+// Damping beyond which no step changes the parameters any more.
+constexpr double kLargestLambda = 1e30;
 constexpr int kFlatSimplexToStop = 4;
 // Ridders' extrapolation: the step halves per column of the tableau, which
-// has at most kTableau columns (differences at h, h/2 and h/4, the last
-// extrapolation of the sixth order).
+// has at most kTableau columns (differences at h, h/2, ... h/16, the last
+// extrapolation of the tenth order).
 constexpr double kShrink = 2.0;
-constexpr int kTableau = 3;
-// The merit's rounding: a change below this part of it is no change.
-constexpr double kMeritRounding = 8 * std::numeric_limits<double>::epsilon();
+constexpr int kTableau = 5;
 
 // A zero-filled 1-based vector of n + 1 doubles from allocMem; empty when
 // memory ran out.
@@ -59,7 +67,7 @@ struct FitMatrix {
 };
 
 // Ridders: a tableau of the central differences d[0..count) at steps h,
-// h/2, h/4, each column extrapolated to step 0; the answer is the entry of
+// h/2, h/4, ..., each column extrapolated to step 0; the answer is the entry of
 // least estimated error, and the search stops once higher orders grow worse.
 double extrapolateDifferences(const double* d, int count) {
     double a[kTableau][kTableau];
@@ -83,6 +91,12 @@ double extrapolateDifferences(const double* d, int count) {
 }
 
 bool isFree(double step) { return std::fabs(step) > kFixedStep; }
+
+// The bound of the rounding error of a least-squares merit from the sum of
+// |r|·(|f| + |y|)/σ over the points: each weighted residual r is off by a
+// few units of the last place of the model value f and of y, and r² by
+// twice that times |r|.
+double meritRounding(double spread) { return 4 * std::numeric_limits<double>::epsilon() * spread; }
 
 bool beyondLimit(double v) { return !(std::fabs(v) <= kFitLimit); }
 
@@ -249,6 +263,19 @@ struct MarqState {
     double merit = 0;
     double rememberedMerit = 0;
     double lambda = kStartLambda;
+    // The last step, for the stopping rule: its length and that of the
+    // parameters in the scaled coordinates (each parameter times the length
+    // of its column of the weighted Jacobian), and the reductions of the
+    // merit it was predicted to make (by the linear model) and made, both
+    // as parts of the merit before it (a rejected step made -1).
+    double stepLength = 0;
+    double paramLength = 0;
+    // A bound of the rounding error of the merit computed last, and of the
+    // merit at params: the sum over the points of 2·|r|·ε·(|f| + |y|)/σ².
+    double lastRounding = 0;
+    double rounding = 0;
+    double predictedReduction = 0;
+    double actualReduction = 0;
     bool refine = false; // Richardson-refined numeric derivatives
     // Damping of equal weight for every parameter (lambda times the largest
     // diagonal element added to each) instead of the diagonal's own.
@@ -270,9 +297,10 @@ bool modelAt(MarqState* s, const double* params, double x, double* y) {
 // weighted residual y - f squared; leastSquares set); false when a block met
 // anything but plain values, and then nothing has changed.
 bool blockMerit(BatchWork* w, const double* params, const FitPoints& p, uint32_t meritBits, bool leastSquares,
-                double* merit, FitStatus* status) {
+                double* merit, double* rounding, FitStatus* status) {
     const SavedFloatFlags flags;
     DoubleDouble sum;
+    double spread = 0;
     for (int first = 1; first <= p.n; first += kFormulaBlock) {
         const int count = std::min(kFormulaBlock, p.n - first + 1);
         const double* y = evaluateFormulaBlock(&w->batch, params, p.x + first, count, w->base);
@@ -289,9 +317,10 @@ bool blockMerit(BatchWork* w, const double* params, const FitPoints& p, uint32_t
                 y = nullptr;
                 break;
             }
-            if (leastSquares)
+            if (leastSquares) {
                 sum = add(sum, twoProduct(r, r));
-            else if (meritBits & nonlinearfit::absoluteMerit)
+                spread += std::fabs(r) * (std::fabs(y[i]) + std::fabs(p.y[point])) * weight;
+            } else if (meritBits & nonlinearfit::absoluteMerit)
                 sum = add(sum, std::fabs(r * weight));
             else if (meritBits & nonlinearfit::lorentzMerit)
                 sum = add(sum, std::log10(1 + 0.5 * (r * weight) * (r * weight)));
@@ -304,6 +333,7 @@ bool blockMerit(BatchWork* w, const double* params, const FitPoints& p, uint32_t
         }
     }
     *merit = toDouble(sum);
+    if (rounding) *rounding = meritRounding(spread);
     if (p.n > 0) status->failureX = p.x[p.n];
     return true;
 }
@@ -322,6 +352,7 @@ bool blockCoefficients(MarqState* s, const double* params, double** curvature, d
         for (int k = 1; k <= j; ++k) curvature[j][k] = 0;
     }
     DoubleDouble sum;
+    double spread = 0;
     for (int first = 1; first <= p.n; first += kFormulaBlock) {
         const int count = std::min(kFormulaBlock, p.n - first + 1);
         const double* y = evaluateFormulaBlock(&w->batch, params, p.x + first, count, w->base);
@@ -343,6 +374,7 @@ bool blockCoefficients(MarqState* s, const double* params, double** curvature, d
                     curvature[j][k] += dj * w->derivatives[s->index[k] * kFormulaBlock + i] * weight;
             }
             sum = add(sum, twoProduct(r, r));
+            spread += std::fabs(r) * (std::fabs(y[i]) + std::fabs(p.y[point])) * weight;
         }
         if (!plain) {
             flags.restore();
@@ -352,6 +384,7 @@ bool blockCoefficients(MarqState* s, const double* params, double** curvature, d
     for (int j = 2; j <= s->m; ++j)
         for (int k = 1; k < j; ++k) curvature[k][j] = curvature[j][k];
     *merit = toDouble(sum);
+    s->lastRounding = meritRounding(spread);
     if (p.n > 0) s->status->failureX = p.x[p.n];
     return true;
 }
@@ -365,6 +398,7 @@ bool marqCoefficients(MarqState* s, const double* params, double** curvature, do
         for (int k = 1; k <= j; ++k) curvature[j][k] = 0;
     }
     DoubleDouble sum;
+    double spread = 0;
     for (int i = 1; i <= p.n; ++i) {
         s->status->failureX = p.x[i];
         double y = 0;
@@ -381,19 +415,23 @@ bool marqCoefficients(MarqState* s, const double* params, double** curvature, do
             for (int k = 1; k <= j; ++k) curvature[j][k] += dj * s->derivatives[s->index[k]] * w;
         }
         sum = add(sum, twoProduct(r, r));
+        spread += std::fabs(r) * (std::fabs(y) + std::fabs(p.y[i])) * w;
     }
     for (int j = 2; j <= s->m; ++j)
         for (int k = 1; k < j; ++k) curvature[k][j] = curvature[j][k];
     *merit = toDouble(sum);
+    s->lastRounding = meritRounding(spread);
     return true;
 }
 
 // The least-squares merit at params from the model's values alone, summed
 // as marqCoefficients sums it; false with a status condition.
 bool trialMeritOf(MarqState* s, const double* params, double* merit) {
-    if (s->batch->ready && blockMerit(s->batch, params, *s->points, 0, true, merit, s->status)) return true;
+    if (s->batch->ready && blockMerit(s->batch, params, *s->points, 0, true, merit, &s->lastRounding, s->status))
+        return true;
     const FitPoints& p = *s->points;
     DoubleDouble sum;
+    double spread = 0;
     for (int i = 1; i <= p.n; ++i) {
         s->status->failureX = p.x[i];
         const double y = modelValue(*s->model, params, p.x[i], s->status);
@@ -404,8 +442,10 @@ bool trialMeritOf(MarqState* s, const double* params, double* merit) {
             return false;
         }
         sum = add(sum, twoProduct(r, r));
+        spread += std::fabs(r) * (std::fabs(y) + std::fabs(p.y[i])) * inverseSigma(p, i);
     }
     *merit = toDouble(sum);
+    s->lastRounding = meritRounding(spread);
     return true;
 }
 
@@ -437,6 +477,46 @@ bool solveScaled(MarqState* s, double lambda, double* step) {
     return true;
 }
 
+// The lengths of the step and of the parameters in the scaled coordinates
+// and the reduction of the merit the linear model predicts for the step,
+// 2·g·p - p·C·p (which the damping keeps positive), as a part of the merit.
+void measureStep(MarqState* s, const double* step) {
+    double steps = 0, params = 0, predicted = 0;
+    for (int j = 1; j <= s->m; ++j) {
+        const double c = s->curvature[j][j];
+        const double d = c > 0 && std::isfinite(c) ? c : 0.0;
+        steps += d * step[j] * step[j];
+        params += d * s->params[s->index[j]] * s->params[s->index[j]];
+        double curved = 0;
+        for (int k = 1; k <= s->m; ++k) curved += s->curvature[j][k] * step[k];
+        predicted += step[j] * (2 * s->gradient[j] - curved);
+    }
+    s->stepLength = std::sqrt(steps);
+    s->paramLength = std::sqrt(params);
+    s->predictedReduction = s->rememberedMerit > 0 ? predicted / s->rememberedMerit : 0.0;
+}
+
+// Whether the derivatives are exact or refined: those of the analytic
+// built-in models (the Gaussian peaks) and the refined ones of a formula.
+// Plain differences are too rough to steer by below the merit's rounding.
+bool hasAccurateDerivatives(const MarqState* s) {
+    if (s->model->code) return s->refine;
+    return s->model->formulaNo >= 1 && s->model->formulaNo <= 3;
+}
+
+// Whether the step to a trial point of this merit (its rounding in
+// lastRounding) is taken: when it lowers the merit; and, where the linear
+// model predicts a fall within the rounding of the merits, when the merit
+// does not rise beyond that rounding. Near the solution of a fit whose
+// residuals are small but not 0, a step can move the parameters by more
+// digits than the merit shows: the rounding of the residuals hides its fall.
+bool isAcceptable(const MarqState* s, double merit) {
+    if (merit < s->rememberedMerit) return true;
+    if (!hasAccurateDerivatives(s)) return false;
+    const double rounding = s->rounding + s->lastRounding;
+    return s->predictedReduction * s->rememberedMerit <= rounding && merit <= s->rememberedMerit + rounding;
+}
+
 // One step. lambda < 0 initialises, lambda 0 leaves the covariance of all
 // parameters. 1, or 0 when it failed (a failed solve, a status condition).
 int16_t marqStep(MarqState* s, bool initialise, bool covarianceOnly) {
@@ -444,6 +524,7 @@ int16_t marqStep(MarqState* s, bool initialise, bool covarianceOnly) {
         s->lambda = kStartLambda;
         if (!marqCoefficients(s, s->params, s->curvature, s->gradient, &s->merit)) return 0;
         s->rememberedMerit = s->merit;
+        s->rounding = s->lastRounding;
         return 1;
     }
     double step[11] = {};
@@ -456,23 +537,27 @@ int16_t marqStep(MarqState* s, bool initialise, bool covarianceOnly) {
     }
     for (int j = 1; j <= s->n; ++j) s->trial[j] = s->params[j];
     for (int j = 1; j <= s->m; ++j) s->trial[s->index[j]] += step[j];
+    measureStep(s, step);
     double merit = 0;
     // A trial point where the model overflows or cannot be computed is a
     // step too far, not the end of the run: the run goes on with a smaller
     // step from the values it has, where the model was computed. The merit
     // comes first, from the model's values alone: the derivatives are
     // needed only where the step is taken.
-    const bool lower = trialMeritOf(s, s->trial, &merit) && merit < s->rememberedMerit;
+    const bool lower = trialMeritOf(s, s->trial, &merit) && isAcceptable(s, merit);
     if (!lower || !marqCoefficients(s, s->trial, s->trialCurvature, s->trialGradient, &merit)) {
         *s->status = FitStatus{};
         std::feclearexcept(FE_ALL_EXCEPT);
         s->lambda *= 10.0;
         s->merit = s->rememberedMerit;
+        s->actualReduction = -1;
         return 1;
     }
-    if (merit < s->rememberedMerit) {
-        s->lambda *= 0.1;
+    if (isAcceptable(s, merit)) {
+        s->actualReduction = 1 - merit / s->rememberedMerit;
+        if (merit < s->rememberedMerit) s->lambda *= 0.1;
         s->rememberedMerit = merit;
+        s->rounding = s->lastRounding;
         s->merit = merit;
         for (int j = 1; j <= s->n; ++j) s->params[j] = s->trial[j];
         for (int j = 1; j <= s->m; ++j) {
@@ -482,6 +567,7 @@ int16_t marqStep(MarqState* s, bool initialise, bool covarianceOnly) {
     } else {
         s->lambda *= 10.0;
         s->merit = s->rememberedMerit;
+        s->actualReduction = -1;
     }
     return 1;
 }
@@ -515,7 +601,8 @@ struct Simplex {
 // The merit of the trial point, counted as one iteration; false after a
 // status condition or a floating-point exception.
 bool trialMerit(Simplex* s, const double* point, double* merit) {
-    if (!s->batch->ready || !blockMerit(s->batch, point, *s->points, s->settings->meritBits, false, merit, s->status))
+    if (!s->batch->ready ||
+        !blockMerit(s->batch, point, *s->points, s->settings->meritBits, false, merit, nullptr, s->status))
         *merit = fitMerit(*s->model, point, *s->points, s->settings->meritBits, s->status);
     ++*s->iterations;
     if (hasFitCondition(*s->status)) return false;
@@ -616,11 +703,32 @@ int startIterations(MarqState* s, const MarqRun* run) {
     return kRunEnded;
 }
 
-// Levenberg-Marquardt steps from s->params until the merit has changed by
-// less than the tolerance (or not at all: a rejected step) five times in a
-// row, then, for a formula, as many again with refined derivatives. A fall
-// of the merit by the tolerance or more starts the count again, so that a
-// few rejected steps on the way down a curved valley do not end the fit.
+// Whether the point reached is the least-squares solution, by the tests of
+// MINPACK's lmder: the residuals are 0; or the gradient is orthogonal to the
+// residuals (the largest cosine between the residual vector and a column of
+// the weighted Jacobian at most kGradientTolerance); or the last step, taken
+// or not, was at most kStepTolerance of the parameters in the scaled
+// coordinates; or it reduced the merit by at most kMeritTolerance of it, as
+// predicted, and the linear model predicted at most that much. A merit that
+// changes little on its own ends nothing: in a long flat valley it falls by
+// little per step all the way down.
+bool hasConverged(const MarqState* s) {
+    if (!(s->merit > 0)) return true;
+    double cosine = 0;
+    for (int j = 1; j <= s->m; ++j) {
+        const double c = s->curvature[j][j];
+        if (c > 0) cosine = std::fmax(cosine, std::fabs(s->gradient[j]) / std::sqrt(c * s->merit));
+    }
+    if (cosine <= kGradientTolerance) return true;
+    if (s->stepLength <= kStepTolerance * s->paramLength) return true;
+    const double actual = s->actualReduction, predicted = s->predictedReduction;
+    const double tolerance = hasAccurateDerivatives(s) ? kMeritTolerance : kRoughMeritTolerance;
+    return std::fabs(actual) <= tolerance && predicted <= tolerance && actual <= 2 * predicted;
+}
+
+// Levenberg-Marquardt steps from s->params until hasConverged, then, for a
+// formula, again with refined derivatives. A run whose damping has grown
+// past any step that could still change the parameters has converged too.
 int iterateMarquardt(MarqState* s, const MarqRun* run) {
     const FitSettings& settings = *run->settings;
     // Numeric derivatives first by plain central differences; once these
@@ -630,10 +738,8 @@ int iterateMarquardt(MarqState* s, const MarqRun* run) {
     const bool numeric = s->model->code != nullptr;
     int outcome = startIterations(s, run);
     if (outcome != kRunEnded) return outcome;
-    int smallChanges = 0;
     for (int32_t it = 1; it <= settings.maxIterations; ++it) {
-        const double remembered = s->merit;
-        const double change = std::fmax(settings.tolerance, kMeritRounding * remembered);
+        if (s->m == 0 || !(s->merit > 0)) break;
         const int16_t stepped = marqStep(s, false, false);
         if (hasFitCondition(*s->status)) return kRunCondition;
         if (run->guard->failed()) {
@@ -643,16 +749,9 @@ int iterateMarquardt(MarqState* s, const MarqRun* run) {
         if (!stepped) return kRunFailed;
         ++*run->iterations;
         if (!reportProgress(run->progress, run->clock, *run->iterations, s->merit)) return kRunFailed;
-        if (s->merit > remembered)
-            smallChanges = 0;
-        else if (remembered - s->merit < change)
-            ++smallChanges;
-        else
-            smallChanges = 0;
-        if (smallChanges < kSmallChangesToStop) continue;
-        if (!numeric || s->refine || s->m == 0) break;
+        if (!hasConverged(s) && s->lambda < kLargestLambda) continue;
+        if (!numeric || s->refine) break;
         s->refine = true;
-        smallChanges = 0;
         outcome = startIterations(s, run);
         if (outcome != kRunEnded) return outcome;
     }

@@ -242,3 +242,35 @@ double weightedChiSquare(const double* x, const double* y, const double* sig, in
 }
 
 } // namespace analysis
+
+namespace analysis {
+
+bool polynomialCovariance(const double* x, const double* y, const double* sig, int n, int m, double** covariance) {
+    if (n < m || m < 1) return false;
+    // Column factors as the fit takes them: powers of two near the inverse
+    // length of each weighted column of the design matrix.
+    std::vector<double> scale(m + 1, 1.0), lengths(m + 1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        const double weight = sig ? 1.0 / sig[i] : 1.0;
+        double power = weight;
+        for (int j = 1; j <= m; ++j) {
+            lengths[j] = std::hypot(lengths[j], power);
+            power *= x[i];
+        }
+    }
+    for (int j = 1; j <= m; ++j)
+        if (lengths[j] > 0 && std::isfinite(lengths[j])) scale[j] = std::ldexp(1.0, -std::ilogb(lengths[j]));
+    NormalEquations ne;
+    std::vector<double> a(m + 1), inverse;
+    if (!buildNormalEquations(x, y, sig, n, m, scale.data(), ne) || !solveNormalEquations(ne, a.data(), inverse))
+        return false;
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j) {
+            const double c = inverse[i * m + j] * scale[i + 1] * scale[j + 1];
+            if (!std::isfinite(c)) return false;
+            covariance[i + 1][j + 1] = c;
+        }
+    return true;
+}
+
+} // namespace analysis

@@ -42,6 +42,17 @@ bool buildNormalEquations(const double* x, const double* y, const double* sig, i
 // definite; a and inverse are then unchanged. May throw std::bad_alloc.
 bool solveNormalEquations(const NormalEquations& ne, double* a, std::vector<double>& inverse);
 
+// The covariance (X^T·W·X)^-1 of the coefficients of the polynomial fit of
+// y = sum a_j·x^(j-1), j = 1..m, to the points 1..n weighted by 1/sig^2
+// (unit weights without sig) into covariance[1..m][1..m]: formed and
+// inverted in double-double with the columns scaled, so that every element
+// keeps as many digits as the coefficients, where the square of the
+// condition number exceeds what a double holds and a decomposition of the
+// covariance in double loses the small elements of the diagonal. False for
+// n < m, data that are not finite or a matrix that is not numerically
+// positive definite; covariance is then unchanged. May throw std::bad_alloc.
+bool polynomialCovariance(const double* x, const double* y, const double* sig, int n, int m, double** covariance);
+
 // Replaces v[1..m][1..m] and w[1..m] by the eigen-decomposition of the
 // positive definite covariance (0-based m×m): w the singular values of the
 // design matrix, v its right singular vectors, so that

@@ -1,6 +1,7 @@
 // Result text lines and the regression statistics block.
 #include "analysis/resultlines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -74,7 +75,74 @@ int16_t appendStatistics(const Chart* chart, const ChartCurve* curve, char** tex
     return appendResultLine(text, line.c_str());
 }
 
+// A number of the goodness-of-fit lines in the chart's result format.
+std::string resultNumberText(const Chart* chart, double value) {
+    const ShortNumberFormat format = resultFormat(chart);
+    char number[kNumberMarkupSize];
+    formatResultNumber(number, value, format, format.exponentMarkup);
+    return number;
+}
+
 } // namespace
+
+double standardErrorScale(const GoodnessOfFit& fit) {
+    if (fit.givenSigma) return 1.0;
+    const int32_t df = fit.points - fit.parameters;
+    if (df < 1 || !(fit.chiSquare >= 0)) return 0.0;
+    return std::sqrt(fit.chiSquare / df);
+}
+
+std::string probabilityText(double logP, bool comma) {
+    constexpr double kLowestFixed = 1e-5;
+    char number[kNumberTextSize];
+    if (std::isnan(logP)) return "p = ?";
+    if (logP >= std::log(kLowestFixed)) {
+        formatDouble(number, std::exp(std::fmin(logP, 0.0)), 5, comma ? 1 : 0, 0);
+        return std::string("p = ") + number;
+    }
+    // Only an infinite chi-square has no tail at all.
+    if (std::isinf(logP)) return "p < 1E-308";
+    // Mantissa and exponent from the decimal logarithm: the number itself may
+    // lie below the smallest double.
+    const double decimal = logP / std::log(10.0);
+    double exponent = std::floor(decimal);
+    double mantissa = std::pow(10.0, decimal - exponent);
+    if (mantissa >= 9.99995) {
+        mantissa = 1.0;
+        exponent += 1.0;
+    }
+    std::snprintf(number, sizeof number, "%.4fE%.0f", mantissa, exponent);
+    std::string text = number;
+    if (comma) std::replace(text.begin(), text.end(), '.', ',');
+    return "p = " + text;
+}
+
+int16_t appendGoodnessOfFit(const Chart* chart, char** text, const GoodnessOfFit& fit) {
+    try {
+        if (!appendResultLine(text, "Goodness of Fit:")) return 0;
+        const std::string chi = toSuperscript(getResString(ids::analysis::chiSquareLabel), "2");
+        const int32_t df = fit.points - fit.parameters;
+        std::string line = chi + " = " + resultNumberText(chart, fit.chiSquare);
+        if (df < 1) return appendResultLine(text, line.c_str());
+        line += ", df = " + std::to_string(df) + ", " + chi + "//df = " + resultNumberText(chart, fit.chiSquare / df);
+        if (!appendResultLine(text, line.c_str())) return 0;
+        const bool comma = resultFormat(chart).decimalChar[0] == ',';
+        if (fit.givenSigma)
+            line = probabilityText(logChiSquareTail(df, fit.chiSquare), comma);
+        else
+            line = std::string(toSuperscript("R", "2")) + " = " + plainNumber(chart, fit.rSquare, 5, 0) + ", " +
+                   getResString(ids::analysis::residualErrorLabel) + " = " +
+                   resultNumberText(chart, std::sqrt(fit.chiSquare / df));
+        return appendResultLine(text, line.c_str());
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int16_t appendErrorSourceLine(char** text, bool givenSigma) {
+    return appendResultLine(
+        text, getResString(givenSigma ? ids::analysis::errorsFromSigmaNote : ids::analysis::errorsFromResidualsNote));
+}
 
 int16_t appendResultLine(char** text, const char* line) {
     if (!line || !*line) return 1;

@@ -84,8 +84,11 @@ int16_t gser(double* gamser, double a, double x, double* gln) {
     return clamped;
 }
 
-int16_t gcf(double* gammcf, double a, double x, double* gln) {
-    *gln = logGamma(a);
+namespace {
+
+// The continued fraction h of Q(a, x) = exp(-x + a ln x - ln Gamma(a))·h,
+// for x >= a + 1.
+double continuedFractionOfQ(double a, double x) {
     double b = x + 1.0 - a;
     double c = 1.0 / kFpMin;
     double d = 1.0 / b;
@@ -108,6 +111,14 @@ int16_t gcf(double* gammcf, double a, double x, double* gln) {
         }
     }
     if (!converged) debugMessage("a too large, ITMAX too small in gcf");
+    return h;
+}
+
+} // namespace
+
+int16_t gcf(double* gammcf, double a, double x, double* gln) {
+    *gln = logGamma(a);
+    const double h = continuedFractionOfQ(a, x);
     double e = 0.0;
     if (!safeExp(&e, -x + a * std::log(x) - *gln)) {
         *gammcf = e; // the limit itself: 1e-300 or 1e300
@@ -133,6 +144,20 @@ double getChiProb(double a, double x) {
     double gammcf = 0.0;
     gcf(&gammcf, a, x, &gln);
     return gammcf;
+}
+
+double logChiSquareTail(double df, double chiSquare) {
+    if (!(df > 0.0) || std::isnan(chiSquare)) return std::nan("");
+    if (chiSquare <= 0.0) return 0.0;
+    if (std::isinf(chiSquare)) return -std::numeric_limits<double>::infinity();
+    const double a = 0.5 * df, x = 0.5 * chiSquare;
+    if (x < a + 1.0) {
+        // Here Q is not small: 1 - P keeps its digits.
+        double gamser = 0.0, gln = 0.0;
+        gser(&gamser, a, x, &gln);
+        return std::log1p(-gamser);
+    }
+    return -x + a * std::log(x) - logGamma(a) + std::log(continuedFractionOfQ(a, x));
 }
 
 double BETACF(double a, double b, double x) {

@@ -22,6 +22,13 @@ int16_t gcf(double* gammcf, double a, double x, double* gln);
 // chi-square value: the probability that chi-square exceeds the value.
 double getChiProb(double a, double x);
 
+// ln Q(df/2, chiSquare/2): the natural logarithm of the probability that a
+// chi-square of df degrees of freedom exceeds chiSquare (scipy's
+// chi2.logsf), finite wherever the tail is, far below the smallest double:
+// no exponential is taken. 0 for chiSquare <= 0, -infinity for an infinite
+// chiSquare, NaN for df <= 0 or a NaN.
+double logChiSquareTail(double df, double chiSquare);
+
 // The continued fraction of the incomplete beta function.
 double BETACF(double a, double b, double x);
 

@@ -223,7 +223,9 @@ void serveQG_EXPORT(PipeCommandCall& call) {
     GraphExportOptions options = graphExportOptions();
     char ext[kMaxPath];
     getFileExtension(name.c_str(), ext);
-    if (std::strcmp(ext, "*") == 0) {
+    // "name.*", or a name without extension: the code names the format, and
+    // the file gets its extension.
+    if (std::strcmp(ext, "*") == 0 || ext[0] == '\0') {
         if (code < 0 || code >= static_cast<int32_t>(kExportCodes.size())) {
             replyPipe(call, pipereply::badArgument);
             return;

@@ -8,6 +8,8 @@
 #include "automation/pipecommands.h"
 #include "framework/base/memory.h"
 #include "framework/files/filetype.h"
+#include "framework/files/paths.h"
+#include "framework/files/targetname.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphsave.h"
 #include "graph/editor/graphwindow.h"
@@ -27,8 +29,9 @@
 namespace {
 
 // File types whose files open with the default link options when the name
-// carries none: unknown, CSV, DIF, plain text, PRN.
-constexpr FileType kLinkOptionTypes[] = {0, 9, 10, 14, 34};
+// carries none: unknown, DIF, plain text, PRN. A CSV file opens as the Open
+// command opens it, split at the separator its first lines use.
+constexpr FileType kLinkOptionTypes[] = {0, 10, 14, 34};
 constexpr size_t kTitleLength = 128;
 constexpr int32_t kMaxRoleCode = 14;
 constexpr int32_t kRightAxisOffset = 7;
@@ -171,11 +174,19 @@ void serveSaveDocument(PipeCommandCall& call) {
     if (!checkPipeSession(call)) return;
     QplWindow* w = takeSessionWindow(call, -1);
     if (!w) return;
-    const std::string path = readPayloadText(call.payload);
+    std::string given = readPayloadText(call.payload);
     if (!payloadComplete(call)) return;
+    // The name as given; the default extension only for a name without one.
+    if (given.size() + 5 >= static_cast<size_t>(kMaxPath)) {
+        replyPipe(call, pipereply::badArgument);
+        return;
+    }
+    char path[kMaxPath];
+    std::snprintf(path, sizeof path, "%s", given.c_str());
+    addDefaultExtension(path, w->kindCode == kTableWindowKind ? "QTF" : "QGF");
     if (w->kindCode == kTableWindowKind) {
         TableDocument* doc = tableDocumentOf(w);
-        setTablePath(w, path.c_str());
+        setTablePath(w, path);
         replyPipe(call, writeTableFile(doc, doc->path) ? pipereply::ok : pipereply::failed);
         return;
     }
@@ -184,8 +195,8 @@ void serveSaveDocument(PipeCommandCall& call) {
         replyPipe(call, pipereply::badArgument);
         return;
     }
-    setGraphFileName(w, path.c_str());
-    replyPipe(call, saveGraphDocument(d, path.c_str(), 0, 0) ? pipereply::ok : pipereply::failed);
+    setGraphFileName(w, path);
+    replyPipe(call, saveGraphDocument(d, path, 0, 0) ? pipereply::ok : pipereply::failed);
 }
 
 void serveQT_SWAPMATRIX(PipeCommandCall& call) {

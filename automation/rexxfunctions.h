@@ -39,6 +39,10 @@ struct RexxFunctionEntry {
     uint16_t maxArgs;
     const char* name;
     RexxRowHandler handler; // 1 success, 0 failure (error 40)
+    // For the reference of the README (tools/macroreference.py): the
+    // arguments in their order ("[...]" optional), and what it returns.
+    const char* arguments = "";
+    const char* returns = "";
 };
 
 // The window of a handle written as "%ld", looked up in the program's one

@@ -5,12 +5,15 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "automation/pipechartops.h"
 #include "automation/pipecommands.h"
 #include "automation/pipeserver.h"
 #include "framework/base/alert.h"
+#include "framework/files/paths.h"
+#include "framework/files/targetname.h"
 #include "resources/stringids.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphcommandops.h"
@@ -82,20 +85,33 @@ int16_t qrOpenGraph(RexxCallBlock& call) {
     return answerNewWindow(call, openGraphWindow(name.c_str(), 0, name.empty() ? 1 : 0, 1, kMacroOwner, 0, 0));
 }
 
+// The file a save of the macro writes: the name as given, with the default
+// extension only when it has none. false for a name too long for a path.
+bool takeTargetName(const RexxCallBlock& call, const char* ext, char* out) {
+    const std::string_view name = rexxArg(call, 0);
+    if (name.size() + 5 >= static_cast<size_t>(kMaxPath)) return false;
+    std::memcpy(out, name.data(), name.size());
+    out[name.size()] = '\0';
+    addDefaultExtension(out, ext);
+    return true;
+}
+
 int16_t qrSaveTab(RexxCallBlock& call) {
     if (!isTable(call.window)) return 0;
-    const std::string name(rexxArg(call, 0));
+    char name[kMaxPath];
+    if (!takeTargetName(call, "QTF", name)) return 0;
     TableDocument* doc = tableDocumentOf(call.window);
-    setTablePath(call.window, name.c_str());
+    setTablePath(call.window, name);
     setRexxResult(call, writeTableFile(doc, doc->path) ? "1" : "0");
     return 1;
 }
 
 int16_t qrSaveGraph(RexxCallBlock& call) {
     if (!isGraph(call.window)) return 0;
-    const std::string name(rexxArg(call, 0));
-    setGraphFileName(call.window, name.c_str());
-    setRexxResult(call, saveGraphDocument(graphDocumentOf(call.window), name.c_str(), 0, 0) ? "1" : "0");
+    char name[kMaxPath];
+    if (!takeTargetName(call, "QGF", name)) return 0;
+    setGraphFileName(call.window, name);
+    setRexxResult(call, saveGraphDocument(graphDocumentOf(call.window), name, 0, 0) ? "1" : "0");
     return 1;
 }
 
@@ -325,29 +341,39 @@ int16_t qrRecalc(RexxCallBlock& call) {
 constexpr uint16_t W = rexxflag::window;
 constexpr uint16_t R = rexxflag::result;
 constexpr RexxFunctionEntry kRows[] = {
-    {R, 0, 2, "QR_OPENTAB", qrOpenTab},
-    {W, 2, 4, "QR_SETTITLES", qrSetTitles},
-    {R, 0, 1, "QR_OPENGRAPH", qrOpenGraph},
-    {W | R, 2, 2, "QR_SAVETAB", qrSaveTab},
-    {W | R, 2, 2, "QR_SAVEGRAPH", qrSaveGraph},
-    {W, 1, 1, "QR_CLOSEWINDOW", qrCloseWindow},
-    {0, 0, 0, "QR_ENDPROG", qrEndProg},
-    {W, 3, 5, "QR_SELECT", qrSelect},
-    {W | R, 3, 3, "QR_READCELL", qrReadCell},
-    {W, 4, 4, "QR_WRITECELL", qrWriteCell},
-    {W | R, 1, 2, "QR_NUMOFLINES", qrNumOfLines},
-    {W | R, 1, 2, "QR_NUMOFCOLUMNS", qrNumOfColumns},
-    {W | R, 3, 3, "QR_GETLINENUM", qrGetLineNum},
-    {W | R, 3, 3, "QR_GETCOLNUM", qrGetColNum},
-    {W | R, 2, 2, "QR_GETCOLTYP", qrGetColTyp},
-    {W, 1, 3, "QR_SETCOLTYP", qrSetColTyp},
-    {W, 3, 5, "QR_SELECT", qrSelect},
-    {W, 1, 1, "QR_SWAPMATRIX", qrSwapMatrix},
-    {W | R, 3, 3, "QR_USESTYLESHEET", qrUseStyleSheet},
-    {W | R, 1, 1, "QR_STATISTICS", qrStatistics},
-    {W | R, 1, 1, "QR_HISTOGRAM", qrHistogram},
-    {W, 1, 1, "QR_PRINTGRAPH", qrPrintGraph},
-    {W, 1, 1, "QR_RECALC", qrRecalc},
+    {R, 0, 2, "QR_OPENTAB", qrOpenTab, "[file name [, 1: with the import dialog]]", "the window of the table"},
+    {W, 2, 4, "QR_SETTITLES", qrSetTitles, "window, title 1 [, title 2 [, title 3]]", "0"},
+    {R, 0, 1, "QR_OPENGRAPH", qrOpenGraph, "[file name]", "the window of the graph"},
+    {W | R, 2, 2, "QR_SAVETAB", qrSaveTab,
+     "window, file name (kept as given; \".qtf\" added to a name without extension)", "1 written, 0 not"},
+    {W | R, 2, 2, "QR_SAVEGRAPH", qrSaveGraph,
+     "window, file name (kept as given; \".qgf\" added to a name without extension)", "1 written, 0 not"},
+    {W, 1, 1, "QR_CLOSEWINDOW", qrCloseWindow, "window", "0"},
+    {0, 0, 0, "QR_ENDPROG", qrEndProg, "", "0; the program ends when the macro returns"},
+    {W, 3, 5, "QR_SELECT", qrSelect,
+     "window, \"ALL\", \"SELECT\" or \"DESELECT\"; or window, first line, last line, first column, last column", "0"},
+    {W | R, 3, 3, "QR_READCELL", qrReadCell, "window, line, column", "the cell's text"},
+    {W, 4, 4, "QR_WRITECELL", qrWriteCell, "window, line, column, text", "0"},
+    {W | R, 1, 2, "QR_NUMOFLINES", qrNumOfLines, "window [, \"CHOSEN\" or \"SELECTED\"]", "the number of used lines"},
+    {W | R, 1, 2, "QR_NUMOFCOLUMNS", qrNumOfColumns, "window [, \"DEFINED\", \"CHOSEN\" or \"SELECTED\"]",
+     "the number of used columns"},
+    {W | R, 3, 3, "QR_GETLINENUM", qrGetLineNum, "window, n, \"USED\", \"UNUSED\", \"CHOSEN\" or \"SELECTED\"",
+     "the number of the n-th such line; 0 none"},
+    {W | R, 3, 3, "QR_GETCOLNUM", qrGetColNum,
+     "window, n, \"USED\", \"UNUSED\", \"DEFINED\", \"CHOSEN\" or \"SELECTED\"",
+     "the number of the n-th such column; 0 none"},
+    {W | R, 2, 2, "QR_GETCOLTYP", qrGetColTyp, "window, column",
+     "the column's role (NONE, YL, XL, ZL, DEVL, ... DEVXR)"},
+    {W, 1, 3, "QR_SETCOLTYP", qrSetColTyp, "window [, role [, column]]", "0"},
+    {W, 3, 5, "QR_SELECT", qrSelect,
+     "window, \"ALL\", \"SELECT\" or \"DESELECT\"; or window, first line, last line, first column, last column", "0"},
+    {W, 1, 1, "QR_SWAPMATRIX", qrSwapMatrix, "window", "0"},
+    {W | R, 3, 3, "QR_USESTYLESHEET", qrUseStyleSheet, "window, template graph file, flag",
+     "the window of the new graph"},
+    {W | R, 1, 1, "QR_STATISTICS", qrStatistics, "window", "the window of the statistics table"},
+    {W | R, 1, 1, "QR_HISTOGRAM", qrHistogram, "window", "the window of the histogram"},
+    {W, 1, 1, "QR_PRINTGRAPH", qrPrintGraph, "window", "0"},
+    {W, 1, 1, "QR_RECALC", qrRecalc, "window", "0"},
 };
 
 // A handle of a window the macro may use: an open window of the program

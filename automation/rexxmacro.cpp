@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "automation/pipeserver.h"
+#include "automation/rexxguard.h"
 #include "automation/rexxfunctions.h"
 #include "automation/rexxhandlers.h"
 #include "automation/rexxsource.h"
@@ -100,8 +101,11 @@ int16_t runRexxMacro(QplWindow* window, const char* path) {
     RXSTRING result{0, nullptr};
     short returnCode = 0;
     const size_t errorsBefore = countRexxErrorTexts();
+    const int64_t budget = getMacroMemoryBudget();
+    MacroGuard* memoryGuard = startMacroGuard();
     const APIRET rc = RexxStart(1, &argument, file.c_str(), converted ? inStorage : nullptr, nullptr, RXCOMMAND, exits,
                                 &returnCode, &result);
+    const bool exhausted = stopMacroGuard(memoryGuard);
     if (RXSTRPTR(inStorage[1])) RexxFreeMemory(inStorage[1].strptr);
     // Regina reports the syntax errors of a program given in storage on
     // standard error instead of through the exit; nothing of such a program
@@ -109,9 +113,10 @@ int16_t runRexxMacro(QplWindow* window, const char* path) {
     if (converted && static_cast<long>(rc) < 0 && countRexxErrorTexts() == errorsBefore)
         showSyntaxErrors(source, file, exits);
     if (RXSTRPTR(result)) {
-        if (RXSTRLEN(result) > 0) showRexxText("REXX Makro:", std::string(result.strptr, result.strlength).c_str());
+        if (RXSTRLEN(result) > 0) showRexxText("REXX macro:", std::string(result.strptr, result.strlength).c_str());
         RexxFreeMemory(result.strptr);
     }
+    if (exhausted) showMessage(ids::framework::macroOutOfMemory, 1, path, static_cast<int32_t>(budget >> 20));
     RexxDeregisterExit(exitName, nullptr);
     deregisterRexxFunctionTable();
     setMacroStartWindow(nullptr);

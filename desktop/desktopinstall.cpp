@@ -22,11 +22,18 @@ constexpr const char* kGraphEntry = "qavo-graph.desktop";
 constexpr const char* kTableEntry = "qavo-table.desktop";
 constexpr int32_t kIconSize = 48;
 
+// The launcher as the entries name it: an argument of an Exec line, and the
+// plain path that TryExec holds.
+struct LauncherNames {
+    std::string exec;
+    std::string plain;
+};
+
 // A file of the integration: its place below the data directory and how its
-// text is made from the launcher's Exec argument.
+// text is made from the launcher's names.
 struct InstalledFile {
     const char* path;
-    std::string (*text)(const std::string& launcher);
+    std::string (*text)(const LauncherNames& launcher);
 };
 
 std::string dataHome() {
@@ -57,6 +64,25 @@ std::string execArgument(const std::string& arg) {
     return escaped;
 }
 
+// A plain string value of a desktop entry: backslashes and control
+// characters escaped, nothing quoted.
+std::string stringValue(const std::string& value) {
+    std::string out;
+    for (char c : value) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::string openEntry(const std::string& launcher, const char* type, const char* what, bool actions) {
     std::string text = "[Desktop Entry]\nType=Application\nName=Qavo\nGenericName=" + std::string(what) +
                        "\nComment=Open the " + what + " in Qavo\nExec=" + launcher +
@@ -75,19 +101,24 @@ std::string actionEntry(const std::string& launcher, const char* name, const cha
 }
 
 constexpr InstalledFile kFiles[] = {
-    {"applications/qavo-graph.desktop", [](const std::string& l) { return openEntry(l, kGraphType, "graph", true); }},
-    {"applications/qavo-table.desktop", [](const std::string& l) { return openEntry(l, kTableType, "table", false); }},
+    {"applications/qavo-graph.desktop",
+     [](const LauncherNames& l) { return openEntry(l.exec, kGraphType, "graph", true); }},
+    {"applications/qavo-table.desktop",
+     [](const LauncherNames& l) { return openEntry(l.exec, kTableType, "table", false); }},
     {"applications/qavo-graph-recalculate.desktop",
-     [](const std::string& l) { return actionEntry(l, "Recalculate", "-r"); }},
-    {"applications/qavo-graph-print.desktop", [](const std::string& l) { return actionEntry(l, "Print", "-p"); }},
+     [](const LauncherNames& l) { return actionEntry(l.exec, "Recalculate", "-r"); }},
+    {"applications/qavo-graph-print.desktop",
+     [](const LauncherNames& l) { return actionEntry(l.exec, "Print", "-p"); }},
     {"thumbnailers/qavo.thumbnailer",
-     [](const std::string& l) {
-         return "[Thumbnailer Entry]\nTryExec=" + l + "\nExec=" + l +
+     [](const LauncherNames& l) {
+         // TryExec is a plain path, not an Exec argument: a quoted path names
+         // no file, and the thumbnailer would be ignored.
+         return "[Thumbnailer Entry]\nTryExec=" + l.plain + "\nExec=" + l.exec +
                 " --thumbnail -s %s %i %o\nMimeType=" + kGraphType + ";\n";
      }},
-    {"icons/hicolor/scalable/apps/qavo.svg", [](const std::string&) { return makeIconSvg(); }},
+    {"icons/hicolor/scalable/apps/qavo.svg", [](const LauncherNames&) { return makeIconSvg(); }},
     {"icons/hicolor/48x48/apps/qavo.png",
-     [](const std::string&) {
+     [](const LauncherNames&) {
          const std::vector<uint8_t> png = makeIconPng(kIconSize);
          return std::string(png.begin(), png.end());
      }},
@@ -138,7 +169,8 @@ int16_t installDesktopIntegration(const std::string& launcherPath, const std::st
         return 0;
     }
     // The entries are UTF-8; the paths come in code page 850.
-    const std::string launcher = os::cp850ToUtf8(execArgument(launcherPath));
+    const LauncherNames launcher{os::cp850ToUtf8(execArgument(launcherPath)),
+                                 os::cp850ToUtf8(stringValue(launcherPath))};
     for (const InstalledFile& f : kFiles) {
         const std::string path = home + "/" + f.path;
         if (!writeFile(path, f.text(launcher))) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "desktop/requestworker.h"
 #include "framework/files/desktopobjects.h"
@@ -64,9 +65,18 @@ std::string readExecLine(const char* entryPath) {
     return out;
 }
 
-void runWorker(PipeClientSession* session, const DesktopRequest& request) {
-    std::thread worker = startRequestWorker(session, request);
+// The worker's answer: empty when the program carried the request out.
+std::string runWorker(PipeClientSession* session, const DesktopRequest& request) {
+    std::string failure;
+    std::thread worker = startRequestWorker(session, request, &failure);
     worker.join();
+    return failure;
+}
+
+int16_t report(std::string* to, std::string failure) {
+    const int16_t result = failure.empty() ? 1 : 0;
+    if (to) *to = std::move(failure);
+    return result;
 }
 
 } // namespace
@@ -80,20 +90,19 @@ std::string getProgramStartLine() {
     return line.empty() ? line : line + " -b";
 }
 
-int16_t launchAndSend(const DesktopRequest& request) {
-    if (!fitsRequestText(request)) return 0;
-    if (PipeClientSession* session = beginSession()) {
-        runWorker(session, request);
-        return 1;
-    }
+int16_t launchAndSend(const DesktopRequest& request, std::string* failure) {
+    if (!fitsRequestText(request))
+        return report(failure, "the path of " + request.file + " is too long for a request.");
+    if (PipeClientSession* session = beginSession()) return report(failure, runWorker(session, request));
     const std::string line = getProgramStartLine();
-    if (line.empty() || startProgram(line) == 0) return 0;
+    if (line.empty())
+        return report(failure, "Qavo is not running, and it cannot be started: its desktop entry is missing "
+                               "(qavo-launch --install adds it).");
+    if (startProgram(line) == 0) return report(failure, "Qavo cannot be started with " + line + ".");
     for (int32_t i = 0; i < kLaunchTries; ++i) {
         sleepMs(kLaunchTryMs);
-        if (PipeClientSession* session = beginSession()) {
-            runWorker(session, request);
-            return 1;
-        }
+        if (PipeClientSession* session = beginSession()) return report(failure, runWorker(session, request));
     }
-    return 0;
+    return report(failure, "Qavo was started but did not answer within " +
+                               std::to_string(kLaunchTries * kLaunchTryMs / 1000) + " seconds.");
 }

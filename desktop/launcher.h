@@ -1,8 +1,8 @@
 // Launching and sending: a desktop request goes to the running program over
 // its pipe; when nobody answers, the program is started unattended ("-b")
-// from its desktop program object and the pipe is tried again once a second,
-// 60 times, before the request is dropped without a message. The launcher is
-// a process of its own, so that the file manager never waits for it.
+// from its desktop program object and the pipe is tried again four times a
+// second for ten seconds before the request is given up. The launcher is a
+// process of its own, so that the file manager never waits for it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,15 +26,17 @@ void setLauncherOps(const LauncherOps* ops);
 
 // The object id of the main program's desktop entry.
 constexpr const char* kProgramObjectId = "<VADAZAVE>";
-// Tries after a start, one a second.
-constexpr int32_t kLaunchTries = 60;
-constexpr int32_t kLaunchTryMs = 1000;
+// Tries after a start, four a second: ten seconds in all.
+constexpr int32_t kLaunchTries = 40;
+constexpr int32_t kLaunchTryMs = 250;
 
 // The command line that starts the program unattended: the Exec line of the
 // program object's entry with "-b" added; empty when there is no entry.
 std::string getProgramStartLine();
 
 // Sends the request in a worker thread of its own session and waits for the
-// worker. 1 when it was sent; 0 when it does not fit, when nobody answered
-// and the program could not be started, or when it did not answer in time.
-int16_t launchAndSend(const DesktopRequest& request);
+// worker. 1 when the program carried it out; 0 when it does not fit, when
+// nobody answered and the program could not be started, when it did not
+// answer in time, or when it answered a step with an error. With `failure`,
+// a sentence on what went wrong goes there (empty after success).
+int16_t launchAndSend(const DesktopRequest& request, std::string* failure = nullptr);

@@ -10,13 +10,14 @@
 
 #include "desktop/desktopinstall.h"
 #include "desktop/desktoprequest.h"
-#include "desktop/qgd.h"
-#include "desktop/qtd.h"
+#include "desktop/launcher.h"
+#include "desktop/recalcflags.h"
 #include "desktop/recalcpage.h"
 #include "desktop/thumbnail.h"
 #include "framework/files/desktopclasses.h"
 #include "platform/os/cp850.h"
 #include "platform/os/file.h"
+#include "platform/os/limits.h"
 #include "platform/os/module.h"
 
 namespace {
@@ -72,32 +73,34 @@ bool isTableFile(const std::string& path) {
     return ext == ".qtf";
 }
 
-// The request through the desktop class of its file: libqgd.so for graphs,
-// libqtd.so for tables.
-int send(const DesktopRequest& request) {
-    if (!fitsRequestText(request)) {
-        std::fprintf(stderr, "qavo-launch: the path of %s is too long for a request.\n", request.file.c_str());
-        return 1;
-    }
-    const char* file = request.file.c_str();
-    switch (request.action) {
-        case DesktopAction::openGraph: return QgdOpen(file) ? 0 : 1;
-        case DesktopAction::recalculate: return QgdRecalculate(file) ? 0 : 1;
-        case DesktopAction::print: return QgdPrint(file, request.printer.c_str()) ? 0 : 1;
-        case DesktopAction::openTable: return QtdOpen(file) ? 0 : 1;
-        case DesktopAction::none: break;
-    }
+// The request as the desktop classes send it (libqgd.so for graphs,
+// libqtd.so for tables): 0, or 1 after a message on standard error when the
+// request does not fit, Qavo cannot be started or answers with an error.
+int send(DesktopRequest request) {
+    if (request.action == DesktopAction::print) request.recalculate = queryRecalcFlag(request.file) != 0;
+    std::string failure;
+    if (launchAndSend(request, &failure)) return 0;
+    std::fprintf(stderr, "qavo-launch: %s\n", os::cp850ToUtf8(failure).c_str());
     return 1;
 }
 
+// A thumbnailer runs on every graph file a file manager shows, a downloads
+// folder's too: besides the preview reader's own checks, the process may
+// take no more than this memory and processor time.
+constexpr int64_t kThumbnailMemory = int64_t{512} << 20;
+constexpr int32_t kThumbnailSeconds = 10;
+
 int thumbnail(int argc, char** argv) {
     if (argc != 6 || std::strcmp(argv[2], "-s") != 0) return usage();
+    os::limitProcess(kThumbnailMemory, kThumbnailSeconds);
     char* end = nullptr;
     const long size = std::strtol(argv[3], &end, 10);
     if (!end || *end || size <= 0 || size > 4096) return usage();
     std::string in, out;
     if (!takePath(argv[4], in) || !takePath(argv[5], out)) return 1;
     const int16_t result = writeThumbnail(in.c_str(), static_cast<int32_t>(size), out.c_str());
+    if (result == 3) std::fprintf(stderr, "qavo-launch: the preview of %s is too large for a thumbnail.\n", argv[4]);
+    if (result == 2) std::fprintf(stderr, "qavo-launch: %s cannot be written.\n", argv[5]);
     return result == 0 ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 // Carrying out one desktop request on an open pipe session.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <thread>
 
 #include "desktop/desktoprequest.h"
@@ -14,8 +15,10 @@ struct PipeClientSession;
 //   on the request's queue, close;
 // - open a table: open it (both fields 0); the window stays with the user;
 // - no action, or a graph that did not open: only the session's end.
-// Replies other than the window of an open are not looked at.
-void runDesktopRequest(PipeClientSession* session, const DesktopRequest& request);
+// Empty when every step was answered with success; else what failed, as a
+// sentence for the user ("Qavo could not print /a/b.qgf (reply -1).").
+std::string runDesktopRequest(PipeClientSession* session, const DesktopRequest& request);
 // runDesktopRequest in a thread of its own, which owns the session and its
-// copy of the request from then on.
-std::thread startRequestWorker(PipeClientSession* session, const DesktopRequest& request);
+// copy of the request from then on; its answer goes to `failure` (which must
+// outlive the thread).
+std::thread startRequestWorker(PipeClientSession* session, const DesktopRequest& request, std::string* failure);

@@ -10,6 +10,7 @@ constexpr StreamStatus kOutOfMemoryStatus = 1;
 // Raised inside the reader; the entry releases what was built.
 struct ImageFormatError {};
 struct ImageMemoryError {};
+struct ImageSizeError {};
 
 int16_t read16(StreamFile* s) {
     int16_t v = 0;
@@ -60,7 +61,12 @@ void readBody(StreamFile* s, PixelImage* im) {
     }
 }
 
-void readCurrent(StreamFile* s, PixelImage* im, int32_t dataBytes, uint16_t version) {
+// The pixels a header declares, within the budget.
+void checkPixels(const PixelImage& im, int64_t maxPixels) {
+    if (int64_t{im.width} * im.height > maxPixels) throw ImageSizeError{};
+}
+
+void readCurrent(StreamFile* s, PixelImage* im, int32_t dataBytes, uint16_t version, int64_t maxPixels) {
     im->version = version;
     im->dataBytes = dataBytes;
     im->encoding = read16(s);
@@ -70,11 +76,12 @@ void readCurrent(StreamFile* s, PixelImage* im, int32_t dataBytes, uint16_t vers
     im->width = read32(s);
     im->height = read32(s);
     im->paletteBytes = static_cast<uint16_t>(read16(s));
+    checkPixels(*im, maxPixels);
     checkHeader(*im);
     readBody(s, im);
 }
 
-void readOlder(StreamFile* s, PixelImage* im, int32_t size, uint16_t version) {
+void readOlder(StreamFile* s, PixelImage* im, int32_t size, uint16_t version, int64_t maxPixels) {
     im->version = version;
     im->encoding = read16(s);
     read16(s);
@@ -91,6 +98,7 @@ void readOlder(StreamFile* s, PixelImage* im, int32_t size, uint16_t version) {
     const int64_t dataBytes = int64_t{size} - 16 - im->paletteBytes;
     if (dataBytes < 0 || dataBytes > INT32_MAX) throw ImageFormatError{};
     im->dataBytes = static_cast<int32_t>(dataBytes);
+    checkPixels(*im, maxPixels);
     checkHeader(*im);
     readBody(s, im);
 }
@@ -104,7 +112,9 @@ void freeImageData(PixelImage* image) {
     image->data = nullptr;
 }
 
-PixelImage* readImage(StreamFile* stream, PixelImage* image) {
+PixelImage* readImage(StreamFile* stream, PixelImage* image) { return readImageWithin(stream, image, INT64_MAX); }
+
+PixelImage* readImageWithin(StreamFile* stream, PixelImage* image, int64_t maxPixels) {
     PixelImage* im = image;
     if (!im) {
         im = static_cast<PixelImage*>(allocMem(sizeof(PixelImage)));
@@ -119,14 +129,16 @@ PixelImage* readImage(StreamFile* stream, PixelImage* image) {
         const int32_t size = read32(stream);
         const auto version = static_cast<uint16_t>(read16(stream));
         if (version <= 100)
-            readOlder(stream, im, size, version);
+            readOlder(stream, im, size, version, maxPixels);
         else
-            readCurrent(stream, im, size, version);
+            readCurrent(stream, im, size, version, maxPixels);
         return im;
     } catch (const ImageMemoryError&) {
         stream->status = kOutOfMemoryStatus;
     } catch (const ImageFormatError&) {
         stream->status = kStreamReadFailed;
+    } catch (const ImageSizeError&) {
+        stream->status = kImageTooLarge;
     }
     freeImageData(im);
     if (!image) freeMem(im);

@@ -19,9 +19,12 @@ constexpr uint16_t yResolution = 283;
 constexpr uint16_t planarConfiguration = 284;
 constexpr uint16_t grayResponseUnit = 290;
 constexpr uint16_t grayResponseCurve = 291;
+constexpr uint16_t t4Options = 292;
 constexpr uint16_t resolutionUnit = 296;
 constexpr uint16_t predictor = 317;
 constexpr uint16_t colorMap = 320;
+constexpr uint16_t tileWidth = 322;
+constexpr uint16_t extraSamples = 338;
 } // namespace tifftag
 
 // Field types and the bytes of one value: BYTE and ASCII 1, SHORT 2, LONG 4,
@@ -39,6 +42,8 @@ constexpr uint16_t signedByte = 6;
 namespace tiffcompression {
 constexpr uint16_t none = 1;
 constexpr uint16_t ccittHuffman = 2;
+constexpr uint16_t ccittT4 = 3; // CCITT Group 3 fax
+constexpr uint16_t ccittT6 = 4; // CCITT Group 4 fax
 constexpr uint16_t lzw = 5;
 constexpr uint16_t packBits = 32773;
 } // namespace tiffcompression

@@ -15,6 +15,7 @@
 #include "framework/files/filetype.h"
 #include "framework/files/places.h"
 #include "framework/files/streamfile.h"
+#include "framework/files/targetname.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphwindow.h"
 #include "platform/os/cp850.h"
@@ -96,6 +97,10 @@ bool takePath(const char* arg, char (&path)[kMaxPath], bool quiet = false) {
         return false;
     }
     std::strcpy(path, full.c_str());
+    // A name given in another case than the file's (a script of the older
+    // platform) opens the file; the exact name wins.
+    char found[kMaxPath];
+    if (!fileExists(path) && findFileInAnyCase(path, found) && fileExists(found)) std::strcpy(path, found);
     if (!fileExists(path)) {
         if (!quiet) std::fprintf(stderr, "qavo: %s: no such file\n", arg);
         return false;

@@ -18,6 +18,7 @@
 #include "framework/files/paths.h"
 #include "framework/files/places.h"
 #include "framework/files/streamfile.h"
+#include "framework/files/targetname.h"
 #include "framework/resources/reslib.h"
 #include "views/fileselect.h"
 #include "framework/windows/window.h"
@@ -151,18 +152,29 @@ QplWindow* importIntoNewGraph(const char* path, FileType type, int16_t* answer) 
     return frame;
 }
 
-// The name with `ext` appended when that names a file: upper case first,
-// then lower case.
+// The name with `ext` appended when that names a file, in any case; a file
+// of exactly that name with the extension in upper or lower case first.
 bool findWithExtension(const char* path, const char* ext, std::string& found) {
     for (bool upper : {true, false}) {
         std::string name = std::string(path) + ".";
         for (const char* c = ext; *c; ++c) name += upper ? *c : static_cast<char>(*c - 'A' + 'a');
-        if (name.size() < kMaxPath && fileExists(name.c_str())) {
+        if (name.size() >= kMaxPath) return false;
+        if (fileExists(name.c_str())) {
             found = name;
             return true;
         }
     }
-    return false;
+    char any[kMaxPath];
+    if (!findFileInAnyCase((std::string(path) + "." + ext).c_str(), any) || !fileExists(any)) return false;
+    found = any;
+    return true;
+}
+
+// The file a name given in another case than the file's means (a script or
+// stored document of the older platform); the exact name wins.
+const char* existingName(const char* path, char (&found)[kMaxPath]) {
+    if (fileExists(path) || !findFileInAnyCase(path, found) || !fileExists(found)) return path;
+    return found;
 }
 
 // The Import table dialog's filter of the first import format.
@@ -198,8 +210,10 @@ int16_t acceptOpenFile(const char* path, int16_t filterIndex) {
 
 int16_t isTableFile(const char* path, int16_t) { return getFileType(path) == filetype::qtf ? 1 : 0; }
 
-int16_t openChosenFile(const char* path) {
+int16_t openChosenFile(const char* given) {
     using namespace filetype;
+    char found[kMaxPath];
+    const char* path = existingName(given, found);
     if (!hasExtension(path)) {
         if (fileExists(path)) return openTable(path);
         std::string found;
@@ -283,12 +297,14 @@ void cmdImportTable() {
     if (!selectFile(&request, dir, kMaxPath, name, kMaxPath)) return;
     char path[kMaxPath];
     chosenPath(path, dir, name);
-    if (!hasExtension(path) && !fileExists(path) && std::strlen(path) + 4 < kMaxPath) std::strcat(path, ".QTF");
+    if (!hasExtension(path) && !fileExists(path) && std::strlen(path) + 4 < kMaxPath) addDefaultExtension(path, "QTF");
     openTable(path);
 }
 
-int16_t openFileByName(const char* path) {
+int16_t openFileByName(const char* given) {
     using namespace filetype;
+    char found[kMaxPath];
+    const char* path = existingName(given, found);
     if (!fileExists(path)) {
         tellMissing(path);
         return 0;

@@ -18,9 +18,23 @@ constexpr const char* kUsage = "Usage: qavo [file...]\n"
                                "       qavo -b\n"
                                "       qavo /P file...\n"
                                "\n"
-                               "Opens graph files (.qgf, .mtl, .gem) in graph windows; with no file\n"
-                               "a new graph. -b starts without a document for other programs;\n"
-                               "/P prints the graph files and ends.\n";
+                               "Opens each file in a window of its kind, by its extension (in any case):\n"
+                               "  graphs             .qgf; .mtl style templates; .gem drawings\n"
+                               "  tables             .qtf\n"
+                               "  text tables        .csv, .txt, .asc, .dat, .prn and .dif, read into a table\n"
+                               "  worksheets         .xls (Excel 2 to 97-2003), .wks, .wk1, .wk3 (Lotus), .dbf\n"
+                               "                     (dBASE); an .xlsx workbook is refused: save it as .xls or .csv\n"
+                               "  pictures           .wmf, .met, .bmp, .tif, .dxf, .shp, imported into a graph\n"
+                               "  graphics libraries .qge\n"
+                               "  macros             .qcd, run in the program\n"
+                               "Any other file is offered to the table imports. With no file, the files\n"
+                               "marked \"Open at start\" or the file used last open again; at the first\n"
+                               "start a new graph.\n"
+                               "\n"
+                               "  -b         starts without a document, for other programs (the pipe and\n"
+                               "             the REXX library); the program ends with their last session\n"
+                               "  /P file... prints the graph files on the default printer and ends\n"
+                               "  -h, --help prints this text\n";
 
 // A "-b" start is there for other programs: without a pipe folder it can
 // use (one of another user's, or not a folder) none could reach it.

@@ -9,6 +9,7 @@
 #include "framework/files/files.h"
 #include "framework/files/paths.h"
 #include "framework/files/streamfile.h"
+#include "framework/files/targetname.h"
 #include "graph/model/element.h"
 #include "resources/stringids.h"
 #include "shell/safewrite.h"
@@ -136,15 +137,12 @@ int16_t readStyleSetFile(const char* path, int16_t (*read)(StreamFile*)) {
     return ok;
 }
 
+// The name with the set's extension: one of its own in any case is kept,
+// none or another becomes the set's in lower case.
 void withExtension(const char* name, const char* extension, char* out) {
-    std::string path = name;
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
-    path += ".";
-    path += extension;
-    if (path.size() >= static_cast<size_t>(kMaxPath)) path.resize(kMaxPath - 1);
-    std::memcpy(out, path.c_str(), path.size() + 1);
+    std::strncpy(out, name, kMaxPath - 1);
+    out[kMaxPath - 1] = 0;
+    setFormatExtension(out, extension);
 }
 
 } // namespace
@@ -161,10 +159,9 @@ int16_t readFillStyleSetFile(const char* path) { return readStyleSetFile(path, r
 void styleSetSavePath(const char* name, const char* extension, char* out) { withExtension(name, extension, out); }
 
 void styleSetLoadPath(const char* name, const char* extension, char* out) {
-    if (fileExists(name)) {
-        std::strncpy(out, name, kMaxPath - 1);
-        out[kMaxPath - 1] = 0;
-        return;
-    }
+    // The name as given when it names a file (in any case).
+    if (findFileInAnyCase(name, out)) return;
     withExtension(name, extension, out);
+    // A set file named in another case (by the older platform) is found.
+    findFileInAnyCase(out, out);
 }

@@ -15,8 +15,9 @@ int16_t readLineStyleSetFile(const char* path);
 int16_t writeFillStyleSetFile(const char* path);
 int16_t readFillStyleSetFile(const char* path);
 
-// The names the two pages save and load under: saving forces the extension
-// ("QLO" or "QFO"); loading adds it only when the name as given does not
-// exist. `out` holds kMaxPath bytes.
+// The names the two pages save and load under: saving keeps the set's
+// extension ("QLO" or "QFO") in any case and gives any other name the set's
+// in lower case; loading takes the name as given when it exists (in any
+// case), else the name with the set's extension. `out` holds kMaxPath bytes.
 void styleSetSavePath(const char* name, const char* extension, char* out);
 void styleSetLoadPath(const char* name, const char* extension, char* out);

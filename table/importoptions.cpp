@@ -10,6 +10,7 @@
 #include "framework/base/alert.h"
 #include "framework/base/national.h"
 #include "resources/stringids.h"
+#include "table/csvseparator.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
 #include "table/tablewindowops.h"
@@ -166,8 +167,11 @@ void parseImportOptions(const char* path, const char* optionString, ImportOption
             o->separator = 0;
             setRunsCountAsOne(o, true);
         } else if (row == kRowCsv) {
+            // The separator the file's first lines use, else the national
+            // list separator.
             char list[2] = {};
-            queryNationalSeparator(national::listSeparator, list);
+            list[0] = findCsvSeparator(path);
+            if (!list[0]) queryNationalSeparator(national::listSeparator, list);
             o->separator = static_cast<unsigned char>(list[0]);
             setRunsCountAsOne(o, false);
         }

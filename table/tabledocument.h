@@ -14,8 +14,10 @@ struct Vgc;         // screen graphics context of the window (graphics layer)
 struct QplWindow;   // the window library's window record
 struct CellFitting; // the sizing of an open bulk fill (table/cellfitting.h)
 
-// Largest number of lines and of columns a table may have (inclusive).
-constexpr int32_t kMaxTableLines = 1000000;
+// Largest number of lines and of columns a table may have (inclusive): the
+// title line 0 and 1,000,000 data lines; 1,000,000 columns.
+constexpr int32_t kMaxTableDataLines = 1000000;
+constexpr int32_t kMaxTableLines = kMaxTableDataLines + 1;
 constexpr int32_t kMaxTableColumns = 1000000;
 
 // Bits of TableDocument::flags.
@@ -113,6 +115,9 @@ struct TableDocument {
     char path[1024] = {};
     // Where Save As starts; "": the program's table directory.
     char saveFolder[1024] = {};
+    // The file of another format (a CSV) an untitled table was read from;
+    // Save As offers its name with the table file's extension. "": none.
+    char sourcePath[1024] = {};
     // cells[column] holds the texts of one column, stored sparsely: a table
     // of 1,000,000 x 1,000,000 costs only what its filled cells cost.
     std::vector<CellColumn> cells;

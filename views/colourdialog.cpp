@@ -9,6 +9,7 @@
 #include "framework/files/paths.h"
 #include "framework/files/programdir.h"
 #include "framework/files/streamfile.h"
+#include "framework/files/targetname.h"
 #include "framework/resources/reslib.h"
 #include "views/fileselect.h"
 #include "framework/windows/form.h"
@@ -201,7 +202,7 @@ int16_t paletteFileDialog(StringId title, int16_t saveMode) {
     setPointer(pointershape::wait);
     int16_t ok;
     if (saveMode) {
-        setFileExtension(path, "PAL");
+        setFormatExtension(path, "PAL");
         ok = writePaletteFile(path);
     } else {
         ok = readPaletteFile(path);

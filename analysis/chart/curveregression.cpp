@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "analysis/chart/curvebits.h"
 #include "analysis/chart/regressiontext.h"
 #include "analysis/medianline.h"
+#include "analysis/normalequations.h"
 #include "analysis/orthopoly.h"
+#include "analysis/resultlines.h"
 #include "analysis/svdfit.h"
 #include "analysis/xyerrorline.h"
 #include "chart/layout/chartnames.h"
@@ -56,6 +59,18 @@ void switchRegressionOff(ChartCurve& c) {
     c.options &= ~curvebit::polynomialFit;
 }
 
+// The uncertainties of a fit with unit weights scaled by its residual
+// variance; those of a fit with given sigma as they are.
+void scaleUncertainties(RegressionFit& out, int32_t n, int16_t d) {
+    GoodnessOfFit fit;
+    fit.chiSquare = out.uncertainties[d + 1];
+    fit.points = n;
+    fit.parameters = d + 1;
+    fit.givenSigma = out.givenSigma;
+    const double scale = standardErrorScale(fit);
+    for (int i = 0; i <= d; ++i) out.uncertainties[i] *= scale;
+}
+
 // The outcome of a method: -1 lack of memory, 0 failed fit, 1 fitted.
 int fitBySvd(const double* x, const double* y, const double* weights, int32_t n, int16_t d, RegressionFit& out) {
     const int m = d + 1;
@@ -66,19 +81,34 @@ int fitBySvd(const double* x, const double* y, const double* weights, int32_t n,
         return -1;
     double chiSquare = 0;
     if (!svdFit(x, y, weights, n, a.get(), m, u.rows, v.rows, w.get(), &chiSquare)) return 0;
-    if (!svdCovariance(v.rows, m, w.get(), covariance.rows)) return 0;
+    // At full rank the covariance straight from the normal equations in
+    // double-double; a fit below full rank, or one whose equations do not
+    // solve, takes it from the decomposition.
+    bool fullRank = true;
+    for (int k = 1; k <= m; ++k) fullRank = fullRank && w[k] > 0;
+    bool direct = false;
+    try {
+        direct = fullRank && polynomialCovariance(x, y, weights, n, m, covariance.rows);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    if (!direct && !svdCovariance(v.rows, m, w.get(), covariance.rows)) return 0;
     for (int i = 0; i <= d; ++i) {
         out.coefficients[i] = a[i + 1];
         out.uncertainties[i] = std::sqrt(std::max(0.0, covariance.rows[i + 1][i + 1]));
     }
     out.coefficients[d + 1] = a[m];
     out.uncertainties[d + 1] = chiSquare;
+    out.givenSigma = weights != nullptr;
+    scaleUncertainties(out, n, d);
     return 1;
 }
 
 int fitWithErrorsInBoth(const double* x, const double* y, const double* sy, const double* sx, int32_t n, int16_t d,
                         RegressionFit& out) {
     if (!out.coefficients.allocate(d + 2) || !out.uncertainties.allocate(d + 2)) return -1;
+    const double* weights = sy;
+    const double* extra = sx;
     // A deviation column missing counts as no error along that axis.
     std::vector<double> zeros, ones;
     if (!sx) zeros.assign(static_cast<size_t>(n) + 1, 0.0), sx = zeros.data();
@@ -91,6 +121,8 @@ int fitWithErrorsInBoth(const double* x, const double* y, const double* sy, cons
     out.uncertainties[0] = sa;
     out.uncertainties[1] = sb;
     out.uncertainties[d + 1] = chiSquare;
+    out.givenSigma = weights != nullptr || extra != nullptr;
+    scaleUncertainties(out, n, d);
     return 1;
 }
 
@@ -112,6 +144,16 @@ int fitByOrthogonalPolynomials(const double* x, const double* y, int32_t n, int1
     if (!fitOrthogonalPolynomial(d, work.get(), n, x, y, out.orthogonal.get(), out.alpha.get(), out.beta.get(),
                                  out.coefficients.get()))
         return 0;
+    // The uncertainties of the power series, from the same points with unit
+    // weights; the curve and its coefficients stay those of the orthogonal
+    // polynomials.
+    RegressionFit errors;
+    const int outcome = fitBySvd(x, y, nullptr, n, d, errors);
+    if (outcome < 0) return -1;
+    if (outcome > 0) {
+        if (!out.uncertainties.allocate(d + 2)) return -1;
+        for (int i = 0; i <= d + 1; ++i) out.uncertainties[i] = errors.uncertainties[i];
+    }
     return 1;
 }
 
@@ -124,7 +166,8 @@ RegressionResult RegressionFit::result() const {
                             series ? beta.get() : nullptr,
                             uncertainties.get(),
                             coefficients.get(),
-                            degree};
+                            degree,
+                            givenSigma};
 }
 
 int fitRegression(uint32_t fitOptions, int16_t d, const double* x, const double* y, const double* weights,

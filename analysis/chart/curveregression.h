@@ -23,6 +23,7 @@ struct RegressionFit {
     OwnedBlock<double> alpha;
     OwnedBlock<double> beta;
     int16_t degree = 0;
+    bool givenSigma = false;
     RegressionResult result() const;
 };
 
@@ -31,8 +32,12 @@ struct RegressionFit {
 // decomposition with the standard deviations `weights` (null: unit
 // weights), a straight line with errors in both coordinates (X deviations
 // `extra`), a straight line by least absolute deviations (bit 0x8000 with
-// the absolute merit 0x2), or orthogonal polynomials. 1 fitted; 0 when the
-// fit failed or the options name no method; -1 when memory ran out.
+// the absolute merit 0x2), or orthogonal polynomials. The uncertainties of
+// a fit with unit weights (all but the least absolute deviations give them)
+// are scaled by its residual variance, chi-square / (n - d - 1), as R's lm
+// gives them; those of a fit with given deviations are not. 1 fitted; 0
+// when the fit failed or the options name no method; -1 when memory ran
+// out.
 int fitRegression(uint32_t fitOptions, int16_t d, const double* x, const double* y, const double* weights,
                   const double* extra, int32_t n, RegressionFit* out);
 

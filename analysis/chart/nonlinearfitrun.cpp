@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "analysis/chart/curvebits.h"
 #include "analysis/chart/startvalues.h"
 #include "analysis/nonlinearfit.h"
+#include "analysis/resultlines.h"
 #include "chart/dialogs/panelcaption.h"
 #include "chart/layout/chartnames.h"
 #include "chart/layout/curvecount.h"
@@ -19,6 +21,7 @@
 #include "chart/model/fitprogress.h"
 #include "chart/render/fitcurve.h"
 #include "framework/base/alert.h"
+#include "framework/resources/reslib.h"
 #include "framework/windows/crossthread.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/model/graphdocument.h"
@@ -72,18 +75,21 @@ void closeFitProgress(ProgressLink* link) {
         sendWindowMessage(link->window, chartrequest::fitProgressEnd, reinterpret_cast<intptr_t>(&link->box), 0);
 }
 
-// The reason of a formula machine's error id in the failure box.
-const char* reasonOf(int32_t errorId) {
+// The reason of a formula machine's error id in the failure box, after a
+// line break.
+std::string reasonOf(int32_t errorId) {
+    StringId reason = 0;
     switch (errorId) {
-        case 0x04D2000B: return "|Argument eines Logarithmus <= 0";
-        case 0x04D2000C: return "|Argument einer Wurzel < 0";
-        case 0x04D2000A: return "|Division durch 0";
-        case 0x04D2000D: return "|Argument der e-Funktion <> 700";
-        case 0x04D20010: return "|Argument der Funktion ACOSH < 1";
-        case 0x04D20011: return "|Argument der Funktion ATANH > 1";
-        case 0x04D2000E: return "|Argument von x^y falsch: x = 0 und y <= 0, oder y nicht ganzzahlig und x < 0";
+        case 0x04D2000B: reason = ids::analysis::logarithmReason; break;
+        case 0x04D2000C: reason = ids::analysis::squareRootReason; break;
+        case 0x04D2000A: reason = ids::analysis::divisionReason; break;
+        case 0x04D2000D: reason = ids::analysis::exponentialReason; break;
+        case 0x04D20010: reason = ids::analysis::acoshReason; break;
+        case 0x04D20011: reason = ids::analysis::atanhReason; break;
+        case 0x04D2000E: reason = ids::analysis::powerReason; break;
         default: return "";
     }
+    return std::string("|") + getResString(reason);
 }
 
 // The model's name: its text, or the built-in model's name.
@@ -116,13 +122,29 @@ FitSettings settingsOf(const ChartCurve& c) {
 // settings the user gave it.
 void switchFitOff(ChartCurve& c) { c.options &= ~curvebit::nonlinearFit; }
 
+int32_t freeParameterCount(const FitSettings& s) {
+    int32_t count = 0;
+    for (int j = 1; j <= s.paramCount; ++j)
+        if (std::fabs(s.paramSteps[j]) > kFixedStep) ++count;
+    return count;
+}
+
 // The result goes into the fit record: fitted values 0..10, chi-square,
-// standard errors, valid.
-void storeResult(ChartCurve& c, const FitRunResult& r) {
+// standard errors, valid. The errors of a fit with unit weights are scaled
+// by its residual variance, those of a fit with given sigma stay as its
+// curvature gives them; work2[11] says which (1: given sigma).
+void storeResult(ChartCurve& c, const FitRunResult& r, const FitPoints& points, const FitSettings& settings) {
     CurveFit& f = *c.fit;
     for (int j = 0; j <= 10; ++j) f.work1[j] = r.params[j];
     f.work1[11] = r.merit;
-    for (int j = 0; j <= 11; ++j) f.work2[j] = j <= 10 ? r.errors[j] : 0;
+    GoodnessOfFit fit;
+    fit.chiSquare = r.merit;
+    fit.points = points.n;
+    fit.parameters = freeParameterCount(settings);
+    fit.givenSigma = points.sigma != nullptr;
+    const double scale = standardErrorScale(fit);
+    for (int j = 0; j <= 10; ++j) f.work2[j] = r.errors[j] * scale;
+    f.work2[11] = fit.givenSigma ? 1 : 0;
     f.workWord = 1;
 }
 
@@ -227,7 +249,7 @@ int16_t runNonlinearFit(Chart* chart, const ChartAxis* xAxis, const ChartAxis* y
         switchFitOff(c);
         return 0;
     }
-    storeResult(c, result);
+    storeResult(c, result, points, settings);
     if (estimate)
         for (int j = 1; j <= settings.paramCount; ++j) f.errors[j] = settings.paramSteps[j];
     *iterations = result.iterations;

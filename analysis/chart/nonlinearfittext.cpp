@@ -127,17 +127,24 @@ FitQuality measureFit(const ChartCurve& c, const FormulaCode* model, const doubl
     return q;
 }
 
+// The parameters the fit varied: those whose step is not 0.
+int32_t freeParameterCount(const CurveFit& f) {
+    int32_t count = 0;
+    for (int j = 1; j <= std::min<int>(f.termCount, kMaxFitParams); ++j)
+        if (std::fabs(f.errors[j]) > kFixedStep) ++count;
+    return count;
+}
+
+// The goodness of the fit over the points of its range.
 void writeGoodnessOfFit(FitText& t, const FitQuality& q) {
-    const double chiSquare = t.curve.fit->work1[11];
-    t.out.line("Goodness of Fit:");
-    char number[kNumberTextSize];
-    formatDouble(number, chiSquare, t.out.format.decimals, t.out.format.decimalChar[0] == ',' ? 1 : 0,
-                 t.out.format.forceExponent);
-    const double p = 1.0 - getChiProb(q.df / 2.0, chiSquare / 2.0);
-    char probability[kNumberTextSize];
-    formatDouble(probability, p, 5, t.out.format.decimalChar[0] == ',' ? 1 : 0, 0);
-    t.out.line(std::string(toSuperscript(getResString(ids::analysis::chiSquareLabel), "2")) + " = " + number +
-               ", p = " + probability + " ");
+    const CurveFit& f = *t.curve.fit;
+    GoodnessOfFit fit;
+    fit.chiSquare = f.work1[11];
+    fit.points = q.m;
+    fit.parameters = freeParameterCount(f);
+    fit.givenSigma = f.work2[11] != 0;
+    fit.rSquare = q.r * q.r;
+    if (!appendGoodnessOfFit(t.chart, &t.out.block, fit)) throw ResultTextFailure{};
 }
 
 StringId methodOf(uint32_t options) {
@@ -158,6 +165,7 @@ void writeParameters(FitText& t) {
         t.out.cell(i, 1, t.out.plainNumber(f.work1[i], 12));
         if (!t.simplex) t.out.cell(i, 2, t.out.plainNumber(f.work2[i], 12));
     }
+    if (!t.simplex && !appendErrorSourceLine(&t.out.block, f.work2[11] != 0)) throw ResultTextFailure{};
 }
 
 void writeBlock(FitText& t, const FitQuality& q, int32_t iterations) {
@@ -176,7 +184,7 @@ void writeBlock(FitText& t, const FitQuality& q, int32_t iterations) {
         if (!t.simplex) t.out.cell(0, 2, "Uncertainties:");
     }
     t.out.line(getResString(methodOf(c.options6)));
-    if (iterations > 0) t.out.line("Iterationen: " + std::to_string(iterations));
+    if (iterations > 0) t.out.line(getResString(ids::analysis::iterationsLabel) + std::to_string(iterations));
     if (c.hasFit) writeGoodnessOfFit(t, q);
     writeParameters(t);
     if (!appendRegressionStatistics(t.chart, &c, &t.out.block, q.m, q.df, q.r, q.meanSquare)) throw ResultTextFailure{};

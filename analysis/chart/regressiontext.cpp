@@ -78,24 +78,23 @@ std::string formulaText(const double* b, int16_t degree) {
     return formula;
 }
 
+// The goodness of the fit over the points of its range.
 void writeGoodnessOfFit(RegressionText& t, const RegressionQuality& q) {
-    const int16_t d = t.fit.degree;
-    const double chiSquare = t.fit.uncertainties[d + 1];
-    t.out.line("Goodness of Fit:");
-    const double p = 1.0 - getChiProb(q.df / 2.0, chiSquare / 2.0);
-    char probability[kNumberTextSize];
-    formatDouble(probability, p, 5, t.out.format.decimalChar[0] == ',' ? 1 : 0, 0);
-    char number[kNumberTextSize];
-    formatDouble(number, chiSquare, t.out.format.decimals, t.out.format.decimalChar[0] == ',' ? 1 : 0,
-                 t.out.format.forceExponent);
-    t.out.line(std::string(toSuperscript(getResString(ids::analysis::chiSquareLabel), "2")) + " = " + number +
-               ", p = " + probability + " ");
-    t.out.cell(0, 2, "Uncertainties:");
+    GoodnessOfFit fit;
+    fit.chiSquare = t.fit.uncertainties[t.fit.degree + 1];
+    fit.points = q.m;
+    fit.parameters = t.fit.degree + 1;
+    fit.givenSigma = t.fit.givenSigma;
+    fit.rSquare = q.r * q.r;
+    if (!appendGoodnessOfFit(t.chart, &t.out.block, fit)) throw ResultTextFailure{};
 }
 
+// The parameters with their uncertainties when the fit gives them; the
+// table takes the uncertainties of the methods that give a column for them.
 void writeParameters(RegressionText& t) {
     const int16_t d = t.fit.degree;
     const double* u = t.fit.uncertainties;
+    const bool column = u && hasUncertaintyKind(t.curve.options6);
     for (int i = 0; i <= d; ++i) {
         const char letter = static_cast<char>('a' + i);
         std::string text = std::string(1, letter) + " = " + t.out.resultNumber(t.fit.coefficients[i]);
@@ -103,8 +102,9 @@ void writeParameters(RegressionText& t) {
         t.out.line(text);
         t.out.cell(i + 1, 0, std::string(1, letter));
         t.out.cell(i + 1, 1, t.out.plainNumber(t.fit.coefficients[i], 12));
-        if (u) t.out.cell(i + 1, 2, t.out.plainNumber(u[i], 12));
+        if (column) t.out.cell(i + 1, 2, t.out.plainNumber(u[i], 12));
     }
+    if (u && !appendErrorSourceLine(&t.out.block, t.fit.givenSigma)) throw ResultTextFailure{};
 }
 
 void writeBlock(RegressionText& t, const RegressionQuality& q) {
@@ -117,7 +117,8 @@ void writeBlock(RegressionText& t, const RegressionQuality& q) {
     t.out.line(resultColumnName(t.chart, c.yColumn));
     t.out.line(styledResultPrefix(t.chart));
     t.out.line(titleOf(d, q.m));
-    if (uncertainties && !(c.options6 & fo::lineFitWithUncertainties)) writeGoodnessOfFit(t, q);
+    if (t.fit.uncertainties && !(c.options6 & fo::lineFitWithUncertainties)) writeGoodnessOfFit(t, q);
+    if (uncertainties && !(c.options6 & fo::lineFitWithUncertainties)) t.out.cell(0, 2, "Uncertainties:");
     t.out.line(d == 1 ? "y = a + bx" : "y = a + bx + ...");
     t.out.cell(0, 0, formulaText(t.fit.coefficients, d));
     t.out.cell(0, 1, "Values:");

@@ -29,7 +29,8 @@ constexpr uint32_t uncertaintyKinds = 0x28880;
 // (d + 2 entries, entry d + 1 chi-square or the highest coefficient again)
 // and `uncertainties` (d + 2 entries, the last one chi-square; null for a
 // fit without them); an orthogonal fit gives in addition `orthogonal`
-// (d + 1 entries) and its recurrence arrays `alpha` and `beta`.
+// (d + 1 entries) and its recurrence arrays `alpha` and `beta`, and the
+// uncertainties of its power series.
 struct RegressionResult {
     const double* orthogonal;
     const double* alpha;
@@ -37,6 +38,9 @@ struct RegressionResult {
     const double* uncertainties;
     const double* coefficients;
     int16_t degree;
+    // The uncertainties come from the points' given sigma; without it they
+    // are scaled by the residual variance.
+    bool givenSigma = false;
 };
 
 // The goodness of fit over the points of x[1..n] inside the curve's fit

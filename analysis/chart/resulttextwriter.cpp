@@ -35,12 +35,19 @@ std::string ResultTextWriter::plainNumber(double value, int16_t decimals) const 
     return text;
 }
 
+std::string ResultTextWriter::rangeNumber(double value) const {
+    // The result format writes 0 in exponent form ("0E+00"); an end of the
+    // range at 0 reads as the number it is.
+    if (value == 0) return "0";
+    return resultNumber(value);
+}
+
 std::string ResultTextWriter::fitRangeLine(const ChartCurve& curve, const ChartAxis* xAxis) const {
     constexpr int kFitFrom = 6, kFitTo = 7; // ChartCurve::shapeValues
     const double from = std::min(curve.shapeValues[kFitFrom], curve.shapeValues[kFitTo]);
     const double to = std::max(curve.shapeValues[kFitFrom], curve.shapeValues[kFitTo]);
     if (isDateAxis(xAxis)) return formatAxisDate(xAxis, from) + " <= x\n<= " + formatAxisDate(xAxis, to);
-    return resultNumber(from) + " <= x <= " + resultNumber(to);
+    return rangeNumber(from) + " <= x <= " + rangeNumber(to);
 }
 
 std::string resultColumnName(const Chart* chart, int32_t column) {

@@ -33,6 +33,8 @@ struct ResultTextWriter {
     std::string resultNumber(double value) const;
     // A number with the decimals given and the format's decimal character.
     std::string plainNumber(double value, int16_t decimals) const;
+    // An end of a range: a number in the result format, 0 as "0".
+    std::string rangeNumber(double value) const;
     // The curve's fit range, "from <= x <= to", in dates on a date axis.
     std::string fitRangeLine(const ChartCurve& curve, const ChartAxis* xAxis) const;
 };

@@ -29,7 +29,8 @@ struct StatisticsLine {
     bool shown[kStatisticsColumns + 1] = {};
 };
 
-// The values of the column and the least n at which each is shown.
+// The values of the column and the least n at which each is shown; the
+// values are in the order selectOrderStatistics leaves them.
 void fillLine(const ColumnStatistics& s, double sum, bool anyValue, const double* sorted, StatisticsLine* line) {
     const int32_t n = s.n;
     const double mean = n > 0 ? sum / n : 0.0;
@@ -85,10 +86,11 @@ int16_t writeColumnLine(TableDocument* table, const Chart* chart, int32_t column
     if (!setCellText(table, column, 0, name, 0)) return 0;
     double* sorted = nullptr;
     int32_t n = 0;
-    if (!collectSortedColumn(const_cast<Chart*>(chart), column, &sorted, &n)) {
+    if (!collectColumnValues(const_cast<Chart*>(chart), column, &sorted, &n)) {
         alertMessage(ids::graph::outOfMemory);
         return 0;
     }
+    selectOrderStatistics(sorted, n);
     ColumnStatistics s{};
     computeSortedStatistics(sorted, n, &s);
     double sum = 0;

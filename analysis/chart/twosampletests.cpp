@@ -51,7 +51,9 @@ struct TText {
 };
 TText textOf(const TTestResult& r) {
     TText v{};
-    if (r.beyond)
+    if (r.beyond && r.t < 0)
+        std::snprintf(v.text, sizeof v.text, "<%.4lf", -kLargestT);
+    else if (r.beyond)
         std::snprintf(v.text, sizeof v.text, ">%.4lf", kLargestT);
     else
         std::snprintf(v.text, sizeof v.text, "%.4lf", r.t);
@@ -64,7 +66,7 @@ TTestResult tOfSpread(double difference, double spread, long df) {
         r.t = difference / spread;
         r.p = twoTailedTProbability(static_cast<double>(df), r.t);
     } else if (difference != 0) {
-        r.t = kLargestT;
+        r.t = difference < 0 ? -kLargestT : kLargestT;
         r.p = 0.0;
         r.beyond = 1;
     }
@@ -91,11 +93,11 @@ void commonRows(const Chart* chart, const SampleSummary& first, const SampleSumm
 }
 
 void meansOfIndependentSamples(const SampleSummary& a, const SampleSummary& b, std::string* text) {
-    text->append("\n\nComparison of means for two independant distributions with same std. deviation:\n");
+    text->append("\n\nComparison of means for two independent distributions with same std. deviation:\n");
     const TTestResult student = studentT(a, b);
     appendFormatted(text, "df = %ld \tStudent's t = %s \tError prob. (two tailed) = %.4f", student.df,
                     textOf(student).text, student.p);
-    text->append("\n\nComparison of means for two independant distributions with different std. deviation:\n");
+    text->append("\n\nComparison of means for two independent distributions with different std. deviation:\n");
     const TTestResult welch = welchT(a, b);
     appendFormatted(text, "df = %ld \tWelch's t = %s \tError prob. (two tailed) = %.4f", welch.df, textOf(welch).text,
                     welch.p);
@@ -125,7 +127,7 @@ double fProbability(double f, double df1, double df2) {
 }
 
 void variancesOfIndependentSamples(const SampleSummary& a, const SampleSummary& b, std::string* text) {
-    text->append("\n\nComparison of variances for two independant distributions:\n");
+    text->append("\n\nComparison of variances for two independent distributions:\n");
     const FTestResult r = fisherF(a, b);
     // The probability is that of the F itself, also where the F shown is cut.
     const bool cut = r.f > kLargestF;
@@ -273,7 +275,7 @@ TTestResult studentT(const SampleSummary& a, const SampleSummary& b) {
     const double n1 = a.count, n2 = b.count;
     const long df = static_cast<long>(a.count) + b.count - 2;
     const double pooled = ((n1 - 1) * a.variance + (n2 - 1) * b.variance) / static_cast<double>(df);
-    return tOfSpread(std::fabs(a.mean - b.mean), std::sqrt(std::max(0.0, pooled) * (1 / n1 + 1 / n2)), df);
+    return tOfSpread(a.mean - b.mean, std::sqrt(std::max(0.0, pooled) * (1 / n1 + 1 / n2)), df);
 }
 
 TTestResult welchT(const SampleSummary& a, const SampleSummary& b) {
@@ -286,7 +288,7 @@ TTestResult welchT(const SampleSummary& a, const SampleSummary& b) {
         const double c = share1 / s;
         df = static_cast<long>(1.0 / (c * c / (n1 - 1) + (1 - c) * (1 - c) / (n2 - 1)));
     }
-    return tOfSpread(std::fabs(a.mean - b.mean), s > kTinySpread ? std::sqrt(s) : 0.0, df);
+    return tOfSpread(a.mean - b.mean, s > kTinySpread ? std::sqrt(s) : 0.0, df);
 }
 
 int16_t pairedT(const Chart* chart, const SampleSummary& a, const SampleSummary& b, TTestResult* result,
@@ -296,7 +298,7 @@ int16_t pairedT(const Chart* chart, const SampleSummary& a, const SampleSummary&
     const long df = *n - 1;
     *covariance /= static_cast<double>(df);
     const double d = std::max(0.0, a.variance + b.variance - 2 * *covariance);
-    *result = tOfSpread(std::fabs(a.mean - b.mean), std::sqrt(d / *n), df);
+    *result = tOfSpread(a.mean - b.mean, std::sqrt(d / *n), df);
     return 1;
 }
 

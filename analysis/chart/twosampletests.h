@@ -52,9 +52,10 @@ int16_t pearsonCorrelation(const Chart* chart, const SampleSummary& first, const
 // The two-tailed error probability of a t with df degrees of freedom.
 double twoTailedTProbability(double df, double t);
 
-// A t of |difference| / spread. A spread of 0 (no spread at all) gives
-// beyond = 1 (t shown as ">2000.0000", p 0), or t 0 with p 1 when the
-// difference is 0 too.
+// A t of difference / spread, the first sample's mean less the second's: it
+// keeps its sign. A spread of 0 (no spread at all) gives beyond = 1 (t shown
+// as ">2000.0000", or "<-2000.0000" for a negative difference, p 0), or t 0
+// with p 1 when the difference is 0 too.
 struct TTestResult {
     long df;
     double t;

@@ -20,9 +20,6 @@
 
 namespace {
 
-// Where the first text goes on an empty page, in document units.
-constexpr int32_t kStatisticsX = 10000;
-constexpr int32_t kStatisticsY = 10000;
 // A graph window name is "<title> <number>".
 constexpr int32_t kMaxStatisticsNumber = 32767;
 
@@ -102,7 +99,8 @@ int16_t showStatisticsText(Chart* chart) {
         freeMem(text);
         return 0;
     }
-    // Below the texts shown before while the page has room, as one undo step.
+    // Below the texts shown before, on the page (grown when full), in view,
+    // as one undo step.
     const int16_t inserted =
         insertStatisticsText(static_cast<QplWindow*>(chart->statisticsWindow), text, chart->legendStyle.charStyle);
     freeMem(text);
@@ -116,7 +114,5 @@ int16_t showStatisticsText(Chart* chart) {
 int16_t insertStatisticsText(QplWindow* graphFrame, const char* text, const CharStyle& style) {
     GraphDocument* d = openGraphDocument(graphFrame);
     if (!d || !text) return 0;
-    int32_t width = 0, height = 0;
-    return insertTextElement(graphFrame, kStatisticsX, kStatisticsY, &width, &height, text, statisticsFormat(d, style),
-                             0);
+    return appendTextToPage(graphFrame, text, statisticsFormat(d, style));
 }

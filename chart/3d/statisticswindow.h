@@ -12,8 +12,9 @@ struct QplWindow;
 int16_t showStatisticsText(Chart* chart);
 
 // Inserts the markup text as a text element of the graph window, at the
-// place of the statistics texts: (10000, 10000) on an empty page, else below
-// or beside the last element (insertTextElement), as one undo step. A style
-// without font or size takes the document's text font and size. 1, or 0 when
-// it could not be made.
+// place of the statistics texts: the top-left corner of an empty page, else
+// below the last element, the page grown to hold it when full, and scrolled
+// into view (appendTextToPage), as one undo step. A style without font or
+// size takes the document's text font and size. 1, or 0 when it could not be
+// made.
 int16_t insertStatisticsText(QplWindow* graphFrame, const char* text, const CharStyle& style);

@@ -23,6 +23,7 @@
 #include "framework/files/files.h"
 #include "framework/files/paths.h"
 #include "framework/files/streamfile.h"
+#include "framework/files/targetname.h"
 #include "framework/resources/reslib.h"
 #include "framework/resources/systemvalues.h"
 #include "views/fileselect.h"
@@ -331,7 +332,7 @@ void saveListFile(FileListState* s) {
         char path[kMaxPath];
         if (!chooseListFile(s, ids::graph::saveFileListTitle, 1, path)) return;
         if (std::strlen(path) + 4 >= sizeof path) continue;
-        setFileExtension(path, "QLI");
+        setFormatExtension(path, "QLI");
         if (!mayWriteListFile(path)) continue;
         if (!writeFileListFile(path, s->list)) showMessage(ids::graph::fileNotSaved, 1, path);
         return;
@@ -341,6 +342,7 @@ void saveListFile(FileListState* s) {
 void loadListFile(FileListState* s) {
     char path[kMaxPath];
     if (!chooseListFile(s, ids::graph::loadFileListTitle, 0, path)) return;
+    findFileInAnyCase(path, path); // a list named in another case than on disk
     if (getFileType(path) != kListFileType || !fileExists(path)) {
         showMessage(ids::graph::fileDamaged, 1, path);
         return;

@@ -18,6 +18,53 @@ double quantileAt(const double* sorted, int32_t n, double p) {
     return (at(whole) + at(whole + 1)) / 2.0;
 }
 
+namespace {
+
+// The 1-based positions whose quantiles computeSortedStatistics takes, for
+// n > 2: median, hinges and the percentiles.
+constexpr int kQuantilePositions = 11;
+void quantilePositions(int32_t n, double* positions) {
+    const double m = n + 1.0;
+    const double h = (std::floor(m / 2.0) + 1.0) / 2.0;
+    const double all[kQuantilePositions] = {m / 2.0,  h,        m - h,    0.01 * m, 0.05 * m, 0.10 * m,
+                                            0.25 * m, 0.75 * m, 0.90 * m, 0.95 * m, 0.99 * m};
+    for (int k = 0; k < kQuantilePositions; ++k) positions[k] = all[k];
+}
+
+// Puts the order statistics of the 0-based ranks[0..count) (ascending, each
+// in [lo, hi)) into their places of values[lo..hi): each selection splits
+// the range, and the ranks below and above it are selected in the parts.
+void selectRanks(double* values, int32_t lo, int32_t hi, const int32_t* ranks, int count) {
+    if (count == 0 || hi - lo < 2) return;
+    const int middle = count / 2;
+    const int32_t k = ranks[middle];
+    std::nth_element(values + lo, values + k, values + hi);
+    selectRanks(values, lo, k, ranks, middle);
+    selectRanks(values, k + 1, hi, ranks + middle + 1, count - middle - 1);
+}
+
+} // namespace
+
+void selectOrderStatistics(double* values, int32_t n) {
+    if (n < 2) return;
+    int32_t ranks[2 * kQuantilePositions + 2];
+    int count = 0;
+    ranks[count++] = 0;
+    ranks[count++] = n - 1;
+    if (n > 2) {
+        double positions[kQuantilePositions];
+        quantilePositions(n, positions);
+        for (double p : positions) {
+            const double whole = std::floor(p);
+            for (double pos : {whole, whole + 1})
+                ranks[count++] = static_cast<int32_t>(std::clamp(pos, 1.0, static_cast<double>(n))) - 1;
+        }
+    }
+    std::sort(ranks, ranks + count);
+    count = static_cast<int>(std::unique(ranks, ranks + count) - ranks);
+    selectRanks(values, 0, n, ranks, count);
+}
+
 int16_t computeSortedStatistics(const double* sorted, int32_t n, ColumnStatistics* out) {
     ColumnStatistics s{};
     s.n = std::max(n, 0);
@@ -27,11 +74,11 @@ int16_t computeSortedStatistics(const double* sorted, int32_t n, ColumnStatistic
     for (double* v : order) *v = kMissingValue;
     s.mean = s.standardDeviation = kMissingValue;
     if (n > 2) {
-        const double m = n + 1.0;
-        s.median = quantileAt(sorted, n, m / 2.0);
-        const double h = (std::floor(m / 2.0) + 1.0) / 2.0;
-        s.lowerHinge = quantileAt(sorted, n, h);
-        s.upperHinge = quantileAt(sorted, n, m - h);
+        double positions[kQuantilePositions];
+        quantilePositions(n, positions);
+        s.median = quantileAt(sorted, n, positions[0]);
+        s.lowerHinge = quantileAt(sorted, n, positions[1]);
+        s.upperHinge = quantileAt(sorted, n, positions[2]);
         s.spread = s.upperHinge - s.lowerHinge;
         const double notch = 1.58 * s.spread / std::sqrt(static_cast<double>(n));
         s.notchLow = s.median - notch;
@@ -40,14 +87,8 @@ int16_t computeSortedStatistics(const double* sorted, int32_t n, ColumnStatistic
         s.innerHigh = s.upperHinge + 1.5 * s.spread;
         s.outerLow = s.lowerHinge - 3.0 * s.spread;
         s.outerHigh = s.upperHinge + 3.0 * s.spread;
-        s.p1 = quantileAt(sorted, n, 0.01 * m);
-        s.p5 = quantileAt(sorted, n, 0.05 * m);
-        s.p10 = quantileAt(sorted, n, 0.10 * m);
-        s.p25 = quantileAt(sorted, n, 0.25 * m);
-        s.p75 = quantileAt(sorted, n, 0.75 * m);
-        s.p90 = quantileAt(sorted, n, 0.90 * m);
-        s.p95 = quantileAt(sorted, n, 0.95 * m);
-        s.p99 = quantileAt(sorted, n, 0.99 * m);
+        double* percentiles[] = {&s.p1, &s.p5, &s.p10, &s.p25, &s.p75, &s.p90, &s.p95, &s.p99};
+        for (int k = 0; k < 8; ++k) *percentiles[k] = quantileAt(sorted, n, positions[3 + k]);
         s.minimum = sorted[0];
         s.maximum = sorted[n - 1];
     }
@@ -65,7 +106,7 @@ int16_t computeSortedStatistics(const double* sorted, int32_t n, ColumnStatistic
     return n >= 2 ? 1 : 0;
 }
 
-int16_t collectSortedColumn(Chart* chart, int32_t column, double** values, int32_t* count) {
+int16_t collectColumnValues(Chart* chart, int32_t column, double** values, int32_t* count) {
     *values = nullptr;
     *count = 0;
     const ChartDataStore& store = chart->dataStore;
@@ -88,19 +129,25 @@ int16_t collectSortedColumn(Chart* chart, int32_t column, double** values, int32
         const double v = store.cells[r][column];
         if (v < kMissingValue) block[k++] = v;
     }
-    std::sort(block, block + n);
     *values = block;
     *count = n;
+    return 1;
+}
+
+int16_t collectSortedColumn(Chart* chart, int32_t column, double** values, int32_t* count) {
+    if (!collectColumnValues(chart, column, values, count)) return 0;
+    if (*values) std::sort(*values, *values + *count);
     return 1;
 }
 
 int16_t computeColumnStatistics(Chart* chart, int32_t column, ColumnStatistics* out) {
     double* values = nullptr;
     int32_t n = 0;
-    if (!collectSortedColumn(chart, column, &values, &n)) {
+    if (!collectColumnValues(chart, column, &values, &n)) {
         computeSortedStatistics(nullptr, 0, out);
         return 0;
     }
+    selectOrderStatistics(values, n);
     const int16_t ok = computeSortedStatistics(values, n, out);
     freeMem(values);
     return ok;

@@ -43,6 +43,17 @@ double quantileAt(const double* sorted, int32_t n, double p);
 // mean and deviation need n >= 2. 1 when n >= 2, else 0.
 int16_t computeSortedStatistics(const double* sorted, int32_t n, ColumnStatistics* out);
 
+// Reorders the n values so that every place computeSortedStatistics reads
+// holds what it would hold in the sorted values: the least and the largest
+// value and the neighbours of each quantile's position. O(n): a few
+// selections, no sort.
+void selectOrderStatistics(double* values, int32_t n);
+
+// The valid values of the column (rows 1..rows) in row order, copied into a
+// block of allocMem that the caller frees with freeMem (null when there are
+// none). 0 and the chart's error bit when memory ran out, else 1.
+int16_t collectColumnValues(Chart* chart, int32_t column, double** values, int32_t* count);
+
 // The valid values of the column (rows 1..rows), sorted ascending into a
 // block of allocMem that the caller frees with freeMem (null when there are
 // none). The data store is not changed. 0 and the chart's error bit when
@@ -50,6 +61,6 @@ int16_t computeSortedStatistics(const double* sorted, int32_t n, ColumnStatistic
 int16_t collectSortedColumn(Chart* chart, int32_t column, double** values, int32_t* count);
 
 // computeSortedStatistics over the column's valid values; the store is not
-// changed (the values are sorted in a copy). A column outside the store
+// changed (the order statistics are selected in a copy). A column outside the store
 // counts as empty. 0 also when memory ran out (the chart's error bit set).
 int16_t computeColumnStatistics(Chart* chart, int32_t column, ColumnStatistics* out);

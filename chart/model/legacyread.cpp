@@ -411,7 +411,7 @@ int readChartData(Chart* chart, int16_t version, StreamFile* stream, DynArray* f
         converted = 0;
     }
     if (!converted) {
-        debugMessage("Fehler in rpres version40ToVersion41");
+        debugMessage("Error in rpres version40ToVersion41");
         return 0;
     }
     return 1;

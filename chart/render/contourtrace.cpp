@@ -170,22 +170,22 @@ bool reachBorder(TraceContext* c, Border border, int32_t* i, int32_t* j) {
         case kRightBorder:
             *j = c->lastJ;
             consistent = isHigh(c, *i, c->lastJ);
-            format = "goclockRight Znr: %d Spnr.: %d";
+            format = "goclockRight row: %d column: %d";
             break;
         case kBottomBorder:
             *i = c->lastI;
             consistent = !isHigh(c, c->lastI, *j);
-            format = "goclockBottom Znr: %d Spnr.: %d";
+            format = "goclockBottom row: %d column: %d";
             break;
         case kLeftBorder:
             *j = c->firstJ;
             consistent = !isHigh(c, *i, c->firstJ);
-            format = "goclockLeft Znr: %d Spnr.: %d";
+            format = "goclockLeft row: %d column: %d";
             break;
         case kTopBorder:
             *i = c->firstI;
             consistent = isHigh(c, c->firstI, *j);
-            format = "goclockTop Znr: %d Spnr.: %d";
+            format = "goclockTop row: %d column: %d";
             break;
     }
     if (c->borderRepeat == 1) recordPoint(c, c->current);
@@ -218,7 +218,7 @@ bool stepIntoCell(TraceContext* c, int32_t* i, int32_t* j) {
             r = *i - 1;
             if (r < c->firstI) return reachBorder(c, kTopBorder, i, j);
             break;
-        default: debugMessage("Gibts nicht in findCuts"); return false;
+        default: debugMessage("No such border in findCuts"); return false;
     }
     const bool anti = isHigh(c, r, k + 1) && isHigh(c, r + 1, k);
     const bool main = isHigh(c, r, k) && isHigh(c, r + 1, k + 1);

@@ -55,7 +55,11 @@ int32_t bitmapInfoFieldBytes(int32_t size) {
         case 32:
         case 36:
         case 40:
-        case kOs2BmpInfoSize: return size - 4;
+        case 52:
+        case 56:
+        case kOs2BmpInfoSize:
+        case kBmpV4InfoSize:
+        case kBmpV5InfoSize: return size - 4;
         default: return -1;
     }
 }
@@ -91,6 +95,13 @@ bool loadBitmapInfoHeader(std::span<const uint8_t> fields, int32_t size, BitmapI
     h.xPelsPerMeter = static_cast<int32_t>(os::loadLe32(p + 20));
     h.yPelsPerMeter = static_cast<int32_t>(os::loadLe32(p + 24));
     if (size >= 36) h.coloursUsed = static_cast<int32_t>(os::loadLe32(p + 28));
+    // The Windows headers beyond 40 bytes carry the masks; the OS/2 header
+    // of 64 bytes has other fields there.
+    if (size >= 52 && size != kOs2BmpInfoSize) {
+        h.redMask = os::loadLe32(p + 36);
+        h.greenMask = os::loadLe32(p + 40);
+        h.blueMask = os::loadLe32(p + 44);
+    }
     *out = h;
     return true;
 }

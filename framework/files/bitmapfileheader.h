@@ -2,7 +2,8 @@
 // offset of the bits) and the 64-byte information header of the OS/2 2.x
 // layout, which the bitmap file writers and the clipboard's bitmap files
 // share, and the reading side of every layout the picture import takes (the
-// old 12-byte core header, the Windows headers of 32, 36 and 40 bytes, the
+// old 12-byte core header, the Windows headers of 32 to 56 bytes and of
+// versions 4 and 5, the
 // OS/2 2.x header). Everything little-endian; the palette (blue, green, red, 0 per
 // entry) follows the headers for 8 or fewer bits per pel, then the rows.
 #pragma once
@@ -56,7 +57,7 @@ constexpr int32_t kCoreHeaderPelsPerMeter = 3622;
 
 // What an information header of any layout says.
 struct BitmapInfoHeader {
-    int32_t size; // 12, 32, 36, 40 or 64
+    int32_t size; // 12, 32, 36, 40, 52, 56, 64, 108 or 124
     int32_t width;
     int32_t height; // negative: rows stored top-down
     int16_t planes;
@@ -66,7 +67,18 @@ struct BitmapInfoHeader {
     int32_t xPelsPerMeter; // kCoreHeaderPelsPerMeter for core headers
     int32_t yPelsPerMeter;
     int32_t coloursUsed; // 0 where the layout has none
+    // The red, green and blue masks of BI_BITFIELDS pixels, where the
+    // header holds them (52 bytes and more); 0 elsewhere.
+    uint32_t redMask, greenMask, blueMask;
 };
+
+// The Windows headers of 52 and 56 bytes (with colour masks) and the
+// version 4 and 5 headers of 108 and 124 bytes (with colour space, gamma
+// and ICC profile fields, which the reader passes over).
+constexpr int32_t kBmpV4InfoSize = 108;
+constexpr int32_t kBmpV5InfoSize = 124;
+// The longest information header read.
+constexpr int32_t kBmpMaxInfoSize = kBmpV5InfoSize;
 
 // The bytes of an information header of `size` that follow its size word,
 // or -1 for a size no layout has.

@@ -2,7 +2,6 @@
 #include "framework/files/chosenpath.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -17,24 +16,6 @@ void copyOut(char* out, const std::string& text) {
 }
 
 } // namespace
-
-void addDefaultExtension(char* path, const char* ext) {
-    const char* separator = std::strrchr(path, '/');
-    const char* name = separator ? separator + 1 : path;
-    if (std::strchr(name, '.')) return;
-    bool lower = false;
-    for (const char* c = name; *c; ++c) {
-        if (std::isupper(static_cast<unsigned char>(*c))) {
-            lower = false;
-            break;
-        }
-        if (std::islower(static_cast<unsigned char>(*c))) lower = true;
-    }
-    std::string e = ext;
-    if (lower)
-        for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    copyOut(path, std::string(path) + '.' + e);
-}
 
 void joinChosenPath(char* out, const char* dir, const char* name) {
     if (name && name[0] == '/')

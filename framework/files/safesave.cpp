@@ -9,7 +9,9 @@
 #include "platform/os/file.h"
 #include "platform/os/savefile.h"
 
-int16_t beginSafeSave(StreamFile* stream, const char* target, char* workPath) {
+namespace {
+
+int16_t beginSave(StreamFile* stream, const char* target, char* workPath, bool noted) {
     std::string real;
     if (!os::resolveSaveTarget(target, real) || real.size() >= static_cast<size_t>(kMaxPath)) {
         stream->status = kStreamOpenFailed;
@@ -19,15 +21,35 @@ int16_t beginSafeSave(StreamFile* stream, const char* target, char* workPath) {
     }
     char dir[kMaxPath];
     splitPath(real.c_str(), dir, nullptr);
-    return createNotedTempStream(stream, dir, workPath);
+    return noted ? createNotedTempStream(stream, dir, workPath) : createTempStream(stream, dir, workPath);
+}
+
+bool commitSave(StreamFile* stream, const char* target, const char* workPath) {
+    std::string real;
+    const bool ok =
+        closeStream(stream) && os::resolveSaveTarget(target, real) && os::commitWorkFile(workPath, real.c_str());
+    if (!ok) os::removeFile(workPath);
+    return ok;
+}
+
+} // namespace
+
+int16_t beginSafeSave(StreamFile* stream, const char* target, char* workPath) {
+    return beginSave(stream, target, workPath, true);
 }
 
 int16_t finishSafeSave(StreamFile* stream, const char* target, const char* workPath) {
-    std::string real;
-    bool ok = closeStream(stream) && os::resolveSaveTarget(target, real) && os::commitWorkFile(workPath, real.c_str());
-    if (!ok) os::removeFile(workPath);
+    const bool ok = commitSave(stream, target, workPath);
     forgetWorkFile(workPath);
     return ok ? 1 : 0;
+}
+
+int16_t beginUnnotedSave(StreamFile* stream, const char* target, char* workPath) {
+    return beginSave(stream, target, workPath, false);
+}
+
+int16_t finishUnnotedSave(StreamFile* stream, const char* target, const char* workPath) {
+    return commitSave(stream, target, workPath) ? 1 : 0;
 }
 
 namespace {

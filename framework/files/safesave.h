@@ -34,5 +34,11 @@ int16_t finishSafeSave(StreamFile* stream, const char* target, const char* workP
 // has no hard links, the backup is then a copy of the unchanged target), and
 // the result is 0.
 int16_t finishSafeSaveKeepingBackup(StreamFile* stream, const char* target, const char* workPath);
+// beginSafeSave and finishSafeSave without noting the work file: for a
+// process that must not touch the settings directory (the desktop's
+// thumbnailer). A work file such a save leaves behind when it is killed is
+// not removed by a later start. Give up with abandonSafeSave.
+int16_t beginUnnotedSave(StreamFile* stream, const char* target, char* workPath);
+int16_t finishUnnotedSave(StreamFile* stream, const char* target, const char* workPath);
 // Gives up: closes the stream and deletes the work file.
 void abandonSafeSave(StreamFile* stream, const char* workPath);

@@ -50,6 +50,10 @@ enum QplItemKind : uint8_t {
 
 // State bit: scale with 16 pixels per character row instead of the dialog font.
 constexpr uint16_t kItemStateFixedScale = 0x0080;
+// Flag bit of a static text (subkind 28) made by the program: the text is
+// shown as it is, without a '[' or '~' taken for a mnemonic marker (message
+// texts, which hold file names). No template sets it.
+constexpr uint16_t kItemFlagLiteralText = 0x2000;
 
 // Text record of subkinds 21, 22, 29, 30 (28 bytes in the file). The strings
 // point into the loaded resource.

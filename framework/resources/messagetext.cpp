@@ -143,7 +143,9 @@ bool layoutMessageBox(const char* text, int16_t defaultButton, const char* butto
     }
     for (int32_t i = 0; i < n; ++i) {
         const std::string& line = out.lines[static_cast<size_t>(i)];
-        it[8 + i] = item(0, itemString, 0, 0, line.c_str(), 2, 3 + i, static_cast<int32_t>(line.size()), 1);
+        // The message's own text (file names among it) is shown as it is.
+        it[8 + i] =
+            item(0, itemString, kItemFlagLiteralText, 0, line.c_str(), 2, 3 + i, static_cast<int32_t>(line.size()), 1);
     }
     // Tree links: 1, 2, the lines, then the buttons; the last button leads back to the root.
     it[0].head = 1;

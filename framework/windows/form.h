@@ -44,6 +44,7 @@ constexpr uint16_t touchExit = 0x0040;
 constexpr uint16_t hidden = 0x0080;
 constexpr uint16_t help = 0x0800;
 constexpr uint16_t marked = 0x1000;
+constexpr uint16_t literalText = kItemFlagLiteralText; // a static text shown as it is
 constexpr uint16_t noPointerFocus = 0x4000;
 constexpr uint16_t smallFont = 0x8000;
 } // namespace itemflag

@@ -115,7 +115,10 @@ ControlSpec specOf(const QplFormItem& it) {
         default: break;
     }
     switch (sub) {
-        case itemString: return {win::kStaticClass, win::ss::text, stripMnemonicMarker(text)};
+        case itemString:
+            if (it.flags & itemflag::literalText)
+                return {win::kStaticClass, win::ss::text | win::dt::literal, text ? text : ""};
+            return {win::kStaticClass, win::ss::text, stripMnemonicMarker(text)};
         case itemText: {
             auto* rec = static_cast<const QplTextRecord*>(it.data);
             uint32_t style = win::ss::text | (rec && rec->justification == 2 ? win::dt::center : 0);

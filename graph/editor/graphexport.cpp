@@ -8,8 +8,10 @@
 #include "framework/base/alert.h"
 #include "framework/files/files.h"
 #include "framework/files/paths.h"
+#include "framework/files/places.h"
 #include "framework/files/safesave.h"
 #include "framework/files/streamfile.h"
+#include "framework/files/targetname.h"
 #include "framework/windows/window.h"
 #include "graph/editor/pageformat.h"
 #include "graph/model/graphdocument.h"
@@ -38,12 +40,7 @@ int16_t prepareTarget(GraphDocument* d, const char* path, const char* extension,
     std::strcpy(out, path);
     // The file gets its format's extension; one the user typed for it keeps
     // its case.
-    char typed[kMaxPath];
-    getFileExtension(out, typed);
-    const char *a = typed, *b = extension;
-    while (*a && *b && std::toupper(static_cast<unsigned char>(*a)) == std::toupper(static_cast<unsigned char>(*b)))
-        ++a, ++b;
-    if (*a || *b) setFileExtension(out, extension);
+    setFormatExtension(out, extension);
     if (std::strlen(out) >= static_cast<size_t>(kMaxPath) - 1) return 0;
     if (checkReadOnly && isReadOnlyFile(out)) {
         showMessage(ids::graph::fileReadOnly, 1, out);
@@ -165,24 +162,45 @@ int16_t writeEpsPreview(GraphDocument* d, const char* target, char* previewPath)
     return 1;
 }
 
+// A font report kept in the work folder under the target's name, with its
+// extension in lower case ("figure.log"). It goes through a new work file
+// made there exclusively and renamed into place, so that nothing another
+// user placed under that name is written through; a report that cannot be
+// kept is left out.
+void keepFontReport(const char* report, const char* target, const char* extension) {
+    char dir[kMaxPath], name[kMaxPath], to[kMaxPath], work[kMaxPath], ext[8];
+    getTempDir(dir);
+    splitPath(target, nullptr, name);
+    lowerExtension(extension, ext);
+    if (std::strlen(dir) + std::strlen(name) + sizeof ext + 2 >= static_cast<size_t>(kMaxPath)) return;
+    setFileExtension(name, ext);
+    joinPath(to, dir, name);
+    int32_t size = 0;
+    StreamFile in{}, out{};
+    if (!getFileSize(report, &size) || !openStream(&in, report, 'r')) return;
+    if (!createTempStream(&out, dir, work)) {
+        closeStream(&in);
+        return;
+    }
+    bool copied = size == 0 || copyStreamBytes(&out, &in, size) != 0;
+    closeStream(&in);
+    copied = closeStream(&out) != 0 && copied;
+    if (!copied || !renameFile(work, to)) deleteFile(work);
+}
+
 // The PostScript driver reports the document's fonts in a file beside its
 // output, named after it with the extension LOG (or ERR when a font has no
-// PostScript form). Written beside the work file, the report takes the
-// target's name once the target is in place, and goes with a failed export.
-void moveFontReport(const char* work, const char* target, bool keep) {
+// PostScript form). Written beside the work file, the report never stays in
+// the user's folder: a finished export keeps it in the work folder, a failed
+// one drops it. A file of the user's named like the report is not touched.
+void moveFontReport(const char* work, bool keep, const char* target) {
     for (const char* extension : {"LOG", "ERR"}) {
-        char from[kMaxPath], to[kMaxPath];
+        char from[kMaxPath];
         std::strcpy(from, work);
         setFileExtension(from, extension);
         if (!exists(from)) continue;
-        std::strcpy(to, target);
-        setFileExtension(to, extension);
-        if (!keep || std::strcmp(from, to) == 0) {
-            if (!keep) deleteFile(from);
-            continue;
-        }
-        if (exists(to)) deleteFile(to);
-        if (!renameFile(from, to)) deleteFile(from);
+        if (keep) keepFontReport(from, target, extension);
+        deleteFile(from);
     }
 }
 
@@ -255,7 +273,7 @@ int16_t exportPostScript(GraphDocument* d, const char* path, const char* extensi
         char workPath[kMaxPath];
         std::strcpy(workPath, work.path);
         result = finishWorkPath(rendered, target, &work);
-        moveFontReport(workPath, target, result == 1);
+        moveFontReport(workPath, result == 1, target);
     }
     if (*preview) deleteFile(preview);
     return result;

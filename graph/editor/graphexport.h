@@ -51,8 +51,9 @@ struct GraphExportOps {
 // Installs `ops` (kept, not copied); null removes them.
 void setGraphExportOps(const GraphExportOps* ops);
 
-// Each takes the document and the target path first; the path's extension
-// is forced to the one named. The renderer writes a work file beside the
+// Each takes the document and the target path first; the path keeps an
+// extension of the format in its own case, and gets the format's in lower
+// case in place of none or another (setFormatExtension). The renderer writes a work file beside the
 // target, which replaces the target only once it is complete: a failed or
 // cancelled export leaves an existing target as it was and no file of its
 // own. 1 on success, else 0.

@@ -1,14 +1,19 @@
 // Reading and drawing the preview of graph files.
 #include "graph/editor/graphfilepreview.h"
 
+#include <cstring>
+#include <vector>
+
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
 #include "framework/files/chunkfile.h"
 #include "framework/files/filetype.h"
+#include "framework/files/regularstream.h"
 #include "framework/files/streamfile.h"
 #include "graphics/attributes.h"
 #include "graphics/draw.h"
 #include "graphics/imagefile.h"
+#include "graphics/pixelimage.h"
 #include "graphics/transform.h"
 #include "graphics/vgc.h"
 #include "resources/stringids.h"
@@ -47,6 +52,32 @@ void releaseImage(PixelImage* image) {
     freeMem(image);
 }
 
+// The preview record holds its rows from the picture's top down; the
+// program's bitmaps run from the bottom up. The rows unpacked and put in
+// the program's order; false (the record as it was) when the record is not
+// usable or memory is short.
+bool turnToProgramRows(PixelImage* image) {
+    if (!isImageUsable(*image)) return false;
+    if (image->encoding == 1) {
+        PixelImage raw{};
+        if (!unpackImage(&raw, image)) return false;
+        freeMem(image->data);
+        image->data = raw.data;
+        image->dataBytes = raw.dataBytes;
+        image->encoding = 0;
+    }
+    const size_t stride = static_cast<size_t>(image->bytesPerRow);
+    std::vector<uint8_t> swap(stride);
+    for (int32_t top = 0, bottom = image->height - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = image->data + top * stride;
+        uint8_t* b = image->data + bottom * stride;
+        std::memcpy(swap.data(), a, stride);
+        std::memcpy(a, b, stride);
+        std::memcpy(b, swap.data(), stride);
+    }
+    return true;
+}
+
 } // namespace
 
 int16_t readGraphPreview(const char* path, PixelImage** image) {
@@ -57,17 +88,30 @@ int16_t readGraphPreview(const char* path, PixelImage** image) {
 }
 
 PreviewRead readGraphPreviewQuietly(const char* path, PixelImage** image) {
+    const PreviewRead result = readGraphPreviewRecord(path, image);
+    if (result != PreviewRead::read) return result;
+    if (!turnToProgramRows(*image)) {
+        releaseImage(*image);
+        *image = nullptr;
+        return PreviewRead::none;
+    }
+    return result;
+}
+
+PreviewRead readGraphPreviewRecord(const char* path, PixelImage** image) {
     *image = nullptr;
     StreamFile stream{};
-    if (!openStream(&stream, path, 'r')) return PreviewRead::cannotOpen;
+    if (!openRegularStream(&stream, path)) return PreviewRead::cannotOpen;
     ChunkFile file{&stream, acceptPreviewChunk, 1, -1, 0};
     if (!writeChunkMagic(&file, kGraphFileMagic)) {
         closeStream(&stream);
         return PreviewRead::notGraphFile;
     }
     int16_t tag = 0;
-    if (nextChunk(&file, &tag) && tag == kPreviewChunk) *image = readImage(&stream, nullptr);
+    if (nextChunk(&file, &tag) && tag == kPreviewChunk) *image = readImageWithin(&stream, nullptr, kMaxPreviewPixels);
+    const bool tooLarge = !*image && stream.status == kImageTooLarge;
     closeStream(&stream);
+    if (tooLarge) return PreviewRead::tooLarge;
     // A picture without pixels shows as none.
     if (*image && ((*image)->width <= 0 || (*image)->height <= 0)) {
         releaseImage(*image);

@@ -11,6 +11,7 @@
 #include "framework/files/chosenpath.h"
 #include "framework/files/paths.h"
 #include "framework/files/safesave.h"
+#include "framework/files/targetname.h"
 #include "framework/resources/reslib.h"
 #include "views/fileselect.h"
 #include "framework/windows/window.h"
@@ -60,12 +61,15 @@ bool mayTakeName(GraphDocument* d, const char* target) {
 // The Save As dialog until a usable name is chosen; 0 when cancelled.
 int16_t chooseSaveName(GraphDocument* d, int16_t asTemplate, char* target) {
     char dir[kMaxPath];
-    if (!asTemplate && d->saveFolder[0])
-        std::snprintf(dir, sizeof dir, "%s", d->saveFolder);
-    else
-        getSaveStartDirectory(d->frameWindow, asTemplate, dir);
     char name[kMaxPath];
     proposeSaveName(d, asTemplate, name);
+    // The document's own name is offered in its own folder.
+    if (!asTemplate && d->saveFolder[0])
+        std::snprintf(dir, sizeof dir, "%s", d->saveFolder);
+    else if (!asTemplate && d->hasFile && std::strchr(d->fileName, '/'))
+        splitPath(d->fileName, dir, nullptr);
+    else
+        getSaveStartDirectory(d->frameWindow, asTemplate, dir);
     const char* filter =
         getResString(asTemplate ? ids::grapheditor::templateFilesFilter : ids::grapheditor::graphFilesFilter);
     const char* filters[1] = {filter ? filter : ""};
@@ -123,9 +127,10 @@ void proposeSaveName(const GraphDocument* d, int16_t asTemplate, char* out) {
     const int16_t form = graphPreferences().numberedNames;
     if (form & (numberedname::prefix | numberedname::suffix)) {
         nextNumberedName(out, kMaxPath - 4, (form & numberedname::prefix) ? 1 : 0, '_');
-        if (out[0]) setFileExtension(out, "QGF");
+        if (out[0]) setFileExtension(out, "qgf");
     } else {
-        out[0] = '\0';
+        // A drawing read from another format: its name as a graph file.
+        setFileExtension(out, "qgf");
     }
 }
 
@@ -142,7 +147,7 @@ int16_t saveGraphDocument(GraphDocument* d, const char* path, int16_t saveAs, in
     const bool user = frame && frame->ownerTag == 0;
     if (!copyPath(target, path && *path ? path : d->fileName)) return 0;
     if (!user) {
-        setFileExtension(target, "QGF");
+        addDefaultExtension(target, "QGF");
     } else if (saveAs) {
         if (!chooseSaveName(d, asTemplate, target)) return 0;
     } else if (isReadOnlyFile(target)) {

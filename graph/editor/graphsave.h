@@ -14,12 +14,13 @@ constexpr int16_t suffix = 0x40;
 
 // Saves the document under `path` (Save As in the user's windows asks for
 // the name, starting from `path` or the document's own). A document of a
-// pipe session or a macro is saved under `path` with the extension "QGF"
-// and no questions. A failed save leaves the file on disk (and its backup)
+// pipe session or a macro is saved under `path` as given, with ".qgf"
+// added only to a name without extension, and no questions. A failed save leaves the file on disk (and its backup)
 // as they were. 1 when saved, 0 when cancelled or failed (reported).
 int16_t saveGraphDocument(GraphDocument* document, const char* path, int16_t saveAs, int16_t asTemplate);
-// The name Save As proposes for the document: its own file name, a
-// numbered variant for a file of another format when the preference asks
-// for one (else ""), "*.QGF" or "*.MTL" without a file. `out` holds kMaxPath
+// The name Save As proposes for the document: its own file name; for a
+// file of another format its name with ".qgf", numbered when the preference
+// asks for it; "*.QGF" or "*.MTL" without a file. The dialog shows it in the
+// document's folder. `out` holds kMaxPath
 // bytes.
 void proposeSaveName(const GraphDocument* document, int16_t asTemplate, char* out);

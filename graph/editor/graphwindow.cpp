@@ -8,6 +8,8 @@
 #include "framework/base/memory.h"
 #include "framework/files/files.h"
 #include "framework/files/filetype.h"
+#include "framework/files/paths.h"
+#include "framework/files/targetname.h"
 #include "framework/resources/reslib.h"
 #include "framework/resources/systemvalues.h"
 #include "framework/windows/canvas.h"
@@ -278,6 +280,10 @@ QplWindow* findTableWindow(const char* path) {
 QplWindow* openGraphWindow(const char* path, int16_t asTemplate, int16_t allowMissing, int16_t show, int32_t ownerTag,
                            uint32_t frameStyle, int32_t windowFlags) {
     const bool hasPath = path && *path;
+    // A name given in another case than the file's (a script or stored
+    // document of the older platform) opens the file; the exact name wins.
+    char found[kMaxPath];
+    if (hasPath && !fileExists(path) && findFileInAnyCase(path, found) && fileExists(found)) path = found;
     const bool exists = hasPath && fileExists(path);
     if (!allowMissing && hasPath && !exists) return nullptr;
     if (!asTemplate && hasPath) {

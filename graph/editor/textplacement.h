@@ -37,3 +37,13 @@ CharStyle defaultCharStyle();
 // be measured or made (the document as it was).
 int16_t insertTextElement(QplWindow* window, int32_t x, int32_t y, int32_t* width, int32_t* height, const char* text,
                           const TextFormat& format, int16_t pick);
+
+// Makes the markup `text`, laid out in `format`, a new text element of the
+// graph window's document on its page: directly below the document's last
+// element, or for the first text at the page's top-left corner 1 cm inside
+// its edges (an empty document first gets its page afresh and shows it
+// whole). When the page does not hold the text there, the page grows to the
+// smallest paper format of its orientation that does (up to the largest).
+// One undo step; the view scrolls to the text when it is not wholly in view.
+// 1, or 0 when it could not be measured or made (the document as it was).
+int16_t appendTextToPage(QplWindow* window, const char* text, const TextFormat& format);

@@ -9,7 +9,7 @@ struct Vgc;
 
 // One row of the unit table (index = a document's `unit`, 0..4).
 struct MeasureUnit {
-    const char* name;      // "mm", "cm", "Zoll", "pt", "p"
+    const char* name;      // "mm", "cm", "in", "pt", "p"
     double cmPerUnit;      // as stored: "pt" is 0.0351 and "p" 0.0376
     double gridPresets[6]; // grid steps offered, in the unit
 };

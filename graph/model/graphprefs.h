@@ -15,7 +15,7 @@ struct GraphPreferences {
     int16_t paperFormat = 0;    // default paper format of new documents
     int16_t orientation = 1;    // default orientation of new documents
     int16_t unit = 0;           // default measurement unit
-    int16_t colourModel = 3;    // CMYK
+    int16_t colourModel = 0;    // RGB, as the screen shows colours; 3 (CMYK) once chosen
     int16_t outlineView = 0;    // 1: elements drawn as outlines
     int16_t undoOn = 1;         // the program-wide undo switch
     int32_t undoBytes = 200000; // undo memory budget of a window

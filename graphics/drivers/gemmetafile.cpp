@@ -332,8 +332,10 @@ void gemDefineFont(Vgc* vgc, int16_t fontId, const char* faceName) {
     writeEscape(s, escape);
 }
 
+// The page's side in tenths of a millimetre: the side the header's window
+// (the same page in device units) is drawn onto by a reader.
 int16_t pageTenthsOfMm(int32_t deviceUnits) {
-    const double v = deviceUnits / static_cast<double>(kResolution) * 254 - 200;
+    const double v = deviceUnits / static_cast<double>(kResolution) * 254;
     return static_cast<int16_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
 }
 

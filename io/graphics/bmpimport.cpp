@@ -2,6 +2,7 @@
 #include "io/graphics/bmpimport.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,12 @@ constexpr int32_t kNoCompression = 0;
 constexpr int32_t kRle8 = 1;
 constexpr int32_t kRle4 = 2;
 constexpr int32_t kRle24 = 4;
+// Pixels by colour masks (16 and 32 bits), with an alpha mask too; in the
+// Windows headers 4 and 5 say the bits are a JPEG or PNG picture.
+constexpr int32_t kBitfields = 3;
+constexpr int32_t kAlphaBitfields = 6;
+constexpr int32_t kJpeg = 4;
+constexpr int32_t kPng = 5;
 // Dots per inch when the resolution rounds to none.
 constexpr int16_t kFallbackDpi = 92;
 constexpr int32_t kMicronsPerInch = 25400;
@@ -69,20 +76,24 @@ struct RowProgress {
     }
 };
 
-// The 16-bit (5-5-5) or 32-bit row `in` as 24-bit pixels in `out`.
-void convertRow(const uint8_t* in, uint8_t* out, int32_t width, int32_t bits) {
+// One colour of a pixel by its mask, scaled to 8 bits.
+uint8_t maskedColour(uint32_t pixel, uint32_t mask) {
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask);
+    const uint64_t top = (uint64_t{mask} >> shift);
+    if (top == 255) return static_cast<uint8_t>((pixel & mask) >> shift);
+    const uint64_t value = (pixel & mask) >> shift;
+    return static_cast<uint8_t>(std::min<uint64_t>((value * 255 + top / 2) / top, 255));
+}
+
+// The 16-bit or 32-bit row `in` as 24-bit pixels in `out`, by the header's
+// colour masks (5-5-5 and 8-8-8 unless BI_BITFIELDS gives others).
+void convertRow(const uint8_t* in, uint8_t* out, int32_t width, const BitmapInfoHeader& h) {
     for (int32_t x = 0; x < width; ++x, out += 3) {
-        if (bits == 32) {
-            out[0] = in[4 * x];
-            out[1] = in[4 * x + 1];
-            out[2] = in[4 * x + 2];
-            continue;
-        }
-        const uint32_t v = os::loadLe16(in + 2 * x);
-        const auto scale = [](uint32_t five) { return static_cast<uint8_t>((five * 255 + 15) / 31); };
-        out[0] = scale(v & 31);
-        out[1] = scale((v >> 5) & 31);
-        out[2] = scale((v >> 10) & 31);
+        const uint32_t v = h.bitCount == 32 ? os::loadLe32(in + 4 * x) : os::loadLe16(in + 2 * x);
+        out[0] = maskedColour(v, h.blueMask);
+        out[1] = maskedColour(v, h.greenMask);
+        out[2] = maskedColour(v, h.redMask);
     }
 }
 
@@ -106,7 +117,7 @@ int16_t readUncompressed(BitmapReader* r, uint8_t* bits, const PixelImage& image
         const int32_t row = isTopDown(h) ? rows - 1 - i : i;
         uint8_t* target = bits + int64_t{row} * image.bytesPerRow;
         if (!readExact(r, converted ? source.data() : target, fileRow)) return 0;
-        if (converted) convertRow(source.data(), target, h.width, h.bitCount);
+        if (converted) convertRow(source.data(), target, h.width, h);
         if (!progress.update(r, i)) return 0;
     }
     return 1;
@@ -285,9 +296,20 @@ int16_t readFileHeaders(BitmapReader* r) {
 int16_t readBitmapInfoHeader(BitmapReader* r, int32_t size) {
     const int32_t fieldBytes = bitmapInfoFieldBytes(size);
     if (fieldBytes < 0) return 0;
-    uint8_t fields[kOs2BmpInfoSize];
+    uint8_t fields[kBmpMaxInfoSize];
     if (!readExact(r, fields, fieldBytes)) return 0;
     loadBitmapInfoHeader(std::span<const uint8_t>(fields, static_cast<size_t>(fieldBytes)), size, &r->info);
+    // After the 40-byte header the masks of BI_BITFIELDS follow it (red,
+    // green, blue, and alpha for the alpha kind).
+    const int32_t compression = r->info.compression;
+    const int32_t depth = r->info.bitCount;
+    if (size == 40 && (compression == kBitfields || compression == kAlphaBitfields) && (depth == 16 || depth == 32)) {
+        uint8_t masks[16];
+        if (!readExact(r, masks, compression == kBitfields ? 12 : 16)) return 0;
+        r->info.redMask = os::loadLe32(masks);
+        r->info.greenMask = os::loadLe32(masks + 4);
+        r->info.blueMask = os::loadLe32(masks + 8);
+    }
     std::fill(std::begin(r->palette), std::end(r->palette), 0);
     const int32_t bits = r->info.bitCount;
     if (bits < 1 || bits > 8) return 1;
@@ -306,18 +328,37 @@ int16_t readBitmapInfoHeader(BitmapReader* r, int32_t size) {
 int16_t describeBitmap(BitmapReader* r, PixelImage* image) {
     const BitmapInfoHeader& h = r->info;
     const int32_t bits = h.bitCount;
+    // A JPEG or PNG picture inside the file (Windows headers; an OS/2
+    // header's 4 is RLE24 and is for 24 bits only).
+    if (h.size != 64 && ((h.compression == kJpeg && bits != 24) || h.compression == kPng)) {
+        reportUnsupported(r, h.compression == kPng ? "BMP with embedded PNG is not supported"
+                                                   : "BMP with embedded JPEG is not supported");
+        return 0;
+    }
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
         reportUnsupported(r, "BMP unsupported bit count = %i\n", static_cast<int>(bits));
         return 0;
     }
+    const bool masked = (h.compression == kBitfields || h.compression == kAlphaBitfields) && h.size != 64;
     const bool compressionFits = h.compression == kNoCompression || (h.compression == kRle8 && bits == 8) ||
-                                 (h.compression == kRle4 && bits == 4) || (h.compression == kRle24 && bits == 24);
+                                 (h.compression == kRle4 && bits == 4) || (h.compression == kRle24 && bits == 24) ||
+                                 (masked && (bits == 16 || bits == 32));
     if (!compressionFits) {
         reportUnsupported(r, "BMP unsupported compression = %i\n", static_cast<int>(h.compression));
         return 0;
     }
     if (h.width <= 0 || h.height == 0 || h.height == INT32_MIN) {
         r->error = bitmaperror::read;
+        return 0;
+    }
+    if (!masked && (bits == 16 || bits == 32)) {
+        // Without BI_BITFIELDS: 5-5-5 and 8-8-8.
+        r->info.redMask = bits == 16 ? 0x7C00 : 0xFF0000;
+        r->info.greenMask = bits == 16 ? 0x03E0 : 0x00FF00;
+        r->info.blueMask = bits == 16 ? 0x001F : 0x0000FF;
+    }
+    if (masked && (h.redMask | h.greenMask | h.blueMask) == 0) {
+        reportUnsupported(r, "BMP with colour masks of no colour");
         return 0;
     }
     const int32_t depth = bits > 8 ? 24 : bits;
@@ -344,7 +385,9 @@ int16_t describeBitmap(BitmapReader* r, PixelImage* image) {
 
 int16_t readBitmapBits(BitmapReader* r, uint8_t* bits, PixelImage* image) {
     const int32_t compression = r->info.compression;
-    if (compression == kNoCompression) return readUncompressed(r, bits, *image);
+    if (compression == kNoCompression || ((compression == kBitfields || compression == kAlphaBitfields) &&
+                                          (r->info.bitCount == 16 || r->info.bitCount == 32)))
+        return readUncompressed(r, bits, *image);
     if (compression != kRle8 && compression != kRle4 && compression != kRle24) {
         reportUnsupported(r, "BMP unsupported compression = %i\n", static_cast<int>(compression));
         return 0;

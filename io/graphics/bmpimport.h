@@ -1,5 +1,7 @@
 // BMP files made into bitmap elements: the Windows and OS/2 layouts,
-// uncompressed or run-length encoded (RLE8, RLE4, RLE24). The header and
+// uncompressed, run-length encoded (RLE8, RLE4, RLE24) or of 16 and 32 bits
+// by colour masks (BI_BITFIELDS), with every header size up to the version 5
+// one of 124 bytes. The header and
 // pixel-row readers also serve the bitmaps inside Windows metafiles.
 #pragma once
 #include <cstdint>
@@ -40,7 +42,8 @@ struct BitmapReader {
 int16_t readBitmapInfoHeader(BitmapReader* reader, int32_t size);
 // Fills `image` (version, depth, resolution, size, stride; no palette, no
 // data) from the reader's header: depths 1, 4, 8 and 24 as they are, 16
-// (5-5-5) and 32 converted to 24 bits. 1; 0 with bitmaperror::unsupported
+// and 32 converted to 24 bits by their colour masks (5-5-5 and 8-8-8 unless
+// BI_BITFIELDS gives others). 1; 0 with bitmaperror::unsupported
 // (reported) for another depth, a compression that does not match it or a
 // size beyond the reader's limit, or with bitmaperror::read for a width or
 // height that is not positive.

@@ -8,13 +8,18 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
 #include "framework/files/streamfile.h"
+#include "framework/resources/reslib.h"
 #include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
 #include "graph/editor/units.h"
@@ -100,10 +105,14 @@ bool parseNumber(const std::string& text, double* out) {
 }
 
 // The header's $EXTMIN and $EXTMAX in either order, up to the ENTITIES
-// section. 1, or -1 when one is missing or damaged.
+// section; a file without a HEADER section starts with its entities. 1 when
+// all four were given as numbers, 0 when one is missing or no number (the
+// extents then come from the entities), -1 when the file ends before its
+// ENTITIES section.
 int16_t readExtents(DxfImportState* s) {
     enum Variable { none, extMin, extMax } current = none;
     bool have[4] = {}; // min x, min y, max x, max y
+    bool usable = true;
     double values[4] = {};
     DxfPair pair;
     for (;;) {
@@ -116,15 +125,45 @@ int16_t readExtents(DxfImportState* s) {
         }
         if (current == none || (pair.code != 10 && pair.code != 20)) continue;
         const int at = (current == extMax ? 2 : 0) + (pair.code == 20 ? 1 : 0);
-        if (!parseNumber(pair.value, &values[at])) return -1;
+        if (!parseNumber(pair.value, &values[at])) usable = false;
         have[at] = true;
     }
-    if (!(have[0] && have[1] && have[2] && have[3])) return -1;
+    if (!(usable && have[0] && have[1] && have[2] && have[3])) return 0;
     s->minX = values[0];
     s->minY = values[1];
     s->maxX = values[2];
     s->maxY = values[3];
     return 1;
+}
+
+// The extents of the vertices of the ENTITIES section, from the stream's
+// position to the section's end; the stream is put back where it was.
+// False when the position cannot be told or restored.
+bool measureEntities(DxfImportState* s) {
+    const int32_t start = tellStream(s->stream);
+    if (start < 0) return false;
+    bool inVertex = false, any[2] = {};
+    double low[2] = {0, 0}, high[2] = {0, 0};
+    DxfPair pair;
+    while (readPair(s->stream, &pair) == PairRead::ok) {
+        if (pair.code == 0) {
+            const std::string_view name = trimmed(pair.value);
+            if (name == "ENDSEC") break;
+            inVertex = name == "VERTEX";
+            continue;
+        }
+        double value = 0;
+        if (!inVertex || (pair.code != 10 && pair.code != 20) || !parseNumber(pair.value, &value)) continue;
+        const int axis = pair.code == 20 ? 1 : 0;
+        low[axis] = any[axis] ? std::min(low[axis], value) : value;
+        high[axis] = any[axis] ? std::max(high[axis], value) : value;
+        any[axis] = true;
+    }
+    s->minX = low[0];
+    s->maxX = high[0];
+    s->minY = low[1];
+    s->maxY = high[1];
+    return seekStream(s->stream, 0, start) != 0;
 }
 
 // The page scale that fits the extents into the page less 1 cm each way;
@@ -165,11 +204,63 @@ int16_t finishPolyline(GraphDocument* d, DxfImportState* s) {
         ++s->skipped;
         return 1;
     }
+    // A closed polyline's last side runs back to its first vertex.
+    if (s->closed && (s->coords[0] != s->coords[values - 2] || s->coords[1] != s->coords[values - 1])) {
+        s->coords[values] = s->coords[0];
+        s->coords[values + 1] = s->coords[1];
+        values += 2;
+    }
     ElementParams p{};
     p.freehand = FreehandParams{s->coords, static_cast<int16_t>(values), &d->defaultLine, &d->defaultFill, nullptr};
     if (!createGraphObject(d, elementtype::openPolyline, &p, 0, 0)) return 0;
     ++s->created;
     return 1;
+}
+
+// The entities of a kind that is not imported, counted by name in the order
+// they were met.
+using LeftOutKinds = std::vector<std::pair<std::string, int32_t>>;
+
+void countLeftOut(LeftOutKinds* kinds, std::string_view name) {
+    for (auto& [kind, count] : *kinds) {
+        if (kind == name) {
+            ++count;
+            return;
+        }
+    }
+    kinds->emplace_back(std::string(name.substr(0, 32)), 1);
+}
+
+// One message for everything the import left out: the entities by kind
+// ("12 LINE, 3 CIRCLE and 2 TEXT entities are not imported") and the
+// polylines of fewer than 4 points.
+void reportLeftOut(const LeftOutKinds& kinds, int32_t skipped) {
+    std::string text;
+    if (!kinds.empty()) {
+        std::string list;
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            if (i > 0) list += i + 1 == kinds.size() ? getResString(ids::grapheditor::dxfListLastJoin) : ", ";
+            list += std::to_string(kinds[i].second) + " " + kinds[i].first;
+        }
+        const int32_t total = std::accumulate(kinds.begin(), kinds.end(), 0,
+                                              [](int32_t sum, const auto& kind) { return sum + kind.second; });
+        char part[600];
+        std::snprintf(part, sizeof part,
+                      getResString(total == 1 ? ids::grapheditor::dxfEntityNotImported
+                                              : ids::grapheditor::dxfEntitiesNotImported),
+                      list.c_str());
+        text = part;
+    }
+    if (skipped > 0) {
+        char part[200];
+        std::snprintf(part, sizeof part,
+                      getResString(skipped == 1 ? ids::grapheditor::dxfShortPolylineLeftOut
+                                                : ids::grapheditor::dxfShortPolylinesLeftOut),
+                      skipped);
+        if (!text.empty()) text += "; ";
+        text += part;
+    }
+    if (!text.empty()) showMessage(ids::grapheditor::dxfLeftOut, 0, text.c_str());
 }
 
 // The dialog's step in document units; 0 when cancelled.
@@ -228,32 +319,50 @@ int16_t readDxfDrawing(GraphDocument* d, StreamFile* stream, int32_t step) {
     s.step = std::max(step, kDxfMinStep);
     const DxfBuffers buffers{&s};
     s.vertices = static_cast<DxfVertex*>(allocMem(kDxfMaxVertices * static_cast<int32_t>(sizeof(DxfVertex))));
-    s.coords = static_cast<int32_t*>(allocMem(2 * kDxfMaxVertices * static_cast<int32_t>(sizeof(int32_t))));
+    s.coords = static_cast<int32_t*>(allocMem(2 * (kDxfMaxVertices + 1) * static_cast<int32_t>(sizeof(int32_t))));
     if (!s.vertices || !s.coords) {
         showMessage(ids::graph::outOfMemory, 1);
         return -1;
     }
-    if (readExtents(&s) != 1) return -1;
-    const double pageScale = fitScale(d, &s);
-    if (!(pageScale > 0) || !std::isfinite(pageScale)) return -1;
+    const int16_t extents = readExtents(&s);
+    if (extents < 0) return -1;
+    double pageScale = extents > 0 ? fitScale(d, &s) : 0;
+    // Extents left out, left at a writer's "unknown" values (ezdxf's 1e20
+    // and -1e20) or giving no scale are measured from the vertices.
+    if (!(pageScale > 0) || !std::isfinite(pageScale)) {
+        if (!measureEntities(&s)) return -1;
+        pageScale = fitScale(d, &s);
+        // A drawing of one point: any scale places it.
+        if (!(pageScale > 0) || !std::isfinite(pageScale)) pageScale = 1;
+    }
     s.scale = pageScale / s.step;
+    LeftOutKinds leftOut;
     DxfPair pair;
     for (;;) {
         if (readPair(stream, &pair) != PairRead::ok) return -1;
         if (pair.code != 0) continue;
         const std::string_view name = trimmed(pair.value);
         if (name == "ENDSEC") break;
-        if (name != "POLYLINE") continue;
-        // The polyline's own pairs up to its first vertex.
-        do {
+        if (name != "POLYLINE") {
+            if (!name.empty() && name != "SEQEND" && name != "VERTEX") countLeftOut(&leftOut, name);
+            continue;
+        }
+        // The polyline's own pairs up to its first vertex; bit 1 of its
+        // flags closes it.
+        s.closed = false;
+        for (;;) {
             if (readPair(stream, &pair) != PairRead::ok) return -1;
-        } while (pair.code != 0);
+            if (pair.code == 0) break;
+            double flags = 0;
+            if (pair.code == 70 && parseNumber(pair.value, &flags))
+                s.closed = (static_cast<int64_t>(std::clamp(flags, 0.0, 65535.0)) & 1) != 0;
+        }
         if (trimmed(pair.value) != "VERTEX") return -1;
         if (!readDxfPolyline(d, &s)) return -1;
     }
     // The polylines read, and those of them that became elements.
     showMessage(ids::grapheditor::dxfPolylinesRead, 0, s.created + s.skipped + s.cut, s.created);
-    if (s.skipped > 0) showMessage(ids::grapheditor::dxfPolylinesSkipped, 0, s.skipped);
+    reportLeftOut(leftOut, s.skipped);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // DXF drawings: the polylines of an ASCII DXF file as freehand polyline
 // elements, fitted into the page with the drawing's aspect kept and
-// quantised to a step the user chooses. Every other entity is skipped.
+// quantised to a step the user chooses. Every other entity is skipped and
+// counted by kind in the message at the end.
 #pragma once
 #include <cstdint>
 
@@ -27,8 +28,10 @@ struct DxfImportState {
     int32_t step = 0; // document units
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
     int32_t created = 0, skipped = 0, cut = 0;
+    bool closed = false; // the polyline being read is closed (flag 1 of code 70)
     // The buffers of one import (allocMem): the vertices of the polyline
-    // being read (kDxfMaxVertices) and its element's values (two a vertex).
+    // being read (kDxfMaxVertices) and its element's values (two a vertex,
+    // and two more for the side that closes a closed polyline).
     DxfVertex* vertices = nullptr;
     int32_t vertexCount = 0;
     int32_t* coords = nullptr;
@@ -36,9 +39,12 @@ struct DxfImportState {
 
 // Reads the drawing at the stream's position into the document's current
 // element list with a step of `step` document units (raised to
-// kDxfMinStep): the extents of the header, then the polylines of the
-// ENTITIES section. Reports the counts at the end. 1 read; -1 a format error
-// (missing extents or ENTITIES, a line too long, a group code or number that
+// kDxfMinStep): the extents of the header (measured from the vertices when
+// the header lacks them, leaves them inverted or they give no scale), then
+// the polylines of the ENTITIES section, a closed one with its last side.
+// Reports the counts at the end, and in one message what was left out.
+// 1 read; -1 a format error
+// (no ENTITIES section, a line too long, a group code or number that
 // does not parse, a POLYLINE without VERTEX, a drawing that ends inside a
 // polyline, a polyline of too many points, after its message; no memory
 // for the buffers, after its message); elements made before a failure stay

@@ -16,6 +16,7 @@
 #include "framework/base/rect.h"
 #include "framework/files/files.h"
 #include "framework/files/chosenpath.h"
+#include "framework/files/targetname.h"
 #include "framework/files/paths.h"
 #include "framework/files/streamfile.h"
 #include "framework/resources/reslib.h"
@@ -315,15 +316,12 @@ void exportDocument(ExportEdit* e, GraphDocument* d, char* exportDir) {
     request.acceptFile = acceptTargetFile;
     request.previewPainter = drawGraphFilePreview;
     chosenTargetType = chosen.type;
+    // The document's own name with the format's extension, in its folder;
+    // a document without file starts in the export directory.
     char name[kMaxPath] = "";
-    if (d->fileName[0]) {
-        splitPath(d->fileName, nullptr, name);
-        if (std::strlen(name) + sizeof chosen.extension < sizeof name) setFileExtension(name, chosen.extension);
-    } else {
-        std::snprintf(name, sizeof name, "*.%s", chosen.extension);
-    }
     char dir[kMaxPath];
-    std::snprintf(dir, sizeof dir, "%s", exportDir);
+    if (!proposeTargetName(d->fileName, chosen.extension, dir, name) || !dir[0])
+        std::snprintf(dir, sizeof dir, "%s", exportDir);
     const int16_t confirmed = selectFile(&request, dir, kMaxPath, name, kMaxPath);
     chosenTargetType = 0;
     if (!confirmed) return;

@@ -8,6 +8,7 @@
 
 #include "framework/files/paths.h"
 #include "framework/files/streamfile.h"
+#include "framework/files/targetname.h"
 #include "framework/resources/reslib.h"
 #include "graph/editor/graphexport.h"
 #include "graph/editor/graphexportoptions.h"
@@ -109,9 +110,7 @@ int16_t exportByExtension(QplWindow* window, const char* path, const GraphExport
     const char* ext = options.extension;
     // The file gets the extension of its format; one the user typed for it
     // keeps its case.
-    char typed[kMaxPath];
-    getFileExtension(target, typed);
-    if (!sameExtension(typed, ext)) setFileExtension(target, ext);
+    setFormatExtension(target, ext);
     const uint32_t flags = options.flags;
     const auto alternative = static_cast<int16_t>((flags & exportflag::alternativeDriver) ? 1 : 0);
     const int32_t resolution = options.resolution, depth = options.depthCode;

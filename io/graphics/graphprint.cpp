@@ -14,6 +14,7 @@
 #include "framework/files/files.h"
 #include "framework/files/paths.h"
 #include "framework/files/streamfile.h"
+#include "framework/files/targetname.h"
 #include "framework/resources/reslib.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/pointers.h"
@@ -121,12 +122,13 @@ std::string printFilePath(const PrintJob& job, const char* documentPath) {
             std::snprintf(path, sizeof path, "%s", job.outputName);
         else
             joinPath(path, job.exportDirectory.c_str(), job.outputName);
+        addDefaultExtension(path, "PS");
         return path;
     }
     char dir[kMaxPath], name[kMaxPath];
     splitPath(documentPath ? documentPath : "", dir, name);
     if (!name[0]) std::snprintf(name, sizeof name, "%s", "PRINT");
-    setFileExtension(name, "PS");
+    setFileExtension(name, "ps");
     joinPath(path, job.exportDirectory.c_str(), name);
     return path;
 }

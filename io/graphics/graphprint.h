@@ -78,6 +78,7 @@ void cmdPrinterSetup(GraphDocument* document);
 // Removes the print files this run made that stayed empty.
 void removeEmptyPrintFiles(GraphPrintRequest* request);
 // The path a printout to file writes for `documentPath`: the output name
-// (joined with the export directory when it is relative), else the
-// document's name with the extension "PS" in the export directory.
+// as typed (joined with the export directory when it is relative; ".ps"
+// added only to a name without extension), else the document's name with
+// the extension "ps" in the export directory.
 std::string printFilePath(const PrintJob& job, const char* documentPath);

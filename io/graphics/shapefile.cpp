@@ -42,18 +42,42 @@ bool readPoints(const os::ByteReader& r, int64_t at, int64_t count, ShapeRecord*
     return true;
 }
 
+// How many blocks of extra values (a range and one value a point) the
+// records of a type may carry after their X and Y: Z kinds the Z values and
+// optionally the M values, M kinds optionally the M values.
+struct ExtraBlocks {
+    int64_t least, most;
+};
+
+ExtraBlocks extraBlocks(int32_t type) {
+    if (type >= shapetype::pointZ && type <= shapetype::multipointZ) return {1, 2};
+    if (type >= shapetype::pointM && type <= shapetype::multipointM) return {0, 1};
+    return {0, 0};
+}
+
+// Whether `size` bytes are `fixed` bytes of X and Y data followed by one of
+// the allowed numbers of extra blocks of `blockBytes` each.
+bool fitsSize(int64_t size, int64_t fixed, int64_t blockBytes, ExtraBlocks extra) {
+    for (int64_t k = extra.least; k <= extra.most; ++k)
+        if (size == fixed + k * blockBytes) return true;
+    return false;
+}
+
 bool parseRecord(const os::ByteReader& r, int32_t fileType, ShapeRecord* record) {
     record->type = r.i32(0);
     record->partStarts.clear();
     record->xy.clear();
-    if (record->type != fileType) return false;
     const auto size = static_cast<int64_t>(r.size);
-    switch (record->type) {
-        case shapetype::point: return size == 20 && readPoints(r, 4, 1, record);
+    if (record->type == shapetype::null) return size == 4;
+    if (record->type != fileType) return false;
+    const ExtraBlocks extra = extraBlocks(record->type);
+    switch (plainShapeType(record->type)) {
+        case shapetype::point: return fitsSize(size, 20, 8, extra) && readPoints(r, 4, 1, record);
         case shapetype::multipoint: {
             const int64_t points = r.i32(36);
             if (points < 0 || points > (size - kMultipointFixedBytes) / 16) return false;
-            return size == kMultipointFixedBytes + 16 * points && readPoints(r, 40, points, record);
+            return fitsSize(size, kMultipointFixedBytes + 16 * points, 16 + 8 * points, extra) &&
+                   readPoints(r, 40, points, record);
         }
         case shapetype::polyline:
         case shapetype::polygon: {
@@ -61,7 +85,8 @@ bool parseRecord(const os::ByteReader& r, int32_t fileType, ShapeRecord* record)
             // Counts bounded by the content before anything is allocated.
             if (parts < 0 || points < 0 || parts > (size - kPolyFixedBytes) / 4) return false;
             const int64_t pointsAt = kPolyFixedBytes + 4 * parts;
-            if (points > (size - pointsAt) / 16 || size != pointsAt + 16 * points) return false;
+            if (points > (size - pointsAt) / 16 || !fitsSize(size, pointsAt + 16 * points, 16 + 8 * points, extra))
+                return false;
             record->partStarts.resize(static_cast<size_t>(parts));
             int64_t previous = 0;
             for (int64_t k = 0; k < parts; ++k) {
@@ -77,6 +102,25 @@ bool parseRecord(const os::ByteReader& r, int32_t fileType, ShapeRecord* record)
 }
 
 } // namespace
+
+int32_t plainShapeType(int32_t type) {
+    switch (type) {
+        case shapetype::null:
+        case shapetype::point:
+        case shapetype::polyline:
+        case shapetype::polygon:
+        case shapetype::multipoint: return type;
+        case shapetype::pointZ:
+        case shapetype::polylineZ:
+        case shapetype::polygonZ:
+        case shapetype::multipointZ:
+        case shapetype::pointM:
+        case shapetype::polylineM:
+        case shapetype::polygonM:
+        case shapetype::multipointM: return type % 10;
+        default: return -1;
+    }
+}
 
 bool readShapeHeader(StreamFile* stream, ShapeHeader* header) {
     uint8_t raw[kShapeHeaderSize];
@@ -129,8 +173,10 @@ bool scanShapeRecords(StreamFile* main, StreamFile* index, const ShapeHeader& in
     for (int32_t i = 0; i < entries; ++i) {
         int64_t offset = 0, length = 0;
         uint8_t raw[44];
-        if (!readShapeIndexEntry(index, i, &offset, &length) || length < 44) return false;
-        if (!seekTo(main, offset + 8) || !readBytes(main, raw, 44)) return false;
+        if (!readShapeIndexEntry(index, i, &offset, &length)) return false;
+        if (!seekTo(main, offset + 8) || !readBytes(main, raw, 4)) return false;
+        if (length == 4 && loadLe32(raw) == shapetype::null) continue;
+        if (length < 44 || !readBytes(main, raw + 4, 40)) return false;
         const auto count = static_cast<int32_t>(loadLe32(raw + 36)), points = static_cast<int32_t>(loadLe32(raw + 40));
         if (count < 0 || points < 0) return false;
         *largest = std::max(*largest, points);

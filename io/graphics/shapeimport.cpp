@@ -176,7 +176,7 @@ int appendPart(GraphDocument* d, ShapeImportState* s, bool polygon, bool holes, 
 // The parts of one polyline or polygon record as one element (polylines
 // longer than an element holds as several).
 bool importPolyRecord(GraphDocument* d, ShapeImportState* s, const ShapeRecord& r) {
-    const bool polygon = r.type == shapetype::polygon;
+    const bool polygon = plainShapeType(r.type) == shapetype::polygon;
     const bool holes = polygon && r.partStarts.size() > 1;
     const int32_t points = r.pointCount();
     s->valueCount = 0;
@@ -193,7 +193,10 @@ bool importPolyRecord(GraphDocument* d, ShapeImportState* s, const ShapeRecord& 
             if (!s->points.empty() && s->points.back().x == p.x && s->points.back().y == p.y) continue;
             s->points.push_back(p);
         }
-        if (s->points.size() < (polygon ? 4u : 2u)) continue;
+        // A ring needs 3 distinct vertices besides the one that closes it.
+        const bool closing = s->points.size() > 1 && s->points.front().x == s->points.back().x &&
+                             s->points.front().y == s->points.back().y;
+        if (s->points.size() - (polygon && closing ? 1u : 0u) < (polygon ? 3u : 2u)) continue;
         const int droppedBefore = s->droppedForLimit;
         const int got = appendPart(d, s, polygon, holes, points);
         if (got < 0) return false;
@@ -208,7 +211,8 @@ bool importPolyRecord(GraphDocument* d, ShapeImportState* s, const ShapeRecord& 
 }
 
 bool importRecord(GraphDocument* d, ShapeImportState* s, const ShapeRecord& r) {
-    switch (r.type) {
+    switch (plainShapeType(r.type)) {
+        case shapetype::null: return true;
         case shapetype::point:
         case shapetype::multipoint: {
             const std::string name = attributeName(s);
@@ -279,18 +283,28 @@ bool summarise(const std::string& shp, ShapeSummary* sum, std::vector<FoundFile>
         showMessage(ids::graph::fileDamaged, 1, shp.c_str());
         return false;
     }
+    const int32_t type = plainShapeType(h.type);
+    if (type < 0) {
+        // Shapes without a plain kind: the file is left out, and said so.
+        if (h.type == shapetype::multiPatch)
+            showMessage(ids::grapheditor::shapeMultiPatchRefused, 1, shp.c_str());
+        else
+            showMessage(ids::grapheditor::shapeTypeRefused, 1, shp.c_str(), h.type);
+        ++sum->refused;
+        return true;
+    }
     if (found->empty()) {
         sum->minX = h.xMin, sum->maxX = h.xMax, sum->minY = h.yMin, sum->maxY = h.yMax;
     } else {
         sum->minX = std::min(sum->minX, h.xMin), sum->maxX = std::max(sum->maxX, h.xMax);
         sum->minY = std::min(sum->minY, h.yMin), sum->maxY = std::max(sum->maxY, h.yMax);
     }
-    if ((h.type == shapetype::polyline || h.type == shapetype::polygon) &&
+    if ((type == shapetype::polyline || type == shapetype::polygon) &&
         !scanShapeRecords(&main.stream, &index.stream, ih, &sum->largestRecord, &sum->parts)) {
         showMessage(ids::graph::fileDamaged, 1, shp.c_str());
         return false;
     }
-    found->push_back(FoundFile{shp, h.type});
+    found->push_back(FoundFile{shp, type});
     return true;
 }
 
@@ -444,6 +458,7 @@ int16_t importShapeFile(GraphDocument* d, StreamFile*, const char* path, int16_t
     const bool allFiles = showMessage(ids::grapheditor::shapeAllFilesAsk, 0) == 0;
     ShapeSummary sum;
     if (!collectShapeFiles(path, allFiles, &sum)) return 0;
+    if (sum.files.empty() && sum.refused > 0) return 0; // nothing left to import, said so
     ShapeImportState s;
     setShapeDefaults(&s, sum, fitShapeUnits(d, sum), column);
     if (!askShapeSettings(d, &s, sum)) return 0;

@@ -55,6 +55,7 @@ struct ShapeSummary {
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
     int32_t largestRecord = 0; // points
     int64_t parts = 0;
+    int32_t refused = 0; // files left out for their type (each reported)
 };
 
 // The companion of a shape file with extension `ext` (".shx", ".shp",

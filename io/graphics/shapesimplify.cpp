@@ -97,7 +97,8 @@ bool simplifyShapePart(std::vector<ShapePoint>& points, const ShapeSimplifyOptio
         removeCollinearPoints(points);
         return points.size() >= 2;
     }
-    const auto tooSmall = [&] { return points.size() < 4 || (o.minimumSize && ringPerimeter(points) <= o.minSize); };
+    // A ring of 3 vertices (a triangle) is the smallest area.
+    const auto tooSmall = [&] { return points.size() < 3 || (o.minimumSize && ringPerimeter(points) <= o.minSize); };
     if (tooSmall()) return false;
     if (o.removeSpikes) {
         for (size_t before = 0; before != points.size();) {
@@ -119,5 +120,5 @@ bool simplifyShapePart(std::vector<ShapePoint>& points, const ShapeSimplifyOptio
         }
     }
     removeCollinearPoints(points);
-    return points.size() >= 4;
+    return points.size() >= 3;
 }

@@ -54,6 +54,9 @@ enum Slot : uint8_t {
     resolutionUnit,
     predictor,
     colorMap,
+    t4Options,
+    tileWidth,
+    extraSamples,
     slotCount
 };
 constexpr uint16_t kSlotTags[slotCount] = {
@@ -61,7 +64,8 @@ constexpr uint16_t kSlotTags[slotCount] = {
     tifftag::compression,         tifftag::photometric,      tifftag::stripOffsets,      tifftag::samplesPerPixel,
     tifftag::rowsPerStrip,        tifftag::stripByteCounts,  tifftag::xResolution,       tifftag::yResolution,
     tifftag::planarConfiguration, tifftag::grayResponseUnit, tifftag::grayResponseCurve, tifftag::resolutionUnit,
-    tifftag::predictor,           tifftag::colorMap,
+    tifftag::predictor,           tifftag::colorMap,         tifftag::t4Options,         tifftag::tileWidth,
+    tifftag::extraSamples,
 };
 
 int slotOf(uint16_t tag) {
@@ -309,6 +313,9 @@ struct TiffReader {
     int64_t imageBytes = 0;
     uint16_t photometric = 0;
     uint16_t compression = tiffcompression::none;
+    bool fillBits = false;          // T.4: every end-of-line code ends a byte
+    int32_t alphaKind = 0;          // RGBA: 1 premultiplied, else plain alpha; 0 no alpha
+    int32_t storedBitsPerPixel = 0; // of the decoded rows (32 for RGBA), else bitsPerPixel
     int16_t resolution = kDefaultDpi;
     // The strip buffer and the LZW table, allocated once.
     uint8_t* strip = nullptr;
@@ -446,6 +453,8 @@ bool checkTiffTags(TiffReader* r) {
     if (!r->has(imageLength)) return refuseWith(r, ids::tiffimport::noLength);
     r->height = r->first(imageLength, 0);
     if (r->height == 0) return refuseWith(r, ids::tiffimport::zeroLength);
+    if (r->has(tileWidth)) return refuse(r, "it is stored in tiles (only pictures stored in strips are read)");
+    const uint32_t samples = r->first(samplesPerPixel, 1);
     uint32_t bitsPerSampleValue = 1;
     if (r->has(bitsPerSample)) {
         const TiffEntry& b = r->slot(bitsPerSample);
@@ -454,18 +463,26 @@ bool checkTiffTags(TiffReader* r) {
             if (bitsPerSampleValue != 1 && bitsPerSampleValue != 4 && bitsPerSampleValue != 8)
                 return refuseWith(r, ids::tiffimport::badBitsPerSample, bitsPerSampleValue);
         } else if (b.count == 3) {
+            // Colours of another depth than 8 bits, as 16-bit RGB, said in
+            // the words of the single-sample case.
+            if (b.at(0) == b.at(1) && b.at(1) == b.at(2) && b.at(0) != 8)
+                return refuseWith(r, ids::tiffimport::badBitsPerSample, b.at(0));
             if (b.at(0) != 8 || b.at(1) != 8 || b.at(2) != 8) {
                 refuse(r, "bad bitspersample %u %u %u", b.at(0), b.at(1), b.at(2));
                 return false;
             }
+            bitsPerSampleValue = 8;
+        } else if (b.count == 4 && samples == 4) {
+            // RGB with alpha: composited on white.
+            for (uint32_t i = 0; i < 4; ++i)
+                if (b.at(i) != 8) return refuseWith(r, ids::tiffimport::badBitsPerSample, b.at(i));
             bitsPerSampleValue = 8;
         } else {
             refuse(r, "bad num samples %u", b.count);
             return false;
         }
     }
-    const uint32_t samples = r->first(samplesPerPixel, 1);
-    if (samples != 1 && samples != 3) {
+    if (samples != 1 && samples != 3 && !(samples == 4 && bitsPerSampleValue == 8)) {
         refuse(r, "bad SamplesPerPixel %u", samples);
         return false;
     }
@@ -479,6 +496,13 @@ bool checkTiffTags(TiffReader* r) {
         return false;
     }
     r->photometric = static_cast<uint16_t>(interpretation);
+    if (samples == 4) {
+        if (interpretation != 2) {
+            refuse(r, "4 samples per pixel that are no RGB colours with alpha");
+            return false;
+        }
+        r->alphaKind = r->has(extraSamples) && r->first(extraSamples, 0) == 1 ? 1 : 2;
+    }
     if (interpretation == 3 && !r->has(colorMap)) {
         refuse(r, "no color map in color image");
         return false;
@@ -489,11 +513,27 @@ bool checkTiffTags(TiffReader* r) {
         return false;
     }
     const uint32_t method = r->first(compression, tiffcompression::none);
-    if (method != tiffcompression::none && method != tiffcompression::ccittHuffman && method != tiffcompression::lzw &&
-        method != tiffcompression::packBits) {
+    if (method == tiffcompression::ccittT4) {
+        // T4Options: bit 0 two-dimensional coding, bit 1 uncompressed
+        // mode, bit 2 fill bits before each end-of-line code.
+        const uint32_t options = r->first(t4Options, 0);
+        if (options & 1)
+            return refuse(r, "it is compressed as a two-dimensional CCITT Group 3 fax (T.4 2-D), which is not read");
+        if (options & 2) return refuse(r, "it uses the uncompressed mode of a CCITT Group 3 fax, which is not read");
+        r->fillBits = (options & 4) != 0;
+    } else if (method == tiffcompression::ccittT6) {
+        return refuse(r, "it is compressed as a CCITT Group 4 fax (T.6), which is not read");
+    } else if (method == 6 || method == 7) {
+        return refuse(r, "it is compressed as JPEG, which is not read");
+    } else if (method == 8 || method == 32946) {
+        return refuse(r, "it is compressed with Deflate (ZIP), which is not read");
+    } else if (method != tiffcompression::none && method != tiffcompression::ccittHuffman &&
+               method != tiffcompression::lzw && method != tiffcompression::packBits) {
         refuse(r, "unknown compression %u", method);
         return false;
     }
+    if ((method == tiffcompression::ccittHuffman || method == tiffcompression::ccittT4) && bitsPerSampleValue != 1)
+        return refuse(r, "a fax compression of %u bits per sample", bitsPerSampleValue);
     r->compression = static_cast<uint16_t>(method);
     if (method == tiffcompression::packBits && bitsPerSampleValue != 1) {
         refuse(r, "compression not valid");
@@ -537,6 +577,8 @@ bool checkTiffTags(TiffReader* r) {
         return false;
     }
     r->bitsPerPixel = static_cast<int32_t>(samples * bitsPerSampleValue);
+    r->storedBitsPerPixel = r->bitsPerPixel;
+    if (samples == 4) r->bitsPerPixel = 24; // the alpha composited away
     if (r->bitsPerPixel != 1 && r->bitsPerPixel != 4 && r->bitsPerPixel != 8 && r->bitsPerPixel != 24) {
         refuse(r, "%u samples of %u bits per pixel", samples, bitsPerSampleValue);
         return false;
@@ -574,7 +616,9 @@ bool findResolution(TiffReader* r) {
 
 // The picture's size in bytes and on the page within what the program holds.
 bool checkSize(TiffReader* r) {
-    r->rowBytes = (int64_t{r->bitsPerPixel} * r->width + 7) / 8;
+    // The rows as decoded (with alpha for RGBA); the picture's rows are as
+    // long or shorter.
+    r->rowBytes = (int64_t{r->storedBitsPerPixel} * r->width + 7) / 8;
     r->imageBytes = r->rowBytes * r->height;
     const int64_t sideW = (int64_t{r->width} * kMicronsPerInch + r->resolution / 2) / r->resolution;
     const int64_t sideH = (int64_t{r->height} * kMicronsPerInch + r->resolution / 2) / r->resolution;
@@ -699,6 +743,91 @@ int16_t decodeCcittStrip(TiffReader* r, StripInput& in, uint8_t* out, int64_t si
             bitsLeft = 0;
         } else {
             white = !white;
+        }
+    }
+    return 1;
+}
+
+// The bits of a strip, most significant first, with a look ahead of up to
+// 16 bits.
+struct StripBits {
+    StripInput& in;
+    uint64_t held = 0;
+    int32_t count = 0; // bits in `held`
+    bool fill(int32_t need) {
+        while (count < need) {
+            uint8_t byte = 0;
+            if (!in.next(&byte)) return false;
+            held = (held << 8) | byte;
+            count += 8;
+        }
+        return true;
+    }
+    // The next `n` bits (fill(n) true before).
+    uint32_t peek(int32_t n) const { return static_cast<uint32_t>((held >> (count - n)) & ((uint64_t{1} << n) - 1)); }
+    void skip(int32_t n) {
+        count -= n;
+        held &= (uint64_t{1} << count) - 1;
+    }
+};
+
+// CCITT T.4 one-dimensional (Group 3 fax): the modified Huffman codes of
+// every row after an end-of-line code (eleven zero bits and a one, with
+// fill bits of zero before it), rows not aligned to bytes. A row whose
+// codes break off is left as far as it went, and decoding goes on at the
+// next end-of-line code, as fax machines do.
+int16_t decodeT4Strip(TiffReader* r, StripInput& in, uint8_t* out, int64_t size) {
+    const CcittTrees& trees = ccittTrees();
+    const int64_t width = r->width;
+    const int64_t rows = size / r->rowBytes;
+    StripBits bits{in};
+    for (int64_t row = 0; row < rows; ++row) {
+        // Fill bits and end-of-line codes before the row (the last rows of
+        // a strip may come without them, as Pillow writes them).
+        for (;;) {
+            if (!bits.fill(12)) {
+                if (bits.count == 0 || bits.peek(bits.count) == 0) return in.ended();
+                break;
+            }
+            const uint32_t next = bits.peek(12);
+            if (next == 1) {
+                bits.skip(12);
+            } else if (next == 0) {
+                bits.skip(1);
+            } else {
+                break;
+            }
+        }
+        int64_t x = 0, pending = 0;
+        bool white = true, endOfLine = false;
+        while (x < width) {
+            const CcittTree& tree = white ? trees.white : trees.black;
+            int32_t node = 0, used = 0;
+            int16_t run = -1;
+            while (run == -1) {
+                if (!bits.fill(1)) return in.ended();
+                const int16_t next = tree.nodes[node].next[bits.peek(1)];
+                if (next < 0 || ++used > 13) break;
+                bits.skip(1);
+                node = next;
+                run = tree.nodes[node].run;
+            }
+            // Broken off, or ended early: the row stays as it went.
+            endOfLine = run == kEndOfLine;
+            if (run == -1 || endOfLine) break;
+            if (run >= 64) {
+                pending = std::min(pending + run, width);
+                continue;
+            }
+            const int64_t n = std::min(pending + run, width - x);
+            if (!white) setBits(out + row * r->rowBytes, x, n);
+            x += n;
+            pending = 0;
+            white = !white;
+        }
+        if (x < width && !endOfLine) {
+            // Go on at the next end-of-line code.
+            while (bits.fill(12) && bits.peek(12) != 1) bits.skip(1);
         }
     }
     return 1;
@@ -884,6 +1013,7 @@ bool readTiffStrips(TiffReader* r, uint8_t* data) {
                 }
                 break;
             case tiffcompression::ccittHuffman: done = decodeCcittStrip(r, in, out, decoded); break;
+            case tiffcompression::ccittT4: done = decodeT4Strip(r, in, out, decoded); break;
             case tiffcompression::packBits: done = unpackBits(in, out, decoded); break;
             default: done = decodeLzwStrip(r, in, out, decoded); break;
         }
@@ -900,7 +1030,23 @@ bool readTiffStrips(TiffReader* r, uint8_t* data) {
 // The rows turned to the program's order (bottom row first) and 24-bit
 // pixels from red, green, blue to blue, green, red.
 void finishPixels(const TiffReader* r, uint8_t* data) {
-    const int64_t row = r->rowBytes;
+    if (r->alphaKind) {
+        // RGBA on white into rows of 3 bytes a pixel, in place (each row
+        // moves toward the front only).
+        uint8_t* to = data;
+        for (int64_t y = 0; y < r->height; ++y) {
+            const uint8_t* from = data + y * r->rowBytes;
+            for (int64_t x = 0; x < r->width; ++x, from += 4, to += 3) {
+                const int32_t a = from[3];
+                for (int c = 0; c < 3; ++c) {
+                    const int32_t v = r->alphaKind == 1 ? std::min(255, from[c] + 255 - a)
+                                                        : (from[c] * a + 255 * (255 - a) + 127) / 255;
+                    to[c] = static_cast<uint8_t>(v);
+                }
+            }
+        }
+    }
+    const int64_t row = r->alphaKind ? int64_t{r->width} * 3 : r->rowBytes;
     if (r->bitsPerPixel == 24)
         for (int64_t y = 0; y < r->height; ++y)
             for (uint8_t *p = data + y * row, *end = p + int64_t{r->width} * 3; p < end; p += 3) std::swap(p[0], p[2]);
@@ -925,7 +1071,7 @@ PixelImage* readTiffDirectory(TiffReader* r, uint32_t offset) {
     image->encoding = 0;
     image->bitsPerPixel = static_cast<uint16_t>(r->bitsPerPixel);
     image->resolution = r->resolution;
-    image->bytesPerRow = static_cast<int32_t>(r->rowBytes);
+    image->bytesPerRow = static_cast<int32_t>(r->alphaKind ? int64_t{r->width} * 3 : r->rowBytes);
     image->width = static_cast<int32_t>(r->width);
     image->height = static_cast<int32_t>(r->height);
     if (r->bitsPerPixel <= 8) {
@@ -944,6 +1090,7 @@ PixelImage* readTiffDirectory(TiffReader* r, uint32_t offset) {
         return nullptr;
     }
     finishPixels(r, image->data);
+    image->dataBytes = static_cast<int32_t>(int64_t{image->bytesPerRow} * image->height);
     return image;
 }
 

@@ -1,7 +1,8 @@
 // TIFF files made into bitmap elements: the first image of a file, bilevel,
-// 4- and 8-bit grey or palette, or 24-bit RGB, stored in strips, uncompressed
-// or compressed with CCITT modified Huffman, LZW or PackBits, in either byte
-// order.
+// 4- and 8-bit grey or palette, 24-bit RGB or RGB with alpha (composited on
+// white), stored in strips, uncompressed or compressed with CCITT modified
+// Huffman, CCITT T.4 one-dimensional (Group 3 fax), LZW or PackBits, in
+// either byte order.
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,9 @@
 // The reader of delimited text: lines split at a separator character (or
 // white space), with quoting, sampling, block minima and maxima, the
 // detection of a title line and a label column, and LINK() formulas.
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <new>
 #include <string>
 #ifdef __SSE2__
@@ -192,6 +194,8 @@ void readLines(TextImport* run, ImportProgress* progress, FieldCursor* cursor, i
     const bool linking = (run->options.options & importopt::linkFormulas) && run->options.skipLines <= 0;
     run->batching = !run->minMax && !linking;
     run->batch.firstColumn = insertColumn;
+    // Lines with a quote that does not enclose its field, and the first.
+    int64_t strayLines = 0, firstStray = 0;
     for (int64_t counter = 0; nextImportLine(run, true); ++counter) {
         if (!updateImportProgress(progress, textSourcePosition(&run->source), run->fileSize)) {
             run->stopped = true;
@@ -212,8 +216,10 @@ void readLines(TextImport* run, ImportProgress* progress, FieldCursor* cursor, i
         }
         TextField field;
         const TextLine* line = plain ? nullptr : &run->line;
+        bool stray = false;
         for (int32_t index = 0; cutField(cursor, line, &run->options, &field); ++index) {
             line = nullptr;
+            stray = stray || field.stray;
             const int32_t column = insertColumn + index;
             // Most fields are their cell's text as they stand: stored from
             // the line without a copy.
@@ -239,6 +245,7 @@ void readLines(TextImport* run, ImportProgress* progress, FieldCursor* cursor, i
             }
             if (!linkImportColumn(run, insertLine, index, column)) break;
         }
+        if (stray && strayLines++ == 0) firstStray = std::max<int64_t>(run->options.skipLines, 0) + counter + 1;
         if (run->stopped) break;
         if (!leftOut) {
             if (run->batching && (tableLine + 1) % kCellPageLines == 0 && !storeGatheredCells(run)) break;
@@ -250,6 +257,10 @@ void readLines(TextImport* run, ImportProgress* progress, FieldCursor* cursor, i
     storeGatheredCells(run);
     run->batching = false;
     if (!run->stopped && run->minMax && lastLeftOut) storePendingBounds(run, tableLine);
+    if (strayLines > 0)
+        showMessage(ids::table::textFieldsInconsistent, 0, run->path ? run->path : "",
+                    static_cast<int32_t>(std::min<int64_t>(firstStray, INT32_MAX)),
+                    static_cast<int32_t>(std::min<int64_t>(strayLines, INT32_MAX)));
 }
 
 } // namespace

@@ -232,8 +232,38 @@ bool prepareExcelFormat(const std::string& source, std::string* prepared) {
         const size_t second = s.find(';', first + 1);
         if (second != std::string::npos) s.resize(second);
     }
+    // "YYYY-MM-DD" and "DD.MM.YYYY" are dates as "yyyy-mm-dd" is; the
+    // exponent 'E' and the bracketed parts keep their case.
+    bool bracket = false;
+    for (char& c : s) {
+        if (c == '[') bracket = true;
+        if (c == ']') bracket = false;
+        if (!bracket && std::strchr("DMYHS", c) && c)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     *prepared = s;
     return true;
+}
+
+char findFormatDateSeparator(const std::string& source) {
+    bool quoted = false, bracket = false;
+    char last = 0; // the last letter outside quotes and brackets
+    for (size_t i = 0; i < source.size(); ++i) {
+        char c = source[i];
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '[') bracket = true;
+        if (bracket) {
+            if (c == ']') bracket = false;
+            continue;
+        }
+        if (c == ';') break;
+        if (c == '\\' && i + 1 < source.size()) c = source[++i];
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (std::strchr("/-.", c) && c && std::strchr("dmy", last) && last) return c;
+        if (std::isalpha(static_cast<unsigned char>(c))) last = lower;
+    }
+    return 0;
 }
 
 bool translateExcelFormat(const std::string& prepared, ExcelFormat* format) {
@@ -315,6 +345,10 @@ bool makeExcelFormat(uint16_t id, const std::string& source, ExcelFormat* format
     format->id = id;
     format->source = source;
     format->display.clear();
+    // '/' stays the national one's to give: in cell texts it is the markup's
+    // escape.
+    const char own = findFormatDateSeparator(source);
+    format->dateSeparator = own == '-' || own == '.' ? own : 0;
     if (format->kind == excelformat::dateTime || format->kind == excelformat::duration)
         format->display = buildDateFormatText(*format);
     return true;
@@ -335,7 +369,9 @@ std::string buildDateFormatText(const ExcelFormat& source) {
             addLargerUnit(&format, 'h', 'D');
         }
     }
-    const char dateSep = getSeparator(national::dateSeparator);
+    // ':' separates times: a date never shows it.
+    char dateSep = format.dateSeparator ? format.dateSeparator : getSeparator(national::dateSeparator);
+    if (dateSep == ':') dateSep = '-';
     const char timeSep = getSeparator(national::timeSeparator);
     std::string text;
     char previous = 0;

@@ -28,14 +28,23 @@ struct ExcelFormat {
     uint8_t counts[kMaxExcelTokens + 1] = {}; // numbers: counts[0] is the precision
     std::string display;                      // date kinds: the column's display format
     uint16_t id = 0;
+    // The character the format puts between its date tokens ('-', '.'), or
+    // 0 when it gives none or '/' (the national one is taken).
+    char dateSeparator = 0;
 };
+
+// The separator a format's source puts after a day, month or year token
+// ('/', '-' or '.', escaped or not), outside quotes and brackets; 0 for
+// none.
+char findFormatDateSeparator(const std::string& source);
 
 // The number of tokens of a format.
 int countTokens(const ExcelFormat& format);
 
 // Strips colours, quoted parts, backslash escapes, '/' and ':' (AM/PM
-// becomes "ap") and every section after the second; false (after a debug
-// line) for a string of 256 characters or more.
+// becomes "ap"; the date and time letters, which Excel takes in either
+// case, become small) and every section after the second; false (after a
+// debug line) for a string of 256 characters or more.
 bool prepareExcelFormat(const std::string& source, std::string* prepared);
 // Reads a prepared format into kind, tokens or precision; false (after a
 // debug line) when it holds more than 19 tokens.
@@ -43,7 +52,9 @@ bool translateExcelFormat(const std::string& prepared, ExcelFormat* format);
 // prepare, translate and build the display text; false as they.
 bool makeExcelFormat(uint16_t id, const std::string& source, ExcelFormat* format);
 // The display format text of a date, time or duration format, in the
-// program's date letters, with the country separators.
+// program's date letters, with the format's own date separator or else the
+// country's (never ':', which separates times: '-' then), and the
+// country's time separator.
 std::string buildDateFormatText(const ExcelFormat& format);
 // The country date and time patterns as the tokens of one format.
 bool buildNationalDateFormat(ExcelFormat* format);

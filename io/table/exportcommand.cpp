@@ -3,7 +3,6 @@
 // the writer of the chosen kind.
 #include "io/table/exportcommand.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "framework/files/files.h"
 #include "framework/files/chosenpath.h"
 #include "framework/files/paths.h"
+#include "framework/files/targetname.h"
 #include "framework/resources/reslib.h"
 #include "views/fileselect.h"
 #include "framework/windows/form.h"
@@ -85,33 +85,14 @@ int16_t exportDialogCallback(QplForm* form, int16_t item) {
     return item;
 }
 
-// The target's extension in the case of the name the user typed.
-void forceExtension(char* path, const char* upper) {
-    char name[kMaxPath];
-    splitPath(path, nullptr, name);
-    bool lower = false;
-    for (const char* c = name; *c && *c != '.'; ++c) {
-        if (std::isupper(static_cast<unsigned char>(*c))) {
-            lower = false;
-            break;
-        }
-        if (std::islower(static_cast<unsigned char>(*c))) lower = true;
-    }
-    char ext[8];
-    std::snprintf(ext, sizeof ext, "%s", upper);
-    if (lower)
-        for (char* c = ext; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-    setFileExtension(path, ext);
-}
-
 // The name the file dialog starts with: the table's file name with the
 // extension of CSV and DIF exports, else none.
 void initialName(const TableDocument* doc, int16_t kind, char* out) {
     out[0] = '\0';
     if (!(doc->flags & tableflag::hasFile) || !doc->path[0]) return;
     splitPath(doc->path, nullptr, out);
-    if (kind == ExportKind::csv) forceExtension(out, "CSV");
-    if (kind == ExportKind::dif) forceExtension(out, "DIF");
+    if (kind == ExportKind::csv) setFormatExtension(out, "CSV");
+    if (kind == ExportKind::dif) setFormatExtension(out, "DIF");
 }
 
 // Whether the target may be written: a read-only file or directory is
@@ -181,8 +162,8 @@ int16_t cmdExportTable(QplWindow* window) {
         char target[kMaxPath];
         joinChosenPath(target, dir, name);
         if (std::strlen(target) >= static_cast<size_t>(kMaxPath) - 5) continue;
-        if (options.kind == ExportKind::csv) forceExtension(target, "CSV");
-        if (options.kind == ExportKind::dif) forceExtension(target, "DIF");
+        if (options.kind == ExportKind::csv) setFormatExtension(target, "CSV");
+        if (options.kind == ExportKind::dif) setFormatExtension(target, "DIF");
         if (!mayWrite(target)) continue;
         return writeTableExport(doc, target, options);
     }

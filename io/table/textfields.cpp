@@ -103,6 +103,9 @@ bool cutField(FieldCursor* cursor, const TextLine* line, const ImportOptions* op
     size_t last = end;
     if (quotes > 0) {
         out->quoted = true;
+        // Quotes that close (an open one is the file's end, reported as
+        // such) but leave text beside them.
+        out->stray = quotes % 2 == 0 && (text[first] != quote || text[last - 1] != quote);
         if (text[first] == quote) ++first;
         if (last > first && text[last - 1] == quote) --last;
     }

@@ -18,6 +18,7 @@ struct TextField {
     int32_t length = 0;
     bool quoted = false;     // held a quote character; the enclosing ones are dropped
     bool emptyFirst = false; // the empty field before a separator that starts the line
+    bool stray = false;      // closed quotes that do not enclose the field (text beside them)
 };
 
 // The tokenizer's state for one line.

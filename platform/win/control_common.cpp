@@ -109,6 +109,15 @@ std::string plainMnemonicText(std::string_view text) {
     return out;
 }
 
+std::string literalMnemonicText(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '~') out += '~';
+    }
+    return out;
+}
+
 void drawMnemonicText(gpi::PresSpace* ps, gpi::UiFont font, const Bounds& box, std::string_view text, int align) {
     std::string plain;
     size_t mark = std::string::npos;

@@ -50,6 +50,9 @@ void drawFocusFrame(gpi::PresSpace* ps, const Bounds& b);
 void drawMnemonicText(gpi::PresSpace* ps, gpi::UiFont font, const Bounds& box, std::string_view text, int align);
 // The text without its mnemonic markers.
 std::string plainMnemonicText(std::string_view text);
+// The text with every '~' doubled, so that the mnemonic drawing shows it as
+// it is.
+std::string literalMnemonicText(std::string_view text);
 // A small filled triangle pointing up or down, centred in box.
 void drawArrowHead(gpi::PresSpace* ps, const Bounds& box, bool up);
 

@@ -49,6 +49,7 @@ constexpr uint32_t center = 0x0100;
 constexpr uint32_t right = 0x0200;
 constexpr uint32_t top = 0x0400;       // else vertically centred
 constexpr uint32_t wordBreak = 0x0800; // wrap at blanks
+constexpr uint32_t literal = 0x1000;   // shown as it is: a '~' marks no mnemonic (names, message texts)
 } // namespace dt
 // A 1-bit image: rows top first, `bytesPerRow` bytes each, bit 7 leftmost; a
 // set bit is drawn in the foreground colour, a clear one in the background

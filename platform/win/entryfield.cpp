@@ -17,6 +17,10 @@ struct EntryState {
     int32_t scroll = 0; // first visible character
     bool changed = false;
     bool selecting = false;
+    // A click that gave the field the focus selected the whole text; a drag
+    // from it selects from where the button went down.
+    bool selectedByClick = false;
+    int32_t downAt = 0;
 };
 
 constexpr int32_t kTextInset = 3;
@@ -90,6 +94,10 @@ MsgResult onKey(Hwnd h, EntryState& s, MsgParam mp1, MsgParam mp2) {
         case vk::home: return move(0);
         case vk::end: return move(n);
         default: break;
+    }
+    if ((lowUShort(mp1) & kc::ctrl) && !(lowUShort(mp1) & kc::alt) && (characterOf(mp1, mp2) | 0x20) == 'a') {
+        setSelection(h, s, 0, n);
+        return 1;
     }
     auto replace = [&](std::string_view insert) { replaceSelection(h, s, insert); };
     if (editByKey(s.e, mp1, mp2, std::max(0, s.e.cursor - 1), std::min(n, s.e.cursor + 1), readOnly(h), replace))
@@ -181,14 +189,26 @@ MsgResult onEntryMessage(Hwnd h, EntryState& s, uint32_t message, MsgParam mp1, 
             invalidateRect(h, nullptr, false);
             notifyOwner(h, mp2 ? en::setFocus : en::killFocus, 0);
             return 0;
-        case msg::button1Down:
+        case msg::button1Down: {
+            // A click into a field that had not the focus selects its whole
+            // text, as the Tab key does, so that typing replaces it.
+            const bool hadFocus = queryFocus() == h;
+            const int32_t at = positionAt(h, s, lowShort(mp1));
             setFocus(h);
-            setSelection(h, s, positionAt(h, s, lowShort(mp1)), positionAt(h, s, lowShort(mp1)));
+            s.selectedByClick = !hadFocus;
+            s.downAt = at;
+            if (hadFocus) setSelection(h, s, at, at);
             s.selecting = true;
             setCapture(h);
             return 1;
+        }
         case msg::mouseMove:
-            if (s.selecting) setSelection(h, s, s.e.anchor, positionAt(h, s, lowShort(mp1)));
+            if (s.selecting) {
+                const int32_t at = positionAt(h, s, lowShort(mp1));
+                if (s.selectedByClick && at == s.downAt) return 1;
+                s.selectedByClick = false;
+                setSelection(h, s, s.downAt, at);
+            }
             return 1;
         case msg::button1Up:
             if (s.selecting) setCapture(0);

@@ -4,12 +4,14 @@
 #include "platform/win/presenter.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/XShm.h>
 #include <X11/keysym.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -113,6 +115,12 @@ void describeWindow(Display* d, ::Window window, int32_t w, int32_t h) {
     const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
     XChangeProperty(d, window, netName, utf8, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(title), 4);
+    // The process id, which a window manager needs to tie the window to the
+    // process (to offer ending a program that no longer answers); it holds
+    // only together with WM_CLIENT_MACHINE, which XSetWMProperties sets.
+    const long pid = static_cast<long>(getpid());
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
     if (size) XFree(size);
     if (cls) XFree(cls);
     if (wm) XFree(wm);

@@ -43,6 +43,8 @@ void paintText(gpi::PresSpace* ps, Hwnd h, const Bounds& r, uint32_t style) {
     gpi::UiFont font = controlFont(h);
     gpi::setColour(ps, querySysColour(isWindowEnabled(h) ? SysColour::windowText : SysColour::disabledText));
     std::string text = windowText(h);
+    // A literal text keeps every '~': doubled, the mnemonic drawing shows it.
+    if (style & dt::literal) text = literalMnemonicText(text);
     if (!(style & dt::wordBreak) && !(style & dt::top)) {
         drawMnemonicText(ps, font, r, text, alignOf(style));
         return;

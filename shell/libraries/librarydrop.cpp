@@ -6,6 +6,7 @@
 #include "framework/base/alert.h"
 #include "framework/files/files.h"
 #include "framework/files/paths.h"
+#include "framework/files/targetname.h"
 #include "framework/resources/reslib.h"
 #include "views/fileselect.h"
 #include "framework/windows/window.h"
@@ -25,14 +26,6 @@ constexpr FileType kDropTypes[] = {kGraphType, 3, 4, 22, 27, 28};
 // The owner of the hidden graph window a picture is imported into.
 constexpr int32_t kProgramOwner = -1;
 
-std::string baseNameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.resize(dot);
-    return name;
-}
-
 int16_t acceptGraphNames(const char* name, int16_t) { return isGraphFileName(name) ? 1 : 0; }
 
 // Whether the name may be (over)written: it is free, or the user confirms.
@@ -44,7 +37,13 @@ bool mayReplace(const std::string& target) {
 // The target's path, asked for until a free or confirmed name is chosen;
 // empty when the user cancels.
 std::string chooseTarget(const char* dropped, const std::string& folder) {
-    std::string target = folder + "/" + baseNameOf(dropped) + ".QGF";
+    // A dropped graph file keeps its name; a picture becomes a graph file of
+    // its name.
+    char name[kMaxPath], path[kMaxPath];
+    splitPath(dropped, nullptr, name);
+    joinPath(path, folder.c_str(), name);
+    setFormatExtension(path, "QGF");
+    std::string target = path;
     if (mayReplace(target)) return target;
     const char* filters[1] = {getResString(ids::grapheditor::graphFilesFilter)};
     if (!filters[0]) filters[0] = "";
@@ -61,7 +60,7 @@ std::string chooseTarget(const char* dropped, const std::string& folder) {
         if (!selectFile(&request, dir, kMaxPath, name, kMaxPath)) return {};
         char path[kMaxPath];
         joinPath(path, folder.c_str(), name);
-        setFileExtension(path, "QGF");
+        setFormatExtension(path, "QGF");
         if (mayReplace(path)) return path;
     }
 }

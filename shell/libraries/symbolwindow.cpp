@@ -3,6 +3,7 @@
 #include "shell/libraries/symbolwindow.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "framework/files/filetype.h"
 #include "framework/files/files.h"
 #include "framework/files/streamfile.h"
+#include "framework/files/targetname.h"
 #include "framework/resources/reslib.h"
 #include "views/fileselect.h"
 #include "views/listview.h"
@@ -108,10 +110,14 @@ std::string joinPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-// The name with its last extension replaced by ".QGF".
+// The path as a graph file's: a graph file's name kept as it is, any other
+// with ".qgf" (setFormatExtension).
 std::string withGraphExtension(const std::string& name) {
-    const size_t dot = name.find_last_of('.');
-    return (dot == std::string::npos ? name : name.substr(0, dot)) + ".QGF";
+    if (name.size() + 5 >= static_cast<size_t>(kMaxPath)) return name;
+    char path[kMaxPath];
+    std::snprintf(path, sizeof path, "%s", name.c_str());
+    setFormatExtension(path, "QGF");
+    return path;
 }
 
 // The first index whose path compares greater than or equal to `path`.
@@ -207,7 +213,7 @@ std::string askSymbolName(const std::string& folder) {
         return "";
     const std::string chosen = fileNameOf(name.data());
     if (chosen.empty()) return "";
-    return joinPath(folder, withGraphExtension(chosen));
+    return withGraphExtension(joinPath(folder, chosen));
 }
 
 bool confirmsReplace(const std::string& path) { return showMessage(ids::graph::replaceFileAsk, 0, path.c_str()) == 1; }
@@ -215,7 +221,7 @@ bool confirmsReplace(const std::string& path) { return showMessage(ids::graph::r
 // The target of a dropped file: its name in the folder, else names asked
 // for until one is free or its replacement confirmed. "" when cancelled.
 std::string chooseSymbolFileName(const std::string& folder, const std::string& dropped) {
-    std::string target = joinPath(folder, withGraphExtension(fileNameOf(dropped)));
+    std::string target = withGraphExtension(joinPath(folder, fileNameOf(dropped)));
     while (fileExists(target.c_str()) && !confirmsReplace(target)) {
         target = askSymbolName(folder);
         if (target.empty()) return "";

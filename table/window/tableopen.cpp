@@ -6,6 +6,8 @@
 #include "framework/base/alert.h"
 #include "framework/files/files.h"
 #include "framework/files/filetype.h"
+#include "framework/files/paths.h"
+#include "framework/files/targetname.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/pointers.h"
 #include "framework/windows/window.h"
@@ -37,8 +39,10 @@ QplWindow* findReusableWindow() {
     return nullptr;
 }
 
-// A foreign file imported into the reused window or a new one; the target
-// stays open when the import fails.
+// A foreign file imported into the reused window or a new one. A window
+// made for the file goes again when the import fails or is refused (a
+// workbook of a format no reader takes): no empty table is left behind. A
+// reused window stays, as it was before.
 QplWindow* importForeignFile(const char* path, const char* options, int16_t useDialog, QplWindow* reusable,
                              int16_t flags) {
     QplWindow* target = reusable;
@@ -47,17 +51,25 @@ QplWindow* importForeignFile(const char* path, const char* options, int16_t useD
     else
         target = openTableWindow("", options, 1, flags);
     if (!target) return nullptr;
+    TableDocument* doc = tableDocumentOf(target);
+    int16_t imported = 0;
     // Through the import options dialog where the program has one, else
     // under the option string (empty: the defaults of its format).
     if (useDialog && getTableCommandOps().importFileWithDialog) {
-        TableDocument* doc = tableDocumentOf(target);
         doc->selLine1 = doc->selLine2 = 1;
         doc->selColumn1 = doc->selColumn2 = 1;
-        return getTableCommandOps().importFileWithDialog(target, path) ? target : nullptr;
+        imported = getTableCommandOps().importFileWithDialog(target, path);
+    } else {
+        // A window the user sees shows the progress of a large file.
+        const int16_t progress = (flags & tableopen::hidden) ? 0 : 1;
+        imported = importWithOptions(doc, path, options, progress);
     }
-    // A window the user sees shows the progress of a large file.
-    const int16_t progress = (flags & tableopen::hidden) ? 0 : 1;
-    return importWithOptions(tableDocumentOf(target), path, options, progress) ? target : nullptr;
+    if (!imported) {
+        if (target != reusable) destroyWindow(target);
+        return nullptr;
+    }
+    if (std::strlen(path) < sizeof doc->sourcePath) std::strcpy(doc->sourcePath, path);
+    return target;
 }
 
 // A new table for a path that names no file yet, when the user wants one.
@@ -111,6 +123,10 @@ QplWindow* readTableWindow(const char* path, FileType type, int16_t flags) {
 QplWindow* openTableWindow(const char* path, const char* options, int16_t useDialog, int16_t flags) {
     if (!path) path = "";
     if (!options) options = "";
+    // A name given in another case than the file's (a script or stored
+    // document of the older platform) opens the file; the exact name wins.
+    char found[kMaxPath];
+    if (*path && !fileExists(path) && findFileInAnyCase(path, found) && fileExists(found)) path = found;
     if (*path) {
         if (QplWindow* open = findTableWindowByPath(path)) {
             raiseWindow(open);

@@ -88,7 +88,7 @@ void showProperties(PropertiesEdit* e) {
     QplForm* f = &e->form;
     const TableDocument* doc = e->doc;
     setFormItemText(f, propertyitem::size, sizeText(doc).c_str());
-    const MessageArg limits[] = {makeMessageArg(kMaxTableLines), makeMessageArg(kMaxTableColumns)};
+    const MessageArg limits[] = {makeMessageArg(kMaxTableDataLines), makeMessageArg(kMaxTableColumns)};
     setFormItemText(f, propertyitem::limits, formatted(ids::table::propertiesLimits, limits).c_str());
     setFormItemLimit(f, propertyitem::marker, kMarkerLimit);
     setFormItemText(f, propertyitem::marker, doc->missingMarker);

@@ -9,6 +9,7 @@
 #include "framework/files/filetype.h"
 #include "framework/files/chosenpath.h"
 #include "framework/files/paths.h"
+#include "framework/files/targetname.h"
 #include "framework/resources/reslib.h"
 #include "views/fileselect.h"
 #include "framework/windows/window.h"
@@ -73,24 +74,34 @@ void proposeTableSaveName(const char* suggestedPath, char* out) {
     getFileExtension(out, ext);
     if (getFileType(out) == kQtfType) return;
     const int16_t form = graphPreferences().numberedNames;
-    if (ext[0] && (form & (kNumberInFront | kNumberBehind))) {
-        nextNumberedName(out, kMaxPath - 4, (form & kNumberInFront) ? 1 : 0, '_');
-        if (out[0]) setFileExtension(out, "QTF");
-    } else {
+    if (!ext[0]) {
+        // An untitled table ("Table 1") has no name of its own to offer.
         out[0] = '\0';
+    } else if (form & (kNumberInFront | kNumberBehind)) {
+        nextNumberedName(out, kMaxPath - 4, (form & kNumberInFront) ? 1 : 0, '_');
+        if (out[0]) setFileExtension(out, "qtf");
+    } else {
+        // A table read from another file (a CSV): that file's name.
+        setFileExtension(out, "qtf");
     }
 }
 
 int16_t saveTableAs(QplWindow* window, const char* suggestedPath) {
     TableDocument* doc = tableDocumentOf(window);
     if (!doc) return 0;
+    // An untitled table read from a CSV offers the CSV's name.
+    if (!(doc->flags & tableflag::hasFile) && doc->sourcePath[0]) suggestedPath = doc->sourcePath;
+    if (!suggestedPath) suggestedPath = "";
     char dir[kMaxPath];
-    if (doc->saveFolder[0])
-        std::snprintf(dir, sizeof dir, "%s", doc->saveFolder);
-    else
-        getTableDirectory(dir);
     char name[kMaxPath];
     proposeTableSaveName(suggestedPath, name);
+    // A proposed name is offered in the folder of the file it comes from.
+    if (doc->saveFolder[0])
+        std::snprintf(dir, sizeof dir, "%s", doc->saveFolder);
+    else if (name[0] && std::strchr(suggestedPath, '/'))
+        splitPath(suggestedPath, dir, nullptr);
+    else
+        getTableDirectory(dir);
     const char* filters[1] = {getResString(ids::graph::tableFileFilter)};
     FileRequest request;
     initFileRequest(&request);

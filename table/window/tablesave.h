@@ -12,8 +12,10 @@ struct QplWindow;
 // macro or a pipe session). 1 saved, 0 cancelled.
 int16_t saveTableAs(QplWindow* window, const char* suggestedPath);
 // The name Save As proposes for `suggestedPath`: its name when it is a QTF
-// file; for another file, with the numbered-names preference, the name with
-// the next number and the extension QTF; else "". `out` holds kMaxPath bytes.
+// file; for another file (a CSV) its name with the extension "qtf", with the
+// next number when the numbered-names preference asks for one; "" for a
+// name without extension (an untitled table). `out` holds kMaxPath bytes.
+// The dialog shows it in the folder of `suggestedPath`.
 void proposeTableSaveName(const char* suggestedPath, char* out);
 // Before a table window closes: when the user's table has unsaved changes,
 // asks whether to save them. Save (written to its file, else Save As; asked

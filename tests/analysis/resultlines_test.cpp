@@ -241,3 +241,89 @@ TEST_F(ResultLinesTest, StatisticsBlockWithoutMemory) {
     }
     EXPECT_EQ(failures, 11);
 }
+
+// The upper tail of chi-square against scipy's chi2.sf and, below the
+// smallest double, mpmath's logarithm of it (gaussian_errors.txt): within
+// 1e-6 of p everywhere, no underflow to 0, and a p as its text writes it.
+TEST_F(ResultLinesTest, TheChiSquareTailIsScipysAndNeverZero) {
+    int cases = 0;
+    for (const std::string& line : fixtureLines("gaussian_errors.txt")) {
+        std::istringstream in(line);
+        std::string word;
+        double df = 0, chiSquare = 0, logTail = 0, tail = 0;
+        if (!(in >> word) || word != "tail") continue;
+        in >> df >> chiSquare >> logTail >> tail;
+        ++cases;
+        const double got = analysis::logChiSquareTail(df, chiSquare);
+        // A relative error of p is the absolute error of its logarithm.
+        EXPECT_LE(std::fabs(got - logTail), 1e-6) << df << " " << chiSquare << ": " << got;
+        if (tail > 1e-300) EXPECT_LE(std::fabs(std::exp(got) - tail), 1e-6 * tail) << df << " " << chiSquare;
+        const std::string text = analysis::probabilityText(got, false);
+        EXPECT_NE(text.find_first_of("123456789"), std::string::npos) << text;
+        if (logTail < std::log(1e-5)) {
+            const double decimal = logTail / std::log(10.0);
+            EXPECT_NE(text.find("E" + std::to_string(static_cast<int>(std::floor(decimal)))), std::string::npos)
+                << text << " for " << decimal;
+        }
+    }
+    EXPECT_GE(cases, 10);
+    struct Text {
+        double p;
+        const char* text;
+    } texts[] = {
+        {0.43127, "p = 0.43127"}, {1.0, "p = 1"}, {3.21456e-12, "p = 3.2146E-12"}, {9.999999e-7, "p = 1.0000E-6"}};
+    for (const Text& t : texts) EXPECT_EQ(analysis::probabilityText(std::log(t.p), false), t.text) << t.p;
+    EXPECT_EQ(analysis::probabilityText(std::log(0.5), true), "p = 0,5");
+    EXPECT_EQ(analysis::probabilityText(-2000.0, true), "p = 2,5765E-869");
+    EXPECT_EQ(analysis::logChiSquareTail(5, 0), 0.0);
+    EXPECT_TRUE(std::isnan(analysis::logChiSquareTail(0, 3)));
+}
+
+// The goodness-of-fit lines: with given sigma chi-square, df, chi-square per
+// degree and p; with unit weights R² and the residual standard error, and
+// the errors scaled by the root of chi-square per degree; without degrees of
+// freedom chi-square alone.
+TEST_F(ResultLinesTest, GoodnessOfFitSaysWhatItsErrorsAre) {
+    ChartValueBox& box = chart->valueBoxes[0];
+    box.decimals = 4;
+    box.digits = 4;
+    analysis::GoodnessOfFit fit;
+    fit.chiSquare = 140;
+    fit.points = 101;
+    fit.parameters = 4;
+    fit.givenSigma = true;
+    fit.rSquare = 0.5;
+    EXPECT_EQ(analysis::standardErrorScale(fit), 1.0);
+    ASSERT_EQ(analysis::appendGoodnessOfFit(chart.get(), &text, fit), 1);
+    std::vector<std::string> lines = linesOf(text);
+    ASSERT_EQ(lines.size(), 3u) << text;
+    EXPECT_EQ(lines[0], "Goodness of Fit:");
+    EXPECT_NE(lines[1].find(" = 140.0000, df = 97, "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("//df = 1.4433"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2], "p = 0.00282");
+    freeMem(text);
+    text = nullptr;
+
+    fit.givenSigma = false;
+    fit.chiSquare = 97 * 0.04;
+    EXPECT_DOUBLE_EQ(analysis::standardErrorScale(fit), 0.2);
+    ASSERT_EQ(analysis::appendGoodnessOfFit(chart.get(), &text, fit), 1);
+    lines = linesOf(text);
+    ASSERT_EQ(lines.size(), 3u) << text;
+    EXPECT_EQ(lines[2].find("p ="), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find(" = 0.5, " + label(ids::analysis::residualErrorLabel) + " = 0.2000"), std::string::npos)
+        << lines[2];
+    freeMem(text);
+    text = nullptr;
+
+    fit.points = 4;
+    EXPECT_EQ(analysis::standardErrorScale(fit), 0.0);
+    ASSERT_EQ(analysis::appendGoodnessOfFit(chart.get(), &text, fit), 1);
+    EXPECT_EQ(linesOf(text).size(), 2u) << text;
+    freeMem(text);
+    text = nullptr;
+    ASSERT_EQ(analysis::appendErrorSourceLine(&text, true), 1);
+    ASSERT_EQ(analysis::appendErrorSourceLine(&text, false), 1);
+    EXPECT_EQ(std::string(text),
+              label(ids::analysis::errorsFromSigmaNote) + "\n" + label(ids::analysis::errorsFromResidualsNote) + "\n");
+}

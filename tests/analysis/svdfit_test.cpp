@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "analysis/floatguard.h"
+#include "analysis/normalequations.h"
 #include "resources/stringids.h"
 #include "tests/analysis/fixtures.h"
 #include "tests/analysis/matrix.h"
@@ -96,6 +101,59 @@ TEST(SvdFit, PolynomialFitsKeepTheirDigitsAgainstExactReferences) {
             EXPECT_GE(correctDigits(sd * gotRsd, unc[j - 1] * rsd), goal - 0.3) << s.name << " sd of a" << j - 1;
         }
         EXPECT_TRUE(testdoubles::alerts().empty()) << s.name;
+    }
+}
+
+// Ill-conditioned polynomial fits, high degrees over x far from 0
+// (tests/fixtures/analysis/polyfit_covariance.txt, exact rational references
+// made by make_polyfit_covariance.py): the standard deviation of every
+// coefficient, the square root of the diagonal of the unscaled covariance
+// (X^T X)^-1, to as many digits as the coefficients, less half a digit, and
+// never fewer than 9. numpy's polyfit(cov="unscaled") reaches 0.4 to 6 of
+// them on the same sets.
+TEST(SvdFit, IllConditionedPolynomialsKeepTheDigitsOfTheirUncertainties) {
+    struct Set {
+        std::string name;
+        int degree = 0;
+        std::vector<double> x{0.0}, y{0.0}, coef, unc;
+    };
+    std::vector<Set> sets;
+    for (const std::string& l : fixtureLines("polyfit_covariance.txt")) {
+        std::istringstream in(l);
+        std::string key;
+        in >> key;
+        if (key == "set") {
+            sets.emplace_back();
+            in >> sets.back().name >> sets.back().degree;
+            continue;
+        }
+        ASSERT_FALSE(sets.empty());
+        Set& set = sets.back();
+        std::vector<double>* into = key == "x"      ? &set.x
+                                    : key == "y"    ? &set.y
+                                    : key == "coef" ? &set.coef
+                                    : key == "unc"  ? &set.unc
+                                                    : nullptr;
+        for (double v; into && in >> v;) into->push_back(v);
+    }
+    ASSERT_EQ(sets.size(), 5u);
+    for (const Set& set : sets) {
+        testdoubles::clear();
+        const int n = static_cast<int>(set.x.size()) - 1, m = set.degree + 1;
+        ASSERT_EQ(static_cast<int>(set.coef.size()), m) << set.name;
+        Fit f(n, m);
+        ASSERT_EQ(f.run(set.x.data(), set.y.data(), nullptr), 1) << set.name;
+        TestMatrix cov(m, m);
+        ASSERT_TRUE(polynomialCovariance(set.x.data(), set.y.data(), nullptr, n, m, cov.get())) << set.name;
+        double coefDigits = 15, uncDigits = 15;
+        for (int j = 1; j <= m; ++j) {
+            coefDigits = std::fmin(coefDigits, correctDigits(f.a[j], set.coef[j - 1]));
+            uncDigits = std::fmin(uncDigits, correctDigits(std::sqrt(cov[j][j]), set.unc[j - 1]));
+        }
+        std::printf("%-16s coefficients %5.2f uncertainties %5.2f\n", set.name.c_str(), coefDigits, uncDigits);
+        EXPECT_GE(uncDigits, coefDigits - 0.5) << set.name;
+        EXPECT_GE(uncDigits, 9) << set.name;
+        EXPECT_TRUE(testdoubles::alerts().empty()) << set.name;
     }
 }
 

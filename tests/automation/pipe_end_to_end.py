@@ -235,7 +235,15 @@ def table_commands(server, a):
           "data.txt<SEP=TAB looks for the whole name")
     w = a.open(server.path("values.csv"))
     got = cells(w)
-    check(w > 0 and b"7" in got.values() and b"8" in got.values(), "a CSV without '<' takes the default link options")
+    check(w > 0 and b"7" in got.values() and b"8" in got.values(), "a CSV without '<' of semicolons splits on them")
+    # A CSV of commas opens as the Open command opens it: split at the
+    # separator its lines use, not at the link options' semicolon.
+    with open(server.path("commas.csv"), "w") as f:
+        f.write("Zeit,Wert\n1,2.5\n2,3.5\n")
+    w = a.open(server.path("commas.csv"))
+    got = cells(w)
+    check(w > 0 and b"2.5" in got.values() and b"Wert" in got.values() and b"1,2.5" not in got.values(),
+          "a CSV without '<' of commas splits on commas")
 
     # A file open in an owned window, and in a window of the user.
     shared = make_table_file(a, server.path("shared.qtf"))
@@ -261,7 +269,8 @@ def table_commands(server, a):
     check([a.get_type(w, c) for c in (1, 2, 3)] == [1, 8, 8], "sets Y right on the selected columns")
     check(a.get_type(w, 99) == -4 and a.set_type(w, 1, 15) == -4 and a.write(w, -1, 1, "") == -4,
           "out-of-range arguments give -4")
-    check(a.write(w, 1000000, 1, "x") == -4 and a.write(w, 1, 1000000, "x") == -4 and a.columns(w, 0) == 11,
+    # The title line 0 and 1,000,000 data lines; 1,000,000 columns.
+    check(a.write(w, 1000001, 1, "x") == -4 and a.write(w, 1, 1000000, "x") == -4 and a.columns(w, 0) == 11,
           "QT_WRITECELL one line or column past the largest table gives -4")
     before = cells(w, 12)
     path = server.path("saved.qtf")
@@ -303,8 +312,8 @@ def dump(c, w, server, name):
     path = server.path(name)
     if c.save(w, path) != 0:
         return None
-    # The saved file takes the extension in capitals.
-    run = subprocess.run([QGFDUMP, os.path.splitext(path)[0] + ".QGF"], capture_output=True, text=True)
+    # The saved file has exactly the name given.
+    run = subprocess.run([QGFDUMP, path], capture_output=True, text=True)
     return [l.strip() for l in run.stdout.splitlines() if l.strip().startswith("element ")]
 
 
@@ -381,7 +390,7 @@ def graph_commands(server):
           "QG_SETFORMAT paper 10 or orientation 2: -4")
     check(a.request(11, wh + struct.pack("<HH", 2, 0)) == 0, "QG_SETFORMAT A3 landscape")
     a.save(w, server.path("page.qgf"))
-    frmt = [l for l in subprocess.run([QGFDUMP, server.path("page.QGF")], capture_output=True,
+    frmt = [l for l in subprocess.run([QGFDUMP, server.path("page.qgf")], capture_output=True,
                                       text=True).stdout.splitlines() if "paper" in l]
     check(frmt and "width 420000 height 297000 paper 2 orientation 0" in frmt[0], "the page is A3 landscape: %s" % frmt)
 
@@ -390,15 +399,15 @@ def graph_commands(server):
         return a.request(9, wh + struct.pack("<iHH", code, res, depth) + text(server.path(name)))
 
     check(export(10, "x.*", res=20) == -4, "QG_EXPORT x.* code 10 at 20 dpi: -4")
-    check(export(10, "x.*", res=300) == 0 and os.path.exists(server.path("x.BMP")), "code 10 at 300 dpi writes x.BMP")
-    ident = subprocess.run(["identify", "-units", "PixelsPerInch", "-format", "%m %x", server.path("x.BMP")],
+    check(export(10, "x.*", res=300) == 0 and os.path.exists(server.path("x.bmp")), "code 10 at 300 dpi writes x.bmp")
+    ident = subprocess.run(["identify", "-units", "PixelsPerInch", "-format", "%m %x", server.path("x.bmp")],
                            capture_output=True, text=True).stdout
     check(ident.startswith("BMP") and "300" in ident, "identify reads a BMP at 300 dpi: %s" % ident)
     made = {}
     for code in range(14):
         made[code] = export(code, "all%d.*" % code, depth=2 if code == 13 else 4)
     check(all(v == 0 for v in made.values()), "QG_EXPORT codes 0 to 13 with '*': %s" % made)
-    exts = ["PS", "EPS", "EPS", "GEM", "GEM", "PLT", "WMF", "AI", "AI", "MET", "BMP", "BMP", "TIF", "PCX"]
+    exts = ["ps", "eps", "eps", "gem", "gem", "plt", "wmf", "ai", "ai", "met", "bmp", "bmp", "tif", "pcx"]
     sizes = {c: os.path.getsize(server.path("all%d.%s" % (c, e))) if os.path.exists(server.path("all%d.%s" % (c, e)))
              else 0 for c, e in enumerate(exts)}
     check(all(v > 0 for v in sizes.values()), "each code writes its format: %s" % sizes)
@@ -424,11 +433,11 @@ def graph_commands(server):
     count = len(dump(a, w, server, "imp0.qgf"))
     check(a.request(10, wh + struct.pack("<i", 0) + f64s(1, 1, 4, 3) + text(server.path("x.BMP"))) == -4,
           "QG_IMPORT index 0 (PS): -4")
-    check(a.request(10, wh + struct.pack("<i", 16) + f64s(1, 1, 4, 3) + text(server.path("x.BMP"))) == -4,
+    check(a.request(10, wh + struct.pack("<i", 16) + f64s(1, 1, 4, 3) + text(server.path("x.bmp"))) == -4,
           "QG_IMPORT index 16: -4")
     check(a.request(10, wh + struct.pack("<i", 10) + f64s(1, 1, 4, 3) + text(server.path("gone.bmp"))) == -1 and
           len(dump(a, w, server, "imp1.qgf")) == count, "a failing import: -1 and no element")
-    check(a.request(10, wh + struct.pack("<i", 10) + f64s(1, 1, 4, 3) + text(server.path("x.BMP"))) == 0,
+    check(a.request(10, wh + struct.pack("<i", 10) + f64s(1, 1, 4, 3) + text(server.path("x.bmp"))) == 0,
           "QG_IMPORT index 10 with a BMP")
     got = dump(a, w, server, "imp2.qgf")
     check(len(got) == count + 1 and "type 11 bitmap" in got[-1], "the picture is in the graph: %s" % got[-1:])

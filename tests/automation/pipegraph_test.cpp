@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,7 +16,9 @@
 #include "automation/pipecommands.h"
 #include "automation/pipeprotocol.h"
 #include "automation/pipeserver.h"
+#include "framework/files/streamfile.h"
 #include "framework/windows/jobs.h"
+#include "graph/editor/graphexport.h"
 #include "graph/model/elements/textelement.h"
 #include "platform/os/pipe.h"
 #include "tests/support/allocfail.h"
@@ -251,6 +255,65 @@ TEST_F(PipeGraphTest, DrawingWithoutMemoryLeavesTheDocumentAsItWas) {
         EXPECT_EQ(answer, 0) << command;
     }
     d->modified = 0;
+}
+
+namespace {
+
+// The PostScript renderer of the test: a line into the work file.
+int16_t writePostScript(GraphDocument*, const char* path, const char*, const char*, int16_t, int32_t, int32_t) {
+    std::ofstream(path) << "%!PS\n";
+    return 1;
+}
+// The preview of an EPS file: a few bytes onto its stream.
+int16_t writePreview(GraphDocument*, StreamFile* stream, const char*, int16_t, int32_t, int32_t, int16_t) {
+    return writeBytes(stream, "II*", 3);
+}
+constexpr GraphExportOps kPostScriptOnly{.renderBitmap = writePreview, .renderPostScript = writePostScript};
+
+} // namespace
+
+// The pipe's save (8) and export (9) of a graph write the file under the name
+// the caller gave: its case, blanks and extension kept, ".qgf" (a save) or
+// the code's extension (an export) added in lower case only to a name
+// without one. An export to a name whose extension is no picture format
+// is refused and writes nothing.
+TEST_F(PipeGraphTest, SavesAndExportsWriteTheNamesGiven) {
+    setGraphExportOps(&kPostScriptOnly);
+    namespace fs = std::filesystem;
+    const fs::path base = fs::path(runtimeDir) / "names";
+    const std::vector<std::string> given = {"a.qgf", "A.QGF", "Mixed Case.qgf", "noext", "dir with space/x.eps"};
+    struct Route {
+        const char* name;
+        int16_t command;
+        std::vector<std::string> expected; // "" nothing written
+    };
+    const Route routes[] = {
+        {"save", 8, {"a.qgf", "A.QGF", "Mixed Case.qgf", "noext.qgf", "dir with space/x.eps"}},
+        {"export, code 1 (EPS)", 9, {"", "", "", "noext.eps", "dir with space/x.eps"}},
+    };
+    int n = 0;
+    for (const Route& route : routes)
+        for (size_t i = 0; i < given.size(); ++i) {
+            SCOPED_TRACE(std::string(route.name) + ": " + given[i]);
+            const fs::path folder = base / std::to_string(n++);
+            fs::create_directories(folder / "dir with space");
+            const std::string path = (folder / given[i]).string();
+            const int32_t reply = route.command == 8 ? send(8, onWindow().text(path))
+                                                     : send(9, onWindow().i32(1).u16(150).u16(0).text(path));
+            // A name whose extension is no export format is a bad argument.
+            EXPECT_EQ(reply, route.expected[i].empty() ? -4 : 0);
+            std::vector<std::string> files;
+            for (const auto& e : fs::recursive_directory_iterator(folder))
+                if (e.is_regular_file()) files.push_back(fs::relative(e.path(), folder).string());
+            EXPECT_EQ(files, route.expected[i].empty() ? std::vector<std::string>{}
+                                                       : std::vector<std::string>{route.expected[i]});
+            // A saved graph is named after its file.
+            if (route.command == 8) EXPECT_EQ(std::string(d->fileName), (folder / route.expected[i]).string());
+        }
+    setGraphExportOps(nullptr);
+    d->modified = 0;
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
 }
 
 } // namespace pipegraph_test

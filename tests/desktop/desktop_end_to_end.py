@@ -306,9 +306,12 @@ def requests(files_env, chart, table):
         with open(flag_file, "w") as f:
             f.write("1 %s\n" % path if on else "")
 
+    said = []
+
     def run(*args):
         r = launch(env, *args)
-        return r.returncode, proxy.take(1) if r.returncode == 0 else []
+        said[:] = [r.stderr.decode(errors="replace").strip()]
+        return r.returncode, proxy.take(1)
 
     code, (log,) = run(chart)
     check(strip_replies(log) == ["begin", "open 0 " + chart, "end 0"] and reply_of(log, "open") > 0,
@@ -319,6 +322,8 @@ def requests(files_env, chart, table):
     check(strip_replies(log) == ["begin", "open 1 " + chart, "print nosuchqueue", "close", "end 0"],
           "print, flag off: open hidden, print on the named queue, close, end: %s" % log)
     check(os.stat(chart).st_mtime_ns == stamp, "and the file is not saved")
+    check(code != 0 and (reply_of(log, "print") or 0) < 0 and "could not print" in said[0],
+          "printing failed: a non-zero status and a message: %d %s" % (code, said))
     set_flag(chart, True)
     code, (log,) = run("-p", chart)
     check(strip_replies(log) == ["begin", "open 1 " + chart, "recalc", "save " + chart, "print ", "close", "end 0"],
@@ -342,6 +347,7 @@ def requests(files_env, chart, table):
     missing = os.path.join(files, "missing.qgf")
     code, (log,) = run("-p", missing)
     check(strip_replies(log) == ["begin", "open 1 " + missing, "end 0"], "graph open failing: only the end: %s" % log)
+    check(code != 0 and "could not open" in said[0], "and a non-zero status with a message: %d %s" % (code, said))
     # The file name travels whole: "a>b.qgf" is the file printed.
     odd = os.path.join(files, "a>b.qgf")
     code, (log,) = run("-p", "--printer", "q", odd)

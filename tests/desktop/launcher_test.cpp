@@ -54,6 +54,8 @@ struct Fields {
 struct RecordingServer {
     int32_t handle = 0;
     int32_t openReply = 5;
+    int32_t printReply = 0;
+    int32_t tableReply = 9;
     std::atomic<bool> stopping{false};
     std::mutex lock;
     std::vector<std::vector<std::string>> sessions;
@@ -124,7 +126,10 @@ struct RecordingServer {
                 }
                 log.push_back(line);
                 if (command == kEnd) break;
-                reply(command == kGraphOpen ? openReply : 0);
+                reply(command == kGraphOpen   ? openReply
+                      : command == kPrint     ? printReply
+                      : command == kTableOpen ? tableReply
+                                              : 0);
             }
             os::disconnectPipeClient(handle);
             if (!log.empty()) {
@@ -156,6 +161,7 @@ TEST(DesktopLauncher, EachRequestSendsItsCommands) {
         DesktopRequest request;
         int32_t openReply;
         Lines expected;
+        int16_t result = 1;
     };
     const std::string f = "/home/u/Ma\xE1.qgf"; // "Maß" in code page 850, as the pipe takes it
     const Case cases[] = {
@@ -177,7 +183,7 @@ TEST(DesktopLauncher, EachRequestSendsItsCommands) {
          5,
          {"begin", "tableopen 0 0 /t.qtf", "end 0"}},
         {"request text -x", parseRequestText("-x", false), 5, {"begin", "end 0"}},
-        {"graph open answered 0", {DesktopAction::print, f, "", true}, 0, {"begin", "open 1 " + f, "end 0"}},
+        {"graph open answered 0", {DesktopAction::print, f, "", true}, 0, {"begin", "open 1 " + f, "end 0"}, 0},
         {"a file named a>b",
          {DesktopAction::print, "/a>b.qgf", "q", false},
          3,
@@ -187,7 +193,70 @@ TEST(DesktopLauncher, EachRequestSendsItsCommands) {
         SCOPED_TRACE(c.name);
         RecordingServer server;
         server.openReply = c.openReply;
-        EXPECT_EQ(launchAndSend(c.request), 1);
+        EXPECT_EQ(launchAndSend(c.request), c.result);
+        const auto sessions = server.waitSessions(1);
+        ASSERT_EQ(sessions.size(), 1u);
+        EXPECT_EQ(sessions[0], c.expected);
+    }
+}
+
+// A step the program answers with an error fails the request, and the
+// sentence says which step and file; the session still ends properly.
+TEST(DesktopLauncher, AnErrorAnswerFailsTheRequestAndSaysWhy) {
+    DesktopScratch scratch;
+    struct Case {
+        const char* name;
+        DesktopRequest request;
+        int32_t openReply, printReply, tableReply;
+        Lines expected;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"no printer",
+         {DesktopAction::print, "/g.qgf", "", false},
+         5,
+         -1,
+         9,
+         {"begin", "open 1 /g.qgf", "print 5 ", "close 5", "end 0"},
+         "Qavo could not print /g.qgf on the default printer (reply -1)."},
+        {"no such queue",
+         {DesktopAction::print, "/g.qgf", "lp9", false},
+         5,
+         -1,
+         9,
+         {"begin", "open 1 /g.qgf", "print 5 lp9", "close 5", "end 0"},
+         "Qavo could not print /g.qgf on lp9 (reply -1)."},
+        {"graph not opened",
+         {DesktopAction::openGraph, "/g.qgf", "", false},
+         -1,
+         0,
+         9,
+         {"begin", "open 0 /g.qgf", "end 0"},
+         "Qavo could not open /g.qgf (reply -1)."},
+        {"table not opened",
+         {DesktopAction::openTable, "/t.qtf", "", false},
+         5,
+         0,
+         -1,
+         {"begin", "tableopen 0 0 /t.qtf", "end 0"},
+         "Qavo could not open /t.qtf (reply -1)."},
+        {"all well",
+         {DesktopAction::print, "/g.qgf", "", false},
+         5,
+         0,
+         9,
+         {"begin", "open 1 /g.qgf", "print 5 ", "close 5", "end 0"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingServer server;
+        server.openReply = c.openReply;
+        server.printReply = c.printReply;
+        server.tableReply = c.tableReply;
+        std::string failure = "untouched";
+        EXPECT_EQ(launchAndSend(c.request, &failure), c.failure.empty() ? 1 : 0);
+        EXPECT_EQ(failure, c.failure);
         const auto sessions = server.waitSessions(1);
         ASSERT_EQ(sessions.size(), 1u);
         EXPECT_EQ(sessions[0], c.expected);
@@ -252,7 +321,7 @@ struct FakeSystemScope {
     ~FakeSystemScope() { setLauncherOps(nullptr); }
 };
 
-TEST(DesktopLauncher, ANotRunningProgramIsStartedUnattendedAndTriedOnceASecond) {
+TEST(DesktopLauncher, ANotRunningProgramIsStartedUnattendedAndTriedForTenSeconds) {
     DesktopScratch scratch;
     ASSERT_GT(createProgramObject("Qavo", "", nullptr, kProgramObjectId, "/opt/my qavo/qavo"), 0);
     struct Case {
@@ -261,8 +330,8 @@ TEST(DesktopLauncher, ANotRunningProgramIsStartedUnattendedAndTriedOnceASecond) 
         int32_t tries;
         size_t sessions;
     };
-    // The first try is before the start; then up to 60, one a second.
-    const Case cases[] = {{1, 1, 2, 1}, {30, 1, 31, 1}, {60, 1, 61, 1}, {61, 0, 61, 0}, {-1, 0, 61, 0}};
+    // The first try is before the start; then up to 40, four a second.
+    const Case cases[] = {{1, 1, 2, 1}, {30, 1, 31, 1}, {40, 1, 41, 1}, {41, 0, 41, 0}, {-1, 0, 41, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answerAfter);
         RecordingServer server;
@@ -273,6 +342,7 @@ TEST(DesktopLauncher, ANotRunningProgramIsStartedUnattendedAndTriedOnceASecond) 
         EXPECT_EQ(FakeSystem::tries, c.tries);
         EXPECT_EQ(FakeSystem::sleeps, c.tries - 1);
         EXPECT_EQ(FakeSystem::sleptMs, (c.tries - 1) * kLaunchTryMs);
+        EXPECT_LE(FakeSystem::sleptMs, 10000) << "given up within ten seconds";
         EXPECT_EQ(server.waitSessions(c.sessions).size(), c.sessions);
     }
 }
@@ -280,7 +350,9 @@ TEST(DesktopLauncher, ANotRunningProgramIsStartedUnattendedAndTriedOnceASecond) 
 TEST(DesktopLauncher, WithoutTheProgramObjectNothingStarts) {
     DesktopScratch scratch;
     FakeSystemScope fake(-1);
-    EXPECT_EQ(launchAndSend({DesktopAction::openGraph, "/a.qgf", "", false}), 0);
+    std::string failure;
+    EXPECT_EQ(launchAndSend({DesktopAction::openGraph, "/a.qgf", "", false}, &failure), 0);
+    EXPECT_NE(failure.find("cannot be started"), std::string::npos) << failure;
     EXPECT_EQ(FakeSystem::starts, 0);
     EXPECT_EQ(FakeSystem::tries, 1);
 }

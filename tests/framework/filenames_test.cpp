@@ -12,6 +12,7 @@
 #include "framework/files/paths.h"
 #include "framework/files/places.h"
 #include "framework/files/streamfile.h"
+#include "framework/files/targetname.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/framework/scratch_dir.h"
 
@@ -131,6 +132,55 @@ TEST(FileNames, DirectoriesAndPlacesAreCp850) {
     EXPECT_EQ(std::string(out), dir.path.string() + "/J\x81rgen/.config/qavo");
     EXPECT_TRUE(makeSettingsDir());
     EXPECT_TRUE(fs::is_directory(dir.path / "J\xC3\xBCrgen/.config/qavo"));
+}
+
+// A name given in another case than the file's (scripts and stored
+// documents of the older platform) finds the file, folders included; the
+// exact name wins over one that differs only in case; a name nothing
+// matches finds nothing and leaves the answer alone.
+TEST(FileNames, ANameGivenInAnyCaseFindsTheFileAndTheExactNameWins) {
+    ScratchDir dir;
+    fs::create_directories(dir.path / "Daten" / "Mai 2024");
+    std::ofstream(dir.path / "Daten" / "Mai 2024" / "X.QGF") << "only";
+    std::ofstream(dir.path / "Daten" / "both.qgf") << "lower";
+    std::ofstream(dir.path / "Daten" / "BOTH.QGF") << "upper";
+    // "Größe.qgf" on disk (UTF-8), named in code page 850 and upper case.
+    std::ofstream(dir.path / "Daten" /
+                  "Gr\xC3\xB6\xC3\x9F"
+                  "e.qgf")
+        << "umlaut";
+    const std::string base = dir.path.string();
+    struct Case {
+        std::string given;
+        std::string found; // "" none
+    };
+    const Case cases[] = {
+        {base + "/Daten/Mai 2024/x.qgf", base + "/Daten/Mai 2024/X.QGF"},
+        {base + "/DATEN/mai 2024/X.qgf", base + "/Daten/Mai 2024/X.QGF"},
+        {base + "/Daten/both.qgf", base + "/Daten/both.qgf"},
+        {base + "/Daten/BOTH.QGF", base + "/Daten/BOTH.QGF"},
+        {base + "/Daten/Both.qgf", base + "/Daten/BOTH.QGF"}, // the first in byte order
+        {base + "/Daten/GR\x94\xE1"
+                "E.QGF",
+         base + "/Daten/Gr\x94\xE1"
+                "e.qgf"},
+        {base + "/Daten/none.qgf", ""},
+        {base + "/Nirgends/x.qgf", ""},
+    };
+    for (const Case& c : cases) {
+        char out[kMaxPath] = "untouched";
+        const int16_t found = findFileInAnyCase(c.given.c_str(), out);
+        EXPECT_EQ(found, c.found.empty() ? 0 : 1) << c.given;
+        EXPECT_EQ(std::string(out), c.found.empty() ? "untouched" : c.found) << c.given;
+    }
+    // A relative name is looked up from the current folder.
+    char saved[kMaxPath];
+    ASSERT_EQ(getCurrentDir(saved), 0);
+    ASSERT_TRUE(changeDir((base + "/Daten").c_str()));
+    char out[kMaxPath] = "";
+    EXPECT_EQ(findFileInAnyCase("mai 2024/x.QGF", out), 1);
+    EXPECT_STREQ(out, "Mai 2024/X.QGF");
+    EXPECT_TRUE(changeDir(saved));
 }
 
 } // namespace

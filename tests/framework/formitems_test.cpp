@@ -392,7 +392,7 @@ TEST_F(FormTest, NotebookPagesTurnAndHandEnterToTheirOwner) {
     win::test::queueKey(win::vk::enter);
     EXPECT_EQ(runForm(book.get(), 0), 3);
     EXPECT_EQ(first->result, -1);
-    EXPECT_EQ(textOf(first.get(), 3), "105");
+    EXPECT_EQ(textOf(first.get(), 3), "5");   // the click selected the field's text
     EXPECT_EQ(callbackLog().seen.front(), 3); // the page's call-back saw the change
     // Closing the run deleted the pages.
     EXPECT_EQ(win::sendMessage(nb, win::bkm::queryPageCount, 0, 0), 0);

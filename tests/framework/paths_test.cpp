@@ -1,5 +1,6 @@
 #include "framework/files/chosenpath.h"
 #include "framework/files/paths.h"
+#include "framework/files/targetname.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,8 @@ TEST(Paths, Extensions) {
 }
 
 // What a file dialog's answer becomes: typed absolute paths stay whole, the
-// user's own extension and case stay, a bare name gets the default one.
+// user's own extension and case stay, a bare name gets the default one in
+// lower case, whatever the case of the name.
 TEST(Paths, ChosenNamesKeepWhatTheUserTyped) {
     struct Case {
         const char* dir;
@@ -78,8 +80,16 @@ TEST(Paths, ChosenNamesKeepWhatTheUserTyped) {
         {"/start/shell", "/home/u/data/saved.qgf", "/home/u/data/saved.qgf"},
         {"/start/shell", "saved.qgf", "/start/shell/saved.qgf"},
         {"/start/shell", "saved", "/start/shell/saved.qgf"},
-        {"/start/shell", "LINIE", "/start/shell/LINIE.QGF"},
-        {"/start/shell", "Plan2", "/start/shell/Plan2.QGF"},
+        {"/start/shell", "LINIE", "/start/shell/LINIE.qgf"},
+        {"/start/shell", "Plan2", "/start/shell/Plan2.qgf"},
+        {"/start/shell", "Mixed Case.qgf", "/start/shell/Mixed Case.qgf"},
+        {"/start/shell", "A.QGF", "/start/shell/A.QGF"},
+        {"/start/shell", "dir with space/x.eps", "/start/shell/dir with space/x.eps"},
+        {"/start/shell",
+         "Gr\x94\xE1"
+         "e",
+         "/start/shell/Gr\x94\xE1"
+         "e.qgf"},
         {"/start/shell", "plan.v2.txt", "/start/shell/plan.v2.txt"},
         {"/dot.dir", "name", "/dot.dir/name.qgf"},
         {"/", "top.QGF", "/top.QGF"},
@@ -90,6 +100,43 @@ TEST(Paths, ChosenNamesKeepWhatTheUserTyped) {
         addDefaultExtension(path, "QGF");
         EXPECT_STREQ(path, c.path) << c.dir << " + " << c.name;
     }
+}
+
+// A file whose format is fixed (an export, a palette, a style set) keeps an
+// extension of its format in the case given; none, or another, becomes the
+// format's in lower case.
+TEST(Paths, FormatExtensionsKeepTheCaseGivenAndAreAddedInLowerCase) {
+    struct Case {
+        const char* given;
+        const char* ext;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"/d/a.eps", "EPS", "/d/a.eps"},
+        {"/d/A.EPS", "EPS", "/d/A.EPS"},
+        {"/d/Mixed Case.Eps", "EPS", "/d/Mixed Case.Eps"},
+        {"/d/noext", "EPS", "/d/noext.eps"},
+        {"/d/NOEXT", "TIF", "/d/NOEXT.tif"},
+        {"/d/a.qgf", "EPS", "/d/a.eps"},
+        {"/d/A.QGF", "EPS", "/d/A.eps"},
+        {"/dir with space/x.*", "PS", "/dir with space/x.ps"},
+        {"/a.b/name", "QLO", "/a.b/name.qlo"},
+    };
+    for (const Case& c : cases) {
+        char path[kMaxPath];
+        std::strcpy(path, c.given);
+        setFormatExtension(path, c.ext);
+        EXPECT_STREQ(path, c.written) << c.given;
+    }
+    // A dialog offers the document's own name with the new extension, in
+    // the document's folder; without a document "*." and the extension.
+    char dir[kMaxPath], name[kMaxPath];
+    EXPECT_EQ(proposeTargetName("/home/u/Messung Mai/temperatur.QGF", "EPS", dir, name), 1);
+    EXPECT_STREQ(dir, "/home/u/Messung Mai");
+    EXPECT_STREQ(name, "temperatur.eps");
+    EXPECT_EQ(proposeTargetName("", "EPS", dir, name), 0);
+    EXPECT_STREQ(dir, "");
+    EXPECT_STREQ(name, "*.eps");
 }
 
 TEST(Paths, LegacyPathsAreConverted) {

@@ -9,6 +9,7 @@
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -202,3 +203,127 @@ TEST(ResourceRegistry, MessageTextsHaveTheirFourFields) {
     EXPECT_STREQ(getResString(ids::framework::outOfMemory), "3@Out of memory!@OK@0@");
     closeResLib();
 }
+
+namespace leftover_words_test {
+namespace {
+
+// Words of the program's first language and misspellings that once stood in
+// its texts. The program speaks English only; none of them is an English
+// word.
+constexpr std::string_view kLeftoverWords[] = {
+    "Iterationen", "Makro",       "independant",
+    "Znr",         "Spnr",        "Gibts",
+    "Fehler",      "Logarithmus", "Wurzel",
+    "durch",       "ganzzahlig",  "eines",
+    "einer",       "nicht",       "oder",
+    "und",         "Funktion",    "falsch",
+    "Datei",       "Werte",       "Kurve",
+    "Punkte",      "Speicher",    "Anzahl",
+    "Zeile",       "Spalte",      "Achse",
+    "Bereich",     "Fenster",     "Abbruch",
+    "Ergebnis",    "Berechnung",  "gefunden",
+    "Schleife",    "Stichprobe",  "Vergleich",
+    "Mittelwert",  "Varianz",     "Irrtumswahrscheinlichkeit",
+    "Auswahl",     "Diagramm",    "Drucker",
+    "Seite",       "Tabelle",     "Grafik",
+    "Schrift",     "Farbe",       "Abweichung",
+    "Zoll",
+};
+
+// The leftover words among the words of `text` (letters, digits and the
+// bytes of UTF-8 sequences; the mnemonic mark '[' of a form's item stands
+// inside a word), each with its line; of a C++ source (`literalsOnly`) only
+// those inside string literals, not in code, comments or character
+// literals. One pass without copies: the program's sources are scanned whole.
+std::vector<std::string> leftoverWordsIn(std::string_view text, bool literalsOnly = false) {
+    std::vector<std::string> found;
+    enum { code, literal, character, lineComment, blockComment } state = literalsOnly ? code : literal;
+    int line = 1;
+    size_t start = std::string_view::npos;
+    std::string word;
+    const auto endWord = [&](size_t end) {
+        if (start == std::string_view::npos) return;
+        const std::string_view raw = text.substr(start, end - start);
+        start = std::string_view::npos;
+        if (raw.size() < 3 || raw.size() > 25) return;
+        word.clear();
+        for (char ch : raw)
+            if (ch != '[') word += ch;
+        for (std::string_view w : kLeftoverWords)
+            if (word == w) found.push_back("line " + std::to_string(line) + ": " + word);
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        const auto byte = static_cast<unsigned char>(ch);
+        const bool inWord = std::isalnum(byte) || byte >= 0x80 || ch == '[';
+        if (state == literal && inWord) {
+            if (start == std::string_view::npos) start = i;
+            continue;
+        }
+        endWord(i);
+        if (ch == '\n') {
+            ++line;
+            if (state == lineComment) state = code;
+            continue;
+        }
+        if (!literalsOnly) continue;
+        switch (state) {
+            case code:
+                if (ch == '"')
+                    state = literal;
+                else if (ch == '\'')
+                    state = character;
+                else if (ch == '/' && next == '/')
+                    state = lineComment;
+                else if (ch == '/' && next == '*')
+                    state = blockComment;
+                break;
+            case literal:
+                if (ch == '\\')
+                    ++i;
+                else if (ch == '"')
+                    state = code;
+                break;
+            case character:
+                if (ch == '\\')
+                    ++i;
+                else if (ch == '\'')
+                    state = code;
+                break;
+            case lineComment: break;
+            case blockComment:
+                if (ch == '*' && next == '/') state = code, ++i;
+                break;
+        }
+    }
+    endWord(text.size());
+    return found;
+}
+
+} // namespace
+
+TEST(ResourceRegistry, EveryShippedTextIsInEnglish) {
+    // The scan finds a word put back, in a resource line and in a literal,
+    // and passes over comments and words that only contain one.
+    EXPECT_EQ(leftoverWordsIn("0x0001 x \"Iterationen: %d\"\n"), std::vector<std::string>{"line 1: Iterationen"});
+    EXPECT_EQ(leftoverWordsIn("// Fehler\nint a;\nf(\"REXX Makro:\");\n", true),
+              std::vector<std::string>{"line 3: Makro"});
+    EXPECT_TRUE(leftoverWordsIn("f(\"Undo\", 'd', \"founder\"); /* und */ und", true).empty());
+    EXPECT_TRUE(leftoverWordsIn("text=\"End ro[und\"").empty());
+
+    const fs::path root = fs::path(QAVO_FIXTURES).parent_path().parent_path();
+    size_t files = 0;
+    for (const auto& f : fs::recursive_directory_iterator(root / "resources")) {
+        const std::string ext = f.path().extension().string();
+        if (!f.is_regular_file() || (ext != ".txt" && ext != ".TXT" && ext != ".INI" && ext != ".md")) continue;
+        ++files;
+        for (const std::string& place : leftoverWordsIn(readFile(f.path())))
+            ADD_FAILURE() << fs::relative(f.path(), root).string() << ", " << place;
+    }
+    EXPECT_GT(files, 8u) << "the string files are found";
+    for (const auto& [where, s] : programSources())
+        for (const std::string& place : leftoverWordsIn(s, true)) ADD_FAILURE() << where << ", " << place;
+}
+
+} // namespace leftover_words_test

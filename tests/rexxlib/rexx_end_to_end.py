@@ -278,7 +278,7 @@ say QrGSetFormat(h, g, 'A3', 'LANDSCAPE') QrGSave(h, g, '%s')
 say QrGSetFormat(h, g, 'A3', 'PORTRAIT') QrGSave(h, g, '%s')
 say QrGSetFormat(h, g, '', '') QrGSave(h, g, '%s')
 """ % (server.path("land.qgf"), server.path("port.qgf"), server.path("dflt.qgf")), "formats")
-    pages = [qgf_lines(server.path(n), "paper") for n in ("land.QGF", "port.QGF", "dflt.QGF")]
+    pages = [qgf_lines(server.path(n), "paper") for n in ("land.qgf", "port.qgf", "dflt.qgf")]
     check(out == ["0 0"] * 3 and "paper 2 orientation 0" in str(pages[0]) and "paper 2 orientation 1" in str(pages[1])
           and "paper 1 orientation 0" in str(pages[2]),
           "QrGSetFormat A3 LANDSCAPE: paper 2 orientation 0; PORTRAIT: orientation 1; empty: A4 landscape: %s %s" %
@@ -299,7 +299,7 @@ pts.0 = %d; %s
 call QrGObjName h, 'P'
 say QrGPolygon(h, g, 'pts.')
 say QrGSave(h, g, '%s')""" % (count, values, server.path("poly%d.qgf" % count)), "polygon%d" % count)
-        element = [l for l in qgf_lines(server.path("poly%d.QGF" % count), "element") if '"P"' in l]
+        element = [l for l in qgf_lines(server.path("poly%d.qgf" % count), "element") if '"P"' in l]
         return out, element[0].split(" data ")[-1] if element else None
 
     four, five, six = polygon_data(4), polygon_data(5), polygon_data(6)
@@ -337,9 +337,9 @@ call QrGLine h, g, 1, 1, 5, 3
 say QrGExport(h, g, '', 300, '', '%s')
 say QrGImport(h, g, '', 1, 1, 4, 3, '%s')
 exit 0
-trapped: say 'error' rc""" % (server.path("plain.*"), server.path("plain.MET")), "export")
-    check(out == ["0", "error 40"] and os.path.exists(server.path("plain.MET")),
-          "QrGExport with an empty format writes OSM (plain.MET); QrGImport with one: error 40: %s" % out)
+trapped: say 'error' rc""" % (server.path("plain.*"), server.path("plain.met")), "export")
+    check(out == ["0", "error 40"] and os.path.exists(server.path("plain.met")),
+          "QrGExport with an empty format writes OSM (plain.met); QrGImport with one: error 40: %s" % out)
 
 
 def documents(server):
@@ -381,9 +381,9 @@ say QrEndSession(h, 0)""" % (TEMPLATE, chart, eps, table, graph), "documents")
     check(gs.returncode == 0 and os.path.exists(png) and marked and marked[0].split()[1:] != ["0", "0", "0", "0"],
           "gs renders the EPS with marks on it: %s %s" % (marked, gs.stderr[-300:]))
     dumps = {"table.txt": subprocess.run([QTFDUMP, table], capture_output=True, text=True).stdout,
-             "graph.txt": subprocess.run([QGFDUMP, os.path.splitext(graph)[0] + ".QGF"], capture_output=True,
+             "graph.txt": subprocess.run([QGFDUMP, graph], capture_output=True,
                                          text=True).stdout,
-             "chart.txt": subprocess.run([QGFDUMP, os.path.splitext(chart)[0] + ".QGF"], capture_output=True,
+             "chart.txt": subprocess.run([QGFDUMP, chart], capture_output=True,
                                          text=True).stdout}
     for name, text in dumps.items():
         path = os.path.join(GOLDEN, name)

@@ -357,7 +357,7 @@ TEST_F(ChartParts, AChartWhoseRecordCannotBeReadLeavesPlainGroupsWithTheirMember
     EXPECT_EQ(runWithFileDialogs([&] { sendWindowMessage(frame, qplmsg::command, kSaveAsCommand, 0); },
                                  {typeFileName("DIAGRAMM")}),
               1);
-    const std::string path = (settings / "DIAGRAMM.QGF").string();
+    const std::string path = (settings / "DIAGRAMM.qgf").string();
     ASSERT_TRUE(fs::exists(path));
     // Who holds whom in the page: each element's kind (container or not)
     // and the position of the container that holds it (0: top level).

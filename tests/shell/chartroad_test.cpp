@@ -192,7 +192,7 @@ TEST_F(ChartRoad, SavedAndOpenedAgainItShowsTheSamePicture) {
     const int dialogs = runWithFileDialogs(
         [&] { sendWindowMessage(frame, qplmsg::command, chartscenario::kSaveAsCommand, 0); }, {typeFileName("LINIE")});
     EXPECT_EQ(dialogs, 1);
-    const std::string saved = (dir / "LINIE.QGF").string();
+    const std::string saved = (dir / "LINIE.qgf").string();
     ASSERT_TRUE(std::filesystem::exists(saved)) << "the computed chart is written with its window";
     EXPECT_EQ(graphDocumentOf(frame)->modified, 0);
 

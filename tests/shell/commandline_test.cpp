@@ -175,7 +175,7 @@ TEST_F(CommandLine, AGraphFileOfNoBytesIsReportedDamaged) {
 }
 
 // Files that no importer reads are refused by their content, with what
-// they are, whatever their names say; the table gets none of their bytes.
+// they are, whatever their names say; no table window stays behind.
 TEST_F(CommandLine, FilesNoImporterReadsAreRefusedWithWhatTheyAre) {
     // A ZIP archive of one stored member, as its local header gives it.
     auto zipOf = [](const std::string& member) {
@@ -204,8 +204,11 @@ TEST_F(CommandLine, FilesNoImporterReadsAreRefusedWithWhatTheyAre) {
         const std::string said = shownMessages()[0].args.at(0);
         EXPECT_NE(said.find((dir / c.name).string()), std::string::npos) << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
-        for (QplWindow* w = nextTableWindow(nullptr); w; w = nextTableWindow(w))
-            EXPECT_STREQ(getCellText(tableDocumentOf(w), 1, 1), "") << "no byte of the file in the table";
+        // The window made for the file went with the refusal: no empty table
+        // is left behind.
+        int tables = 0;
+        for (QplWindow* w = nextTableWindow(nullptr); w; w = nextTableWindow(w)) ++tables;
+        EXPECT_EQ(tables, 0);
         closeAllDocumentWindows();
     }
 }
@@ -291,8 +294,11 @@ TEST_F(CommandLine, ASavedGraphOpensWithItsElementsAndADamagedOneDoesNot) {
     destroyWindow(maker);
     ASSERT_EQ(countGraphFrames(), 0);
 
+    // Saved under the name given; named in another case on the command
+    // line (as scripts of the older platform do), the file opens.
+    ASSERT_TRUE(fs::exists(saved));
     EXPECT_EQ(run({"plan.QGF"}), 1);
-    QplWindow* frame = findGraphWindow((dir / "plan.QGF").c_str());
+    QplWindow* frame = findGraphWindow(saved.c_str());
     ASSERT_NE(frame, nullptr);
     GraphDocument* opened = graphDocumentOf(frame);
     ASSERT_EQ(countRecords(opened->elements, 1), 3);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/files/directories.h"
 #include "framework/files/streamfile.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/formitems.h"
@@ -230,9 +231,34 @@ TEST_F(GraphExport, WithoutASettingsFileTheDialogOffersEpsWithPreviewNoFonts150D
     EXPECT_EQ(calls[0].values.front(), bitmapformat::tiff);
     EXPECT_EQ(calls[1].kind, "ps");
     EXPECT_EQ(calls[1].values, (std::vector<long>{1, 0, 0, 0}));
-    EXPECT_EQ(written(), std::vector<std::string>{"figur.EPS"});
+    EXPECT_EQ(written(), std::vector<std::string>{"figur.eps"});
     EXPECT_STREQ(graphExportOptions().extension, "EPS");
     EXPECT_EQ(graphExportOptions().flags, 0x10D002u);
+}
+
+// The file dialog offers the document's own name with the format's
+// extension in lower case, in the document's folder: OK alone writes it
+// there, beside the graph, not in the export folder.
+TEST_F(GraphExport, TheFileDialogOffersTheDocumentsNameInItsFolder) {
+    drawRectangle(20000, 20000);
+    const fs::path folder = settings / "Messreihe Mai";
+    fs::create_directories(folder);
+    const std::string graph = (folder / "temperatur.QGF").string();
+    setGraphFileName(frame, graph.c_str());
+    ASSERT_EQ(saveGraphDocument(doc, graph.c_str(), 0, 0), 1);
+    std::string offered, shownFolder;
+    exportCommand({[](QplForm* f) { formsteps::click(f, ei::ok); },
+                   [&](QplForm* f) {
+                       offered = formsteps::fieldText(f, fileitem::name);
+                       char here[kMaxPath] = "";
+                       getCurrentDir(here);
+                       shownFolder = here;
+                       win::test::queueKey(win::vk::enter);
+                   }});
+    EXPECT_EQ(offered, "temperatur.eps");
+    EXPECT_EQ(fs::path(shownFolder), folder);
+    EXPECT_TRUE(fs::exists(folder / "temperatur.eps"));
+    EXPECT_EQ(written(), std::vector<std::string>{}) << "nothing in the export folder";
 }
 
 // A name typed as an absolute path is taken as it is, not joined to the
@@ -280,7 +306,7 @@ TEST_F(GraphExport, TheResolutionStaysWithin35And5000AndATooLargeBitmapIsStillEx
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].kind, "bitmap");
     EXPECT_EQ(calls[0].values, (std::vector<long>{bitmapformat::tiff, 5000, 4, 0}));
-    EXPECT_EQ(written(), std::vector<std::string>{"gross.TIF"});
+    EXPECT_EQ(written(), std::vector<std::string>{"gross.tif"});
     EXPECT_EQ(graphExportOptions().resolution, 5000);
     EXPECT_EQ(graphExportOptions().depthCode, 4);
     EXPECT_STREQ(graphExportOptions().extension, "TIF");
@@ -297,10 +323,10 @@ TEST_F(GraphExport, TheSecondGemAndTheOs2BmpEntriesSetTheirFlagsAndTheOthersClea
         const char* file;
     };
     const Case cases[] = {
-        {ei::vectorFormats, 7, exportflag::gemVariant3, true, "gem", 3, "g.GEM"},
-        {ei::vectorFormats, 6, exportflag::gemVariant3, false, "gem", 2, "g.GEM"},
-        {ei::bitmapFormats, 1, exportflag::os2Bmp, true, "bitmap", bitmapformat::os2Bmp, "g.BMP"},
-        {ei::bitmapFormats, 2, exportflag::os2Bmp, false, "bitmap", bitmapformat::windowsBmp, "g.BMP"},
+        {ei::vectorFormats, 7, exportflag::gemVariant3, true, "gem", 3, "g.gem"},
+        {ei::vectorFormats, 6, exportflag::gemVariant3, false, "gem", 2, "g.gem"},
+        {ei::bitmapFormats, 1, exportflag::os2Bmp, true, "bitmap", bitmapformat::os2Bmp, "g.bmp"},
+        {ei::bitmapFormats, 2, exportflag::os2Bmp, false, "bitmap", bitmapformat::windowsBmp, "g.bmp"},
     };
     for (const Case& c : cases) {
         calls.clear();
@@ -381,7 +407,7 @@ TEST_F(GraphExport, ABatchOfThreeWithOneMissingReportsItWritesTwoAndLeavesNoWind
     EXPECT_EQ(dialogs, 3);
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileCannotOpen});
     EXPECT_EQ(ids::graph::fileCannotOpen, 0x15370004u);
-    EXPECT_EQ(written(), (std::vector<std::string>{"drei.PLT", "eins.PLT"}));
+    EXPECT_EQ(written(), (std::vector<std::string>{"drei.plt", "eins.plt"}));
     EXPECT_EQ(countGraphFrames(), framesBefore);
     EXPECT_STREQ(graphExportOptions().extension, "PLT");
 }
@@ -398,13 +424,13 @@ TEST_F(GraphExport, EachExtensionReachesItsRendererWithWhatTheOptionsSay) {
     };
     const uint32_t base = exportflag::defaults & ~exportflag::alternativeDriver;
     const Case cases[] = {
-        {"PS", base | exportflag::embedFonts | exportflag::alternativeDriver, 1, "ps", {0, 1, 1, 1}, "x.PS"},
-        {"EPS", base | exportflag::noEpsPreview, 1, "ps", {0, 0, 0, 0}, "x.EPS"},
-        {"WMF", base | exportflag::alternativeDriver, 1, "wmf", {0, 1}, "x.WMF"},
-        {"CLP", base, 1, "wmf", {1, 0}, "x.CLP"},
-        {"AI", base, 1, "ai", {}, "x.AI"},
-        {"MET", base, 1, "met", {0}, "x.MET"},
-        {"PLT", base, 1, "plt", {}, "x.PLT"},
+        {"PS", base | exportflag::embedFonts | exportflag::alternativeDriver, 1, "ps", {0, 1, 1, 1}, "x.ps"},
+        {"EPS", base | exportflag::noEpsPreview, 1, "ps", {0, 0, 0, 0}, "x.eps"},
+        {"WMF", base | exportflag::alternativeDriver, 1, "wmf", {0, 1}, "x.wmf"},
+        {"CLP", base, 1, "wmf", {1, 0}, "x.clp"},
+        {"AI", base, 1, "ai", {}, "x.ai"},
+        {"MET", base, 1, "met", {0}, "x.met"},
+        {"PLT", base, 1, "plt", {}, "x.plt"},
         {"TXT", base, 0, "", {}, ""},
     };
     for (const Case& c : cases) {

@@ -169,7 +169,7 @@ TEST_F(FittedCurves, RegressionPredictionAndAkimaExportToEpsAndComeBackFromTheGr
     EXPECT_EQ(dialogs, 1);
     // A copy for trying the file in the program by hand.
     std::error_code ignored;
-    std::filesystem::copy_file(dir / "KURVEN.QGF", std::string(QAVO_BINARY_DIR) + "/fittedcurves.QGF",
+    std::filesystem::copy_file(dir / "KURVEN.qgf", std::string(QAVO_BINARY_DIR) + "/fittedcurves.qgf",
                                std::filesystem::copy_options::overwrite_existing, ignored);
     sendWindowMessage(frame, qplmsg::command, kCloseCommand, 0);
     win::test::processPending();

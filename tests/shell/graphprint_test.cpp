@@ -417,9 +417,9 @@ TEST_F(GraphPrinting, PrintingIntoFilesWritesPostScriptAndRemovesOnlyItsOwnEmpty
     EXPECT_NEAR(renderInk(data.str(), dir).width(), kDpi / 2.54, 1.5) << "the 1 cm box";
     EXPECT_TRUE(fs::exists(dir / "export" / "keep.txt")) << "not made by the printout";
     EXPECT_TRUE(server.jobs(1, 2).empty()) << "nothing spooled";
-    // Without a name the document's name with "PS" is taken.
+    // Without a name the document's name with "ps" is taken.
     EXPECT_EQ(printFileList(d, nullptr, "", 1), 1);
-    EXPECT_TRUE(fs::exists(dir / "export" / "box.PS"));
+    EXPECT_TRUE(fs::exists(dir / "export" / "box.ps"));
     size_t entries = 0;
     for (const auto& e : fs::directory_iterator(dir / "export")) {
         (void)e;
@@ -431,7 +431,7 @@ TEST_F(GraphPrinting, PrintingIntoFilesWritesPostScriptAndRemovesOnlyItsOwnEmpty
 TEST_F(GraphPrinting, PrintingIntoABadTargetKeepsTheOldFileWhole) {
     GraphDocument* d = makeGraph("box.QGF", 1, 1, 1, 1, 1, true);
     graphPreferences().preferenceFlags |= printflag::toFile;
-    const fs::path readOnly = dir / "export" / "locked", target = dir / "export" / "box.PS";
+    const fs::path readOnly = dir / "export" / "locked", target = dir / "export" / "box.ps";
     fs::create_directories(readOnly);
     std::ofstream(target) << "old contents";
     struct Case {
@@ -441,7 +441,7 @@ TEST_F(GraphPrinting, PrintingIntoABadTargetKeepsTheOldFileWhole) {
         fs::path target;
     };
     const Case cases[] = {
-        {"read-only directory", ids::graph::fileReadOnly, readOnly, readOnly / "box.PS"},
+        {"read-only directory", ids::graph::fileReadOnly, readOnly, readOnly / "box.ps"},
         {"full disk", ids::graph::fileNotSaved, dir / "export", target},
     };
     for (const Case& c : cases) {

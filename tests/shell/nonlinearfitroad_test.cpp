@@ -286,7 +286,7 @@ TEST_F(NonlinearFitRoad, Gauss1FitsToTheCertifiedValuesAndExportsItsCurveAndText
     EXPECT_EQ(dialogs, 1);
     // A copy for trying the file in the program by hand.
     std::error_code ignored;
-    std::filesystem::copy_file(dir / "GAUSS1.QGF", std::string(QAVO_BINARY_DIR) + "/nonlinearfit.QGF",
+    std::filesystem::copy_file(dir / "GAUSS1.qgf", std::string(QAVO_BINARY_DIR) + "/nonlinearfit.qgf",
                                std::filesystem::copy_options::overwrite_existing, ignored);
     sendWindowMessage(frame, qplmsg::command, kCloseCommand, 0);
     win::test::processPending();

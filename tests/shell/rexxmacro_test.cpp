@@ -4,6 +4,7 @@
 // numbers, the owner tags of the windows a macro opens, the callers of the
 // macro host and the functions registered only while a macro runs.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 
 #include "automation/pipecommands.h"
 #include "automation/pipeserver.h"
+#include "automation/rexxguard.h"
 #include "automation/rexxmacro.h"
 #include "platform/os/pipe.h"
 #include "chart/model/chart.h"
@@ -115,7 +117,7 @@ protected:
     static std::string result() {
         std::string text = "<none>";
         for (const auto& box : shownTitledBoxes())
-            if (box[0] == "REXX Makro:") text = box[1];
+            if (box[0] == "REXX macro:") text = box[1];
         return text;
     }
     static size_t countBoxes(const char* title) {
@@ -216,7 +218,7 @@ TEST_F(RexxMacro, SayResultAndErrorsShowInTheirBoxes) {
         {"say 'x'", 1, {{"REXX SAY:", "x"}}, false},
         {"say 'one'; say 'two'; return 'done'",
          1,
-         {{"REXX SAY:", "one"}, {"REXX SAY:", "two"}, {"REXX Makro:", "done"}},
+         {{"REXX SAY:", "one"}, {"REXX SAY:", "two"}, {"REXX macro:", "done"}},
          false},
         {"return", 1, {}, false},
         {"exit", 1, {}, false},
@@ -234,6 +236,37 @@ TEST_F(RexxMacro, SayResultAndErrorsShowInTheirBoxes) {
             EXPECT_EQ(shownTitledBoxes(), c.boxes) << c.macro;
         }
     }
+}
+
+// A macro that doubles a string until memory runs out is halted once it has
+// taken its budget (the interpreter would fault, and the program with it):
+// it ends with a message naming it, and the program and an open document
+// with unsaved changes stay as they were.
+TEST_F(RexxMacro, AMacroThatExhaustsMemoryIsStoppedAndTheDocumentsStay) {
+    QplWindow* table = fullTable();
+    ASSERT_NE(table, nullptr);
+    TableDocument* doc = tableDocumentOf(table);
+    doc->flags = static_cast<uint8_t>(doc->flags | tableflag::modified);
+    setMacroMemoryBudget(int64_t{48} << 20);
+    const std::string path = write("greedy.qcd", "s = 'x'\ndo i = 1 to 40\n  s = s || s\nend\nreturn length(s)\n");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(nullptr, path), 0);
+    setMacroMemoryBudget(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    std::vector<std::vector<std::string>> stopped;
+    for (const ShownMessage& m : shownMessages())
+        if (m.id == ids::framework::macroOutOfMemory) stopped.push_back(m.args);
+    EXPECT_EQ(stopped, (std::vector<std::vector<std::string>>{{path, "48"}}));
+    EXPECT_GE(countBoxes("REXX ERROR:"), 1u) << "the interpreter's error 4";
+    EXPECT_EQ(result(), "<none>") << "the macro did not run to its end";
+    ASSERT_GE(indexOfWindow(table), 0) << "the document window stays";
+    EXPECT_TRUE(doc->flags & tableflag::modified);
+    EXPECT_STREQ(getCellText(doc, 3, 4), "r3c4");
+    // The next macro runs as ever.
+    clearShownMessages();
+    EXPECT_EQ(runText(nullptr, "return 'after'"), 1);
+    EXPECT_EQ(result(), "after");
+    closeTable(table);
 }
 
 // PULL reads the line typed into the input form ("RSCQPL" 4, its text field
@@ -293,7 +326,7 @@ TEST_F(RexxMacro, MacroFilesInUtf8OrCodePage850ShowTheirCharacters) {
         ASSERT_NE(w, nullptr);
         const std::string path = write("m.qcd", c.bytes);
         EXPECT_EQ(run(w, path), 1) << c.what;
-        EXPECT_EQ(shownTitledBoxes(), (Boxes{{"REXX SAY:", c.said}, {"REXX Makro:", path}})) << c.what;
+        EXPECT_EQ(shownTitledBoxes(), (Boxes{{"REXX SAY:", c.said}, {"REXX macro:", path}})) << c.what;
         EXPECT_EQ(std::string(getCellText(tableDocumentOf(w), 1, 1)), c.said) << c.what;
         closeTable(w);
     }

@@ -2,7 +2,7 @@
 // headless presenter with fresh settings, as a newcomer meets it: the dialog
 // starts in the folder the program was started from, a typed absolute path
 // is taken as it is, the name keeps the case the user typed and gets the
-// default extension only when it has none, and a save that fails leaves the
+// default extension (in lower case) only when it has none, and a save that fails leaves the
 // document's name and its window's title as they were.
 #include <cstdlib>
 #include <filesystem>
@@ -97,9 +97,10 @@ TEST_F(SaveNames, TheDialogStartsInTheStartFolderAndTheNameKeepsItsCase) {
     if (std::getenv("QAVO_UPDATE_GOLDEN"))
         fs::copy_file(saved, fs::path(QAVO_FIXTURES) / "graph" / "empty.qgf", fs::copy_options::overwrite_existing);
 
-    // A bare name gets the default extension in its own case.
+    // A bare name gets the default extension in lower case, whatever its own.
     saveAs("Plain");
-    EXPECT_TRUE(fs::exists(start / "Plain.QGF"));
+    EXPECT_TRUE(fs::exists(start / "Plain.qgf"));
+    EXPECT_FALSE(fs::exists(start / "Plain.QGF"));
     saveAs("lower");
     EXPECT_TRUE(fs::exists(start / "lower.qgf"));
     EXPECT_EQ(std::string(document()->fileName), (start / "lower.qgf").string());

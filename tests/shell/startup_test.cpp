@@ -185,6 +185,10 @@ TEST(Startup, CommandLinesThatEndAtOnce) {
     std::string log, out;
     EXPECT_EQ(bare.run(log, "", "--help", &out), 0) << log;
     EXPECT_NE(out.find("Usage: qavo"), std::string::npos);
+    // Every kind of file and switch the command line takes is named.
+    for (const char* taken : {".qgf", ".mtl", ".gem", ".qtf", ".csv", ".txt", ".dif", ".xls", ".wks", ".dbf", ".wmf",
+                              ".dxf", ".qge", ".qcd", ".xlsx", "-b", "/P"})
+        EXPECT_NE(out.find(taken), std::string::npos) << taken << "\n" << out;
 }
 
 // The colour palette of the program directory is loaded at start and written

@@ -182,7 +182,7 @@ TEST_F(StyleSetFileTest, TheOldestFillFormTakesPatternsAndColours) {
 TEST_F(StyleSetFileTest, ANameWithoutExtensionIsSavedAndLoadedAsQlo) {
     char saved[kMaxPath], loaded[kMaxPath];
     styleSetSavePath((dir / "mine").c_str(), "QLO", saved);
-    EXPECT_EQ(fs::path(saved), dir / "mine.QLO");
+    EXPECT_EQ(fs::path(saved), dir / "mine.qlo");
     changeEverything();
     ASSERT_EQ(writeLineStyleSetFile(saved), 1);
     curveStyleSets = defaultCurveStyleSets();
@@ -192,7 +192,7 @@ TEST_F(StyleSetFileTest, ANameWithoutExtensionIsSavedAndLoadedAsQlo) {
     EXPECT_EQ(curveStyleSets.curveMarkerSet[5].size, 70005);
     // Saving forces the extension; loading keeps a name that exists.
     styleSetSavePath((dir / "other.txt").c_str(), "QFO", saved);
-    EXPECT_EQ(fs::path(saved), dir / "other.QFO");
+    EXPECT_EQ(fs::path(saved), dir / "other.qfo");
     spit(dir / "plain", "x");
     styleSetLoadPath((dir / "plain").c_str(), "QLO", loaded);
     EXPECT_EQ(fs::path(loaded), dir / "plain");

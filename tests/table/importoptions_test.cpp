@@ -1,4 +1,8 @@
 // Option strings of imports: keywords, defaults by file type, bad strings.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -98,6 +102,44 @@ TEST(ImportOptionsTest, AnEmptySeparatorIsReportedAndReadsWhiteSpace) {
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::emptySeparator});
     EXPECT_EQ(o.separator, 0);
     EXPECT_EQ(o.options & everySeparator, 0u);
+}
+
+// A CSV file opened without options (Open, the pipe, LINK() without
+// options) is split at the separator its first lines use, whatever the
+// national list separator; a file that shows none takes the national one.
+TEST(ImportOptionsTest, ACsvFileWithoutOptionsIsSplitAtTheSeparatorItsLinesUse) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qavo-csvsep-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* name;
+        std::string text;
+        int16_t separator;
+    } cases[] = {
+        {"comma.csv", "Zeit,Höhe\r\n1,2.5\r\n2,3.5\r\n", ','},
+        {"semicolon.csv", "a;b;c\n\"10,5\";11;12\n1,5;2,5;3,5\n", ';'},
+        {"tab.csv", "x\ty\n1,5\t2\n3\t4\n", '\t'},
+        // Commas inside quotes do not count; lines of one field show none.
+        {"quoted.csv", "\"a,b\",\"c\"\n\"1,5\",2\n", ','},
+        {"single.csv", "alone\n1\n2\n", listSeparator()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.text.data(), 1, c.text.size(), f);
+        std::fclose(f);
+        ImportOptions o;
+        parseImportOptions(path.c_str(), nullptr, &o);
+        EXPECT_EQ(o.separator, c.separator);
+        parseImportOptions(path.c_str(), "", &o);
+        EXPECT_EQ(o.separator, c.separator);
+        // Options given are kept as given.
+        parseImportOptions(path.c_str(), "SEP=;", &o);
+        EXPECT_EQ(o.separator, ';');
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ImportOptionsTest, QuoteValues) {

@@ -69,7 +69,8 @@ TEST_F(TableTest, LimitsAreInclusiveAndOnePastIsRefused) {
         int32_t lines, columns;
         int16_t result;
     } cases[] = {
-        {1000000, 1, 1}, {1000001, 1, 0}, {1, 1000000, 1}, {1, 1000001, 0}, {-1, 1, 0}, {1, -1, 0},
+        // The title line 0 and 1,000,000 data lines; 1,000,000 columns.
+        {1000001, 1, 1}, {1000002, 1, 0}, {1, 1000000, 1}, {1, 1000001, 0}, {-1, 1, 0}, {1, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.lines) + " x " + std::to_string(c.columns));

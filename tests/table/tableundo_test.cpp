@@ -409,24 +409,24 @@ TEST_F(TableTest, BlocksAreRecordedInEntriesOfAboutAThousandCells) {
 // cells, not its size.
 TEST_F(TableTest, BulkRecordsOfALargeSparseTableStaySmall) {
     ASSERT_EQ(resizeTable(doc, kMaxTableLines, kMaxTableColumns), 1);
-    const int32_t last = kMaxTableLines - 1;
+    const int32_t last = kMaxTableLines - 1, lastColumn = kMaxTableColumns - 1;
     putCellText(doc, 0, 7, "name", 4);
-    putCellText(doc, last, last, "far", 3);
+    putCellText(doc, last, lastColumn, "far", 3);
     putCellText(doc, 123456, 654321, "middle", 6);
     beginTableEdit(doc);
-    ASSERT_EQ(recordCellRange(doc, 1, 1, last, last), 1);
+    ASSERT_EQ(recordCellRange(doc, 1, 1, last, lastColumn), 1);
     for (int32_t i = 0; i < doc->undoEntries.count; ++i)
         EXPECT_LT(static_cast<const TableUndoEntry*>(getArrayItem(&doc->undoEntries, i))->size, 4200000);
-    putCellText(doc, last, last, nullptr, 0);
+    putCellText(doc, last, lastColumn, nullptr, 0);
     putCellText(doc, 123456, 654321, "changed", 7);
     putCellText(doc, 5, 5, "new", 3);
     endTableEdit(doc, ids::table::macro);
     ASSERT_TRUE(undoTable(fake));
-    EXPECT_STREQ(getCellText(doc, last, last), "far");
+    EXPECT_STREQ(getCellText(doc, last, lastColumn), "far");
     EXPECT_STREQ(getCellText(doc, 123456, 654321), "middle");
     EXPECT_STREQ(getCellText(doc, 5, 5), "");
     EXPECT_STREQ(getCellText(doc, 0, 7), "name");
     ASSERT_TRUE(redoTable(fake));
-    EXPECT_STREQ(getCellText(doc, last, last), "");
+    EXPECT_STREQ(getCellText(doc, last, lastColumn), "");
     EXPECT_STREQ(getCellText(doc, 5, 5), "new");
 }

@@ -8,6 +8,9 @@
 
 namespace {
 
+// Bytes of a chart's dump without its data: some 360 KB.
+constexpr size_t kChartDumpReserve = 512 * 1024;
+
 // Writes "prefix.name = value" lines.
 struct Dump {
     std::string& out;
@@ -464,6 +467,9 @@ void dumpMatrix(Dump d, const ValueMatrix& m) {
 } // namespace
 
 void dumpChart(const Chart* chart, std::string& out) {
+    // A chart's dump is some ten thousand lines: room for them at once, not
+    // in a score of copies as the text grows.
+    out.reserve(out.size() + kChartDumpReserve);
     Dump root{out, ""};
     dumpHeader(root, *chart);
     for (int i = 0; i < kChartAxisCount; ++i) dumpAxis(root.sub(indexed("axes", i)), chart->axes[i]);

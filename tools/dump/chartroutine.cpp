@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include "analysis/chart/chartanalyses.h"
 #include "analysis/chart/bandtonext.h"
@@ -639,35 +641,35 @@ std::string snapshot(const Chart* chart) {
     return out;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
+// Calls visit(name, value) for each line of `text` that reads
+// "name = value", with views into the text.
+template <typename Visit>
+void forEachField(std::string_view text, Visit visit) {
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        const size_t eq = line.find(" = ");
+        if (eq != std::string_view::npos) visit(line.substr(0, eq), line.substr(eq + 3));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
 }
 
-// "name = old" and "name = new" become "  name: old -> new".
+// "name = old" and "name = new" become "  name: old -> new". Every routine
+// compares two dumps of the whole chart, some thousand fields: views into
+// them and a hashed lookup keep that cheap under the sanitizers.
 std::string listChanges(const std::string& before, const std::string& after) {
-    const std::vector<std::string> a = splitLines(before);
-    const std::vector<std::string> b = splitLines(after);
-    std::map<std::string, std::string> old;
-    for (const std::string& line : a) {
-        const size_t eq = line.find(" = ");
-        if (eq != std::string::npos) old[line.substr(0, eq)] = line.substr(eq + 3);
-    }
+    std::unordered_map<std::string_view, std::string_view> old;
+    forEachField(before, [&](std::string_view name, std::string_view value) { old[name] = value; });
     std::string out;
-    for (const std::string& line : b) {
-        const size_t eq = line.find(" = ");
-        if (eq == std::string::npos) continue;
-        const std::string name = line.substr(0, eq);
-        const std::string value = line.substr(eq + 3);
+    forEachField(after, [&](std::string_view name, std::string_view value) {
         auto it = old.find(name);
-        if (it == old.end())
-            out += "  " + name + ": (new) " + value + "\n";
-        else if (it->second != value)
-            out += "  " + name + ": " + it->second + " -> " + value + "\n";
-    }
+        if (it == old.end()) {
+            out.append("  ").append(name).append(": (new) ").append(value).append("\n");
+        } else if (it->second != value) {
+            out.append("  ").append(name).append(": ").append(it->second).append(" -> ").append(value).append("\n");
+        }
+    });
     return out;
 }
 

@@ -42,8 +42,10 @@ constexpr uint32_t kWeightedFit = 0x10;
 struct LmCase {
     int degree = 0;
     bool weighted = false;
-    std::vector<double> coefficients, uncertainties;
-    double r = 0, chiSquare = 0, p = 0;
+    // uncertainties: R's divided by its residual standard error (those of
+    // the given deviations); lmUncertainties: R's own.
+    std::vector<double> coefficients, uncertainties, lmUncertainties;
+    double r = 0, chiSquare = 0, p = 0, sigma = 0;
     std::vector<std::pair<double, double>> predicted;
 };
 
@@ -77,6 +79,10 @@ const LmReference& lmReference() {
                 r.cases.back().coefficients = numbersAfter(line);
             } else if (word == "se") {
                 r.cases.back().uncertainties = numbersAfter(line);
+            } else if (word == "lmse") {
+                r.cases.back().lmUncertainties = numbersAfter(line);
+            } else if (word == "sigma") {
+                line >> r.cases.back().sigma;
             } else if (word == "r") {
                 line >> r.cases.back().r;
             } else if (word == "chi2") {
@@ -148,7 +154,10 @@ TEST(CurveRegression, SvdFitsEqualRsLinearModels) {
         for (int i = 0; i <= k.degree; ++i) {
             expectRelative(fit.coefficients[i], k.coefficients[static_cast<size_t>(i)], 1e-10,
                            name + " coefficient " + std::to_string(i));
-            expectRelative(fit.uncertainties[i], k.uncertainties[static_cast<size_t>(i)], 1e-10,
+            // Unit weights: lm's errors, scaled by the residual variance;
+            // given deviations: the errors they give.
+            expectRelative(fit.uncertainties[i],
+                           (k.weighted ? k.uncertainties : k.lmUncertainties)[static_cast<size_t>(i)], 1e-10,
                            name + " uncertainty " + std::to_string(i));
         }
         const double chiSquare = fit.uncertainties[k.degree + 1];
@@ -163,6 +172,43 @@ TEST(CurveRegression, SvdFitsEqualRsLinearModels) {
         EXPECT_EQ(q.df, df);
         if (!k.weighted) expectRelative(q.r, k.r, 1e-10, name + " r");
     }
+}
+
+// The straight line of the orthogonal method and its polynomials give lm's
+// standard errors (scaled by the residual variance: they have no given
+// deviations), and the text shows them with R², the residual standard error
+// and where the errors come from; a range from 0 reads "0".
+TEST(CurveRegression, TheStraightLineAndOrthogonalFitsGiveLmsStandardErrors) {
+    const LmReference& ref = lmReference();
+    const std::vector<double> x = oneBased(ref.x), y = oneBased(ref.y);
+    const auto n = static_cast<int32_t>(ref.x.size());
+    for (const LmCase& k : ref.cases) {
+        if (k.weighted) continue;
+        RegressionFit fit;
+        const uint32_t method = k.degree == 1 ? fo::straightLineFit : fo::orthogonalPolynomialFit;
+        ASSERT_EQ(fitRegression(method, static_cast<int16_t>(k.degree), x.data(), y.data(), nullptr, nullptr, n, &fit),
+                  1);
+        ASSERT_NE(fit.uncertainties.get(), nullptr) << k.degree;
+        EXPECT_FALSE(fit.givenSigma);
+        for (int i = 0; i <= k.degree; ++i)
+            expectRelative(fit.uncertainties[i], k.lmUncertainties[static_cast<size_t>(i)], 1e-9,
+                           "degree " + std::to_string(k.degree) + " error " + std::to_string(i));
+    }
+    LmChart lm;
+    lm.curve().curveMode = 1;
+    lm.curve().options6 = fo::straightLineFit | fo::showRegressionText;
+    lm.curve().shapeValues[6] = 0;
+    lm.chart->valueBoxes[0].decimals = 4;
+    ASSERT_NE(showPolyfit(lm.chart.get(), lm.xAxis(), lm.yAxis(), 1, x.data(), y.data(), nullptr, nullptr, n, 0), 0);
+    const std::string text = lm.text();
+    const std::string plusMinus = std::string("  ") + static_cast<char>(0xF1);
+    EXPECT_NE(text.find("a = -0.1014" + plusMinus + "1.0157\nb = 0.6894" + plusMinus + "0.1824\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(getResString(ids::analysis::errorsFromResidualsNote)), std::string::npos) << text;
+    EXPECT_NE(text.find(getResString(ids::analysis::residualErrorLabel) + std::string(" = 1.9609")), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n0 <= x <= 9.5"), std::string::npos) << text;
+    EXPECT_EQ(text.find("E+00"), std::string::npos) << text;
 }
 
 // Orthogonal polynomials give the curve of the SVD fit, and through their
@@ -322,6 +368,63 @@ TEST(CurveRegression, TwoPointsGiveTheLineThroughBothAndNoChiSquare) {
         EXPECT_NEAR(fit.coefficients[1], 2, 1e-12) << method;
         if (fit.uncertainties.get()) EXPECT_NEAR(fit.uncertainties[2], 0, 1e-20) << method;
     }
+}
+
+// The polynomial regression of ill-conditioned fits, high degrees over x far
+// from 0 (tests/fixtures/analysis/polyfit_covariance.txt, exact references):
+// the uncertainty of every coefficient keeps as many digits as the
+// coefficients, less half a digit, and never fewer than 9.
+TEST(CurveRegression, IllConditionedPolynomialsKeepTheDigitsOfTheirUncertainties) {
+    std::ifstream in(std::string(QAVO_FIXTURES) + "/analysis/polyfit_covariance.txt");
+    ASSERT_TRUE(in);
+    int sets = 0;
+    std::string name;
+    int degree = 0;
+    std::vector<double> x, y, coef, unc;
+    auto check = [&] {
+        RegressionFit fit;
+        const int n = static_cast<int>(x.size()) - 1;
+        // Deviations of 1 given: the uncertainties are the unscaled ones of
+        // the references, not scaled by the residual variance.
+        const std::vector<double> ones(x.size(), 1.0);
+        ASSERT_EQ(fitRegression(fo::svdPolynomialFit, static_cast<int16_t>(degree), x.data(), y.data(), ones.data(),
+                                nullptr, n, &fit),
+                  1)
+            << name;
+        auto digits = [](double got, double want) {
+            const double e = std::fabs(got - want) / std::fabs(want);
+            return e == 0 ? 15.0 : std::fmin(15.0, -std::log10(e));
+        };
+        double coefDigits = 15, uncDigits = 15;
+        for (int i = 0; i <= degree; ++i) {
+            coefDigits = std::fmin(coefDigits, digits(fit.coefficients[i], coef[static_cast<size_t>(i)]));
+            uncDigits = std::fmin(uncDigits, digits(fit.uncertainties[i], unc[static_cast<size_t>(i)]));
+        }
+        EXPECT_GE(uncDigits, coefDigits - 0.5) << name;
+        EXPECT_GE(uncDigits, 9) << name;
+        ++sets;
+    };
+    for (std::string l; std::getline(in, l);) {
+        std::istringstream words(l);
+        std::string key;
+        words >> key;
+        std::vector<double> values{};
+        if (key == "set") {
+            words >> name >> degree;
+            x = {0.0};
+            y = {0.0};
+            continue;
+        }
+        for (double v; words >> v;) values.push_back(v);
+        if (key == "x") x.insert(x.end(), values.begin(), values.end());
+        if (key == "y") y.insert(y.end(), values.begin(), values.end());
+        if (key == "coef") coef = values;
+        if (key == "unc") {
+            unc = values;
+            check();
+        }
+    }
+    EXPECT_EQ(sets, 5);
 }
 
 // The straight line with uncertainties alone: the uncertainties after the

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,10 +13,12 @@
 #include "analysis/chart/nonlinearfitrun.h"
 #include "analysis/chart/nonlinearfittext.h"
 #include "analysis/nonlinearfit.h"
+#include "analysis/specialfunctions.h"
 #include "chart/layout/chartnames.h"
 #include "chart/model/chart.h"
 #include "framework/base/memory.h"
 #include "framework/base/ownedstring.h"
+#include "framework/resources/reslib.h"
 #include "resources/stringids.h"
 #include "tests/analysis/chart/curvefitfixture.h"
 #include "tests/support/allocfail.h"
@@ -94,7 +98,7 @@ TEST(NonlinearChartFit, FitsStoresDrawsAndWritesItsTextAndColumns) {
     EXPECT_NE(text.find("Fitted model (N = 41)"), std::string::npos) << text;
     EXPECT_NE(text.find("a+b*EXP(-((x-c)//d)^2)"), std::string::npos) << text;
     EXPECT_NE(text.find("Least squares"), std::string::npos) << text;
-    EXPECT_NE(text.find("Iterationen: "), std::string::npos) << text;
+    EXPECT_NE(text.find("Iterations: "), std::string::npos) << text;
     EXPECT_NE(text.find("Goodness of Fit:"), std::string::npos) << text;
     EXPECT_NE(text.find(std::string("b = ")), std::string::npos) << text;
     EXPECT_NE(text.find(std::string("  ") + static_cast<char>(0xF1)), std::string::npos) << text;
@@ -106,6 +110,120 @@ TEST(NonlinearChartFit, FitsStoresDrawsAndWritesItsTextAndColumns) {
     EXPECT_EQ(nc.cell(2, 3), "b");
     EXPECT_NEAR(nc.number(2, 4), 5, 1e-9);
     EXPECT_EQ(nc.cell(0, 3), "+1+5*exp(-((x-4)//(+1.5))^2)");
+}
+
+// The reference of gaussian_errors.txt: a Gaussian peak with noise, fitted by
+// scipy's curve_fit with unit weights and with the points' sigma.
+struct GaussianReference {
+    std::vector<double> unitFit, unitErrors, sigmaFit, sigmaErrors;
+    double unitChiSquare = 0, residualError = 0, rSquare = 0, sigmaChiSquare = 0, p = 0;
+    std::vector<double> x, y, sigma;
+};
+
+GaussianReference readGaussianReference() {
+    GaussianReference r;
+    std::ifstream in(std::string(QAVO_TESTDATA) + "/analysis/gaussian_errors.txt");
+    EXPECT_TRUE(in);
+    const auto numbers = [](std::istringstream& line) {
+        std::vector<double> v;
+        for (double d; line >> d;) v.push_back(d);
+        return v;
+    };
+    for (std::string text; std::getline(in, text);) {
+        std::istringstream line(text);
+        std::string which, what;
+        line >> which >> what;
+        if (which == "data") {
+            for (std::string row; std::getline(in, row);) {
+                std::istringstream values(row);
+                double a = 0, b = 0, c = 0;
+                if (values >> a >> b >> c) r.x.push_back(a), r.y.push_back(b), r.sigma.push_back(c);
+            }
+            break;
+        }
+        std::vector<double> v = numbers(line);
+        if (which == "unit" && what == "fit") r.unitFit = v;
+        if (which == "unit" && what == "err") r.unitErrors = v;
+        if (which == "unit" && what == "chi2" && v.size() == 3)
+            r.unitChiSquare = v[0], r.residualError = v[1], r.rSquare = v[2];
+        if (which == "sigma" && what == "fit") r.sigmaFit = v;
+        if (which == "sigma" && what == "err") r.sigmaErrors = v;
+        if (which == "sigma" && what == "chi2" && v.size() == 2) r.sigmaChiSquare = v[0], r.p = v[1];
+    }
+    return r;
+}
+
+// The built-in Gaussian peak with estimated start values, as the fit panel
+// and the nonlinear fit dialog leave a curve, fitted by the chart's pass.
+struct GaussianChart : FitChart {
+    explicit GaussianChart(const GaussianReference& ref) : FitChart({ref.x, ref.y}) {
+        ChartCurve& c = curve();
+        c.fit = static_cast<CurveFit*>(allocMem(sizeof(CurveFit)));
+        std::memset(c.fit, 0, sizeof(CurveFit));
+        c.hasFit = 1;
+        setString(&c.curveText, "a+b*exp(-(((x-c)/d)^2))");
+        c.options |= curvebit::nonlinearFit;
+        c.options6 = nf::leastSquaresMerit | nf::builtinModel | nf::estimateStart | kShowText;
+        c.shapeValues[6] = ref.x.front();
+        c.shapeValues[7] = ref.x.back();
+        CurveFit& f = *c.fit;
+        f.model = 10000;
+        f.tolerance = 1e-12;
+        f.converged = 1;
+        f.termCount = 4;
+        for (int j = 1; j <= 10; ++j) f.coefficients[j] = 1.0, f.errors[j] = 0.01;
+        xs = oneBased(ref.x);
+        ys = oneBased(ref.y);
+        sigma = oneBased(ref.sigma);
+    }
+    int16_t fit(bool givenSigma) {
+        return showNonlinearFit(chart.get(), xAxis(), yAxis(), 1, xs.data(), ys.data(),
+                                givenSigma ? sigma.data() : nullptr, static_cast<int32_t>(xs.size()) - 1, 0);
+    }
+    std::vector<double> xs, ys, sigma;
+};
+
+// Unit weights: the parameters and curve_fit's errors, which are scaled by
+// the residual variance, R² and the residual standard error, no chi-square
+// probability. Given sigma: curve_fit's errors with absolute_sigma=True and
+// the upper tail of chi-square (chi2.sf).
+TEST(NonlinearChartFit, AGaussianPeaksErrorsAndGoodnessOfFitAreScipys) {
+    const GaussianReference ref = readGaussianReference();
+    ASSERT_EQ(ref.x.size(), 101u);
+    ASSERT_EQ(ref.unitErrors.size(), 4u);
+    ASSERT_EQ(ref.sigmaErrors.size(), 4u);
+    const auto relative = [](double got, double want) { return std::fabs(got - want) / std::fabs(want); };
+    for (bool given : {false, true}) {
+        GaussianChart gc(ref);
+        ASSERT_NE(gc.fit(given), 0) << given;
+        const CurveFit& f = *gc.curve().fit;
+        const std::vector<double>& fit = given ? ref.sigmaFit : ref.unitFit;
+        const std::vector<double>& errors = given ? ref.sigmaErrors : ref.unitErrors;
+        for (int j = 1; j <= 4; ++j) {
+            EXPECT_LE(relative(f.work1[j], fit[j - 1]), 1e-6) << given << " parameter " << j << " " << f.work1[j];
+            EXPECT_LE(relative(f.work2[j], errors[j - 1]), 1e-6) << given << " error " << j << " " << f.work2[j];
+        }
+        const double chiSquare = given ? ref.sigmaChiSquare : ref.unitChiSquare;
+        EXPECT_LE(relative(f.work1[11], chiSquare), 1e-6) << given;
+        const std::string text = gc.text();
+        EXPECT_NE(text.find("df = 97, "), std::string::npos) << text;
+        EXPECT_EQ(text.find("p = 0\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("p = 0.00000"), std::string::npos) << text;
+        EXPECT_NE(text.find(getResString(given ? ids::analysis::errorsFromSigmaNote
+                                               : ids::analysis::errorsFromResidualsNote)),
+                  std::string::npos)
+            << text;
+        if (given) {
+            EXPECT_LE(std::fabs(logChiSquareTail(97, f.work1[11]) - std::log(ref.p)), 1e-6);
+            EXPECT_NE(text.find("\np = 0.00454\n"), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find(getResString(ids::analysis::residualErrorLabel) + std::string(" = 0.1964")),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find(" = 0.98615, "), std::string::npos) << text;
+            EXPECT_EQ(text.find(getResString(ids::analysis::errorsFromSigmaNote)), std::string::npos) << text;
+        }
+    }
 }
 
 // With a valid result the curve is drawn from the stored values, also
@@ -120,7 +238,7 @@ TEST(NonlinearChartFit, AValidResultIsDrawnWithoutFitting) {
     for (double& v : nc.ys) v = -v;
     ASSERT_NE(nc.fit(), 0);
     for (int j = 1; j <= 4; ++j) EXPECT_EQ(f.work1[j], stored[j]);
-    EXPECT_EQ(nc.text().find("Iterationen"), std::string::npos);
+    EXPECT_EQ(nc.text().find("Iterations"), std::string::npos);
     EXPECT_FALSE(nc.text().empty());
 }
 
@@ -132,7 +250,7 @@ TEST(NonlinearChartFit, ADivisionByXReportsTheDivisionAndTheXAndSwitchesTheFitOf
     EXPECT_EQ(nc.fit(), 0);
     ASSERT_EQ(shownMessages().size(), 1u);
     EXPECT_EQ(shownMessages()[0].id, ids::analysis::fitEvaluationFailed);
-    EXPECT_EQ(shownMessages()[0].args, (std::vector<std::string>{"a+b/x|Division durch 0", "0", "a = 0, b = 1, "}));
+    EXPECT_EQ(shownMessages()[0].args, (std::vector<std::string>{"a+b/x|Division by 0", "0", "a = 0, b = 1, "}));
     EXPECT_FALSE(nc.curve().options & curvebit::nonlinearFit);
     EXPECT_TRUE(nc.curve().options6 & nf::useSimplex);
     EXPECT_EQ(nc.curve().fit->workWord, 0);

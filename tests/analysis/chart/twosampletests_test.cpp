@@ -119,11 +119,11 @@ TEST_F(TwoSampleTests, StatisticsEqualR) {
     EXPECT_NEAR(std::sqrt(second.variance), r.at("b.sd"), 1e-12);
 
     const TTestResult student = studentT(first, second);
-    EXPECT_NEAR(student.t, std::fabs(r.at("student.t")), 1e-6);
+    EXPECT_NEAR(student.t, r.at("student.t"), 1e-6);
     EXPECT_EQ(student.df, r.at("student.df"));
     EXPECT_NEAR(student.p, r.at("student.p"), 1e-6);
     const TTestResult welch = welchT(first, second);
-    EXPECT_NEAR(welch.t, std::fabs(r.at("welch.t")), 1e-6);
+    EXPECT_NEAR(welch.t, r.at("welch.t"), 1e-6);
     EXPECT_EQ(welch.df, r.at("welch.df"));
     EXPECT_NEAR(welch.p, r.at("welch.p"), 1e-6);
     TTestResult paired{};
@@ -131,7 +131,7 @@ TEST_F(TwoSampleTests, StatisticsEqualR) {
     int32_t n = 0;
     ASSERT_EQ(pairedT(c, first, second, &paired, &covariance, &n), 1);
     EXPECT_EQ(n, 30);
-    EXPECT_NEAR(paired.t, std::fabs(r.at("paired.t")), 1e-6);
+    EXPECT_NEAR(paired.t, r.at("paired.t"), 1e-6);
     EXPECT_EQ(paired.df, r.at("paired.df"));
     EXPECT_NEAR(paired.p, r.at("paired.p"), 1e-6);
     // R divides the first variance by the second; ours puts the larger on top.
@@ -147,15 +147,16 @@ TEST_F(TwoSampleTests, StatisticsEqualR) {
     const double tr = pearson * std::sqrt(df / (1 - pearson * pearson));
     EXPECT_NEAR(twoTailedTProbability(df, tr), r.at("pearson.p"), 1e-6);
 
-    // The lines of the report show them.
+    // The lines of the report show them, t with its sign: the first sample's
+    // mean is the smaller.
     EXPECT_EQ(meansText(c, 1),
-              "\n\nComparison of means for two independant distributions with same std. deviation:\n"
-              "df = 58 \tStudent's t = 3.4321 \tError prob. (two tailed) = 0.0011"
-              "\n\nComparison of means for two independant distributions with different std. deviation:\n"
-              "df = 54 \tWelch's t = 3.4321 \tError prob. (two tailed) = 0.0012");
+              "\n\nComparison of means for two independent distributions with same std. deviation:\n"
+              "df = 58 \tStudent's t = -3.4321 \tError prob. (two tailed) = 0.0011"
+              "\n\nComparison of means for two independent distributions with different std. deviation:\n"
+              "df = 54 \tWelch's t = -3.4321 \tError prob. (two tailed) = 0.0012");
     EXPECT_TRUE(contains(meansText(c, 0), "df = 29 \tCovariance = "));
-    EXPECT_TRUE(contains(meansText(c, 0), "\tStudent's t = 5.8714 \tError prob. (two tailed) = 0.0000"));
-    EXPECT_EQ(variancesText(c, 1), "\n\nComparison of variances for two independant distributions:\n"
+    EXPECT_TRUE(contains(meansText(c, 0), "\tStudent's t = -5.8714 \tError prob. (two tailed) = 0.0000"));
+    EXPECT_EQ(variancesText(c, 1), "\n\nComparison of variances for two independent distributions:\n"
                                    "df1 = 29 \tdf2 = 29 \tFisher's F = 1.6992 \tError prob. (two tailed) = 0.1594");
     EXPECT_TRUE(contains(variancesText(c, 0), "df = 28 \t Pearson's r = 0.6816 \tError prob. (two tailed) = 0.0000 "
                                               "\n\t\tFerguson's t = "));
@@ -183,15 +184,20 @@ TEST_F(TwoSampleTests, LimitingCasesOfTheLines) {
     first = sample(1, 9, 5);
     second = sample(2, 1, 40);
     EXPECT_EQ(welchT(first, second).df, 4);
-    // No spread at all: t beyond 2000 with p 0, or 0 with p 1 for equal means.
+    // No spread at all: t beyond 2000 with p 0, with the sign of the
+    // difference, or 0 with p 1 for equal means.
+    first = sample(5, 0, 4);
+    second = sample(3, 0, 4);
+    EXPECT_TRUE(contains(meansText(nullptr, 1), "Student's t = >2000.0000 \tError prob. (two tailed) = 0.0000"));
     first = sample(3, 0, 4);
     second = sample(5, 0, 4);
     for (const TTestResult& t : {studentT(first, second), welchT(first, second)}) {
         EXPECT_EQ(t.beyond, 1);
         EXPECT_EQ(t.p, 0.0);
+        EXPECT_LT(t.t, 0.0);
     }
-    EXPECT_TRUE(contains(meansText(nullptr, 1), "Student's t = >2000.0000 \tError prob. (two tailed) = 0.0000"));
-    EXPECT_TRUE(contains(meansText(nullptr, 1), "Welch's t = >2000.0000 \tError prob. (two tailed) = 0.0000"));
+    EXPECT_TRUE(contains(meansText(nullptr, 1), "Student's t = <-2000.0000 \tError prob. (two tailed) = 0.0000"));
+    EXPECT_TRUE(contains(meansText(nullptr, 1), "Welch's t = <-2000.0000 \tError prob. (two tailed) = 0.0000"));
     second = sample(3, 0, 4);
     for (const TTestResult& t : {studentT(first, second), welchT(first, second)}) {
         EXPECT_EQ(t.beyond, 0);
@@ -283,8 +289,8 @@ TEST_F(TwoSampleTests, ReportGoesToTheChosenGraphWindow) {
     EXPECT_TRUE(contains(text, "\tN = 30 \tMean:     9.297433 \tstd. deviation     1.492242")) << text;
     EXPECT_TRUE(contains(text, "a/b:\n\tN = 30")) << text;
     EXPECT_TRUE(contains(text, "Zweite Stichprobe \x84:\n\tN = 30")) << text;
-    EXPECT_TRUE(contains(text, "Student's t = 3.4321")) << text;
-    EXPECT_TRUE(contains(text, "Welch's t = 3.4321")) << text;
+    EXPECT_TRUE(contains(text, "Student's t = -3.4321")) << text;
+    EXPECT_TRUE(contains(text, "Welch's t = -3.4321")) << text;
     EXPECT_TRUE(contains(text, "Fisher's F = 1.6992")) << text;
     EXPECT_FALSE(contains(text, "paired")) << text;
     EXPECT_EQ(c->stateFlags & chartstate::resultWriteFailed, 0u);
@@ -336,9 +342,9 @@ TEST_F(TwoSampleTests, ReportMarkup) {
     const std::string head = "x//y" + colon + "\tN = 10 \tMean:     1.500000 \tstd. deviation     2.000000\n" +
                              "\tN = 12 \tMean:     2.500000 \tstd. deviation     3.000000";
     EXPECT_EQ(text.substr(0, head.size()), head);
-    const size_t means = text.find("Comparison of means for two independant distributions with same");
+    const size_t means = text.find("Comparison of means for two independent distributions with same");
     const size_t welch = text.find("with different std. deviation");
-    const size_t variances = text.find("Comparison of variances for two independant");
+    const size_t variances = text.find("Comparison of variances for two independent");
     EXPECT_TRUE(means != std::string::npos && means < welch && welch < variances && variances != std::string::npos);
     EXPECT_EQ(buildTwoSampleReport(nullptr, first, second, TwoSampleSwitches{1, 1, 0, 0}), "");
 }

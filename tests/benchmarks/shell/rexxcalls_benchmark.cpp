@@ -21,7 +21,7 @@ constexpr int kLoops = 100000;
 
 std::string lastResult;
 void keepResult(const char* title, const char* text) {
-    if (std::string(title) == "REXX Makro:") lastResult = text;
+    if (std::string(title) == "REXX macro:") lastResult = text;
 }
 constexpr RexxTerminalOps kKeepResult{.showText = keepResult};
 

@@ -10,6 +10,7 @@
 #include "framework/base/ownedstring.h"
 #include "framework/windows/undolist.h"
 #include "graph/editor/tools/editorstart.h"
+#include "graph/editor/viewgeometry.h"
 #include "graph/model/element.h"
 #include "graph/model/elementclass.h"
 #include "graph/model/grapheditorops.h"
@@ -103,8 +104,8 @@ TEST_F(StatisticsWindowTest, TheRememberedWindowIsUsedWhileItIsOpen) {
     EXPECT_EQ(textsOf(statisticsFrame()), (std::vector<std::string>{"second"}));
 }
 
-// Each text goes in as one undo step: the first at the statistics place of
-// the empty page, the next directly under it.
+// Each text goes in as one undo step: the first at the top-left corner of
+// the empty page, 1 cm inside its edges, the next directly under it.
 TEST_F(StatisticsWindowTest, TextsGoBelowEachOtherAsUndoSteps) {
     setString(&chart.statisticsText, "@1n = 12");
     ASSERT_EQ(showStatisticsText(&chart), 1);
@@ -112,8 +113,9 @@ TEST_F(StatisticsWindowTest, TextsGoBelowEachOtherAsUndoSteps) {
     ASSERT_NE(frame, nullptr);
     std::vector<Rect> boxes = textBoundsOf(frame);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].x, 10000);
-    EXPECT_EQ(boxes[0].y, 10000);
+    const GraphDocument* d = doc(frame);
+    EXPECT_EQ(boxes[0].x, d->pageX + 10000);
+    EXPECT_EQ(boxes[0].y, d->pageY + 10000); // the view shows y growing downwards
     EXPECT_GT(boxes[0].w, 0);
     EXPECT_GT(boxes[0].h, 0);
     EXPECT_EQ(countUndoSteps(frame), 1);
@@ -123,9 +125,63 @@ TEST_F(StatisticsWindowTest, TextsGoBelowEachOtherAsUndoSteps) {
     boxes = textBoundsOf(frame);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].x, boxes[0].x);
-    EXPECT_EQ(boxes[1].y + boxes[1].h, boxes[0].y); // page units grow upwards
+    EXPECT_EQ(boxes[1].y, boxes[0].y + boxes[0].h);
     EXPECT_EQ(countUndoSteps(frame), 2);
     EXPECT_EQ(textsOf(frame), (std::vector<std::string>{"n = 12", "mean = 4.5"}));
+}
+
+// Whether the box lies wholly inside the rectangle.
+bool holds(const Rect& outer, const Rect& box) {
+    return box.x >= outer.x && box.y >= outer.y && box.x + box.w <= outer.x + outer.w &&
+           box.y + box.h <= outer.y + outer.h;
+}
+
+// Fit after fit on the page of the preferences: every new text stands below
+// the last one on the page, which grows to a larger paper format of its
+// orientation when full, and the view shows it; a report wider than the page
+// widens it.
+TEST_F(StatisticsWindowTest, EveryNewTextIsOnThePageAndInView) {
+    std::string block = "@1Fitted model (N = 101)";
+    for (int i = 0; i < 14; ++i) block += "\nb = 5.0503845  " + std::string(1, static_cast<char>(0xF1)) + " 0.0652593";
+    setString(&chart.statisticsText, block.c_str());
+    ASSERT_EQ(showStatisticsText(&chart), 1);
+    QplWindow* frame = statisticsFrame();
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = doc(frame);
+    const int32_t firstHeight = d->pageHeight, firstWidth = d->pageWidth;
+    const int16_t orientation = d->orientation;
+    // Six texts of 14 lines: the page grows from the preferences' A5 to A0.
+    for (int fit = 1; fit <= 6; ++fit) {
+        if (fit > 1) {
+            setString(&chart.statisticsText, (block + "\nFIT NUMBER " + std::to_string(fit)).c_str());
+            ASSERT_EQ(showStatisticsText(&chart), 1) << fit;
+        }
+        const std::vector<Rect> boxes = textBoundsOf(frame);
+        ASSERT_EQ(boxes.size(), static_cast<size_t>(fit));
+        const Rect& box = boxes.back();
+        const Rect page{d->pageX, d->pageY, d->pageWidth, d->pageHeight};
+        for (const Rect& b : boxes) EXPECT_TRUE(holds(page, b)) << "fit " << fit;
+        Rect visible{};
+        ASSERT_EQ(getVisibleDocRect(d, &visible), 1);
+        EXPECT_TRUE(holds(visible, box)) << "fit " << fit << ": " << box.x << " " << box.y << " " << box.w << " "
+                                         << box.h << " not in " << visible.x << " " << visible.y << " " << visible.w
+                                         << " " << visible.h;
+        if (fit > 1) EXPECT_EQ(box.y, boxes[boxes.size() - 2].y + boxes[boxes.size() - 2].h) << fit;
+    }
+    EXPECT_GT(d->pageHeight, firstHeight) << "the page grew";
+    EXPECT_EQ(d->orientation, orientation);
+
+    // A report wider than the page, in a new window: the page widens to
+    // hold it.
+    chart.statisticsWindow = nullptr;
+    setString(&chart.statisticsText, ("@1" + std::string(120, 'm')).c_str());
+    ASSERT_EQ(showStatisticsText(&chart), 1);
+    GraphDocument* wide = doc(statisticsFrame());
+    ASSERT_NE(wide, d);
+    const Rect page{wide->pageX, wide->pageY, wide->pageWidth, wide->pageHeight};
+    ASSERT_EQ(textBoundsOf(statisticsFrame()).size(), 1u);
+    EXPECT_GT(textBoundsOf(statisticsFrame())[0].w, firstWidth) << "wider than the first page";
+    EXPECT_TRUE(holds(page, textBoundsOf(statisticsFrame())[0]));
 }
 
 } // namespace

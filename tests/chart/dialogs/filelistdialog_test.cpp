@@ -241,7 +241,8 @@ TEST_F(FileListDialog, AListSavedIsLoadedBackAppendedAndAnExistingOneIsOnlyRepla
     });
     EXPECT_EQ(result, 0);
     const std::string expected = le32(2) + counted(in("a.qgf")) + counted(in("Größe.QGF"));
-    EXPECT_EQ(slurp(dir / "liste.QLI"), expected) << "written once, kept when the user did not replace it";
+    // "liste" takes the extension in lower case; loading "liste.QLI" finds it.
+    EXPECT_EQ(slurp(dir / "liste.qli"), expected) << "written once, kept when the user did not replace it";
     EXPECT_EQ(loaded, (std::vector<std::string>{in("a.qgf"), in("Größe.QGF"), in("a.qgf"), in("Größe.QGF")}));
     const std::vector<StringId> shown = shownMessageIds();
     EXPECT_EQ(shown, (std::vector<StringId>{ids::graph::fileListDamaged, ids::graph::replaceFileAsk}));

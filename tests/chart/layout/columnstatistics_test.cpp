@@ -4,7 +4,9 @@
 // the data store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -141,6 +143,52 @@ TEST(ColumnStatistics, FewValuesGiveNoOrderStatistics) {
     ColumnStatistics s{};
     EXPECT_EQ(computeColumnStatistics(chart.get(), 2, &s), 0);
     EXPECT_EQ(s.n, 0);
+}
+
+// The order statistics by selection are those of the sorted values, bit for
+// bit, for every n from 1 to 120 and 5,000: values with many ties,
+// sorted, reversed, and with both signs; the values are only reordered.
+TEST(ColumnStatistics, SelectionGivesTheOrderStatisticsOfTheSortedValues) {
+    std::vector<int32_t> sizes;
+    for (int32_t n = 1; n <= 120; ++n) sizes.push_back(n);
+    sizes.push_back(5000);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int32_t n : sizes) {
+        for (int kind = 0; kind < 4; ++kind) {
+            std::vector<double> values(n);
+            for (int32_t i = 0; i < n; ++i) {
+                switch (kind) {
+                    case 0: values[i] = static_cast<double>(next() % 7) - 3; break; // ties
+                    case 1: values[i] = i * 0.5; break;                             // sorted
+                    case 2: values[i] = -1e6 * i; break;                            // reversed
+                    default: values[i] = (static_cast<double>(next()) - 8e6) * 1e-3; break;
+                }
+            }
+            std::vector<double> sorted = values;
+            std::sort(sorted.begin(), sorted.end());
+            ColumnStatistics bySort{}, bySelection{};
+            computeSortedStatistics(sorted.data(), n, &bySort);
+            std::vector<double> selected = values;
+            selectOrderStatistics(selected.data(), n);
+            computeSortedStatistics(selected.data(), n, &bySelection);
+            const double ColumnStatistics::*fields[] = {
+                &ColumnStatistics::median,  &ColumnStatistics::lowerHinge, &ColumnStatistics::upperHinge,
+                &ColumnStatistics::p1,      &ColumnStatistics::p5,         &ColumnStatistics::p10,
+                &ColumnStatistics::p25,     &ColumnStatistics::p75,        &ColumnStatistics::p90,
+                &ColumnStatistics::p95,     &ColumnStatistics::p99,        &ColumnStatistics::minimum,
+                &ColumnStatistics::maximum, &ColumnStatistics::notchHigh,  &ColumnStatistics::outerLow};
+            for (const auto field : fields)
+                ASSERT_EQ(bySelection.*field, bySort.*field) << "n " << n << " kind " << kind;
+            EXPECT_EQ(selected[0], sorted[0]);
+            EXPECT_EQ(selected[n - 1], sorted[n - 1]);
+            std::sort(selected.begin(), selected.end());
+            ASSERT_EQ(selected, sorted) << "n " << n;
+        }
+    }
 }
 
 TEST(ColumnStatistics, LackOfMemorySetsTheErrorBit) {

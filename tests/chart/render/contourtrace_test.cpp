@@ -159,9 +159,9 @@ TEST(ContourTrace, LostWalksEndWithADebugMessage) {
     const Rows low = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     const Rows high = {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}};
     const Lost cases[] = {
-        {low, 3, 1, 1, "goclockTop Znr: 1 Spnr.: 1"},     {low, 0, 1, 2, "goclockRight Znr: 1 Spnr.: 3"},
-        {high, 1, 2, 1, "goclockBottom Znr: 3 Spnr.: 1"}, {high, 2, 1, 1, "goclockLeft Znr: 1 Spnr.: 1"},
-        {low, 7, 1, 1, "Gibts nicht in findCuts"},
+        {low, 3, 1, 1, "goclockTop row: 1 column: 1"},     {low, 0, 1, 2, "goclockRight row: 1 column: 3"},
+        {high, 1, 2, 1, "goclockBottom row: 3 column: 1"}, {high, 2, 1, 1, "goclockLeft row: 1 column: 1"},
+        {low, 7, 1, 1, "No such border in findCuts"},
     };
     for (const Lost& t : cases) {
         SCOPED_TRACE(t.message);

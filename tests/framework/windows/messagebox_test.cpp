@@ -8,6 +8,9 @@
 #include "framework/resources/reslib.h"
 #include "framework/windows/form.h"
 #include "platform/gpi/font.h"
+#include "platform/win/control_common.h"
+#include "platform/win/controls.h"
+#include "platform/win/window.h"
 #include "platform/win/messages.h"
 #include "platform/win/queue.h"
 #include "platform/win/system.h"
@@ -91,6 +94,26 @@ TEST(MessageLayout, PlacesButtonsAndLinesInCells) {
     // Widths are made even.
     ASSERT_TRUE(layoutMessageBox("Seven c", 0, "OK", l));
     EXPECT_EQ(l.items[0].w % 2, 0);
+}
+
+// A message's own text is shown as it stands: file names keep their '[',
+// '~' and '_', none of which marks a mnemonic in a message (the buttons
+// keep theirs).
+TEST_F(WindowLibTest, AMessageTextShowsItsMnemonicMarksAsTheyAre) {
+    const char* text = "r12_all[1].dxf PLAN.QG~ ~/x";
+    MessageBoxLayout layout;
+    ASSERT_TRUE(layoutMessageBox(text, 0, "[Yes|No", layout));
+    EXPECT_EQ(layout.items[8].flags & kItemFlagLiteralText, kItemFlagLiteralText);
+    EXPECT_EQ(layout.items[3].flags & kItemFlagLiteralText, 0);
+    QplForm form{};
+    ASSERT_EQ(openFormTemplate(&form, layout.items, nullptr, nullptr), 1);
+    const win::Hwnd line = formItemWindow(&form, 8);
+    ASSERT_NE(line, win::Hwnd{});
+    EXPECT_EQ(win::windowText(line), text);
+    EXPECT_TRUE(win::windowStyle(line) & win::dt::literal);
+    // What the static control draws: the text with every '~' kept.
+    EXPECT_EQ(win::plainMnemonicText(win::literalMnemonicText(text)), text);
+    destroyFormWindows(&form);
 }
 
 TEST(MessageLayout, BreaksLines) {

@@ -71,21 +71,21 @@ constexpr GraphExportOps kFakeRenderers{
 struct Wrapper {
     const char* name;
     std::function<int16_t(GraphDocument*, const char*)> run;
-    const char* written; // the file name the export writes for "out.xyz"
+    const char* written; // the file name the export writes for "out.xyz": its format's extension in lower case
 };
 
 const std::vector<Wrapper>& wrappers() {
     static const std::vector<Wrapper> list = {
-        {"GEM", [](GraphDocument* d, const char* p) { return exportGem(d, p, 0); }, "out.GEM"},
-        {"metafile", [](GraphDocument* d, const char* p) { return exportMetafile(d, p); }, "out.MET"},
-        {"OS/2 BMP", [](GraphDocument* d, const char* p) { return exportOs2Bmp(d, 1, 1, p); }, "out.BMP"},
-        {"Windows BMP", [](GraphDocument* d, const char* p) { return exportWindowsBmp(d, 1, 1, p); }, "out.BMP"},
-        {"PCX", [](GraphDocument* d, const char* p) { return exportPcx(d, 1, 1, p); }, "out.PCX"},
-        {"TIFF", [](GraphDocument* d, const char* p) { return exportTiffFile(d, 1, 1, p); }, "out.TIF"},
-        {"WMF", [](GraphDocument* d, const char* p) { return exportWindowsMetafile(d, p, "WMF", 0); }, "out.WMF"},
-        {"PS", [](GraphDocument* d, const char* p) { return exportPostScript(d, p, "PS", 0, 1, 1); }, "out.PS"},
-        {"AI", [](GraphDocument* d, const char* p) { return exportIllustrator(d, p, "AI"); }, "out.AI"},
-        {"HP-GL", [](GraphDocument* d, const char* p) { return exportHpgl(d, p); }, "out.PLT"},
+        {"GEM", [](GraphDocument* d, const char* p) { return exportGem(d, p, 0); }, "out.gem"},
+        {"metafile", [](GraphDocument* d, const char* p) { return exportMetafile(d, p); }, "out.met"},
+        {"OS/2 BMP", [](GraphDocument* d, const char* p) { return exportOs2Bmp(d, 1, 1, p); }, "out.bmp"},
+        {"Windows BMP", [](GraphDocument* d, const char* p) { return exportWindowsBmp(d, 1, 1, p); }, "out.bmp"},
+        {"PCX", [](GraphDocument* d, const char* p) { return exportPcx(d, 1, 1, p); }, "out.pcx"},
+        {"TIFF", [](GraphDocument* d, const char* p) { return exportTiffFile(d, 1, 1, p); }, "out.tif"},
+        {"WMF", [](GraphDocument* d, const char* p) { return exportWindowsMetafile(d, p, "WMF", 0); }, "out.wmf"},
+        {"PS", [](GraphDocument* d, const char* p) { return exportPostScript(d, p, "PS", 0, 1, 1); }, "out.ps"},
+        {"AI", [](GraphDocument* d, const char* p) { return exportIllustrator(d, p, "AI"); }, "out.ai"},
+        {"HP-GL", [](GraphDocument* d, const char* p) { return exportHpgl(d, p); }, "out.plt"},
     };
     return list;
 }
@@ -191,9 +191,9 @@ TEST_F(GraphExportTest, TheEpsPreviewIsAFreshFileBesideTheTargetAndGoesAfterward
     // 8 bits per pixel (depth code 2) at 80 dots per inch.
     EXPECT_EQ(fake.resolution, 80);
     EXPECT_EQ(fake.depthCode, 2);
-    EXPECT_EQ(dir.read("figure.EPS"), "rendered");
+    EXPECT_EQ(dir.read("figure.eps"), "rendered");
     // The work file is written for the target, which the file names.
-    EXPECT_EQ(fake.target, dir.file("figure.EPS"));
+    EXPECT_EQ(fake.target, dir.file("figure.eps"));
     EXPECT_NE(fake.targets.back(), fake.target);
     // Plain PostScript has no preview.
     fake = FakeRenderer{};

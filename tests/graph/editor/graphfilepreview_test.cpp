@@ -1,6 +1,10 @@
 // The preview of graph files in the file dialogs: the image of the preview
 // chunk, files without one, files that are not graph files, and how each is
 // drawn.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -116,5 +120,40 @@ TEST_F(GraphPreviewTest, ThePreviewIsCentredOnWhiteAndAFileWithoutOneIsGrey) {
         }
         ASSERT_EQ(images.size(), 1u);
         EXPECT_EQ(std::vector<int64_t>(images[0].values.begin(), images[0].values.begin() + 4), c.image);
+    }
+}
+
+// Graph files from elsewhere whose preview declares a huge picture in a few
+// bytes of run-length or raw data (tests/fixtures/graph/make_hostile_previews.py),
+// and a FIFO: the Open dialog shows them without a preview at once, reading
+// no more than the image header.
+TEST_F(GraphPreviewTest, HugePreviewsAndFifosShowAsNoPreviewAtOnce) {
+    const std::string script = std::string(QAVO_FIXTURES) + "/graph/make_hostile_previews.py";
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + dir.file("") + "'").c_str()), 0);
+    const std::string fifo = dir.file("fifo.qgf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Vgc* vgc = open(kDeviceGem, kRecordingDriver);
+    ASSERT_NE(vgc, nullptr);
+    const struct {
+        const char* name;
+        PreviewRead read;
+    } cases[] = {
+        {"rle-0.5mb.qgf", PreviewRead::tooLarge}, {"rle-2.1mb.qgf", PreviewRead::tooLarge},
+        {"rle-8.5mb.qgf", PreviewRead::tooLarge}, {"raw-8mb.qgf", PreviewRead::tooLarge},
+        {"fifo.qgf", PreviewRead::cannotOpen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        PixelImage* image = reinterpret_cast<PixelImage*>(1);
+        EXPECT_EQ(readGraphPreviewQuietly(dir.file(c.name).c_str(), &image), c.read);
+        EXPECT_EQ(image, nullptr);
+        recorder.clear();
+        EXPECT_EQ(drawGraphFilePreview(dir.file(c.name).c_str(), vgc, 10, 0, 100, 60, nullptr), 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_TRUE(recorder.callsOf("image").empty());
+        const auto boxes = recorder.callsOf("box");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].fill.colour.red, 222) << "the grey of no preview";
     }
 }

@@ -194,20 +194,29 @@ TEST_F(GraphSaveTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
     EXPECT_GT(sawNew, 0);
 }
 
+// A session's or a macro's name is the file's: kept as given, ".qgf" added
+// only to a name without extension.
 TEST_F(GraphSaveTest, ASessionsWindowSavesUnderTheGivenNameAsAGraphFile) {
     frame->ownerTag = 5;
     addRect(0, 0, 1000, 1000);
     dir.write("result.QGF", "old");
     clearShownMessages();
-    ASSERT_EQ(saveGraphDocument(d, dir.file("result.txt").c_str(), 1, 0), 1);
+    ASSERT_EQ(saveGraphDocument(d, dir.file("result.QGF").c_str(), 1, 0), 1);
     EXPECT_TRUE(shownMessageIds().empty()) << "no dialog and no question";
     EXPECT_NE(dir.read("result.QGF"), "old");
-    EXPECT_FALSE(fs::exists(dir.file("result.txt")));
     EXPECT_EQ(std::string(d->fileName), dir.file("result.QGF"));
     EXPECT_EQ(d->untitledNumber, 0);
+    ASSERT_EQ(saveGraphDocument(d, dir.file("Mixed Case.txt").c_str(), 1, 0), 1);
+    EXPECT_TRUE(fs::exists(dir.file("Mixed Case.txt")));
+    EXPECT_FALSE(fs::exists(dir.file("Mixed Case.QGF")));
+    EXPECT_EQ(std::string(d->fileName), dir.file("Mixed Case.txt"));
+    ASSERT_EQ(saveGraphDocument(d, dir.file("NOEXT").c_str(), 1, 0), 1);
+    EXPECT_TRUE(fs::exists(dir.file("NOEXT.qgf")));
+    EXPECT_FALSE(fs::exists(dir.file("NOEXT")));
+    EXPECT_EQ(std::string(d->fileName), dir.file("NOEXT.qgf"));
 }
 
-TEST_F(GraphSaveTest, SaveAsProposesTheOwnNameANumberedOneOrNone) {
+TEST_F(GraphSaveTest, SaveAsProposesTheOwnNameOrANumberedOne) {
     const struct {
         const char* file;
         int16_t hasFile, asTemplate, numbered;
@@ -215,11 +224,11 @@ TEST_F(GraphSaveTest, SaveAsProposesTheOwnNameANumberedOneOrNone) {
     } cases[] = {
         {"/data/PLAN.QGF", 1, 0, 0, "PLAN.QGF"},
         {"/data/Messreihe Mai.qgf", 1, 0, 0x40, "Messreihe Mai.qgf"},
-        {"/data/PLAN.DXF", 1, 0, 0, ""},
-        {"/data/PLAN.DXF", 1, 0, 0x40, "PLAN_00.QGF"},
-        {"/data/PLAN_03.DXF", 1, 0, 0x40, "PLAN_04.QGF"},
-        {"/data/PLAN.DXF", 1, 0, 0x20, "00_PLAN.QGF"},
-        {"/data/Versuchsreihe.gem", 1, 0, 0x40, "Versuchsreihe_00.QGF"},
+        {"/data/PLAN.DXF", 1, 0, 0, "PLAN.qgf"},
+        {"/data/PLAN.DXF", 1, 0, 0x40, "PLAN_00.qgf"},
+        {"/data/PLAN_03.DXF", 1, 0, 0x40, "PLAN_04.qgf"},
+        {"/data/PLAN.DXF", 1, 0, 0x20, "00_PLAN.qgf"},
+        {"/data/Versuchsreihe.gem", 1, 0, 0x40, "Versuchsreihe_00.qgf"},
         {"", 0, 0, 0x40, "*.QGF"},
         {"/data/PLAN.QGF", 1, 1, 0, "*.MTL"},
     };

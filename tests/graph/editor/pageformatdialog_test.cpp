@@ -104,7 +104,7 @@ TEST_F(PageFormatDialogTest, ANewUnitAloneKeepsZoomAndScroll) {
                  press(f, kOk);
              }};
     command();
-    EXPECT_EQ(unitShown, "Zoll");
+    EXPECT_EQ(unitShown, "in");
     EXPECT_EQ(d->unit, 2);
     EXPECT_DOUBLE_EQ(d->zoom, 2.0);
     EXPECT_EQ(v->scrollX, 200);

@@ -28,8 +28,8 @@ TEST(Units, TheFiveUnitsConvertBothWays) {
         double value, cm;
     };
     const Case cases[] = {
-        {0, "mm", 10, 1.0},   {1, "cm", 3.5, 3.5}, {2, "Zoll", 1, 2.54},
-        {3, "pt", 100, 3.51}, {4, "p", 100, 3.76}, {2, "Zoll", 0.5, 1.27},
+        {0, "mm", 10, 1.0},   {1, "cm", 3.5, 3.5}, {2, "in", 1, 2.54},
+        {3, "pt", 100, 3.51}, {4, "p", 100, 3.76}, {2, "in", 0.5, 1.27},
     };
     for (const Case& c : cases) {
         char name[8] = {};
@@ -52,7 +52,7 @@ TEST(Units, DocumentLengthsInEachUnitCarryTheName) {
         const char* name;
     };
     const Case cases[] = {
-        {0, 210000, 210.0, "mm"}, {1, 210000, 21.0, "cm"}, {2, 25400, 1.0, "Zoll"},
+        {0, 210000, 210.0, "mm"}, {1, 210000, 21.0, "cm"}, {2, 25400, 1.0, "in"},
         {3, 35100, 100.0, "pt"},  {4, 3760, 10.0, "p"},    {1, -5, -0.0005, "cm"},
     };
     for (const Case& c : cases) {
@@ -67,7 +67,7 @@ TEST(Units, DocumentUnitFollowsTheDocument) {
     document.unit = 2;
     char name[8] = {};
     getCurrentUnitName(&document, name);
-    EXPECT_STREQ(name, "Zoll");
+    EXPECT_STREQ(name, "in");
     EXPECT_DOUBLE_EQ(currentUnitToCm(&document, 2), 5.08);
     EXPECT_DOUBLE_EQ(cmToCurrentUnit(&document, 5.08), 2);
     double presets[6] = {};

@@ -77,13 +77,13 @@ TEST_F(GemTest, ReferenceDrawingWalksToTheEndWord) {
     }
 }
 
-// The header: corners, the page size in tenths of a millimetre less 20 mm
-// (11 inches give 2594), the page rectangle.
+// The header: corners, the page size in tenths of a millimetre (11 inches
+// give 2794), the page rectangle: the window a reader draws onto that page.
 TEST_F(GemTest, Header) {
     const int32_t inch = 1542;
     const GemFile f = write(2, [](Vgc*) {}, {10, 20, 300, 400, {0, 0, 11 * inch, 5 * inch}});
     ASSERT_TRUE(f.ok) << f.fault;
-    const std::vector<int16_t> expected = {-1, 24,           101,           2, 10, 20, 300, 400, 2594, 1070,
+    const std::vector<int16_t> expected = {-1, 24,           101,           2, 10, 20, 300, 400, 2794, 1270,
                                            0,  5 * inch - 1, 11 * inch - 1, 0};
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(f.header[i], expected[i]) << i;
     for (size_t i = expected.size(); i < 24; ++i) EXPECT_EQ(f.header[i], 0) << i;

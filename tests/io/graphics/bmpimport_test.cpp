@@ -5,6 +5,7 @@
 // and damaged files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +119,40 @@ TEST(BitmapReader, DecodesEveryFixtureAsImageMagickDoes) {
         EXPECT_EQ(image.bytesPerRow, (c.width * c.depth + 31) / 32 * 4);
         EXPECT_EQ(isImageUsable(image), 1);
         EXPECT_EQ(rgbOf(image), fileBytes(fixture(std::string(c.name) + ".rgb")));
+    }
+}
+
+// The headers of 108 and 124 bytes as ImageMagick writes them by default
+// (and as GIMP does), at 4, 16 (5-6-5 and 5-5-5 masks), 24 and 32 bits
+// (alpha left out), and BI_BITFIELDS masks after a 40-byte header: each
+// compared with Pillow's decoding, every colour within one level (Pillow
+// scales 5- and 6-bit colours down, the reader to the nearest level).
+TEST(BitmapReader, VersionFourAndFiveHeadersAndColourMasksDecodeAsPillowDoes) {
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        uint16_t depth;
+    };
+    const Case cases[] = {
+        {"im5_rgb24", 13, 7, 24},  {"im5_rgb565", 13, 7, 24}, {"im5_rgb555", 13, 7, 24},
+        {"im5_argb32", 13, 7, 24}, {"im5_pal4", 13, 7, 4},    {"im4_rgb24", 13, 7, 24},
+        {"im4_rgb565", 13, 7, 24}, {"im4_argb32", 13, 7, 24}, {"bitfields40", 5, 3, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadPicture picture;
+        readPicture(fixture(std::string(c.name) + ".bmp"), &picture);
+        ASSERT_NE(picture.image, nullptr) << "error " << picture.error;
+        const PixelImage& image = *picture.image;
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        EXPECT_EQ(image.bitsPerPixel, c.depth);
+        const std::string got = rgbOf(image), want = fileBytes(fixture(std::string(c.name) + ".rgb"));
+        ASSERT_EQ(got.size(), want.size());
+        int32_t off = 0;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (std::abs(static_cast<uint8_t>(got[i]) - static_cast<uint8_t>(want[i])) > 1) ++off;
+        EXPECT_EQ(off, 0);
     }
 }
 
@@ -263,6 +298,8 @@ TEST_F(BitmapImportTest, RefusedFilesAddNothing) {
     const Case cases[] = {
         {"header20.bmp", -1, 0, ""}, // no layout has 20 bytes
         {"compression3.bmp", -2, ids::grapheditor::bitmapUnsupported, "compression = 3"},
+        {"embeddedjpeg.bmp", -2, ids::grapheditor::bitmapUnsupported, "BMP with embedded JPEG is not supported"},
+        {"embeddedpng.bmp", -2, ids::grapheditor::bitmapUnsupported, "BMP with embedded PNG is not supported"},
         {"rle8overrun.bmp", -2, ids::grapheditor::bitmapUnsupported, "cbLineWidth = 4"},
         {"truncated.bmp", -1, 0, ""},    // rows missing: no partial picture
         {"shortpalette.bmp", -1, 0, ""}, // palette past the end

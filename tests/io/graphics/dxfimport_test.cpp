@@ -108,9 +108,49 @@ TEST_F(DxfImportTest, PolylinesOfFourPointsAreMadeAndShorterOnesCountedAsLeftOut
     // The second and third vertex share a step cell: stored once.
     EXPECT_EQ(pointsOf(2), expected({{20, 20}, {40, 20}, {40, 40}, {20, 40}}, s, 1000));
     EXPECT_EQ(shownMessageIds(),
-              (std::vector<StringId>{ids::grapheditor::dxfPolylinesRead, ids::grapheditor::dxfPolylinesSkipped}));
+              (std::vector<StringId>{ids::grapheditor::dxfPolylinesRead, ids::grapheditor::dxfLeftOut}));
     EXPECT_EQ(argsOf(ids::grapheditor::dxfPolylinesRead), (std::vector<std::string>{"3", "2"}));
-    EXPECT_EQ(argsOf(ids::grapheditor::dxfPolylinesSkipped), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(argsOf(ids::grapheditor::dxfLeftOut),
+              (std::vector<std::string>{"1 LINE, 1 CIRCLE and 1 TEXT entities are not imported; 1 polyline of fewer "
+                                        "than 4 points was left out"}));
+}
+
+// ezdxf's files as it writes them by default: $EXTMIN and $EXTMAX left at
+// 1e20 and -1e20, in R12 and R2010 and with the HEADER section taken out.
+// The extents come from the vertices (0..200 by 0..100), the closed square
+// gets its last side, and every entity left out is counted by kind.
+TEST_F(DxfImportTest, EzdxfDrawingsWithUnknownExtentsOrNoHeaderAreReadAndWhatIsLeftOutIsCounted) {
+    const std::string others = "3 LINE, 1 CIRCLE, 1 ARC, 1 TEXT and 1 INSERT";
+    struct Case {
+        const char* name;
+        std::string leftOut;
+    } cases[] = {
+        {"ezdxf_r12.dxf", others},
+        {"ezdxf_noheader.dxf", others},
+        {"ezdxf_r2010.dxf", "3 LINE, 1 CIRCLE, 1 ARC, 1 TEXT, 1 INSERT and 1 LWPOLYLINE"},
+    };
+    const double s = pageScale(200, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(read(c.name, 100), 1);
+        ASSERT_EQ(count(), 2);
+        EXPECT_EQ(pointsOf(1), expected({{0, 0}, {200, 0}, {200, 100}, {0, 100}}, s, 100));
+        EXPECT_EQ(pointsOf(2), expected({{50, 25}, {150, 25}, {150, 75}, {50, 75}, {50, 25}}, s, 100));
+        EXPECT_EQ(argsOf(ids::grapheditor::dxfPolylinesRead), (std::vector<std::string>{"4", "2"}));
+        EXPECT_EQ(argsOf(ids::grapheditor::dxfLeftOut),
+                  (std::vector<std::string>{
+                      c.leftOut + " entities are not imported; 2 polylines of fewer than 4 points were left out"}));
+    }
+}
+
+TEST_F(DxfImportTest, ExtentsMissingOrOfNoSizeAreMeasuredFromTheVertices) {
+    for (const char* name : {"noextmin.dxf", "zeroextents.dxf"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(read(name, 1000), 1);
+        ASSERT_EQ(count(), 1);
+        EXPECT_EQ(pointsOf(1), expected({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, pageScale(10, 10), 1000));
+        EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::grapheditor::dxfPolylinesRead}));
+    }
 }
 
 TEST_F(DxfImportTest, TheDrawingFillsThePageLessOneCentimetreWithItsAspectKept) {
@@ -161,8 +201,8 @@ TEST_F(DxfImportTest, APolylineOfMoreThan7500PointsStopsTheImport) {
 }
 
 TEST_F(DxfImportTest, DamagedFilesAreFormatErrors) {
-    for (const char* name : {"noentities.dxf", "noextmin.dxf", "badnumber.dxf", "badcode.dxf", "endsinpolyline.dxf",
-                             "novertex.dxf", "longline.dxf", "zeroextents.dxf"}) {
+    for (const char* name :
+         {"noentities.dxf", "badnumber.dxf", "badcode.dxf", "endsinpolyline.dxf", "novertex.dxf", "longline.dxf"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(read(name, 1000), -1);
         EXPECT_EQ(count(), 0);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -110,7 +111,7 @@ inline void limitFileSize(rlim_t limit) {
 
 // One export of the document to `path` through the dispatcher of the export
 // dialog, the batch and the pipe, with the options the dialog would store;
-// the file it writes is `path` with `extension`.
+// the file it writes is `path` with `extension` in lower case (file()).
 struct ExportCase {
     const char* name;
     const char* extension;
@@ -124,6 +125,13 @@ struct ExportCase {
         options.depthCode = depthCode;
         std::snprintf(options.extension, sizeof options.extension, "%s", extension);
         return exportByExtension(document->frameWindow, path.c_str(), options);
+    }
+    // The file an export to `path` without extension writes.
+    std::string file(const std::string& path) const {
+        std::string name = path + ".";
+        for (const char* c = extension; *c; ++c)
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+        return name;
     }
 };
 
@@ -426,9 +434,9 @@ protected:
         for (const ExportCase& f : exportFormats())
             if (name == f.name) {
                 const std::string path = (dir.path / "page").string();
-                std::filesystem::remove(path + "." + f.extension);
+                std::filesystem::remove(f.file(path));
                 EXPECT_EQ(f.run(document, path), 1) << name;
-                return path + "." + f.extension;
+                return f.file(path);
             }
         ADD_FAILURE() << "no format " << name;
         return "";

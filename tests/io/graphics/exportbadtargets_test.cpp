@@ -36,11 +36,11 @@ protected:
     fs::path caseDir(const std::string& name, const ExportCase& f, bool old) {
         const fs::path p = dir.path / name;
         fs::create_directory(p);
-        if (old) std::ofstream(p / (std::string("sample.") + f.extension)) << "old";
+        if (old) std::ofstream(f.file((p / "sample").string())) << "old";
         return p;
     }
     static void expectUntouched(const fs::path& p, const ExportCase& f, bool old) {
-        const std::string target = std::string("sample.") + f.extension;
+        const std::string target = fs::path(f.file("sample")).filename().string();
         if (old) {
             EXPECT_EQ(filesIn(p), std::vector<std::string>{target});
             EXPECT_EQ(readBytes((p / target).string()), "old");
@@ -76,7 +76,7 @@ TEST_F(ExportBadTargetsTest, AFullDiskFailsWithAMessageAndKeepsTheOldTarget) {
         // Names of one length, so that the paths the files name are of one length.
         const fs::path whole = caseDir("w" + std::to_string(1000 + n), f, false);
         ASSERT_EQ(f.run(d, (whole / "sample").string()), 1) << f.name;
-        const auto size = static_cast<rlim_t>(fs::file_size(whole / (std::string("sample.") + f.extension)));
+        const auto size = static_cast<rlim_t>(fs::file_size(f.file((whole / "sample").string())));
         ASSERT_GT(size, 64u) << f.name;
         for (rlim_t limit : {rlim_t(16), size / 2, size - 8}) {
             for (bool old : {false, true}) {

@@ -4,6 +4,7 @@
 // the outside checkers or the record walkers.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -73,6 +74,20 @@ protected:
         ASSERT_EQ(countRecords(sample->elements, 1), countRecords(d->elements, 1));
         out = dir.path / "out";
         fs::create_directory(out);
+        // The work folder, where the font reports go.
+        work = dir.path / "work";
+        fs::create_directory(work);
+        const char* before = std::getenv("QAVOTMP");
+        if (before) workBefore = before;
+        hadWork = before != nullptr;
+        ::setenv("QAVOTMP", work.c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadWork)
+            ::setenv("QAVOTMP", workBefore.c_str(), 1);
+        else
+            ::unsetenv("QAVOTMP");
+        ExportTest::TearDown();
     }
     // Exports the sample in the format; the written file's path.
     std::string exportAs(const std::string& name) {
@@ -80,25 +95,31 @@ protected:
             if (name == f.name) {
                 const std::string path = (out / "sample").string();
                 // Each format starts afresh: no question about an old file.
-                fs::remove(path + "." + f.extension);
+                fs::remove(f.file(path));
                 EXPECT_EQ(f.run(sample, path), 1) << name;
-                return path + "." + f.extension;
+                return f.file(path);
             }
         ADD_FAILURE() << "no format " << name;
         return "";
     }
     GraphDocument* sample = nullptr;
-    fs::path out;
+    fs::path out, work;
+    std::string workBefore;
+    bool hadWork = false;
 };
 
 } // namespace
 
 TEST_F(ExportFormatsTest, EpsIsDrawnInsideItsBoundingBoxWithTheTiffPreviewAndNoWorkFileLeft) {
+    // A file of the user's named like the font report.
+    std::ofstream(out / "sample.LOG") << "mine";
     const std::string eps = exportAs("EPS");
-    // The preview made for the file is gone; the EPS is left with the
-    // driver's report of its fonts under the target's name.
-    EXPECT_EQ(filesIn(out), (std::vector<std::string>{"sample.EPS", "sample.LOG"}));
-    EXPECT_NE(readBytes((out / "sample.LOG").string()).find("NimbusSans-Regular"), std::string::npos);
+    // The preview made for the file is gone; the EPS is left beside the
+    // user's file, which is untouched, and the driver's report of its fonts
+    // goes to the work folder under the target's name.
+    EXPECT_EQ(filesIn(out), (std::vector<std::string>{"sample.LOG", "sample.eps"}));
+    EXPECT_EQ(readBytes((out / "sample.LOG").string()), "mine");
+    EXPECT_NE(readBytes((work / "sample.log").string()).find("NimbusSans-Regular"), std::string::npos);
     const std::string bytes = readBytes(eps);
     ASSERT_GT(bytes.size(), 30u);
     ASSERT_EQ(bytes.substr(0, 4), "\xc5\xd0\xd3\xc6");
@@ -337,8 +358,8 @@ TEST_F(ExportFormatsTest, PostScriptFilesNameTheirTargetInTheirTitle) {
         const std::string title = bytes.substr(at + 9, bytes.find_first_of("\r\n", at) - at - 9);
         EXPECT_EQ(title, path);
         if (std::string(name) == "AI") continue;
-        // The font report beside it names it too.
-        const std::string report = readBytes((out / "sample.LOG").string());
+        // The font report in the work folder names it too.
+        const std::string report = readBytes((work / "sample.log").string());
         const size_t named = report.find(path);
         ASSERT_NE(named, std::string::npos) << report;
         EXPECT_TRUE(report[named + path.size()] == '\r' || report[named + path.size()] == '\n') << report;
@@ -358,12 +379,12 @@ bool near(Rgb a, Rgb b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-// The pixels of the picture within 24 of each sample colour.
-std::vector<int64_t> countSampleColours(const screenpicture::Picture& p) {
+// The pixels of the picture within `tolerance` of each sample colour.
+std::vector<int64_t> countSampleColours(const screenpicture::Picture& p, int tolerance = 24) {
     std::vector<int64_t> counts(std::size(kSampleColours), 0);
     for (uint32_t c : p.pixels) {
         const Rgb rgb{static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)};
-        for (size_t i = 0; i < std::size(kSampleColours); ++i) counts[i] += near(rgb, kSampleColours[i], 24);
+        for (size_t i = 0; i < std::size(kSampleColours); ++i) counts[i] += near(rgb, kSampleColours[i], tolerance);
     }
     return counts;
 }
@@ -396,17 +417,18 @@ TEST_F(ExportFormatsTest, EveryExportShowsTheColoursOfTheScreen) {
     for (size_t i = 0; i < shown.size(); ++i) ASSERT_GT(shown[i], 20) << "the screen shows sample colour " << i;
 
     const std::string png = (dir.path / "page.png").string();
-    // CMYK drawn as the plain complement of RGB, as the drivers write it
-    // (not through a press profile).
-    const std::string gs =
-        "gs -q -dSAFER -dNOPAUSE -dBATCH -dUseFastColor=true -r40 -sDEVICE=png16m -sOutputFile=" + quoted(png) + " ";
+    // Ghostscript's default rendering, as viewers draw EPS and PS: a graph
+    // whose colour model the user left at RGB shows the screen's colours
+    // within 2 levels (CMYK would go through Ghostscript's press profile).
+    ASSERT_EQ(sample->colourModel, 0);
+    const std::string gs = "gs -q -dSAFER -dNOPAUSE -dBATCH -r40 -sDEVICE=png16m -sOutputFile=" + quoted(png) + " ";
     std::vector<std::pair<std::string, screenpicture::Picture>> pictures;
     pictures.emplace_back("EPS", pictureOfTool(gs + "-dEPSCrop " + quoted(exportAs("EPS")), png));
     pictures.emplace_back("PS", pictureOfTool(gs + quoted(exportAs("PS")), png));
     pictures.emplace_back("BMP", pictureOfTool("convert " + quoted(exportAs("BMP")) + " " + quoted(png), png));
     for (const auto& [name, picture] : pictures) {
         ASSERT_FALSE(picture.pixels.empty()) << name;
-        const std::vector<int64_t> counts = countSampleColours(picture);
+        const std::vector<int64_t> counts = countSampleColours(picture, name == "BMP" ? 24 : 2);
         for (size_t i = 0; i < counts.size(); ++i) EXPECT_GT(counts[i], 20) << name << ": sample colour " << i;
     }
 

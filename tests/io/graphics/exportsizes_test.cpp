@@ -55,21 +55,21 @@ TEST_F(ExportSizesTest, AnEmptyPageMakesAMillimetreMetafileAndATenMillimetreBitm
     // 576 units an inch (23 units rounded), plus the driver's edge of 5.
     const std::string base = dir.file("empty");
     ASSERT_EQ(exportWindowsMetafile(d, base.c_str(), "WMF", 0), 1);
-    const std::string wmf = readBytes(base + ".WMF");
+    const std::string wmf = readBytes(base + ".wmf");
     EXPECT_TRUE(walkers::walkWmf(wmf, 22).ok);
     const int32_t side = 23 + 5;
     EXPECT_EQ(walkers::s16(wmf, 10) - walkers::s16(wmf, 6), side);
     EXPECT_EQ(walkers::s16(wmf, 12) - walkers::s16(wmf, 8), side);
     // The OS/2 metafile is made and saved.
     ASSERT_EQ(exportMetafile(d, base.c_str()), 1);
-    const std::string met = readBytes(base + ".MET");
+    const std::string met = readBytes(base + ".met");
     const std::vector<walkers::Field> fields = walkers::readFields(std::vector<uint8_t>(met.begin(), met.end()));
     ASSERT_FALSE(fields.empty());
     EXPECT_EQ(fields.back().type, 0xA9A8u);
     // TIFF at 150 dpi: 10 mm make 59 pixels, 61 rows with the margin; one bit
     // a pixel widens the width to 64.
     ASSERT_EQ(exportTiffFile(d, 150, 0, base.c_str()), 1);
-    const ToolRun info = runTool("tiffinfo " + quoted(base + ".TIF"));
+    const ToolRun info = runTool("tiffinfo " + quoted(base + ".tif"));
     ASSERT_EQ(info.status, 0) << info.output;
     EXPECT_NE(info.output.find("Image Width: 64 Image Length: 61"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("Bits/Sample: 1"), std::string::npos) << info.output;

@@ -81,7 +81,7 @@ TEST_F(ExportWideLinesTest, AWideDashedLineExportsQuicklyToEveryFormatInASmallFi
             const double seconds = childrenCpuSeconds() - before;
             EXPECT_TRUE(run.finished) << (run.timedOut ? "the alarm ended the export" : "the export failed");
             EXPECT_LT(seconds, 10.0);
-            const fs::path target = p / (std::string("line.") + f.extension);
+            const fs::path target = f.file(base);
             EXPECT_TRUE(fs::exists(target));
             if (!fs::exists(target)) continue;
             const bool bitmap = std::string(f.extension) == "TIF" || std::string(f.extension) == "BMP" ||

@@ -191,11 +191,13 @@ TEST_F(GemRoundTripTest, OwnRecordsKeepGroupsColoursAndFonts) {
         if (e->groupNumber > 0) ++members;
     }
     EXPECT_EQ(members, 2);
-    // The driver's window (the print area) onto its page (20 mm smaller),
-    // centred on the origin: the same drawing within the grid's rounding
-    // and the lines' widths.
+    // The driver's window (the print area) onto a page of its own size, as
+    // the header's words read by the format's description give it: the
+    // same drawing within the grid's rounding and the lines' widths, at
+    // the same size.
     const Scale f = scaleOf(written);
-    ASSERT_GT(f.x, 0.8);
+    EXPECT_NEAR(f.x, 1.0, 0.002);
+    EXPECT_NEAR(f.y, 1.0, 0.002);
     const Rect before = drawnBounds(d), after = drawnBounds(imported);
     EXPECT_NEAR(after.x, before.x * f.x, 300);
     EXPECT_NEAR(after.y, before.y * f.y, 300);

@@ -97,6 +97,16 @@ protected:
             default: return "?";
         }
     }
+    // The points of a line or area element.
+    std::vector<std::pair<int32_t, int32_t>> ringOf(int32_t i) {
+        GraphElement* e = at(i);
+        std::vector<std::pair<int32_t, int32_t>> out;
+        const Point* p = e->type == elementtype::openPolyline
+                             ? openPolylinePoints(reinterpret_cast<OpenPolylineElement*>(e))
+                             : polylinePoints(reinterpret_cast<PolylineElement*>(e));
+        for (int32_t k = 0; k < pointsOf(i); ++k) out.emplace_back(p[k].x, p[k].y);
+        return out;
+    }
     int32_t pointsOf(int32_t i) {
         GraphElement* e = at(i);
         if (e->type == elementtype::openPolyline) return reinterpret_cast<OpenPolylineElement*>(e)->pointCount;
@@ -108,13 +118,15 @@ protected:
 constexpr uint8_t kFree = elementtype::openPolyline, kRings = elementtype::polyline, kMarker = elementtype::marker,
                   kGroup = elementtype::group;
 
-TEST_F(ShapeImportTest, PolygonsKeepFourPointRingsDropTrianglesAndJoinHolesInOneElement) {
+TEST_F(ShapeImportTest, PolygonsKeepEveryRingAndJoinHolesInOneElement) {
     ASSERT_EQ(import("polygons.shp", namesFrom(nullptr)), 1);
-    // The square, the holed square as rings, the last square, the group.
-    ASSERT_EQ(types(), (std::vector<uint8_t>{kFree, kRings, kFree, kGroup}));
+    // The square, the triangle, the holed square as rings, the last square,
+    // the group.
+    ASSERT_EQ(types(), (std::vector<uint8_t>{kFree, kFree, kRings, kFree, kGroup}));
     EXPECT_EQ(pointsOf(1), 5); // 4 points and the closing one
-    ASSERT_EQ(pointsOf(2), 10);
-    auto* rings = reinterpret_cast<PolylineElement*>(at(2));
+    EXPECT_EQ(pointsOf(2), 4); // 3 points and the closing one
+    ASSERT_EQ(pointsOf(3), 10);
+    auto* rings = reinterpret_cast<PolylineElement*>(at(3));
     const uint8_t* flags = polylineFlags(rings);
     EXPECT_EQ(flags[5], 2) << "the hole starts a new ring";
     for (int k : {0, 1, 2, 3, 4, 6, 7, 8, 9}) EXPECT_EQ(flags[k] & 2, 0) << k;
@@ -124,7 +136,8 @@ TEST_F(ShapeImportTest, PolygonsKeepFourPointRingsDropTrianglesAndJoinHolesInOne
     EXPECT_EQ(p[9].y, p[5].y);
     // Without a column: the values and the record's points.
     EXPECT_EQ(nameOf(1), "poly 10 esri 5");
-    EXPECT_EQ(nameOf(2), "poly 20 esri 10");
+    EXPECT_EQ(nameOf(2), "poly 8 esri 4");
+    EXPECT_EQ(nameOf(3), "poly 20 esri 10");
     // Every element belongs to the closing group.
     for (int32_t i = 1; i < count(); ++i) EXPECT_NE(at(i)->groupNumber, 0) << i;
     EXPECT_TRUE(shownMessageIds() == std::vector<StringId>{ids::grapheditor::shapeAllFilesAsk});
@@ -144,8 +157,8 @@ TEST_F(ShapeImportTest, ElementNamesComeFromTheChosenColumn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column ? c.column : "none");
         ASSERT_EQ(import("polygons.shp", namesFrom(c.column)), 1);
-        ASSERT_EQ(count(), 4);
-        EXPECT_EQ((std::vector<std::string>{nameOf(1), nameOf(2), nameOf(3)}), c.names);
+        ASSERT_EQ(count(), 5);
+        EXPECT_EQ((std::vector<std::string>{nameOf(1), nameOf(3), nameOf(4)}), c.names);
     }
     // The last column chosen is offered next time.
     std::string offered;
@@ -156,6 +169,80 @@ TEST_F(ShapeImportTest, ElementNamesComeFromTheChosenColumn) {
                      }}),
               1);
     EXPECT_EQ(offered, "9");
+}
+
+using Ring = std::vector<std::pair<int32_t, int32_t>>;
+
+// pyshp's files of rings of 3, 4 and 5 vertices, with holes and of two
+// parts (makeshapes.py): every ring draws, closed by its first vertex, in
+// the writer's shape (the sides of each element keep the proportions of
+// the drawing).
+TEST_F(ShapeImportTest, EveryRingOfThreeOrMoreVerticesDraws) {
+    struct Case {
+        const char* file;
+        std::vector<uint8_t> types;
+        std::vector<int32_t> points;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"squaretriangle.shp", {kFree, kFree, kGroup}, {5, 4}, {"Square", "Triangle"}},
+        {"threerings.shp", {kFree, kFree, kFree, kGroup}, {5, 5, 4}, {"Square", "Quadrilateral", "Triangle"}},
+        {"rings.shp",
+         {kFree, kFree, kFree, kRings, kRings, kGroup},
+         {4, 5, 6, 9, 8},
+         {"Triangle", "Quadrilateral", "Pentagon", "Holed", "Two parts"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(import(c.file, namesFrom("1")), 1);
+        ASSERT_EQ(types(), c.types);
+        for (size_t i = 0; i < c.points.size(); ++i) {
+            EXPECT_EQ(pointsOf(static_cast<int32_t>(i) + 1), c.points[i]) << i;
+            EXPECT_EQ(nameOf(static_cast<int32_t>(i) + 1), c.names[i]) << i;
+        }
+    }
+    // rings.shp's triangle (0,0) (50,100) (100,0) and its closing vertex,
+    // y turned downward on the page.
+    ASSERT_EQ(import("rings.shp", namesFrom("1")), 1);
+    const Ring t = ringOf(1);
+    ASSERT_EQ(t.size(), 4u);
+    const int32_t unit = t[2].first - t[0].first; // 100 drawing units
+    EXPECT_GT(unit, 0);
+    EXPECT_NEAR(t[1].first - t[0].first, unit / 2, 1);
+    EXPECT_NEAR(t[1].second - t[0].second, -unit, 1);
+    EXPECT_EQ(t[2].second, t[0].second);
+    EXPECT_EQ(t[3], t[0]);
+}
+
+// The same rings with Z values, and with M values, as pyshp writes them:
+// their X and Y make the same elements as the plain file; a file of points
+// with Z values makes the markers of its points.
+TEST_F(ShapeImportTest, ShapesWithZOrMValuesImportTheirXAndY) {
+    ASSERT_EQ(import("rings.shp", namesFrom("1")), 1);
+    std::vector<Ring> plain;
+    for (int32_t i = 1; i < count(); ++i) plain.push_back(ringOf(i));
+    for (const char* file : {"ringsz.shp", "ringsm.shp"}) {
+        SCOPED_TRACE(file);
+        std::string typeName;
+        ASSERT_EQ(import(file, {[&](QplForm* f) {
+                             typeName = trimmedItemText(f, item::typeName);
+                             press(f, item::ok);
+                         }}),
+                  1);
+        EXPECT_EQ(typeName, "Polygons");
+        ASSERT_EQ(count(), static_cast<int32_t>(plain.size()) + 1);
+        for (int32_t i = 1; i < count(); ++i) EXPECT_EQ(ringOf(i), plain[static_cast<size_t>(i) - 1]) << i;
+        EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::grapheditor::shapeAllFilesAsk}));
+    }
+    ASSERT_EQ(import("pointsz.shp", namesFrom("1")), 1);
+    ASSERT_EQ(types(), (std::vector<uint8_t>{kMarker, kMarker, kGroup}));
+    EXPECT_EQ(nameOf(2), "Second");
+}
+
+TEST_F(ShapeImportTest, MultiPatchShapesAreRefusedByName) {
+    EXPECT_EQ(import("patch.shp", {}), 0);
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(shownMessageIds(),
+              (std::vector<StringId>{ids::grapheditor::shapeAllFilesAsk, ids::grapheditor::shapeMultiPatchRefused}));
 }
 
 TEST_F(ShapeImportTest, LinesOfSeveralPartsAreOneElementAndLongLinesAreSplit) {

@@ -5,6 +5,7 @@
 // and sizes the elements get, the checks of the directory and damaged files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,46 @@ TEST_F(TiffReaderTest, DecodesEveryFixtureAsPillowDoes) {
         EXPECT_EQ(image.bytesPerRow, (c.width * c.depth + 7) / 8);
         EXPECT_EQ(isImageUsable(image), 1);
         EXPECT_EQ(rgbOf(image), fileBytes(fixture(std::string(c.name) + ".rgb")));
+        EXPECT_TRUE(shownMessages().empty());
+    }
+}
+
+// CCITT T.4 one-dimensional (Group 3 fax) as libtiff's tiffcp writes it,
+// with and without fill bits and over several strips, and as Pillow writes
+// it; RGBA pictures composited on white. Each compared with Pillow's
+// decoding (RGBA within one level: Pillow rounds its compositing its own
+// way).
+TEST_F(TiffReaderTest, FaxGroup3AndRgbaPicturesDecodeAsPillowDoes) {
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        uint16_t depth;
+    };
+    const Case cases[] = {
+        {"g3_1d", 13, 7, 1},         {"g3_1d_fill", 13, 7, 1},
+        {"g3_1d_page", 1728, 40, 1}, {"g3_1d_page_fill", 1728, 40, 1},
+        {"pil_group3", 13, 7, 1},    {"pil_group3_page", 1728, 40, 1},
+        {"rgba_none", 13, 7, 24},    {"rgba_lzw", 13, 7, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadPicture picture;
+        readPicture(std::string(c.name) + ".tif", &picture);
+        ASSERT_EQ(picture.result, 1);
+        ASSERT_NE(picture.image, nullptr);
+        const PixelImage& image = *picture.image;
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        EXPECT_EQ(image.bitsPerPixel, c.depth);
+        EXPECT_EQ(image.bytesPerRow, (c.width * c.depth + 7) / 8);
+        EXPECT_EQ(image.dataBytes, image.bytesPerRow * c.height);
+        EXPECT_EQ(isImageUsable(image), 1);
+        const std::string got = rgbOf(image), want = fileBytes(fixture(std::string(c.name) + ".rgb"));
+        ASSERT_EQ(got.size(), want.size());
+        int32_t off = 0;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (std::abs(static_cast<uint8_t>(got[i]) - static_cast<uint8_t>(want[i])) > (c.depth == 24 ? 1 : 0)) ++off;
+        EXPECT_EQ(off, 0);
         EXPECT_TRUE(shownMessages().empty());
     }
 }
@@ -352,7 +393,7 @@ TEST_F(TiffImportTest, RefusedFilesAddNothing) {
         {"check10.tif", -2, problem, "unsupported photometricinterp = 5"},
         {"check11.tif", -2, problem, "no color map in color image"},
         {"check12.tif", -2, problem, "GrayCurve bad data type"},
-        {"check13.tif", -2, problem, "unknown compression 4"},
+        {"check13.tif", -2, problem, "CCITT Group 4 fax (T.6)"},
         {"check14.tif", -2, problem, "compression not valid"},
         {"check15.tif", -2, problem, "differencing is not supported"},
         {"check16.tif", -2, problem, "RowsPerStrip = 0"},
@@ -362,7 +403,11 @@ TEST_F(TiffImportTest, RefusedFilesAddNothing) {
         {"check20.tif", -2, problem, "StripByteCounts bad data type"},
         // What tiffcp writes and the reader does not take.
         {"refuse_predictor.tif", -2, problem, "differencing is not supported"},
-        {"refuse_g4.tif", -2, problem, "unknown compression 4"},
+        {"refuse_g4.tif", -2, problem, "CCITT Group 4 fax (T.6)"},
+        {"refuse_g3_2d.tif", -2, problem, "two-dimensional CCITT Group 3 fax"},
+        {"refuse_tiled.tif", -2, problem, "stored in tiles"},
+        {"refuse_rgb16.tif", -2, ids::tiffimport::badBitsPerSample, "16"},
+        {"refuse_gray16.tif", -2, ids::tiffimport::badBitsPerSample, "16"},
         {"refuse_packbits8.tif", -2, problem, "compression not valid"},
         {"refuse_separate.tif", -2, problem, "PlanarConfiguration 2"},
         // Damaged files.

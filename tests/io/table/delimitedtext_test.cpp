@@ -441,6 +441,43 @@ TEST_F(TextImportTest, UnclosedQuoteAtTheEndKeepsWhatWasRead) {
     EXPECT_EQ(line(2), (Cells{"c", "open;d\n"}));
 }
 
+// A comma file with a line of semicolons whose quoted field holds a comma:
+// the line is read as it stands and one warning names it and counts the
+// lines like it; quotes that enclose their fields, doubled ones among them,
+// give none.
+TEST_F(TextImportTest, ALineThatCannotBeSplitAtTheSeparatorIsNamedInAWarning) {
+    const std::string path = writeScratch("Zeit,Höhe\n1,\"2,5\"\n\"10,5\";11;12\n3,4\n\"7,5\";8\n");
+    ASSERT_EQ(read(path, csvQuoted(',')), 1);
+    ASSERT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::textFieldsInconsistent});
+    EXPECT_EQ(shownMessages()[0].args, (std::vector<std::string>{path, "3", "2"}));
+    EXPECT_EQ(line(2), (Cells{"1", "2,5"}));
+    EXPECT_EQ(line(3), (Cells{"10,5\";11;12"}));
+    EXPECT_EQ(line(4), (Cells{"3", "4"}));
+    clearShownMessages();
+    ASSERT_EQ(read(writeScratch("a,\"b \"\"c\"\"\",\"\"\n\"1,5\",2\n"), csvQuoted(',')), 1);
+    EXPECT_TRUE(shownMessages().empty());
+}
+
+// A title line and 1,000,000 data lines: every data line is kept (the
+// title line is no data line), the table's lines 0 to 1,000,000.
+TEST_F(TextImportTest, ATitleLineAndAMillionDataLinesKeepEveryDataLine) {
+    std::string text = "Wert\n";
+    text.reserve(8 * 1000000);
+    for (int32_t i = 1; i <= 1000000; ++i) text += std::to_string(i % 1000) + "\n";
+    ImportOptions o = separated(';');
+    o.options |= importopt::detectTitles;
+    doc->selLine1 = doc->selColumn1 = 0;
+    int16_t title = -1;
+    ASSERT_EQ(read(writeScratch(text), o, &title), 1);
+    EXPECT_EQ(title, 1);
+    EXPECT_TRUE(shownMessages().empty());
+    EXPECT_EQ(doc->lineCount, 1000001);
+    EXPECT_STREQ(getCellText(doc, 0, 1), "Wert");
+    EXPECT_STREQ(getCellText(doc, 1, 1), "1");
+    EXPECT_STREQ(getCellText(doc, 1000000, 1), "0");
+    EXPECT_STREQ(getCellText(doc, 999999, 1), "999");
+}
+
 // A line of many short fields costs memory in step with its data: each
 // field a column record and one short cell, not a page of 32.
 TEST_F(TextImportTest, OneLineOfManyFieldsCostsMemoryInStepWithItsData) {

@@ -236,9 +236,8 @@ TEST_F(ExcelFileTest, DateColumnsTakeTheirFormats) {
     ColumnRecord record;
     // dd.mm.yyyy and mm/yy in one column: the country date and time tokens,
     // with the counts of the two formats (the time tokens count 0 and are
-    // left out).
-    char sep[4] = {};
-    queryNationalSeparator(5, sep);
+    // left out), and the first format's own date separator.
+    const char* sep = ".";
     const std::string dmy = std::string("DD") + sep + "MM" + sep + "YYYY";
     getColumnRecord(doc, 1, &record);
     EXPECT_EQ(1, record.hasFormat);
@@ -259,6 +258,39 @@ TEST_F(ExcelFileTest, DateColumnsTakeTheirFormats) {
     fresh();
     ASSERT_EQ(1, import("dates1904.xls"));
     EXPECT_EQ(std::string("02") + sep + "01" + sep + "1904", cell(1, 1));
+}
+
+// xlwt's workbook of custom formats written in capitals
+// (tests/fixtures/excel/makexlwtdates.py): dates, not serial numbers; a
+// column of a date, a date-time and a time takes a date-time format; the
+// built-in formats 14 and 15 never show ':' in a date.
+TEST_F(ExcelFileTest, CustomDateFormatsInCapitalsMakeDates) {
+    ASSERT_EQ(1, import("customdates.xls"));
+    ColumnRecord record;
+    getColumnRecord(doc, 1, &record);
+    EXPECT_EQ(1, record.hasFormat);
+    EXPECT_EQ("YYYY-MM-DD", std::string(record.displayFormat));
+    EXPECT_EQ("2024-02-29", cell(2, 1));
+    EXPECT_EQ("2024-03-01", cell(3, 1));
+    getColumnRecord(doc, 2, &record);
+    EXPECT_EQ("DD.MM.YYYY", std::string(record.displayFormat));
+    EXPECT_EQ("29.02.2024", cell(2, 2));
+    EXPECT_EQ("01.01.2000", cell(3, 2));
+    // The mixed column shows day, month, year, hours and minutes.
+    getColumnRecord(doc, 3, &record);
+    const std::string mixed = record.displayFormat;
+    for (const char* part : {"DD", "MM", "YYYY", "hh", "mm"})
+        EXPECT_NE(mixed.find(part), std::string::npos) << mixed << " lacks " << part;
+    EXPECT_EQ(cell(2, 3).substr(0, 10), "29.02.2024");
+    EXPECT_EQ(cell(3, 3).substr(0, 10), "29.02.2024");
+    EXPECT_NE(cell(3, 3).find("18"), std::string::npos) << cell(3, 3);
+    for (int32_t column : {4, 5}) {
+        getColumnRecord(doc, column, &record);
+        EXPECT_EQ(std::string(record.displayFormat).find(':'), std::string::npos) << record.displayFormat;
+        EXPECT_EQ(cell(2, column).find(':'), std::string::npos) << cell(2, column);
+        EXPECT_NE(cell(2, column).find("29"), std::string::npos) << cell(2, column);
+    }
+    EXPECT_EQ("-1.5", cell(3, 6));
 }
 
 TEST_F(ExcelFileTest, OlderSheets) {

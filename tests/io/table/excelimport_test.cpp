@@ -163,6 +163,36 @@ TEST(ExcelFormats, CustomDateFormatsAreDates) {
     }
 }
 
+// Custom formats in capitals, as LibreOffice and xlwt users write them, are
+// dates as the small ones are; a date shows the format's own separator ('-', '.'), and
+// without one the national date separator, never the time's ':'.
+TEST(ExcelFormats, CapitalDateFormatsAreDatesWithTheirOwnSeparators) {
+    const struct {
+        const char* source;
+        const char* tokens;
+        const char* display;
+    } cases[] = {
+        {"YYYY-MM-DD", "Y4M2D2", "YYYY-MM-DD"},      {"DD.MM.YYYY", "D2M2Y4", "DD.MM.YYYY"},
+        {"DD.MM.YYYY HH:MM", "D2M2Y4h2m2", nullptr}, {"yyyy\\-mm\\-dd", "Y4M2D2", "YYYY-MM-DD"},
+        {"[$-407]DD.MM.YY;@", "D2M2Y2", "DD.MM.YY"},
+    };
+    for (const auto& c : cases) {
+        const ExcelFormat f = formatOf(c.source);
+        EXPECT_EQ(excelformat::dateTime, f.kind) << c.source;
+        EXPECT_EQ(c.tokens, tokens(f)) << c.source;
+        if (c.display) EXPECT_EQ(c.display, f.display) << c.source;
+    }
+    EXPECT_EQ(formatOf("DD.MM.YYYY HH:MM").display.substr(0, 10), "DD.MM.YYYY");
+    // The exponent keeps its case; numbers stay numbers.
+    EXPECT_EQ(excelformat::number, formatOf("0.00E+00").kind);
+    // Built-in 14 and 15 carry no separator: the national one, never ':'.
+    char national[4] = {};
+    queryNationalSeparator(5, national);
+    const std::string d = national[0] == ':' || !national[0] ? "-" : national;
+    EXPECT_EQ("MM" + d + "DD" + d + "YY", formatOf(findBuiltinExcelFormat(14)).display);
+    EXPECT_EQ("DD" + d + "MMM YY", formatOf(findBuiltinExcelFormat(15)).display);
+}
+
 TEST(ExcelFormats, DateTokensAndDisplayTexts) {
     char dateSep[4] = {}, timeSep[4] = {};
     queryNationalSeparator(5, dateSep);
@@ -170,7 +200,8 @@ TEST(ExcelFormats, DateTokensAndDisplayTexts) {
     const std::string d(dateSep), t(timeSep);
     const ExcelFormat ddmmyyyy = formatOf("dd/mm/yyyy");
     EXPECT_EQ("D2M2Y4", tokens(ddmmyyyy));
-    EXPECT_EQ("DD" + d + "MM" + d + "YYYY", ddmmyyyy.display);
+    const std::string ds = d == ":" || d.empty() ? "-" : d;
+    EXPECT_EQ("DD" + ds + "MM" + ds + "YYYY", ddmmyyyy.display) << "'/' is the country's to give";
     const ExcelFormat ampm = formatOf("h:mm AM/PM");
     EXPECT_EQ("h2m2a1", tokens(ampm));
     EXPECT_EQ("hh" + t + "mm AM/PM", ampm.display) << "the 12-hour marker stays in the display";

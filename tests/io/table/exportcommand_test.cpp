@@ -72,9 +72,12 @@ TEST_F(ExportCommandTest, CsvAlwaysGetsItsExtension) {
     EXPECT_EQ(dir.read("x.csv"), "Name,A\r\nLine 1,1.5\r\nLine 2,x;y\r\n");
     EXPECT_EQ(exportOptions().kind, ExportKind::csv);
     EXPECT_EQ(lastExportFormatRow(), 1);
-    // DIF too, in the case the name was typed in.
+    // DIF too: added in lower case to a bare name, kept in the case typed.
     ASSERT_EQ(runExport({chooseFormat(2), typeFileName("WERTE")}), 1);
-    EXPECT_TRUE(fs::exists(dir.file("WERTE.DIF")));
+    EXPECT_TRUE(fs::exists(dir.file("WERTE.dif")));
+    EXPECT_FALSE(fs::exists(dir.file("WERTE.DIF")));
+    ASSERT_EQ(runExport({chooseFormat(2), typeFileName("Mai Werte.DIF")}), 1);
+    EXPECT_TRUE(fs::exists(dir.file("Mai Werte.DIF")));
     // Other kinds keep the name as typed.
     ASSERT_EQ(runExport({chooseFormat(3), typeFileName("tab.txt")}), 1);
     EXPECT_EQ(dir.read("tab.txt").rfind("%\r\n% @(#)created by Qavo 8", 0), 0u);

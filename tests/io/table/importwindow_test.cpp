@@ -225,11 +225,12 @@ TEST_F(ForeignFileOpenTest, AForeignFileIsImportedIntoTheUnusedWindowOrANewOne) 
     EXPECT_EQ(countTables(), 1);
 
     // Now that it holds data, the next import opens a window of its own;
-    // one that fails (the file is gone) leaves that window open.
+    // one that fails (the file is gone) takes that window with it: no empty
+    // table is left behind.
     doc(w)->flags |= tableflag::modified;
     clearShownMessages();
     EXPECT_EQ(open(dir.file("Fehlt.csv")), nullptr);
-    EXPECT_EQ(countTables(), 2);
+    EXPECT_EQ(countTables(), 1);
     EXPECT_FALSE(shownMessageIds().empty());
     doc(w)->flags &= static_cast<uint8_t>(~tableflag::modified);
 }

@@ -151,6 +151,39 @@ TEST_F(ControlTest, EntryFieldEditsWithinItsLimitAndReportsChanges) {
     EXPECT_TRUE(toOwner);
 }
 
+// A field that takes the focus by a click selects its whole text, as by
+// Tab, so that typing replaces the value (typing 3 into a field showing 1
+// gave 13); a click into the focused field places the cursor, a drag from
+// an unfocused one selects what it covers, and Ctrl+A selects everything.
+TEST_F(ControlTest, EntryFieldTakingTheFocusByAClickSelectsItsText) {
+    win::Hwnd a = make(win::kEntryFieldClass, win::es::margin, 10, 10, 150, 22, 5, "Grad");
+    win::Hwnd b = make(win::kEntryFieldClass, win::es::margin, 10, 40, 150, 22, 6, "1");
+    win::setFocus(a);
+    win::test::click(centre(b));
+    EXPECT_EQ(win::queryFocus(), b);
+    EXPECT_EQ(win::sendMessage(b, win::em::querySel, 0, 0), win::makeParam(0, 1));
+    win::test::typeText("3");
+    EXPECT_EQ(win::windowText(b), "3");
+    // Focused already: the click puts the cursor where it is (past the end);
+    // away from the first click, so that it is no double click.
+    win::test::click(at(b, win::windowRect(b).right - 12, win::windowRect(b).top / 2));
+    win::test::typeText("2");
+    EXPECT_EQ(win::windowText(b), "32");
+    win::test::pressCharKey('a', win::kc::ctrl);
+    EXPECT_EQ(win::sendMessage(b, win::em::querySel, 0, 0), win::makeParam(0, 2));
+    win::test::typeText("\xc4\xb5"); // replaced by what is typed, whatever its characters
+    EXPECT_EQ(win::windowText(b), "\xc4\xb5");
+    // A drag in the field that has not the focus selects from where it began.
+    win::setWindowText(a, "0123456789");
+    win::setFocus(b);
+    win::Bounds r = win::windowRect(a);
+    win::test::drag(at(a, 4, r.top / 2), at(a, r.right - 2, r.top / 2));
+    EXPECT_EQ(win::queryFocus(), a);
+    EXPECT_EQ(win::sendMessage(a, win::em::querySel, 0, 0), win::makeParam(0, 10));
+    win::test::pressKey(win::vk::home);
+    EXPECT_EQ(win::sendMessage(a, win::em::querySel, 0, 0), win::makeParam(0, 0));
+}
+
 // An entry field that paints as its text changes (as form items do), with
 // a text longer than it shows: deleting at the end repaints with the text
 // already shorter than the old selection.

@@ -314,9 +314,9 @@ TEST_F(GraphicsLibraryWindow, ADroppedBmpBecomesAGraphOfItsName) {
     sendWindowMessage(view->list->window, qplmsg::drop, reinterpret_cast<intptr_t>(picture.c_str()), 0);
     win::test::processPending();
     EXPECT_TRUE(shownMessageIds().empty());
-    ASSERT_TRUE(fs::exists(folder / "Foto.QGF"));
-    EXPECT_EQ(itemNames(view), std::vector<std::string>{"Foto.QGF"});
-    QplWindow* frame = openGraphWindow((folder / "Foto.QGF").c_str(), 0, 0, 1, 0, 0, 0);
+    ASSERT_TRUE(fs::exists(folder / "Foto.qgf"));
+    EXPECT_EQ(itemNames(view), std::vector<std::string>{"Foto.qgf"});
+    QplWindow* frame = openGraphWindow((folder / "Foto.qgf").c_str(), 0, 0, 1, 0, 0, 0);
     GraphDocument* d = frame ? graphDocumentOf(frame) : nullptr;
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(countRecords(d->elements, 1), 1);
@@ -417,9 +417,9 @@ TEST_F(GraphicsLibraryWindow, ANewGraphOfTheLibraryIsSavedIntoItsFolder) {
     // the library lists the new file.
     const int dialogs = runWithFileDialogs([&] { saveGraphDocument(d, "", 1, 0); }, {typeFileName("Ergebnis")});
     EXPECT_EQ(dialogs, 1);
-    EXPECT_TRUE(fs::exists(folder / "Ergebnis.QGF"));
-    EXPECT_FALSE(fs::exists(dir / "Ergebnis.QGF"));
-    EXPECT_EQ(itemNames(view), std::vector<std::string>{"Ergebnis.QGF"});
+    EXPECT_TRUE(fs::exists(folder / "Ergebnis.qgf"));
+    EXPECT_FALSE(fs::exists(dir / "Ergebnis.qgf"));
+    EXPECT_EQ(itemNames(view), std::vector<std::string>{"Ergebnis.qgf"});
 }
 
 TEST_F(GraphicsLibraryWindow, TheMainWindowsCommandCreatesTheLibraryOfTheLastFolder) {

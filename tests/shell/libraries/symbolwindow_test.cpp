@@ -316,8 +316,8 @@ TEST_F(SymbolWindow, ADroppedBmpBecomesASymbolOfItsName) {
     sendWindowMessage(w, qplmsg::drop, reinterpret_cast<intptr_t>(program(root / "bild.bmp").c_str()), 0);
     setGraphFileOps(nullptr);
     EXPECT_TRUE(shownMessageIds().empty());
-    ASSERT_TRUE(fs::exists(folder / "bild.QGF"));
-    EXPECT_EQ(listedNames(w), std::vector<std::string>{"bild.QGF"});
+    ASSERT_TRUE(fs::exists(folder / "bild.qgf"));
+    EXPECT_EQ(listedNames(w), std::vector<std::string>{"bild.qgf"});
 }
 
 TEST_F(SymbolWindow, CutDeletesTheFileOnlyAfterTheCopySucceeded) {

@@ -22,6 +22,7 @@
 #include "tests/support/emptygraph.h"
 
 // Last: Xlib defines macros that clash with names above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -520,6 +521,24 @@ TEST(QavoProcess, ItsWindowIsATopLevelWindowThatFollowsTheWindowManager) {
     EXPECT_STREQ(cls.res_class, "Qavo");
     XFree(cls.res_name);
     XFree(cls.res_class);
+    // The process behind the window, for the window manager's "force quit":
+    // its id and the machine it runs on.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
+                                 &count, &after, &data),
+              Success);
+    ASSERT_TRUE(data && count == 1 && format == 32) << "no _NET_WM_PID";
+    EXPECT_EQ(static_cast<pid_t>(*reinterpret_cast<long*>(data)), p.run.pid);
+    XFree(data);
+    XTextProperty machine{};
+    ASSERT_NE(XGetWMClientMachine(d, w, &machine), 0) << "no WM_CLIENT_MACHINE";
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(machine.value), machine.nitems), std::string(host));
+    XFree(machine.value);
     XSizeHints hints{};
     long supplied = 0;
     ASSERT_NE(XGetWMNormalHints(d, w, &hints, &supplied), 0) << "no WM_NORMAL_HINTS";

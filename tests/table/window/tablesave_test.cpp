@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -66,11 +67,12 @@ TEST_F(TableSaveTest, SaveAsProposesTheTablesNameANumberedOneOrNone) {
     } cases[] = {
         {"/daten/Messung.QTF", 0, "Messung.QTF"},
         {"/daten/Messreihe Mai.qtf", 0x40, "Messreihe Mai.qtf"},
-        {"/daten/Messung.csv", 0, ""},
-        {"/daten/Messung.csv", 0x40, "Messung_00.QTF"},
-        {"/daten/Messung_07.csv", 0x40, "Messung_08.QTF"},
-        {"/daten/Messung.csv", 0x20, "00_Messung.QTF"},
-        {"/daten/Messung.QT~", 0x40, "Messung_00.QTF"},
+        {"/daten/Messung.csv", 0, "Messung.qtf"},
+        {"/daten/Messung Mai.CSV", 0, "Messung Mai.qtf"},
+        {"/daten/Messung.csv", 0x40, "Messung_00.qtf"},
+        {"/daten/Messung_07.csv", 0x40, "Messung_08.qtf"},
+        {"/daten/Messung.csv", 0x20, "00_Messung.qtf"},
+        {"/daten/Messung.QT~", 0x40, "Messung_00.qtf"},
         {"Table 1", 0x40, ""},
         {"", 0x40, ""},
     };
@@ -89,7 +91,7 @@ TEST_F(TableSaveTest, SaveAsWritesTheChosenQtfFileAndNamesTheWindowAfterIt) {
     int dialogs = 0;
     ASSERT_EQ(saveAs({typeFileName("Ergebnis")}, &dialogs), 1);
     EXPECT_EQ(dialogs, 1);
-    const std::string target = sub + "/Ergebnis.QTF";
+    const std::string target = sub + "/Ergebnis.qtf";
     EXPECT_EQ(readBack(target), "Länge|12,5");
     EXPECT_STREQ(table->path, target.c_str());
     EXPECT_STREQ(window->title, target.c_str());
@@ -108,22 +110,37 @@ TEST_F(TableSaveTest, SaveAsWritesTheChosenQtfFileAndNamesTheWindowAfterIt) {
     EXPECT_TRUE(table->flags & tableflag::modified);
 }
 
+// An untitled table read from a CSV offers the CSV's name as a table file,
+// in the CSV's folder: OK alone saves it there.
+TEST_F(TableSaveTest, SaveAsOfATableReadFromACsvProposesItsNameInItsFolder) {
+    fs::create_directories(dir.file("Messreihe Mai"));
+    const std::string csv = dir.write("Messreihe Mai/Temperatur_Mai.CSV", "x;y\n1;2\n");
+    std::snprintf(table->sourcePath, sizeof table->sourcePath, "%s", csv.c_str());
+    int dialogs = 0;
+    ASSERT_EQ(saveAs({[](QplForm*) { win::test::queueKey(win::vk::enter); }}, &dialogs), 1);
+    EXPECT_EQ(dialogs, 1);
+    const std::string target = dir.file("Messreihe Mai/Temperatur_Mai.qtf");
+    EXPECT_EQ(readBack(target), "Länge|12,5");
+    EXPECT_STREQ(table->path, target.c_str());
+    EXPECT_EQ(dir.read("Messreihe Mai/Temperatur_Mai.CSV"), "x;y\n1;2\n") << "the CSV is kept";
+}
+
 TEST_F(TableSaveTest, AReadOnlyTargetIsRefusedAndTheDialogAsksAgain) {
-    const std::string locked = dir.write("Gesperrt.QTF", "alt");
+    const std::string locked = dir.write("Gesperrt.qtf", "alt");
     fs::permissions(locked, fs::perms::owner_read);
     int dialogs = 0;
     ASSERT_EQ(saveAs({typeFileName("Gesperrt"), typeFileName("Frei")}, &dialogs), 1);
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileReadOnly});
     EXPECT_EQ(shownMessages()[0].args, std::vector<std::string>{locked});
-    EXPECT_EQ(dir.read("Gesperrt.QTF"), "alt");
-    EXPECT_EQ(readBack(dir.file("Frei.QTF")), "Länge|12,5");
-    EXPECT_STREQ(table->path, dir.file("Frei.QTF").c_str());
+    EXPECT_EQ(dir.read("Gesperrt.qtf"), "alt");
+    EXPECT_EQ(readBack(dir.file("Frei.qtf")), "Länge|12,5");
+    EXPECT_STREQ(table->path, dir.file("Frei.qtf").c_str());
     fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST_F(TableSaveTest, AnExistingTargetIsReplacedOnlyWhenTheUserSaysSo) {
-    const std::string existing = dir.write("Alt.QTF", "alt");
+    const std::string existing = dir.write("Alt.qtf", "alt");
     // The first answer asks again, the second replaces.
     queuedAnswers[ids::graph::replaceFileAsk] = {kAskAgain, kReplace};
     int dialogs = 0;
@@ -180,9 +197,9 @@ TEST_F(TableSaveTest, AFailedWriteIsReportedAndTheDialogAsksAgain) {
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileNotSaved});
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(full.path)) left.push_back(e.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"Gerettet.QTF"}) << "no half file and no work file";
-    EXPECT_EQ(readBack(full.path + "/Gerettet.QTF"), "Länge|12,5");
-    EXPECT_STREQ(table->path, (full.path + "/Gerettet.QTF").c_str());
+    EXPECT_EQ(left, std::vector<std::string>{"Gerettet.qtf"}) << "no half file and no work file";
+    EXPECT_EQ(readBack(full.path + "/Gerettet.qtf"), "Länge|12,5");
+    EXPECT_STREQ(table->path, (full.path + "/Gerettet.qtf").c_str());
 }
 
 TEST_F(TableSaveTest, AFailedWriteThenCancelLeavesTheTableUntitled) {
@@ -257,17 +274,17 @@ TEST_F(TableSaveTest, SavingAnUntitledTableGoesThroughSaveAsAndAFailureAsksAgain
     EXPECT_EQ(result, 1);
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::graph::saveChangesAsk, ids::graph::saveChangesAsk}));
-    EXPECT_EQ(readBack(dir.file("Neu.QTF")), "Länge|12,5");
+    EXPECT_EQ(readBack(dir.file("Neu.qtf")), "Länge|12,5");
     EXPECT_FALSE(table->flags & tableflag::modified);
 
     // A table whose file has become read-only: the refusal, then the
     // question again, answered Cancel.
-    fs::permissions(dir.file("Neu.QTF"), fs::perms::owner_read);
+    fs::permissions(dir.file("Neu.qtf"), fs::perms::owner_read);
     table->flags |= tableflag::modified;
     clearShownMessages();
     queuedAnswers[ids::graph::saveChangesAsk] = {kSave, kCancel};
     EXPECT_EQ(askSaveChanges(window), 0);
     EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::graph::saveChangesAsk, ids::graph::fileReadOnly,
                                                         ids::graph::saveChangesAsk}));
-    fs::permissions(dir.file("Neu.QTF"), fs::perms::owner_all);
+    fs::permissions(dir.file("Neu.qtf"), fs::perms::owner_all);
 }

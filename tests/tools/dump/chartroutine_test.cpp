@@ -16,6 +16,11 @@
 #include <tuple>
 #include <vector>
 
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/gpi/surface.h"
 
 namespace {
@@ -29,8 +34,9 @@ struct ToolRun {
     std::string out;
 };
 
-// Runs chartdump with the arguments (each quoted for the shell).
-ToolRun runChartdump(const std::vector<std::string>& args) {
+// Runs chartdump with the arguments (each quoted for the shell), a program
+// of its own.
+ToolRun runChartdumpAlone(const std::vector<std::string>& args) {
     std::string command = QAVO_BINARY_DIR "/tools/dump/chartdump";
     for (const std::string& a : args) {
         std::string quoted = "'";
@@ -47,6 +53,133 @@ ToolRun runChartdump(const std::vector<std::string>& args) {
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// The `chartdump --serve` of this test program: started by the first run and
+// kept to the program's end, it forks a fresh chartdump for every run after
+// doing its set-up once, so that a run costs the routine and not the start
+// of the sanitized program. A run answers as one of its own would: the same
+// exit status and the same output, standard output and error together.
+class ChartdumpServer {
+public:
+    ChartdumpServer() = default;
+    ChartdumpServer(const ChartdumpServer&) = delete;
+    ChartdumpServer& operator=(const ChartdumpServer&) = delete;
+    ~ChartdumpServer() { stop(); }
+
+    // False when the server cannot take the command; the caller then runs
+    // the program alone.
+    bool run(const std::vector<std::string>& args, ToolRun* run) {
+        std::string request = std::to_string(args.size()) + "\n";
+        for (const std::string& a : args) {
+            if (a.find('\n') != std::string::npos) return false;
+            request += a + "\n";
+        }
+        if (fd < 0 && !start()) return false;
+        std::string head;
+        if (!sendAll(request) || !readLine(&head)) {
+            stop();
+            return false;
+        }
+        int status = 0;
+        size_t size = 0;
+        if (std::sscanf(head.c_str(), "%d %zu", &status, &size) != 2 || !readBytes(size, &run->out)) {
+            stop();
+            return false;
+        }
+        run->status = status;
+        return true;
+    }
+
+private:
+    bool start() {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+        const char* program = QAVO_BINARY_DIR "/tools/dump/chartdump";
+        pid = fork();
+        if (pid == 0) {
+            dup2(ends[1], 0);
+            dup2(ends[1], 1);
+            execl(program, program, "--serve", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        if (pid < 0) {
+            close(ends[0]);
+            return false;
+        }
+        fd = ends[0];
+        buffered.clear();
+        return true;
+    }
+
+    void stop() {
+        if (fd >= 0) close(fd); // the server ends at the end of its input
+        fd = -1;
+        if (pid > 0) {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        }
+        pid = -1;
+    }
+
+    bool sendAll(const std::string& data) {
+        size_t at = 0;
+        while (at < data.size()) {
+            const ssize_t n = send(fd, data.data() + at, data.size() - at, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            at += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    bool fill() {
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            buffered.append(chunk, static_cast<size_t>(n));
+            return true;
+        }
+    }
+
+    bool readLine(std::string* line) {
+        size_t end = 0;
+        while ((end = buffered.find('\n')) == std::string::npos)
+            if (!fill()) return false;
+        *line = buffered.substr(0, end);
+        buffered.erase(0, end + 1);
+        return true;
+    }
+
+    bool readBytes(size_t size, std::string* out) {
+        while (buffered.size() < size)
+            if (!fill()) return false;
+        out->assign(buffered, 0, size);
+        buffered.erase(0, size);
+        return true;
+    }
+
+    pid_t pid = -1;
+    int fd = -1;
+    std::string buffered;
+};
+
+// The program's one server.
+ChartdumpServer& chartdumpServer() {
+    // Global: one server for all the cases of the program.
+    static ChartdumpServer server;
+    return server;
+}
+
+// Runs chartdump with the arguments: through the program's server, or alone
+// when the server cannot take them.
+ToolRun runChartdump(const std::vector<std::string>& args) {
+    ToolRun run{-1, {}};
+    if (chartdumpServer().run(args, &run)) return run;
+    return runChartdumpAlone(args);
 }
 
 std::string readFile(const std::string& path) {
@@ -195,6 +328,35 @@ TEST_P(RoutineOutput, MatchesItsGolden) {
 
 INSTANTIATE_TEST_SUITE_P(ChartdumpRoutine, RoutineOutput, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) { return caseName(info.param.golden); });
+
+// A command the server runs answers as the program run on its own: the same
+// exit status and the same output, for a routine, a refused fixture, a
+// picture that cannot be written, the list of routines, a record and bad
+// arguments.
+TEST(ChartdumpRoutine, TheServerAnswersAsARunOfItsOwn) {
+    const std::string emit = kRoutines + "emit.txt";
+    const std::vector<std::string> commands[] = {
+        {emit, "emitText", "100", "200", "0", "993", "93", "\"/p{12000}Hall\\xE9/fo{Courier}!\"", "sans", "0x20", "455",
+         "null"},
+        {kRoutines + "diagram-both-y.txt", "makeDiagram"},
+        {kRoutines + "no-such-fixture.txt", "emitLine", "1", "2", "3", "4", "5", "6"},
+        {"--png", "/nonexistent-folder/picture.png", emit, "emitLine", "1", "2", "3", "4", "5", "6"},
+        {emit, "noSuchRoutine"},
+        {"routines"},
+        {"record", QAVO_FIXTURES "/chart/v79.rec"},
+        {},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        std::string trace = "chartdump";
+        for (const std::string& a : args) trace += " " + a;
+        SCOPED_TRACE(trace);
+        ToolRun served{-1, {}};
+        ASSERT_TRUE(chartdumpServer().run(args, &served));
+        const ToolRun alone = runChartdumpAlone(args);
+        EXPECT_EQ(served.status, alone.status);
+        EXPECT_EQ(served.out, alone.out);
+    }
+}
 
 // Value labels at every placement, upright and turned by 900: the dumps of
 // the label primitive and the fields that changed.
