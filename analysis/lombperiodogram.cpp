@@ -13,10 +13,7 @@ namespace {
 
 constexpr double kFactorials[11] = {0, 1, 1, 2, 6, 24, 120, 720, 5040, 40320, 362880};
 
-// Grids beyond this many points (two workspaces of 256 MB) are not built:
-// the frequencies asked for would take more memory and time than a chart
-// may.
-constexpr double kMaxGrid = 1 << 24;
+constexpr double kMaxGrid = kLombMostGrid;
 
 } // namespace
 

@@ -7,6 +7,11 @@ namespace analysis {
 
 // Points of the grid each value is spread over.
 inline constexpr int kLombSpread = 4;
+// Grids of this many points or more (two workspaces of 256 MB) are not
+// built: the frequencies asked for would take more memory and time than a
+// chart may. The most frequencies a periodogram can therefore have.
+inline constexpr int kLombMostGrid = 1 << 24;
+inline constexpr int kLombMostFrequencies = kLombMostGrid / (2 * kLombSpread);
 
 // The number of frequencies and the grid size of a periodogram of n values
 // with oversampling ofac and highest frequency hifac times the mean Nyquist

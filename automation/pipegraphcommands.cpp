@@ -8,6 +8,7 @@
 #include <string>
 
 #include "automation/pipecommands.h"
+#include "automation/pipeserver.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcollect.h"
 #include "chart/model/chartcommands.h"
@@ -131,6 +132,25 @@ QplWindow* openForSession(PipeCommandCall& call, const std::string& name, uint16
     return w && w->ownerTag == call.sessionId ? w : nullptr;
 }
 
+// With "recalculate charts after loading" on, an empty untitled graph window
+// of the program's own (owner -1) stands open, shown, while the file loads;
+// it goes after the reply, also when the open failed.
+QplWindow* openLoadingWindow() {
+    if (!graphPreferences().recalculateAfterLoad) return nullptr;
+    return openGraphWindow("", 0, 1, 1, -1, 0, 0);
+}
+
+void closeLoadingWindow(QplWindow* w) {
+    if (!w) return;
+    // While sessions are connected, the last document window going does not
+    // end the program under them.
+    if (isAnySessionConnected() && w->visible) {
+        if (countWindows(qpltype::document, -1, 1) == 1) deferProgramEnd();
+        hideWindow(w);
+    }
+    destroyWindow(w);
+}
+
 void replyGraphWindow(PipeCommandCall& call, QplWindow* w, int32_t options) {
     if (!w) {
         replyPipe(call, pipereply::failed);
@@ -198,7 +218,9 @@ void serveQG_OPEN(PipeCommandCall& call) {
     const uint16_t mode = readPayloadU16(call.payload);
     const std::string name = readPayloadText(call.payload);
     if (!checkPayloadComplete(call)) return;
+    QplWindow* loading = openLoadingWindow();
     replyGraphWindow(call, openForSession(call, name, mode, 0), 0);
+    closeLoadingWindow(loading);
 }
 
 void serveQG_OPENEXTD(PipeCommandCall& call) {
@@ -209,7 +231,9 @@ void serveQG_OPENEXTD(PipeCommandCall& call) {
     const std::string name = readPayloadText(call.payload);
     if (!checkPayloadComplete(call)) return;
     const int32_t options = (openOption ? kAllWindowOptions : 0) | (fillScreen ? kFillScreen : 0);
+    QplWindow* loading = openLoadingWindow();
     replyGraphWindow(call, openForSession(call, name, mode, options), options);
+    closeLoadingWindow(loading);
 }
 
 void serveQG_EXPORT(PipeCommandCall& call) {

@@ -46,6 +46,7 @@ struct PipeServerState {
     std::unordered_map<int32_t, std::unique_ptr<PipeServerSession>> sessions;
     int32_t nextSessionId = 1;
     int32_t idleTimeoutMs = kDefaultPipeIdleTimeoutMs;
+    int32_t requestTimeoutMs = kPipeRequestTimeoutMs;
     int32_t threads = 0; // listening threads started and not yet ended
     int32_t callsInFlight = 0;
     // An instance of the pipe that takes no client: it holds the name and
@@ -138,34 +139,55 @@ int32_t countLiveConnections() {
     return live;
 }
 
-// Ends the connection that has been idle longest (its thread sees its pipe
-// closed and ends); false when no connection is idle. Under the server's lock.
-bool endOldestIdle() {
-    PipeServerSession* oldest = nullptr;
-    for (auto& [id, s] : server.sessions)
-        if (s->idle && s->pipe && (!oldest || s->idleSince < oldest->idleSince)) oldest = s.get();
-    if (!oldest) return false;
-    closePipe(&oldest->pipe);
-    oldest->pipe = 0;
-    oldest->idle = false;
+// The connection that makes room for a newcomer, or null: first the one
+// that has waited longest without beginning a session (a client that never
+// sends, or trickles its first request), then the idle one of the newest
+// begun session, so that a script's long-held session is ended last. A
+// connection in the middle of a request of a begun session is never
+// ended. Under the server's lock.
+PipeServerSession* chooseConnectionToEnd(const PipeServerSession* newcomer) {
+    PipeServerSession* unbegun = nullptr;
+    PipeServerSession* newestIdle = nullptr;
+    for (auto& [id, s] : server.sessions) {
+        if (s.get() == newcomer || !s->pipe || !(s->flags & pipesession::serving)) continue;
+        if (!s->begun) {
+            if (!unbegun || s->connectedSince < unbegun->connectedSince) unbegun = s.get();
+        } else if (s->idle && (!newestIdle || s->idleSince > newestIdle->idleSince)) {
+            newestIdle = s.get();
+        }
+    }
+    return unbegun ? unbegun : newestIdle;
+}
+
+// Ends one connection to make room for `newcomer` (its thread sees its pipe
+// closed and ends); false when none may be ended. Under the server's lock.
+bool makeRoomFor(const PipeServerSession* newcomer) {
+    PipeServerSession* chosen = chooseConnectionToEnd(newcomer);
+    if (!chosen) return false;
+    closePipe(&chosen->pipe);
+    chosen->pipe = 0;
+    chosen->idle = false;
     return true;
 }
 
 // Starts a thread to wait for the next client unless one waits or the server
 // stops. A thread waits whatever the number of connections: the bound is
-// kept after the accept.
-void startNextListener() {
+// kept after the accept. False when no thread could be started (the caller
+// must then wait for the next client itself).
+bool startNextListener() {
     {
         std::lock_guard guard(server.lock);
-        if (server.stopping || server.waiting) return;
+        if (server.stopping || server.waiting) return true;
         server.waiting = true;
         ++server.threads;
     }
-    if (startJob(server.jobName.c_str(), servePipeClient, kListenerStack, nullptr, jobflag::mayAbandon) > 0) return;
+    if (startJob(server.jobName.c_str(), servePipeClient, kListenerStack, nullptr, jobflag::mayAbandon) > 0)
+        return true;
     std::lock_guard guard(server.lock);
     server.waiting = false;
     --server.threads;
     server.changed.notify_all();
+    return false;
 }
 
 void finishThread() {
@@ -218,7 +240,7 @@ void serveRequests(PipeServerSession* s, int32_t id, int32_t pipe) {
         // Between requests a client may stay silent for the idle time-out
         // (less when the connections reach their bound and a new client
         // comes); inside one it has the pipe's time-out.
-        int32_t idleMs = 0;
+        int32_t idleMs = 0, requestMs = 0;
         {
             std::lock_guard guard(server.lock);
             if (server.stopping || !s->pipe) return;
@@ -226,6 +248,7 @@ void serveRequests(PipeServerSession* s, int32_t id, int32_t pipe) {
             s->inRequest = false;
             s->idleSince = std::chrono::steady_clock::now();
             idleMs = server.idleTimeoutMs;
+            requestMs = server.requestTimeoutMs;
         }
         setPipeLimits(&pipe, idleMs, kMaxPipePayload);
         const bool woke = readPipe(&pipe, head, 1) != 0;
@@ -235,12 +258,16 @@ void serveRequests(PipeServerSession* s, int32_t id, int32_t pipe) {
             s->inRequest = woke;
         }
         if (!woke) return;
-        setPipeLimits(&pipe, kPipeRequestTimeoutMs, kMaxPipePayload);
+        // The whole request, however its bytes trickle in, has the pipe's
+        // time-out: a deadline, not a wait for each read.
+        setPipeLimits(&pipe, requestMs, kMaxPipePayload);
+        setPipeDeadline(&pipe, requestMs);
         if (!readPipe(&pipe, head + 1, kPipeHeaderSize - 1)) return;
         const PipeRequestHeader header = decodePipeHeader(head);
         if (header.command < 0 || header.command > pipecmd::last) {
             // Unknown commands are passed over unanswered.
             if (header.length > kMaxPipePayload || !skipPipeBytes(&pipe, static_cast<int32_t>(header.length))) return;
+            setPipeDeadline(&pipe, 0);
             continue;
         }
         if (header.length > kMaxPipePayload) {
@@ -252,7 +279,14 @@ void serveRequests(PipeServerSession* s, int32_t id, int32_t pipe) {
         const int read = readPayload(pipe, header.length, payload, charge);
         if (read < 0) writePipeInt32(&pipe, pipereply::noMemory);
         if (read <= 0) return;
+        setPipeDeadline(&pipe, 0);
         if (header.command == pipecmd::beginSession) {
+            // Begun before the client hears so: its next request is a
+            // begun session's.
+            {
+                std::lock_guard guard(server.lock);
+                s->begun = true;
+            }
             if (!writePipeInt32(&pipe, id)) return;
             continue;
         }
@@ -266,20 +300,53 @@ void serveRequests(PipeServerSession* s, int32_t id, int32_t pipe) {
     }
 }
 
-// The body of every listening thread.
-void servePipeClient(void*) {
+// What one turn of a listening thread did with its client.
+enum class ListenTurn {
+    done,        // the client was served or refused; a listener waits
+    listenAgain, // no other thread could take over the listening: this one does
+    stop,        // the server stops, or no instance could be made
+};
+
+// Ends a session's connection that the main thread has not ended, and
+// forgets its record.
+void closeConnection(PipeServerSession* s, int32_t id, bool served) {
+    if (served) {
+        // A connection that ends without command 1 ends its session all the
+        // same: its windows go back to the user.
+        bool ended = false;
+        {
+            std::lock_guard guard(server.lock);
+            ended = s->ended || server.stopping;
+        }
+        if (!ended) {
+            PipeCommandCall call;
+            call.sessionId = id;
+            runInMainThread(pipecmd::endSession, call);
+        }
+    }
+    std::lock_guard guard(server.lock);
+    if (s->pipe) {
+        connectPipe(&s->pipe, 0);
+        closePipe(&s->pipe);
+        s->pipe = 0;
+    }
+    // The record goes with its connection (the stop frees what is left).
+    if (!server.stopping) server.sessions.erase(id);
+}
+
+// Waits for one client on a new instance of the pipe and serves it, or
+// refuses it with an answer (no room, or no thread to wait for the next
+// client meanwhile).
+ListenTurn listenOnce() {
     auto record = std::make_unique<PipeServerSession>();
     record->threadId = getThreadId();
     record->flags = pipesession::connected;
     int32_t pipe = 0;
     // The keeper holds the name, so the instance joins its socket.
     if (!createPipe(&pipe, kPipeName, kPipeRequestTimeoutMs)) {
-        {
-            std::lock_guard guard(server.lock);
-            server.waiting = false;
-        }
-        finishThread();
-        return;
+        std::lock_guard guard(server.lock);
+        server.waiting = false;
+        return ListenTurn::stop;
     }
     PipeServerSession* s = record.get();
     int32_t id = 0;
@@ -297,12 +364,9 @@ void servePipeClient(void*) {
     }
     if (!id) {
         closePipe(&pipe);
-        {
-            std::lock_guard guard(server.lock);
-            server.waiting = false;
-        }
-        finishThread();
-        return;
+        std::lock_guard guard(server.lock);
+        server.waiting = false;
+        return ListenTurn::stop;
     }
     bool accepted = false;
     for (int attempt = 0; attempt < kAcceptRetries && !accepted; ++attempt) {
@@ -310,43 +374,44 @@ void servePipeClient(void*) {
         std::lock_guard guard(server.lock);
         if (server.stopping || !s->pipe) break;
     }
+    bool room = false;
     {
         std::lock_guard guard(server.lock);
         server.waiting = false;
-        // Over the bound the connection idle longest makes room; when every
-        // connection is in the middle of a request, the newcomer is refused
-        // (its first read ends at once).
-        accepted = accepted && !server.stopping && s->pipe &&
-                   (countLiveConnections() < kMaxPipeConnections || endOldestIdle());
-        if (accepted) s->flags |= pipesession::serving;
+        s->connectedSince = std::chrono::steady_clock::now();
+        // Over the bound a connection makes room (chooseConnectionToEnd);
+        // when none may go, the newcomer is refused.
+        accepted = accepted && !server.stopping && s->pipe;
+        room = accepted && (countLiveConnections() < kMaxPipeConnections || makeRoomFor(s));
+        if (room) s->flags |= pipesession::serving;
     }
-    startNextListener();
-    if (accepted) {
-        serveRequests(s, id, pipe);
-        // A connection that ends without command 1 ends its session all the
-        // same: its windows go back to the user.
-        bool ended = false;
-        {
-            std::lock_guard guard(server.lock);
-            ended = s->ended || server.stopping;
-        }
-        if (!ended) {
-            PipeCommandCall call;
-            call.sessionId = id;
-            runInMainThread(pipecmd::endSession, call);
-        }
+    // Someone must wait for the next client while this one is served: a
+    // thread that cannot be started leaves it to this one, which refuses
+    // its client with an answer rather than leave the pipe unheard.
+    const bool relieved = startNextListener();
+    if (accepted && (!room || !relieved)) {
+        setPipeLimits(&pipe, kPipeRequestTimeoutMs, kMaxPipePayload);
+        writePipeInt32(&pipe, pipereply::noMemory);
     }
-    {
-        std::lock_guard guard(server.lock);
-        if (s->pipe) {
-            connectPipe(&s->pipe, 0);
-            closePipe(&s->pipe);
-            s->pipe = 0;
-        }
-        // The record goes with its connection (the stop frees what is left).
-        if (!server.stopping) server.sessions.erase(id);
-    }
-    startNextListener();
+    const bool serve = room && relieved;
+    if (serve) serveRequests(s, id, pipe);
+    closeConnection(s, id, serve);
+    if (!relieved) return ListenTurn::listenAgain;
+    return startNextListener() ? ListenTurn::done : ListenTurn::listenAgain;
+}
+
+// Takes over the waiting for the next client, unless another thread waits
+// already or the server stops.
+bool takeOverListening() {
+    std::lock_guard guard(server.lock);
+    if (server.stopping || server.waiting) return false;
+    server.waiting = true;
+    return true;
+}
+
+// The body of every listening thread.
+void servePipeClient(void*) {
+    while (listenOnce() == ListenTurn::listenAgain && takeOverListening()) {}
     finishThread();
 }
 
@@ -544,6 +609,11 @@ int32_t giveWindowToSession(QplWindow* w, int32_t sessionId) {
 
 void deferProgramEnd() { server.programEndDeferred = true; }
 bool isProgramEndDeferred() { return server.programEndDeferred; }
+
+void setPipeRequestTimeout(int32_t ms) {
+    std::lock_guard guard(server.lock);
+    server.requestTimeoutMs = ms > 0 ? ms : kPipeRequestTimeoutMs;
+}
 
 int32_t countPipeThreads() {
     std::lock_guard guard(server.lock);

@@ -50,6 +50,10 @@ struct PipeServerSession {
     std::chrono::steady_clock::time_point idleSince;
     // The first byte of a request has come and its reply is not yet sent.
     bool inRequest = false;
+    // The client began its session (command 0 answered): a script that
+    // holds its connection between requests, spared by the eviction.
+    bool begun = false;
+    std::chrono::steady_clock::time_point connectedSince;
 };
 
 // `PipeCommandCall`: a request carried into the main thread. The handler
@@ -116,13 +120,21 @@ inline constexpr int32_t kMaxPipeConnections = 128;
 // so that a declared length costs nothing until it is sent; a request whose
 // bytes would pass the bound is answered -3 and its connection ends.
 inline constexpr size_t kPipePayloadBudget = size_t{64} << 20;
-// How long a request may stall between its first byte and its last, and how
-// long the server waits for a pick's acknowledgement.
+// How long a request may take from its first byte to its last, however its
+// bytes trickle in (a deadline for the whole request), and how long the
+// server waits for a pick's acknowledgement.
 inline constexpr int32_t kPipeRequestTimeoutMs = 60000;
+// Sets the request time-out (milliseconds; 0 or less restores the default),
+// for tests. Takes effect at each connection's next request.
+void setPipeRequestTimeout(int32_t ms);
 // How long a connection may wait between requests before the server ends it.
 // The pipe takes every client while the server runs; a client accepted with
-// kMaxPipeConnections connections open ends the one idle longest at once, and
-// is itself refused (its connection closed) only when none of them is idle.
+// kMaxPipeConnections connections open ends one other at once: the oldest
+// connection that never began a session, else the idle one of the newest
+// begun session (a script's long-held session goes last). The newcomer is
+// refused with the answer -3 only when every connection is a begun session
+// in the middle of a request, or when no thread could be started to wait
+// for the next client meanwhile; the pipe always has a thread waiting.
 inline constexpr int32_t kDefaultPipeIdleTimeoutMs = 10 * 60 * 1000;
 // Sets the idle time-out (milliseconds, at least one; 0 or less restores the
 // default). Takes effect at each connection's next wait.

@@ -108,8 +108,14 @@ void serveQT_OPEN(PipeCommandCall& call) {
     int16_t flags = tableopen::noQuestion;
     if (newWindow) flags |= tableopen::newWindow;
     QplWindow* w = openTableWindow(name.c_str(), options.c_str(), useDialog ? 1 : 0, flags);
-    if (!w || w->ownerTag != 0) {
+    if (!w) {
         replyPipe(call, pipereply::failed);
+        return;
+    }
+    // A file the session has open already answers its window; one that
+    // another session holds is not the session's to take (-1, as ever).
+    if (w->ownerTag != 0) {
+        replyPipe(call, w->ownerTag == call.sessionId ? handleOfWindow(w) : pipereply::failed);
         return;
     }
     replyPipe(call, giveWindowToSession(w, call.sessionId));

@@ -81,8 +81,28 @@ void setRexxErrorName(const std::string& fileName, const std::string& shownName)
     errorShownName = shownName;
 }
 
+namespace {
+
+// A function the macro calls that is neither built in nor one of its own nor
+// registered: the interpreter would run its name with the arguments as a
+// command of the system's shell, so that a mistyped name reaches the shell.
+// It is reported as not found instead (error 43, naming it, at its line).
+// Commands stay what ADDRESS SYSTEM runs, on purpose.
+LONG refuseUnknownFunction(RXFNCCAL_PARM* call) {
+    if (!call->rxfnc_name) return RXEXIT_NOT_HANDLED;
+    const std::string name(reinterpret_cast<const char*>(call->rxfnc_name), call->rxfnc_namel);
+    if (RexxQueryFunction(name.c_str()) == RXFUNC_OK) return RXEXIT_NOT_HANDLED;
+    call->rxfnc_flags.rxffnfnd = 1;
+    return RXEXIT_HANDLED;
+}
+
+} // namespace
+
 LONG APIENTRY handleRexxExit(LONG exitFunction, LONG subfunction, PEXIT parameters) {
-    if (exitFunction != RXSIO || !parameters) return RXEXIT_NOT_HANDLED;
+    if (!parameters) return RXEXIT_NOT_HANDLED;
+    if (exitFunction == RXFNC && subfunction == RXFNCCAL)
+        return refuseUnknownFunction(reinterpret_cast<RXFNCCAL_PARM*>(parameters));
+    if (exitFunction != RXSIO) return RXEXIT_NOT_HANDLED;
     switch (subfunction) {
         case RXSIOSAY:
             showRexxText("REXX SAY:", textOf(reinterpret_cast<RXSIOSAY_PARM*>(parameters)->rxsio_string).c_str());

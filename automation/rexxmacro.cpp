@@ -85,7 +85,7 @@ int16_t runRexxMacro(QplWindow* window, const char* path) {
     setMacroStartWindow(window);
     char exitName[] = "QAVO_EXIT";
     RexxRegisterExitExe(exitName, handleRexxExit, nullptr);
-    RXSYSEXIT exits[2] = {{exitName, RXSIO}, {nullptr, RXENDLST}};
+    RXSYSEXIT exits[3] = {{exitName, RXSIO}, {exitName, RXFNC}, {nullptr, RXENDLST}};
     // The macro's name is its file's name in the system's encoding; the
     // interpreter opens the file by it, unless the file was written in UTF-8
     // and is given converted to the program's code page instead.

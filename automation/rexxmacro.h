@@ -31,6 +31,8 @@ bool isRexxMacroRunning();
 
 // The system exit: SAY in a box titled "REXX SAY:", trace and error output
 // in boxes titled "REXX ERROR:", PULL through the input form ("RSCQPL" 4);
+// a call of a function that is neither built in, nor the macro's own, nor
+// registered is "routine not found" (error 43) instead of a shell command;
 // 0 handled, 1 not handled (every other exit and subfunction).
 // How many error texts the exit has shown since the program started.
 size_t countRexxErrorTexts();

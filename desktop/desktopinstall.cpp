@@ -5,10 +5,8 @@
 #include "framework/base/alert.h"
 #include "framework/files/desktopclasses.h"
 #include "framework/files/desktopobjects.h"
-#include "framework/files/safesave.h"
-#include "framework/files/streamfile.h"
+#include "framework/files/userdatafile.h"
 #include "platform/os/cp850.h"
-#include "platform/os/environment.h"
 #include "platform/os/file.h"
 #include "platform/os/process.h"
 
@@ -16,11 +14,13 @@ namespace {
 
 constexpr const char* kGraphClass = "QavoGData";
 constexpr const char* kTableClass = "QavoTData";
-constexpr const char* kGraphType = "application/x-qavo-graph";
-constexpr const char* kTableType = "application/x-qavo-table";
 constexpr const char* kGraphEntry = "qavo-graph.desktop";
 constexpr const char* kTableEntry = "qavo-table.desktop";
 constexpr int32_t kIconSize = 48;
+
+// The MIME types of the documents, as their desktop classes name them.
+const char* graphType() { return findDesktopClass(kGraphClass)->mimeType; }
+const char* tableType() { return findDesktopClass(kTableClass)->mimeType; }
 
 // The launcher as the entries name it: an argument of an Exec line, and the
 // plain path that TryExec holds.
@@ -35,14 +35,6 @@ struct InstalledFile {
     const char* path;
     std::string (*text)(const LauncherNames& launcher);
 };
-
-std::string dataHome() {
-    std::string xdg = os::getEnvironmentPath("XDG_DATA_HOME");
-    if (!xdg.empty() && xdg[0] == '/') return xdg;
-    std::string home = os::getEnvironmentPath("HOME");
-    if (!home.empty() && home[0] == '/') return home + "/.local/share";
-    return {};
-}
 
 // One argument of an Exec line (quoted where it holds a reserved character,
 // '%' doubled), then escaped as a string value.
@@ -97,14 +89,14 @@ std::string openEntry(const std::string& launcher, const char* type, const char*
 
 std::string actionEntry(const std::string& launcher, const char* name, const char* option) {
     return "[Desktop Entry]\nType=Application\nName=" + std::string(name) + " with Qavo\nExec=" + launcher + " " +
-           option + " %f\nIcon=qavo\nTerminal=false\nNoDisplay=true\nMimeType=" + kGraphType + ";\n";
+           option + " %f\nIcon=qavo\nTerminal=false\nNoDisplay=true\nMimeType=" + graphType() + ";\n";
 }
 
 constexpr InstalledFile kFiles[] = {
     {"applications/qavo-graph.desktop",
-     [](const LauncherNames& l) { return openEntry(l.exec, kGraphType, "graph", true); }},
+     [](const LauncherNames& l) { return openEntry(l.exec, graphType(), "graph", true); }},
     {"applications/qavo-table.desktop",
-     [](const LauncherNames& l) { return openEntry(l.exec, kTableType, "table", false); }},
+     [](const LauncherNames& l) { return openEntry(l.exec, tableType(), "table", false); }},
     {"applications/qavo-graph-recalculate.desktop",
      [](const LauncherNames& l) { return actionEntry(l.exec, "Recalculate", "-r"); }},
     {"applications/qavo-graph-print.desktop",
@@ -114,7 +106,7 @@ constexpr InstalledFile kFiles[] = {
          // TryExec is a plain path, not an Exec argument: a quoted path names
          // no file, and the thumbnailer would be ignored.
          return "[Thumbnailer Entry]\nTryExec=" + l.plain + "\nExec=" + l.exec +
-                " --thumbnail -s %s %i %o\nMimeType=" + kGraphType + ";\n";
+                " --thumbnail -s %s %i %o\nMimeType=" + graphType() + ";\n";
      }},
     {"icons/hicolor/scalable/apps/qavo.svg", [](const LauncherNames&) { return makeIconSvg(); }},
     {"icons/hicolor/48x48/apps/qavo.png",
@@ -123,28 +115,6 @@ constexpr InstalledFile kFiles[] = {
          return std::string(png.begin(), png.end());
      }},
 };
-
-bool makeDirs(const std::string& path) {
-    for (size_t pos = 1; pos <= path.size(); ++pos) {
-        if (pos < path.size() && path[pos] != '/') continue;
-        const std::string level = path.substr(0, pos);
-        os::PathInfo info;
-        if (!os::statPath(level.c_str(), info) && !os::makeDirectory(level.c_str())) return false;
-    }
-    return true;
-}
-
-bool writeFile(const std::string& path, const std::string& bytes) {
-    if (!makeDirs(path.substr(0, path.rfind('/')))) return false;
-    StreamFile stream;
-    char work[kMaxPath];
-    if (!beginSafeSave(&stream, path.c_str(), work)) return false;
-    if (!bytes.empty() && !writeBytes(&stream, bytes.data(), static_cast<int32_t>(bytes.size()))) {
-        abandonSafeSave(&stream, work);
-        return false;
-    }
-    return finishSafeSave(&stream, path.c_str(), work) == 1;
-}
 
 void runWhenPresent(const std::vector<std::string>& argv) {
     if (os::findProgram(argv[0])) os::runProgram(argv);
@@ -163,7 +133,7 @@ std::vector<std::string> listInstalledFiles() {
 }
 
 int16_t installDesktopIntegration(const std::string& launcherPath, const std::string& programPath) {
-    const std::string home = dataHome();
+    const std::string home = getUserDataHome();
     if (home.empty()) {
         showSystemMessage("There is no data directory: neither XDG_DATA_HOME nor HOME names one.");
         return 0;
@@ -173,7 +143,7 @@ int16_t installDesktopIntegration(const std::string& launcherPath, const std::st
                                  os::cp850ToUtf8(stringValue(launcherPath))};
     for (const InstalledFile& f : kFiles) {
         const std::string path = home + "/" + f.path;
-        if (!writeFile(path, f.text(launcher))) {
+        if (!writeUserDataFile(path, f.text(launcher))) {
             showSystemMessage(("Cannot write " + path + ".").c_str());
             return 0;
         }
@@ -187,13 +157,13 @@ int16_t installDesktopIntegration(const std::string& launcherPath, const std::st
         return 0;
     }
     updateDesktopDatabase(home);
-    runWhenPresent({"xdg-mime", "default", kGraphEntry, kGraphType});
-    runWhenPresent({"xdg-mime", "default", kTableEntry, kTableType});
+    runWhenPresent({"xdg-mime", "default", kGraphEntry, graphType()});
+    runWhenPresent({"xdg-mime", "default", kTableEntry, tableType()});
     return 1;
 }
 
 int16_t uninstallDesktopIntegration() {
-    const std::string home = dataHome();
+    const std::string home = getUserDataHome();
     if (home.empty()) return 0;
     int16_t ok = 1;
     for (const InstalledFile& f : kFiles) {
@@ -204,8 +174,8 @@ int16_t uninstallDesktopIntegration() {
     destroyObject("<VADAZAVE>");
     deregisterDesktopClass(kGraphClass);
     deregisterDesktopClass(kTableClass);
-    removeAssocType(kGraphType);
-    removeAssocType(kTableType);
+    removeAssocType(graphType());
+    removeAssocType(tableType());
     updateDesktopDatabase(home);
     return ok;
 }

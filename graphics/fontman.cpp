@@ -6,6 +6,9 @@
 
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
+#include "framework/files/files.h"
+#include "framework/files/programdir.h"
+#include "framework/files/streamfile.h"
 #include "resources/stringids.h"
 
 // Global: the font tables are the program's, built once from the installed fonts
@@ -20,6 +23,12 @@ namespace {
 // Global: whether the program's font tables above are built yet.
 bool listsBuilt = false;
 bool type1Loaded = false;
+// Global: the replacements of "QGFMAP.TXT", read at the first face name that
+// no font has (a document may name hundreds of them) and kept to the end of
+// the run or until the font lists are freed; read again while it is empty
+// (no memory for it), unless the file was not there (its path kept).
+DynArray replacementMap = {nullptr, sizeof(FontMapEntry), 0, 0, 8};
+char missingMapPath[kMaxPath] = "";
 
 const FontRecord* record(int32_t id) {
     if (id < 0 || id >= fontTable.count) return nullptr;
@@ -128,6 +137,8 @@ int16_t initFontLists() {
 }
 
 void freeFontLists() {
+    freeArray(&replacementMap);
+    missingMapPath[0] = '\0';
     if (!listsBuilt) return;
     for (int32_t i = 0; i < type1Fonts.count; ++i) freeMem(static_cast<Type1Font*>(getArrayItem(&type1Fonts, i))->path);
     for (int32_t i = 0; i < fontFamilies.count; ++i)
@@ -151,11 +162,16 @@ int16_t getFontIdByName(int16_t styleFlags, int16_t genericKind, const char* nam
     for (int32_t i = 0; i < fontTable.count; ++i)
         if (matchFontName(styleFlags, genericKind, name, record(i)->faceName)) return static_cast<int16_t>(i);
     if (!notify || name[0] == '*') return 0;
-    DynArray map;
-    initArrayStep(&map, sizeof(FontMapEntry), 8);
-    loadFontMap(&map, "QGFMAP.TXT", "#notify");
-    const int16_t id = findReplacementFont(name, -1, &map, nullptr);
-    freeArray(&map);
+    if (replacementMap.count == 0) {
+        char path[kMaxPath];
+        getProgramDir(path);
+        std::strncat(path, "/QGFMAP.TXT", sizeof path - std::strlen(path) - 1);
+        if (std::strcmp(path, missingMapPath) != 0) {
+            loadFontMap(&replacementMap, "QGFMAP.TXT", "#notify");
+            if (replacementMap.count == 0 && !fileExists(path)) std::strcpy(missingMapPath, path);
+        }
+    }
+    const int16_t id = findReplacementFont(name, -1, &replacementMap, nullptr);
     return id > 0 ? id : 0;
 }
 

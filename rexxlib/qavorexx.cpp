@@ -90,6 +90,8 @@ int32_t polygonFromStem(RexxCallValues& v) {
     return QG_POLYGON(v.session, v.n[1], static_cast<uint32_t>(used / 2), points.data());
 }
 
+// Result: the column's role as its keyword (NONE, Y, X, Z, DEVIATION, DEVPLUS, DEVMINUS, Y2 ... DEVMINUS2), else the
+// code as a number.
 int32_t columnTypeResult(RexxCallValues& v) {
     const int32_t code = QT_GETCOLTYPE(v.session, v.n[1], v.n[2]);
     // Codes without keyword (7 and 14) and error replies come back as numbers.
@@ -99,6 +101,7 @@ int32_t columnTypeResult(RexxCallValues& v) {
     return code;
 }
 
+// Result: the cell's whole text, or an error code.
 int32_t cellResult(RexxCallValues& v) {
     std::string text;
     const int32_t code = readWholeCell(v.session, v.n[1], v.n[2], v.n[3], text);
@@ -107,6 +110,7 @@ int32_t cellResult(RexxCallValues& v) {
     return code;
 }
 
+// Result: the whole name of the element the user picked, or an error code.
 int32_t pollResult(RexxCallValues& v) {
     std::string name;
     const int32_t code = pollWholeName(v.session, name);
@@ -121,6 +125,8 @@ bool hasNoArguments(ULONG argc) { return argc == 0; }
 
 // ---------------------------------------------------------------- without a session
 
+// Arguments: none.
+// Result: an empty text; every function of the library is registered.
 QR_FUNCTION(QRLOADFUNCS) {
     (void)argv;
     if (!hasNoArguments(argc)) return kInvalidCall;
@@ -131,6 +137,8 @@ QR_FUNCTION(QRLOADFUNCS) {
     return setRexxResult(result, "") ? 0 : kInvalidCall;
 }
 
+// Arguments: none.
+// Result: an empty text; every function of the library is dropped.
 QR_FUNCTION(QRDROPFUNCS) {
     (void)argv;
     if (!hasNoArguments(argc)) return kInvalidCall;
@@ -138,6 +146,8 @@ QR_FUNCTION(QRDROPFUNCS) {
     return setRexxResult(result, "") ? 0 : kInvalidCall;
 }
 
+// Arguments: any one value.
+// Result: the session number, or 0 when no program serves the pipe.
 QR_FUNCTION(QRBEGINSESSION) {
     (void)argv;
     if (argc != 1) return kInvalidCall;
@@ -145,6 +155,8 @@ QR_FUNCTION(QRBEGINSESSION) {
     return setRexxNumberResult(result, s ? addRexxSession(s) : 0) ? 0 : kInvalidCall;
 }
 
+// Arguments: milliseconds.
+// Result: 0 after the wait.
 QR_FUNCTION(QRSLEEP) {
     if (argc != 1 || !isRexxArgumentPresent(argv[0])) return kInvalidCall;
     const auto ms = parseRexxWholeNumber(rexxArgumentText(argv[0]));
@@ -155,6 +167,8 @@ QR_FUNCTION(QRSLEEP) {
 
 // QrEndSession takes the session out of the table before it ends it, so
 // that its number is dead from now on.
+// Arguments: session, flag.
+// Result: 0.
 QR_FUNCTION(QRENDSESSION) {
     static constexpr RexxSessionFunction f{"n", [](RexxCallValues&) { return 0; }};
     const APIRET rc = run(f, argc, argv, result);

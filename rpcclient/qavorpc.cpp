@@ -3,7 +3,6 @@
 #include "rpcclient/qavorpc.h"
 
 #include <cstring>
-#include <string>
 
 #include "rpcclient/pipeclient.h"
 
@@ -383,12 +382,15 @@ int32_t QG_POLLOBJ(PipeClientSession* s, char* buffer) {
     ClientRequest r = request(s, 46);
     const int32_t n = callPipe(s, r);
     if (n <= 0) return n;
-    // The whole name is read and acknowledged; what the buffer holds is copied.
-    std::string name(static_cast<size_t>(n), '\0');
-    if (!PipeReadBytes(s, name.data(), static_cast<uint32_t>(n))) return QRPC_PIPE_FAILED;
-    const size_t keep = name.size() < QRPC_NAME_BUFFER - 1 ? name.size() : QRPC_NAME_BUFFER - 1;
+    // The whole name is read and acknowledged; what the buffer holds is
+    // kept, the rest read and dropped (a length the reply gives costs no
+    // memory of its size).
+    char name[QRPC_NAME_BUFFER];
+    const uint32_t keep =
+        static_cast<uint32_t>(n) < QRPC_NAME_BUFFER - 1 ? static_cast<uint32_t>(n) : QRPC_NAME_BUFFER - 1;
+    if (!PipeReadBytes(s, name, keep) || !skipReplyBytes(s, static_cast<uint32_t>(n) - keep)) return QRPC_PIPE_FAILED;
     if (buffer) {
-        std::memcpy(buffer, name.data(), keep);
+        std::memcpy(buffer, name, keep);
         buffer[keep] = '\0';
     }
     if (!PipeWriteLong(s, 0)) return QRPC_PIPE_FAILED;

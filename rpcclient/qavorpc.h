@@ -38,30 +38,40 @@ typedef struct RemoteFillStyle {
     uint16_t fieldMask; /* 1 colour 1, 2 colour 2, 4 fill style, 8 fill type */
 } RemoteFillStyle;
 
-/* Null when no program serves the pipe, or when it refuses the connection
-   (every connection it allows is in the middle of a request). */
+/* Returns the session, or null when no program serves the pipe or when it
+   refuses the connection (every connection it allows is in the middle of a
+   request). */
 PipeClientSession* QS_BEGINSESSION(void);
+/* Returns 0. */
 int32_t QS_ENDSESSION(PipeClientSession* s, uint16_t flag);
 
+/* Returns the table's window; an empty file name opens a new table. */
 int32_t QT_OPEN(PipeClientSession* s, uint16_t newWindow, const char* file, uint16_t importDialog);
 int32_t QT_CLOSE(PipeClientSession* s, int32_t window);
 int32_t QT_SAVE(PipeClientSession* s, int32_t window, const char* file);
 int32_t QT_WRITECELL(PipeClientSession* s, int32_t window, int32_t line, int32_t column, const char* text);
 int32_t QT_SETTITLES(PipeClientSession* s, int32_t window, const char* title1, const char* title2, const char* title3);
+/* Returns the window of the new graph. */
 int32_t QT_USESTYLESHEET(PipeClientSession* s, int32_t window, const char* templateFile, uint16_t options,
                          uint16_t flag);
 int32_t QT_SWAPMATRIX(PipeClientSession* s, int32_t window);
+/* Returns the window of the statistics table of the selection. */
 int32_t QT_STATISTICS(PipeClientSession* s, int32_t window);
+/* Returns the window of the histogram of the selection. */
 int32_t QT_HISTOGRAM(PipeClientSession* s, int32_t window);
+/* Returns the number of lines: mode 0 used, 1 selected, 2 chosen and used. */
 int32_t QT_NUMOFLINES(PipeClientSession* s, int32_t window, uint16_t mode);
+/* Returns the number of columns: mode 0 used, 1 selected, 2 chosen and used, 3 with a role. */
 int32_t QT_NUMOFCOLUMNS(PipeClientSession* s, int32_t window, uint16_t mode);
 int32_t QT_SETCOLTYPE(PipeClientSession* s, int32_t window, int32_t column, int32_t code);
+/* Returns the column's role code (0 none, 1 Y, 2 X, 3 Z, 4 to 6 deviations), 7 more for a column of the right axis. */
 int32_t QT_GETCOLTYPE(PipeClientSession* s, int32_t window, int32_t column);
 int32_t QT_SELECTALL(PipeClientSession* s, int32_t window, uint16_t flag);
 int32_t QT_SELECTRECT(PipeClientSession* s, int32_t window, int32_t line1, int32_t column1, int32_t line2,
                       int32_t column2);
-/* buffer holds QRPC_CELL_BUFFER bytes. */
+/* buffer holds QRPC_CELL_BUFFER bytes. Returns 0, the cell's text in buffer. */
 int32_t QT_READCELL(PipeClientSession* s, int32_t window, int32_t line, int32_t column, char* buffer);
+/* Returns the graph's window; an empty file name opens a new graph. */
 int32_t QG_OPEN(PipeClientSession* s, uint16_t mode, const char* file);
 int32_t QG_CLOSE(PipeClientSession* s, int32_t window);
 int32_t QG_SAVE(PipeClientSession* s, int32_t window, const char* file);
@@ -100,10 +110,12 @@ int32_t QG_HIDEOBJ(PipeClientSession* s, int32_t window, uint16_t flag, const ch
 int32_t QG_DELETEOBJ(PipeClientSession* s, int32_t window, const char* name);
 int32_t QG_OBJNAME(PipeClientSession* s, const char* name);
 int32_t QG_UPDATE(PipeClientSession* s, int32_t window, uint16_t flag);
-/* buffer holds QRPC_NAME_BUFFER bytes; returns the name's length. */
+/* buffer holds QRPC_NAME_BUFFER bytes. Returns the length of the picked element's name, the name in buffer. */
 int32_t QG_POLLOBJ(PipeClientSession* s, char* buffer);
+/* Returns the graph's window; an empty file name opens a new graph. */
 int32_t QG_OPENEXTD(PipeClientSession* s, uint16_t mode, uint16_t fillScreen, uint16_t openOption, const char* file);
 int32_t QG_OPTZOOMGRAPHWINDOW(PipeClientSession* s, int32_t window);
+/* Returns the window of the new graph. */
 int32_t QT_USESTYLESHEETEXTD(PipeClientSession* s, int32_t window, const char* templateFile, uint16_t options,
                              uint16_t flag, uint16_t extra1, uint16_t extra2);
 int32_t QG_CENTEROBJECTS(PipeClientSession* s, int32_t window);

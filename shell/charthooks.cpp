@@ -13,6 +13,7 @@
 #include "chart/dialogs/kindpanels.h"
 #include "chart/dialogs/legenddialog.h"
 #include "chart/dialogs/partdispatch.h"
+#include "chart/dialogs/partsymbols.h"
 #include "chart/dialogs/rotateviewdialog.h"
 #include "chart/dialogs/settingsselector.h"
 #include "chart/dialogs/spectrumoptions.h"
@@ -125,6 +126,8 @@ void runCurveStyleCommand(GraphDocument* document, Chart* chart, int16_t partId,
 constexpr ChartDialogOps kChartDialogs{.editChartElement = editChartElement,
                                        .offersChartElement = offersChartElement,
                                        .editChartElementAlt = editAllCurvesElement,
+                                       .hasPartPicture = hasPartUserSymbol,
+                                       .removePartPicture = removeUserSymbol,
                                        .runCurveOperation = runCurveStyleCommand,
                                        .editViewRotation = rotateViewDialog,
                                        .runCurveDataTool = startCurveDataOnPart,

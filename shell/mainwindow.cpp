@@ -15,6 +15,7 @@
 #include "shell/helppanels.h"
 #include "shell/maincommands.h"
 #include "shell/recentfilecommands.h"
+#include "shell/recovery.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ int32_t mainWindowProc(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t mp
             if (auto f = getCommandLineOps().runPipeCommand) return f(mp1, mp2);
             return -1; // no remote command is served yet
         case qplmsg::countryChanged: refreshNationalSettings(); return 1;
+        case kEndedFromOutsideMessage: endFromOutside(); return 1;
         default: return 1;
     }
 }

@@ -42,6 +42,3 @@ int16_t runChartTextStylesDialog(CharStyle styles[3], std::string texts[3]) {
 int16_t runNumberFormatDialog(char* decimal, char* thousands) {
     return callSlot(&PreferenceDialogOps::editNumberFormat, decimal, thousands);
 }
-int16_t runPageFormatDialog(int16_t* paperFormat, int16_t* unit, int16_t* orientation) {
-    return callSlot(&PreferenceDialogOps::editPageFormat, paperFormat, unit, orientation);
-}

@@ -29,8 +29,6 @@ struct PreferenceDialogOps {
     // The decimal and thousands characters of chart numbers, offering the
     // country's.
     int16_t (*editNumberFormat)(char* decimal, char* thousands);
-    // The page format of new documents: paper, dialog unit, orientation.
-    int16_t (*editPageFormat)(int16_t* paperFormat, int16_t* unit, int16_t* orientation);
 };
 
 // Installs `ops` (kept, not copied); null empties every slot.
@@ -47,4 +45,3 @@ int16_t runColumnRolesDialog(char* pattern, uint16_t* flags, int32_t limit);
 int16_t runLinkOptionsDialog(uint16_t* chartFlags);
 int16_t runChartTextStylesDialog(CharStyle styles[3], std::string texts[3]);
 int16_t runNumberFormatDialog(char* decimal, char* thousands);
-int16_t runPageFormatDialog(int16_t* paperFormat, int16_t* unit, int16_t* orientation);

@@ -454,9 +454,7 @@ int16_t chartItem(QplForm* f, int16_t item) {
         case chart::font: chooseFont(&model, &e.chart.textFont, &e.chart.textSize); break;
         case chart::textStyles: runChartTextStylesDialog(e.chart.titleStyles, e.chart.titleTexts); break;
         case chart::link: runLinkOptionsDialog(&e.chart.newChartOptions); break;
-        case chart::numberFormat:
-            runNumberFormatDialog(&e.settings.chartDecimalChar, &e.settings.chartThousandsChar);
-            break;
+        case chart::numberFormat: runNumberFormatDialog(&e.chart.decimalSeparator, &e.chart.thousandsSeparator); break;
         case chart::roles:
             runColumnRolesDialog(e.chart.rolePattern, &e.chart.newChartOptions, sizeof e.chart.rolePattern);
             break;
@@ -526,9 +524,12 @@ void takeCopies(PreferencesEdit& e) {
     const ProgramSettings& oldSettings = programSettings;
     const bool screenChanged = oldGraph.drawingQuality != e.graph.drawingQuality ||
                                oldSettings.screenResolution != e.settings.screenResolution;
+    const bool modelChanged = oldSettings.newDocumentColourModel != e.settings.newDocumentColourModel;
     programSettings = e.settings;
     graphExportOptions() = e.exportOptions;
     graphPreferences() = e.graph;
+    // A model chosen here is the model of the documents created from now on.
+    if (modelChanged) graphPreferences().colourModel = e.settings.newDocumentColourModel;
     tablePreferences = e.table;
     chartPreferences = e.chart;
     curveStyleSets = e.styles;

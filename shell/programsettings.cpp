@@ -80,8 +80,6 @@ void setPreferenceDefaults(const char* programDir) {
     s.exchangeOptions.options = 0x21;
     s.exchangeOptions.separator = 9;
     s.exchangeOptions.lineStep = 0;
-    s.chartDecimalChar = country.decimalSeparator;
-    s.chartThousandsChar = country.thousandsSeparator;
     // The preference keeps its default (92) while the screen driver starts
     // at its own 80; the settings file's value sets both.
     s.clipboardBitmapMode = bestBitmapMode();

@@ -49,7 +49,6 @@ struct ProgramSettings {
     int32_t tableUndoSteps = 20;
     // Chart defaults beside ChartPreferences.
     int16_t chartOption = 0;
-    char chartDecimalChar = 0, chartThousandsChar = 0;
     int32_t shapeImportOption = 1;
     // Graph clipboard rendering.
     int16_t clipboardBitmapMode = 0; // 0, 1, 2 or 4
@@ -58,7 +57,9 @@ struct ProgramSettings {
     // Graphics export defaults.
     int16_t templateOption = 1;
     int16_t tableExportOption = 0;
-    int16_t newDocumentColourModel = 3; // 0 to 3
+    // The colour model of new documents, 0 to 3: RGB, as the screen shows
+    // colours, until the user chooses another (3 is CMYK).
+    int16_t newDocumentColourModel = 0;
     // The export options themselves are graphExportOptions().
 };
 

@@ -13,6 +13,7 @@
 #include "graph/editor/graphwindow.h"
 #include "graph/model/graphdocument.h"
 #include "resources/stringids.h"
+#include "shell/recovery.h"
 
 DynArray recentFiles{};
 
@@ -142,6 +143,8 @@ int16_t addRecentFile(QplWindow* window, const char* path) {
         if (!window->hasMenu) return 0;
     }
     if (!valid || (type != kTypeQgf && type != kTypeMtl && type != kTypeQtf && type != kTypeQge)) return 1;
+    // A recovery copy is removed once offered: it is no file to open again.
+    if (isRecoveryCopy(path)) return 1;
     RecentFile entry{copyPath(path), 0, 0};
     if (!entry.path) return 0;
     const int32_t old = findRecentFile(path);

@@ -188,8 +188,8 @@ void writeChartRecords(Writer& w, const ProgramSettings& s, const ChartPreferenc
     w.be16(tablePreferences.roleOptions);
     w.end();
     w.begin(57);
-    w.be16(static_cast<unsigned char>(s.chartDecimalChar));
-    w.be16(static_cast<unsigned char>(s.chartThousandsChar));
+    w.be16(static_cast<unsigned char>(c.decimalSeparator));
+    w.be16(static_cast<unsigned char>(c.thousandsSeparator));
     w.end();
     w.begin(58);
     w.str(c.rolePattern);
@@ -569,8 +569,8 @@ void readRecord(Reader& r, int16_t tag, ReadState& state) {
             tablePreferences.roleOptions = static_cast<uint16_t>(r.be16());
             break;
         case 57:
-            s.chartDecimalChar = static_cast<char>(r.be16() & 0xFF);
-            s.chartThousandsChar = static_cast<char>(r.be16() & 0xFF);
+            chartPreferences.decimalSeparator = static_cast<char>(r.be16() & 0xFF);
+            chartPreferences.thousandsSeparator = static_cast<char>(r.be16() & 0xFF);
             break;
         case 58:
             r.str(chartPreferences.rolePattern, sizeof chartPreferences.rolePattern);
@@ -636,6 +636,9 @@ void finishReading(const ReadState& state, int32_t magic) {
         s.tableExportOption = state.values31[4];
     }
     if (state.seen64) s.newDocumentColourModel = state.colourModel64;
+    // New documents take the stored model (another value leaves the one in use).
+    if (s.newDocumentColourModel >= 0 && s.newDocumentColourModel <= 3)
+        graphPreferences().colourModel = s.newDocumentColourModel;
 }
 
 // "Q9G(", "Q9G)" and "Q9G0" to "Q9G3".

@@ -9,6 +9,7 @@
 #include "automation/rexxhandlers.h"
 #include "automation/rexxmacro.h"
 #include "views/jobwindow.h"
+#include "framework/windows/hintnote.h"
 #include "framework/windows/jobs.h"
 #include "framework/base/national.h"
 #include "framework/files/palette.h"
@@ -18,6 +19,7 @@
 #include "framework/files/streamfile.h"
 #include "framework/files/textlist.h"
 #include "framework/files/workfiles.h"
+#include "shell/recovery.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphclipboard.h"
@@ -131,6 +133,7 @@ struct Started {
     bool help = false;
     bool libraries = false;
     bool pipeServer = false;
+    bool endSignals = false;
 };
 // Global: what the program's one start-up has done, for the end to undo.
 Started started;
@@ -439,7 +442,16 @@ int16_t editPreferenceSeparators(char* decimal, char* thousands) {
     char country[2][2] = {".", ","};
     queryNationalSeparator(national::decimalSeparator, country[0]);
     queryNationalSeparator(national::thousandsSeparator, country[1]);
-    return editNumberSeparators(decimal, thousands, country[0], country[1]);
+    // Unset, the preference shows the national characters it follows, and
+    // keeps following them unless the user changes one.
+    if (*decimal || *thousands) return editNumberSeparators(decimal, thousands, country[0], country[1]);
+    char shownDecimal = country[0][0], shownThousands = country[1][0];
+    editNumberSeparators(&shownDecimal, &shownThousands, country[0], country[1]);
+    if (shownDecimal != country[0][0] || shownThousands != country[1][0]) {
+        *decimal = shownDecimal;
+        *thousands = shownThousands;
+    }
+    return 1;
 }
 
 // The dialogs of the preferences that other modules own.
@@ -566,12 +578,20 @@ bool startSteps(StartKind kind) {
 } // namespace
 
 int16_t startProgram(StartKind kind) {
-    if (startSteps(kind)) return 1;
+    if (startSteps(kind)) {
+        // A session ended from outside keeps its modified tables.
+        if (kind == StartKind::session) {
+            startWatchingEndSignals();
+            started.endSignals = true;
+        }
+        return 1;
+    }
     endProgram();
     return 0;
 }
 
 void endProgram() {
+    if (started.endSignals) stopWatchingEndSignals();
     // The pipe's sessions end first: their threads are waited for.
     if (started.pipeServer) stopPipeServer();
     setPickNotifyOps(nullptr);
@@ -613,6 +633,8 @@ void endProgram() {
     if (started.help) termHelp(getMainWindow());
     setCommandHelpOps(nullptr);
     if (QplWindow* mainWindow = getMainWindow()) destroyWindow(mainWindow);
+    // A hint note still on show holds its template: it goes first.
+    closeHintNote();
     if (started.resourceLibrary) {
         setTextListOps(nullptr);
         closeResLib();
@@ -637,6 +659,7 @@ void endProgram() {
 
 void openDefaultDocument() {
     if (isBatchMode()) return;
+    offerRecoveryCopies();
     for (int16_t kind : {kTableWindowKind, kGraphWindowKind})
         if (countWindows(qpltype::document, kind, 1) > 0) return;
     if (programSettings.startWithNewTable) {

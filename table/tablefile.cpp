@@ -47,13 +47,16 @@ void copyField(char* field, size_t size, const std::string& text) {
 
 // Follows the records of a file through the order in which this program
 // writes them: magic; 1; 2; 12; one 10 per column; 5; 13; 7 (only with a
-// comment); 16; 15; 14; 9; 17. A file whose records keep to that order from
-// its first on was written by this program and is whole only when it gets
-// to the last one. Files of older versions and of other writers (other
-// tags, other order) leave the order at their first such record.
+// comment); 16; 15; 14; 9; 17. Older writers wrote the same order with the
+// older forms of some records (4 for 10, 6 for 13, 8 or 11 for 16), and
+// ended at the formulas at the latest. A file whose records keep to that
+// order from its first on is whole only when it gets to its writer's last
+// record. Files of other writers (other tags, other order) leave the order
+// at their first such record.
 struct WriteOrder {
-    bool kept = true;  // every record so far kept to the order
-    int32_t step = -1; // index in kWriteOrder of the last record read
+    bool kept = true;   // every record so far kept to the order
+    bool older = false; // the older revision, or a record of an older form
+    int32_t step = -1;  // index in kWriteOrder of the last record read
 };
 
 constexpr int16_t kWriteOrder[] = {TableFileTag::size,          TableFileTag::lineFlags,   TableFileTag::columnRecords,
@@ -61,6 +64,19 @@ constexpr int16_t kWriteOrder[] = {TableFileTag::size,          TableFileTag::li
                                    TableFileTag::comment,       TableFileTag::fontAndView, TableFileTag::rolePattern,
                                    TableFileTag::numericMarker, TableFileTag::windowRect,  TableFileTag::codePage};
 constexpr int32_t kWriteOrderSteps = static_cast<int32_t>(sizeof kWriteOrder / sizeof kWriteOrder[0]);
+constexpr int32_t kFormulasStep = 5;
+static_assert(kWriteOrder[kFormulasStep] == TableFileTag::formulas);
+
+// The current form of a record that older writers wrote in an older form.
+int16_t currentFormOf(int16_t tag) {
+    switch (tag) {
+        case TableFileTag::oldCells: return TableFileTag::cells;
+        case TableFileTag::oldFormulas: return TableFileTag::formulas;
+        case TableFileTag::oldestFont:
+        case TableFileTag::olderFont: return TableFileTag::fontAndView;
+        default: return tag;
+    }
+}
 
 // Whether the writer leaves out the record of a step: the comment when
 // there is none, the cells records of a table without columns.
@@ -69,8 +85,10 @@ bool isStepOptional(int16_t tag, int32_t columns) {
 }
 
 // Moves the order on by one record.
-void followWriteOrder(WriteOrder& order, int16_t tag, int32_t columns) {
+void followWriteOrder(WriteOrder& order, int16_t fileTag, int32_t columns) {
     if (!order.kept) return;
+    const int16_t tag = currentFormOf(fileTag);
+    if (tag != fileTag) order.older = true;
     // Only the cells records repeat, one per column.
     if (order.step >= 0 && tag == TableFileTag::cells && kWriteOrder[order.step] == tag) return;
     for (int32_t next = order.step + 1; next < kWriteOrderSteps; ++next) {
@@ -81,6 +99,13 @@ void followWriteOrder(WriteOrder& order, int16_t tag, int32_t columns) {
         if (!isStepOptional(kWriteOrder[next], columns)) break;
     }
     order.kept = false;
+}
+
+// Whether a file that kept to the write order got to its writer's last
+// record: the code page of the current writer, the formulas of an older one.
+bool isWriteOrderComplete(const WriteOrder& order) {
+    if (order.older) return order.step >= kFormulasStep;
+    return order.step >= 0 && kWriteOrder[order.step] == TableFileTag::codePage;
 }
 
 // What the records of one file tell beyond the document itself.
@@ -98,7 +123,6 @@ struct QtfReader {
     // What the records promise of the rest of the file.
     std::vector<bool> columnRead; // a cells record of the column was read
     int32_t columnsRead = 0;
-    bool anyCells = false;
     WriteOrder order;
 };
 
@@ -160,7 +184,6 @@ void readColumnRecords(QtfReader& r) {
 }
 
 void noteColumnRead(QtfReader& r, int32_t column) {
-    r.anyCells = true;
     if (r.columnRead.empty()) r.columnRead.resize(static_cast<size_t>(r.columns));
     if (r.columnRead[static_cast<size_t>(column)]) return;
     r.columnRead[static_cast<size_t>(column)] = true;
@@ -351,20 +374,20 @@ void placeWindow(TableDocument* doc, Rect rect) {
     setTableClientRect(doc, &rect);
 }
 
-// Refuses a file that ends before its own records say it does: a file of
-// this program's writer without its last record, or cells records for only
-// some of the columns of the size record.
+// Refuses a file that ends before its own records say it does, whatever
+// its revision and the order of its records: a file without its size
+// record, without the cells record of any of the columns that the size
+// record promises, or of a writer's order without that writer's last record.
 void checkFileWhole(const QtfReader& r) {
-    if (r.order.kept && (r.order.step < 0 || kWriteOrder[r.order.step] != TableFileTag::codePage)) damaged();
-    if (r.anyCells && r.columnsRead != r.columns) damaged();
+    if (!r.sized || r.columnsRead != r.columns) damaged();
+    if (r.order.kept && !isWriteOrderComplete(r.order)) damaged();
 }
 
 void readRecords(QtfReader& r, StreamFile* stream) {
     ChunkFile file{stream, nullptr, 1, -1, 0};
     if (!readMagic(&file, r)) throw TableFileError{ids::table::notTableFile};
     r.doc->formatMagic = r.older ? kOlderTableMagic : kCurrentTableMagic;
-    // The current writer never wrote the older revision.
-    r.order.kept = !r.older;
+    r.order.older = r.older;
     int16_t tag;
     while (nextChunk(&file, &tag)) {
         beginRecordPayload(&r.payload, stream, file.length);
@@ -698,4 +721,20 @@ int16_t writeTableFile(TableDocument* doc, const char* path) {
     doc->flags = static_cast<uint8_t>((doc->flags & ~tableflag::modified) | tableflag::hasFile);
     doc->windowNumber = 0;
     return 1;
+}
+
+int16_t writeTableCopy(TableDocument* doc, const char* path) {
+    StreamFile stream;
+    QtfWriter w{doc, {&stream, nullptr, 0, -1, 0}, &stream, usedLineCount(doc), columnsToWrite(doc), {}};
+    w.kept.resize(static_cast<size_t>(w.columns));
+    for (int32_t c = 0; c < w.columns; ++c) w.kept[static_cast<size_t>(c)] = measureColumnCells(doc, c, w.lines);
+    if (estimateFileSize(w) > INT32_MAX) return 0;
+    char workPath[kMaxPath];
+    if (!beginSafeSave(&stream, path, workPath)) return 0;
+    writeRecords(w);
+    if (!w.ok) {
+        abandonSafeSave(&stream, workPath);
+        return 0;
+    }
+    return finishSafeSave(&stream, path, workPath) ? 1 : 0;
 }

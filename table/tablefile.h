@@ -21,6 +21,10 @@ int16_t readTableFile(TableDocument* doc, const char* path);
 // target's file system, before the save or when it filled up, failed write
 // or rename); the target and any backup are then unchanged.
 int16_t writeTableFile(TableDocument* doc, const char* path);
+// Writes the document as a QTF file at path as writeTableFile does, but as
+// a copy: no backup, no message, no recent-file entry, and the document
+// keeps its path and its modified mark. 1, or 0 with the target unchanged.
+int16_t writeTableCopy(TableDocument* doc, const char* path);
 // Reads a "TB3" or "TB2" file into the document: cells, then titles and
 // column formulas as far as the file holds them. 1, or 0 after a message.
 int16_t readOldTableFile(TableDocument* doc, const char* path);

@@ -231,6 +231,215 @@ int16_t analyseVectorCurve(Chart* chart, ChartCurve& c, int32_t curve, const Cha
     return done(1);
 }
 
+// What the steps of one plain curve's pass share: the curve, its axes, the
+// arrays as last loaded and what has been drawn. Lives on analyseCurve's
+// stack; the arrays are freed with it.
+struct CurvePass {
+    Chart* chart;
+    ChartCurve& c;
+    int32_t number; // the curve's slot
+    int32_t curve;  // the curve as the caller numbers it
+    int32_t z;      // the depth shift
+    ChartAxis* xAxis;
+    ChartAxis* yAxis;
+    bool baselineFill; // the line is filled down to its baseline
+    bool alreadyDrawn; // an earlier pass drew the curve
+    PassArrays a;
+    bool smoothed = false;  // a holds the smoothed points, not the loaded ones
+    bool drawn = false;     // something of the curve was drawn
+    bool processed = false; // the curve's line was drawn
+};
+
+// The points as loaded again, in place of smoothed or fitted ones.
+bool reloadPlain(CurvePass& p) {
+    p.a.release();
+    p.smoothed = false;
+    return loadPlain(p.chart, p.c, p.a);
+}
+
+// The steps below return false when the pass ends early.
+
+// The line filled down to its baseline.
+bool drawFilledLine(CurvePass& p) {
+    ChartCurve& c = p.c;
+    PassArrays& a = p.a;
+    if (!((c.options & cb::drawAsLine) && (c.options & cb::joinPolyline) && p.baselineFill)) return true;
+    if (smoothingRequested(c)) {
+        if (!smoothCurve(p.chart, &c, a.x, a.y, &a.n)) return false;
+        p.smoothed = true;
+    }
+    if (!fillBaseline(p.chart, p.yAxis, a)) return false;
+    if (!p.alreadyDrawn)
+        p.drawn = drawCurveArea(p.chart, p.xAxis, p.yAxis, p.curve, a.x, a.y, a.baseline, a.n, p.z) || p.drawn;
+    p.processed = true;
+    return true;
+}
+
+// The step line, broken at missing values where the curve asks for gaps.
+bool drawCurveSteps(CurvePass& p) {
+    Chart* chart = p.chart;
+    ChartCurve& c = p.c;
+    PassArrays& a = p.a;
+    if (!(c.options & cb::joinSegments)) return true;
+    if (p.smoothed && !reloadPlain(p)) return false;
+    if (!p.alreadyDrawn) {
+        if ((c.options5 & cs::gapsAtMissing) && !p.baselineFill) {
+            a.release();
+            if (!loadWithGaps(chart, c, a)) return false;
+            p.drawn = drawStepLine(chart, p.xAxis, p.yAxis, p.curve, a.x, a.y, a.n, p.z) || p.drawn;
+            if (!reloadPlain(p)) return false;
+        } else {
+            p.drawn = drawStepLine(chart, p.xAxis, p.yAxis, p.curve, a.x, a.y, a.n, p.z) || p.drawn;
+        }
+        if (chart->stateFlags & chartstate::error) return false;
+    }
+    p.processed = true;
+    return true;
+}
+
+// Smoothing of a plain line.
+bool smoothPlainLine(CurvePass& p) {
+    ChartCurve& c = p.c;
+    if (p.smoothed || !(c.options & cb::drawAsLine) || !smoothingRequested(c)) return true;
+    if (!smoothCurve(p.chart, &c, p.a.x, p.a.y, &p.a.n)) return false;
+    p.smoothed = true;
+    return true;
+}
+
+// The interpolated curves, where the points leave room for them.
+bool drawInterpolations(CurvePass& p) {
+    ChartCurve& c = p.c;
+    PassArrays& a = p.a;
+    const bool spline = (c.options & (cb::cubicSpline | cb::akimaSpline)) != 0;
+    if (!((c.options & cb::smoothingSpline) || (spline && a.n > 0 && p.xAxis->length / a.n > kDensityLimit)))
+        return true;
+    if (spline) {
+        a.release();
+        p.smoothed = false;
+        if (!loadForFit(p.chart, c, a, false)) return false;
+    }
+    if (c.options & (cb::cubicSpline | cb::smoothingSpline | cb::akimaSpline | cb::savitzkyGolay)) {
+        const CurveFitInput input{p.xAxis, p.yAxis, p.curve, a.x, a.y, a.weights, nullptr, a.rows, a.n, p.z};
+        p.drawn = drawCurveInterpolation(p.chart, &input) || p.drawn;
+    }
+    return true;
+}
+
+// The joined line: a band, a line broken at missing values, or one polyline.
+bool drawJoinedLine(CurvePass& p) {
+    Chart* chart = p.chart;
+    ChartCurve& c = p.c;
+    PassArrays& a = p.a;
+    if (!((c.options & cb::drawAsLine) && (c.options & cb::joinPolyline) && !p.baselineFill)) return true;
+    if (!p.alreadyDrawn) {
+        const bool cartesian = (p.xAxis->valueMode & 0x01) != 0;
+        if ((c.options & cb::altLineStyle) && cartesian) {
+            p.drawn = drawCurveBand(chart, p.xAxis, p.yAxis, p.curve, a.x, a.y, a.n, p.z) || p.drawn;
+        } else if ((c.options5 & cs::gapsAtMissing) && !p.smoothed) {
+            PassArrays gaps;
+            if (!loadWithGaps(chart, c, gaps)) return false;
+            p.drawn = drawCurvePolyline(chart, p.xAxis, p.yAxis, p.curve, gaps.x, gaps.y, gaps.n, p.z, 1) || p.drawn;
+        } else {
+            p.drawn = drawCurvePolyline(chart, p.xAxis, p.yAxis, p.curve, a.x, a.y, a.n, p.z, 0) || p.drawn;
+        }
+        if (chart->stateFlags & chartstate::error) return false;
+    }
+    p.processed = true;
+    return true;
+}
+
+// The fitted curves; the data's own polyline where none is drawn.
+bool drawFits(CurvePass& p) {
+    Chart* chart = p.chart;
+    ChartCurve& c = p.c;
+    PassArrays& a = p.a;
+    if (!(c.options & (cb::polynomialFit | cb::nonlinearFit | cb::linearPrediction))) return true;
+    a.release();
+    p.smoothed = false;
+    const bool xDeviations = (c.options & cb::polynomialFit) && (c.options6 & kErrorsInBothFit);
+    if (!loadForFit(chart, c, a, xDeviations)) return false;
+    if ((c.options & cb::drawAsLine) && smoothingRequested(c)) {
+        if (!smoothCurve(chart, &c, a.x, a.y, &a.n)) return false;
+        p.smoothed = true;
+    }
+    setElementId(chart, static_cast<int16_t>(p.number + kFitIdBase), 0);
+    const bool cullWasSet = (chart->drawFlags & kCullBit) != 0;
+    setDrawFlags(chart, kClearCull);
+    const CurveFitInput input{p.xAxis, p.yAxis, p.curve, a.x, a.y, a.weights, a.extra, a.rows, a.n, p.z};
+    int16_t fitted = 0;
+    if (c.options & cb::polynomialFit) {
+        chart->layoutFlags |= plotflag::fitDrawn;
+        fitted = drawCurveRegression(chart, &input);
+    } else if (c.options & cb::nonlinearFit) {
+        chart->layoutFlags |= plotflag::fitDrawn;
+        fitted = drawCurveNonlinearFit(chart, &input);
+    } else {
+        fitted = drawCurvePrediction(chart, &input);
+    }
+    freeMem(a.extra);
+    a.extra = nullptr;
+    if (cullWasSet) setDrawFlags(chart, kCullBit);
+    setElementId(chart, static_cast<int16_t>(p.number + kCurveIdBase), 0);
+    if (fitted) {
+        registerElement(chart, static_cast<int16_t>(p.number + kFitIdBase), 0, kFitKind, kFitElementFlags,
+                        kFitRegistryBase);
+    } else if (!p.alreadyDrawn) {
+        p.drawn = drawCurvePolyline(chart, p.xAxis, p.yAxis, p.curve, a.x, a.y, a.n, p.z, 0) || p.drawn;
+    }
+    if (chart->stateFlags & chartstate::error) return false;
+    return reloadPlain(p);
+}
+
+// Error bars, unless a weighted smoothing or fit uses the deviations.
+bool drawErrorBarsOfCurve(CurvePass& p) {
+    Chart* chart = p.chart;
+    ChartCurve& c = p.c;
+    const bool weightedSmooth =
+        (c.options & (cb::smoothingSpline | cb::polynomialFit | cb::nonlinearFit)) && (c.options6 & kWeightedFit);
+    if (!((chart->layoutFlags & plotflag::errorBarsOn) && (c.options & (cb::deviationBars | cb::xDeviationBars)) &&
+          !weightedSmooth))
+        return true;
+    PassArrays gaps;
+    if (!loadWithGaps(chart, c, gaps)) return false;
+    p.drawn = drawCurveErrorBars(chart, c, p.curve, p.xAxis, p.yAxis, gaps, p.z) || p.drawn;
+    return true;
+}
+
+// Decorations and labels on the points as loaded.
+bool drawPointMarks(CurvePass& p) {
+    Chart* chart = p.chart;
+    ChartCurve& c = p.c;
+    PassArrays& a = p.a;
+    if (p.smoothed && !reloadPlain(p)) return false;
+    if (!(c.options & cb::altLineStyle) && !p.alreadyDrawn && (c.options & (cb::drawAsLine | cb::joinSegments))) {
+        for (uint32_t mode : {decoration::dropLines, decoration::stems, decoration::markers})
+            if (c.options & mode)
+                p.drawn =
+                    drawPointDecorations(chart, p.xAxis, p.yAxis, p.curve, a.x, a.y, a.rows, a.n, p.z, mode) || p.drawn;
+    }
+    if ((c.options3 & 0x1) && !p.alreadyDrawn && a.n > 0) {
+        const int32_t width = (chart->stateFlags & kNoLabelWidth) ? 0 : toDrawingCoord(chart, p.xAxis->length / a.n);
+        p.drawn = drawValueLabels(chart, p.xAxis, p.yAxis, a.rows, p.curve, a.x, a.y, a.n, p.z, width) || p.drawn;
+    }
+    return !(chart->stateFlags & chartstate::error);
+}
+
+// The pass over a curve other than a vector chart's: loads its points and
+// draws its parts in order. False when the pass ended early.
+bool analysePlainCurve(CurvePass& p) {
+    Chart* chart = p.chart;
+    ChartCurve& c = p.c;
+    if (!loadPlain(chart, c, p.a)) return false;
+    if (p.a.n == 0) return false;
+    if ((chart->kindFlags & chartflag::errorProbabilityMode) && p.number != 1) c.options5 &= ~cs::copyToResultTable;
+    if (copiesToTable(chart, c) && !copyCurveColumns(chart, c, p.xAxis, p.yAxis, p.a)) {
+        chart->stateFlags |= chartstate::resultWriteFailed;
+        return false;
+    }
+    return drawFilledLine(p) && drawCurveSteps(p) && smoothPlainLine(p) && drawInterpolations(p) && drawJoinedLine(p) &&
+           drawFits(p) && drawErrorBarsOfCurve(p) && drawPointMarks(p);
+}
+
 } // namespace
 
 void freeCurveArrays(int32_t** rows, double** x, double** y, double** weights, double** extra, double** baseline) {
@@ -273,139 +482,18 @@ int16_t analyseCurve(Chart* chart, int32_t* depthShift, int32_t curve, int16_t* 
         if (!analyseVectorCurve(chart, c, curve, xAxis, yAxis, z, &drawn)) return endPass();
         processed = true;
     } else {
-        PassArrays a;
-        if (!loadPlain(chart, c, a)) return endPass();
-        if (a.n == 0) return endPass();
-        if ((chart->kindFlags & chartflag::errorProbabilityMode) && number != 1) c.options5 &= ~cs::copyToResultTable;
-        if (copiesToTable(chart, c) && !copyCurveColumns(chart, c, xAxis, yAxis, a)) {
-            chart->stateFlags |= chartstate::resultWriteFailed;
-            return endPass();
-        }
-        bool smoothed = false;
-        auto reloadPlain = [&] {
-            a.release();
-            smoothed = false;
-            return loadPlain(chart, c, a);
-        };
-        // The filled line.
-        if ((c.options & cb::drawAsLine) && (c.options & cb::joinPolyline) && baselineFill) {
-            if (smoothingRequested(c)) {
-                if (!smoothCurve(chart, &c, a.x, a.y, &a.n)) return endPass();
-                smoothed = true;
-            }
-            if (!fillBaseline(chart, yAxis, a)) return endPass();
-            if (!alreadyDrawn) drawn = drawCurveArea(chart, xAxis, yAxis, curve, a.x, a.y, a.baseline, a.n, z) || drawn;
-            processed = true;
-        }
-        // The step line.
-        if (c.options & cb::joinSegments) {
-            if (smoothed && !reloadPlain()) return endPass();
-            if (!alreadyDrawn) {
-                if ((c.options5 & cs::gapsAtMissing) && !baselineFill) {
-                    a.release();
-                    if (!loadWithGaps(chart, c, a)) return endPass();
-                    drawn = drawStepLine(chart, xAxis, yAxis, curve, a.x, a.y, a.n, z) || drawn;
-                    if (!reloadPlain()) return endPass();
-                } else {
-                    drawn = drawStepLine(chart, xAxis, yAxis, curve, a.x, a.y, a.n, z) || drawn;
-                }
-                if (chart->stateFlags & chartstate::error) return endPass();
-            }
-            processed = true;
-        }
-        // Smoothing of a plain line.
-        if (!smoothed && (c.options & cb::drawAsLine) && smoothingRequested(c)) {
-            if (!smoothCurve(chart, &c, a.x, a.y, &a.n)) return endPass();
-            smoothed = true;
-        }
-        // The interpolated curves, where the points leave room for them.
-        const bool spline = (c.options & (cb::cubicSpline | cb::akimaSpline)) != 0;
-        if ((c.options & cb::smoothingSpline) || (spline && a.n > 0 && xAxis->length / a.n > kDensityLimit)) {
-            if (spline) {
-                a.release();
-                smoothed = false;
-                if (!loadForFit(chart, c, a, false)) return endPass();
-            }
-            if (c.options & (cb::cubicSpline | cb::smoothingSpline | cb::akimaSpline | cb::savitzkyGolay)) {
-                const CurveFitInput input{xAxis, yAxis, curve, a.x, a.y, a.weights, nullptr, a.rows, a.n, z};
-                drawn = drawCurveInterpolation(chart, &input) || drawn;
-            }
-        }
-        // The joined line.
-        if ((c.options & cb::drawAsLine) && (c.options & cb::joinPolyline) && !baselineFill) {
-            if (!alreadyDrawn) {
-                const bool cartesian = (xAxis->valueMode & 0x01) != 0;
-                if ((c.options & cb::altLineStyle) && cartesian) {
-                    drawn = drawCurveBand(chart, xAxis, yAxis, curve, a.x, a.y, a.n, z) || drawn;
-                } else if ((c.options5 & cs::gapsAtMissing) && !smoothed) {
-                    PassArrays gaps;
-                    if (!loadWithGaps(chart, c, gaps)) return endPass();
-                    drawn = drawCurvePolyline(chart, xAxis, yAxis, curve, gaps.x, gaps.y, gaps.n, z, 1) || drawn;
-                } else {
-                    drawn = drawCurvePolyline(chart, xAxis, yAxis, curve, a.x, a.y, a.n, z, 0) || drawn;
-                }
-                if (chart->stateFlags & chartstate::error) return endPass();
-            }
-            processed = true;
-        }
-        // The fitted curves; the data's own polyline where none is drawn.
-        if (c.options & (cb::polynomialFit | cb::nonlinearFit | cb::linearPrediction)) {
-            a.release();
-            smoothed = false;
-            const bool xDeviations = (c.options & cb::polynomialFit) && (c.options6 & kErrorsInBothFit);
-            if (!loadForFit(chart, c, a, xDeviations)) return endPass();
-            if ((c.options & cb::drawAsLine) && smoothingRequested(c)) {
-                if (!smoothCurve(chart, &c, a.x, a.y, &a.n)) return endPass();
-                smoothed = true;
-            }
-            setElementId(chart, static_cast<int16_t>(number + kFitIdBase), 0);
-            const bool cullWasSet = (chart->drawFlags & kCullBit) != 0;
-            setDrawFlags(chart, kClearCull);
-            const CurveFitInput input{xAxis, yAxis, curve, a.x, a.y, a.weights, a.extra, a.rows, a.n, z};
-            int16_t fitted = 0;
-            if (c.options & cb::polynomialFit) {
-                chart->layoutFlags |= plotflag::fitDrawn;
-                fitted = drawCurveRegression(chart, &input);
-            } else if (c.options & cb::nonlinearFit) {
-                chart->layoutFlags |= plotflag::fitDrawn;
-                fitted = drawCurveNonlinearFit(chart, &input);
-            } else {
-                fitted = drawCurvePrediction(chart, &input);
-            }
-            freeMem(a.extra);
-            a.extra = nullptr;
-            if (cullWasSet) setDrawFlags(chart, kCullBit);
-            setElementId(chart, static_cast<int16_t>(number + kCurveIdBase), 0);
-            if (fitted) {
-                registerElement(chart, static_cast<int16_t>(number + kFitIdBase), 0, kFitKind, kFitElementFlags,
-                                kFitRegistryBase);
-            } else if (!alreadyDrawn) {
-                drawn = drawCurvePolyline(chart, xAxis, yAxis, curve, a.x, a.y, a.n, z, 0) || drawn;
-            }
-            if (chart->stateFlags & chartstate::error) return endPass();
-            if (!reloadPlain()) return endPass();
-        }
-        // Error bars.
-        const bool weightedSmooth =
-            (c.options & (cb::smoothingSpline | cb::polynomialFit | cb::nonlinearFit)) && (c.options6 & kWeightedFit);
-        if ((chart->layoutFlags & plotflag::errorBarsOn) && (c.options & (cb::deviationBars | cb::xDeviationBars)) &&
-            !weightedSmooth) {
-            PassArrays gaps;
-            if (!loadWithGaps(chart, c, gaps)) return endPass();
-            drawn = drawCurveErrorBars(chart, c, curve, xAxis, yAxis, gaps, z) || drawn;
-        }
-        // Decorations and labels on the points as loaded.
-        if (smoothed && !reloadPlain()) return endPass();
-        if (!(c.options & cb::altLineStyle) && !alreadyDrawn && (c.options & (cb::drawAsLine | cb::joinSegments))) {
-            for (uint32_t mode : {decoration::dropLines, decoration::stems, decoration::markers})
-                if (c.options & mode)
-                    drawn = drawPointDecorations(chart, xAxis, yAxis, curve, a.x, a.y, a.rows, a.n, z, mode) || drawn;
-        }
-        if ((c.options3 & 0x1) && !alreadyDrawn && a.n > 0) {
-            const int32_t width = (chart->stateFlags & kNoLabelWidth) ? 0 : toDrawingCoord(chart, xAxis->length / a.n);
-            drawn = drawValueLabels(chart, xAxis, yAxis, a.rows, curve, a.x, a.y, a.n, z, width) || drawn;
-        }
-        if (chart->stateFlags & chartstate::error) return endPass();
+        CurvePass p{.chart = chart,
+                    .c = c,
+                    .number = number,
+                    .curve = curve,
+                    .z = z,
+                    .xAxis = xAxis,
+                    .yAxis = yAxis,
+                    .baselineFill = baselineFill,
+                    .alreadyDrawn = alreadyDrawn};
+        if (!analysePlainCurve(p)) return endPass();
+        processed = p.processed;
+        drawn = p.drawn;
     }
     if (processed) c.options5 |= cs::curveDrawn;
     if (drawn) {

@@ -116,6 +116,11 @@ int16_t computeLombChart(Chart* chart, ColumnTypeCounts* counts) {
     if (!(ofac > 0) || !std::isfinite(ofac)) ofac = 1.0;
     double hifac = getLombHighest(&tmpl) / (n / (2.0 * (in.xmax - in.xmin)));
     if (!(hifac > 0) || !std::isfinite(hifac)) hifac = 1.0;
+    // A grid past the limit is named as such, not as lack of memory.
+    if (!(std::trunc(ofac * hifac * n * analysis::kLombSpread) < analysis::kLombMostGrid)) {
+        showMessage(ids::analysis::periodogramTooLarge, 1, in.yColumn, analysis::kLombMostFrequencies);
+        return 1;
+    }
     const int nout = countLombFrequencies(n, ofac, hifac);
     const int grid = countLombGrid(n, ofac, hifac);
     if (nout < 1) {

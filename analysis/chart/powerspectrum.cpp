@@ -15,6 +15,7 @@
 #include "analysis/frequencyfilter.h"
 #include "analysis/maxentropy.h"
 #include "chart/layout/chartnames.h"
+#include "chart/layout/columntitle.h"
 #include "chart/layout/curvecount.h"
 #include "chart/layout/resultcells.h"
 #include "chart/model/chart.h"
@@ -321,8 +322,10 @@ int16_t memSpectrumChart(Chart* chart, const ChartDataStore& saved, ChartCurve* 
     return 1;
 }
 
-void titleAxis(ChartAxis& axis, const std::string& text) {
-    if (axis.placement != 0) return;
+// Titles an axis not yet in use, or one whose title comes from the column
+// names (a chart whose kind became a spectrum; a title the user typed stays).
+void titleAxis(ChartAxis& axis, const std::string& text, bool overColumnTitle = false) {
+    if (axis.placement != 0 && !(overColumnTitle && (axis.flags & kAxisTitleFromColumns))) return;
     char* copy = static_cast<char*>(allocMem(static_cast<int32_t>(text.size()) + 1));
     if (!copy) return;
     std::copy(text.begin(), text.end(), copy);
@@ -395,9 +398,23 @@ int16_t computeSpectrumChart(Chart* chart, const ChartDataStore* saved) {
     c2->xAxis = c1->xAxis;
     c2->xColumn = c1->xColumn;
     const bool periods = (tmpl.filterFlags & filteropt::periodUnits) != 0;
-    std::string title = getResString(fft ? ids::analysis::fftSpectrumTitle : ids::analysis::maxEntropyTitle);
-    title += getResString(periods ? ids::analysis::periodWord : ids::analysis::frequencyWord);
-    titleAxis(chart->axes[3], title);
+    // The columns of this computation's store name what they now hold, and
+    // the axes take their titles from them: frequency (or period) along X,
+    // amplitude or power up the Y axis, the phase on the right.
+    const std::string abscissa = getResString(periods ? ids::analysis::periodWord : ids::analysis::frequencyWord);
+    const std::string ordinate =
+        getResString(fft && !(tmpl.filterFlags & filteropt::powerSpectrum) ? ids::analysis::amplitudeWord
+                                                                           : ids::analysis::powerWord);
+    if (!setColumnName(store, c1->xColumn, abscissa.c_str()) || !setColumnName(store, c1->yColumn, ordinate.c_str()) ||
+        (phase && !setColumnName(store, phase, getResString(ids::analysis::phaseHeading)))) {
+        alertMessage(ids::framework::outOfMemory);
+        return fail();
+    }
+    titleAxis(chart->axes[0], abscissa, true);
+    titleAxis(chart->axes[3],
+              std::string(getResString(fft ? ids::analysis::fftSpectrumTitle : ids::analysis::maxEntropyAxisTitle)) +
+                  ordinate,
+              true);
     // Dates count in hundredths of a second: the spectrum is per second.
     if (!numberColumn && !periods && store.columnInfo && inStore(store, c1->xColumn) &&
         store.columnInfo[c1->xColumn - 1].columnKind == 1)

@@ -91,8 +91,9 @@ int16_t writeColumnLine(TableDocument* table, const Chart* chart, int32_t column
         return 0;
     }
     selectOrderStatistics(sorted, n);
+    // The line's mean and deviation come from fillLine's own passes.
     ColumnStatistics s{};
-    computeSortedStatistics(sorted, n, &s);
+    computeOrderStatistics(sorted, n, &s);
     double sum = 0;
     const bool anyValue = columnSum(chart, column, &sum) != 0;
     StatisticsLine line;

@@ -26,7 +26,7 @@ void setUpMajorTickPage(AxisNotebook* n) {
     showMicrometres(n, form, mi::length, "%-.4g", w->tickLength);
     setChecked(form, mi::likeAxisLine, n->majorLineLikeAxis != 0);
     enableItem(form, mi::tickLine, n->majorLineLikeAxis == 0);
-    const bool inside = (w->flags & axisopt::inside) != 0;
+    const bool inside = (w->flags & axisopt::betweenClasses) != 0;
     setChecked(form, mi::inside, insideInverted(n) ? !inside : inside);
     enableItem(form, mi::inside, (w->flags & axisopt::secondary) != 0);
     setUpSharedTickItems(n, kMajorTickItems);
@@ -55,8 +55,8 @@ int16_t writeMajorTickPage(AxisNotebook* n, ChartAxis* target) {
     const int32_t length = readMicrometres(n, form, mi::length);
     target->tickLength = n->depth ? std::abs(length) : length;
     target->tickLine = w->tickLine;
-    setBit(axisopt::ticksDrawn, isChecked(form, mi::drawn));
-    setBit(axisopt::inside, insideInverted(n) ? !isChecked(form, mi::inside) : isChecked(form, mi::inside));
+    setBit(axisopt::ticksInside, isChecked(form, mi::drawn));
+    setBit(axisopt::betweenClasses, insideInverted(n) ? !isChecked(form, mi::inside) : isChecked(form, mi::inside));
     setBit(axisopt::nearSideOff, !isChecked(form, mi::nearSide));
     setBit(axisopt::farSideOff, !isChecked(form, mi::farSide));
     if (isChecked(form, mi::likeAxisLine)) {

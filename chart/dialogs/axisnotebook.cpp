@@ -199,7 +199,7 @@ int16_t checkAxisPagesOf(AxisNotebook* n, int16_t item) {
     const int16_t choice = static_cast<int16_t>(getListBoxSelection(&n->scaleList));
     if (dateCase) {
         if (isMissingValue(minimum) || isMissingValue(maximum) ||
-            isMissingValue(getFormItemDate(scale, axisscaleitem::origin, w.dateTokens))) {
+            isMissingValue(getDialogNumber(scale, axisscaleitem::origin, w.dateTokens, true))) {
             alertMessage(ids::analysis::curveRangeNoValue);
             return -1;
         }

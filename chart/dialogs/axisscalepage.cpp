@@ -289,7 +289,7 @@ int16_t handleScalePage(QplForm* form, int16_t item) {
     const bool noMode = !(w->flags & axisopt::tickModes);
     const bool unitStep = automatic && getFormItemNumber(form, si::step) == 1;
     bool minorOn = (noMode || unitStep) && !(listsOn || (date && automatic));
-    if (w->flags & (axisopt::inside | axisopt::wall)) minorOn = false;
+    if (w->flags & (axisopt::betweenClasses | axisopt::wall)) minorOn = false;
     enableGroup(form, kMinorGroup, minorOn);
     return item;
 }

@@ -113,6 +113,13 @@ double rangeLengthCm(AxisNotebook* n) {
     return shownToCm(n, getFormItemNumber(pageOf(n, axispage::range), axisrangeitem::length));
 }
 
+// Whether a first split of an axis `length` cm long at `share` with `gap`
+// leaves both segments their least length: the first is length x share -
+// gap, the second the rest of the length after the gap.
+bool segmentsFit(double length, double share, double gap) {
+    return length * share - gap >= kShortestSegment && length * (1 - share) >= kShortestSegment;
+}
+
 // Joins the segment after t back into t: one axis of the combined length
 // that ends with that segment's maximum; the segment leaves the chain (its
 // neighbours linked to each other) and is free again.
@@ -213,13 +220,6 @@ int16_t splitAxisSegment(AxisNotebook* n, ChartAxis* axes, int16_t number, doubl
     } else {
         segment->flags2 |= axisstate::titleCarried;
     }
-    const double length = rangeLengthCm(n);
-    const double a = length * share - gap;
-    const double b = length - a + gap;
-    if (a < kShortestSegment || b < kShortestSegment) {
-        showMessage(ids::analysis::segmentShareRefused, 1);
-        share = 0.5;
-    }
     const double old = t->length;
     shortenAxisSegment(t, share, gap);
     t->chainPrevious = g;
@@ -291,11 +291,24 @@ int16_t applySegmentPage(AxisNotebook* n, ChartAxis* axes, int16_t number) {
             showMessage(ids::analysis::segmentGapRefused, 1);
             gap = kLargestGapShare * t->length;
         }
-        if (!splitAxisSegment(n, axes, number, share, gap)) {
-            showMessage(ids::analysis::noFreeExtraAxis, 1);
-            return -1;
+        // A share that leaves a segment too short takes the middle; a gap
+        // that leaves one too short even there splits nothing.
+        const double length = rangeLengthCm(n);
+        bool fits = segmentsFit(length, share, gap);
+        if (!fits && segmentsFit(length, kDefaultShare / 100, gap)) {
+            showMessage(ids::analysis::segmentShareRefused, 1);
+            share = kDefaultShare / 100;
+            fits = true;
+        } else if (!fits) {
+            showMessage(ids::analysis::segmentGapRefused, 1);
         }
-        changed = true;
+        if (fits) {
+            if (!splitAxisSegment(n, axes, number, share, gap)) {
+                showMessage(ids::analysis::noFreeExtraAxis, 1);
+                return -1;
+            }
+            changed = true;
+        }
     }
     t->flags = flags;
     t->flags2 = state;

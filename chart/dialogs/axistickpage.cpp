@@ -93,7 +93,7 @@ void setUpSharedTickItems(AxisNotebook* n, const TickPageItems& items) {
     const AxisTickSet& grid = w->tickSets[items.tickSet];
     showUnitName(n, form, items.unit);
     showUnitName(n, form, items.extensionUnit);
-    setChecked(form, items.drawn, (w->flags & axisopt::ticksDrawn) != 0);
+    setChecked(form, items.drawn, (w->flags & axisopt::ticksInside) != 0);
     enableItem(form, items.drawn, !(n->depth && (w->flags & axisopt::wall)));
     setChecked(form, items.nearSide, !(w->flags & axisopt::nearSideOff));
     setChecked(form, items.farSide, !(w->flags & axisopt::farSideOff));

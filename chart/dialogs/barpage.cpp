@@ -136,32 +136,55 @@ void copyBarFields(ChartCurve* to, const ChartCurve* from) {
     to->options5 = (to->options5 & ~bits) | (from->options5 & bits);
 }
 
-// Writes the items into the working curve, in the page's order. The base
-// value stays when its text is no date of a date axis (after the message).
-void readItems(QplForm* form, QplWindow* window, ChartCurve* c, bool absolute, const ChartAxis& axis) {
-    double* v = c->shapeValues;
-    v[cf::barGroupPercent] = std::max(readFiniteNumber(form, bi::groupWidth, v[cf::barGroupPercent]), kLeastPercent);
-    if (absolute)
-        v[cf::barWidthCm] = std::max(readFiniteLength(form, bi::barWidth, window, v[cf::barWidthCm]), 0.0);
-    else
-        v[cf::barWidthPercent] = std::max(readFiniteNumber(form, bi::barWidth, v[cf::barWidthPercent]), kLeastPercent);
-    v[cf::barFactor] = readFiniteNumber(form, bi::factor, v[cf::barFactor]);
-    c->inset = readFiniteLength(form, bi::wall, window, c->inset);
-    if (isDateAxis(axis)) {
-        double value = 0;
-        if (readAxisValue(form, bi::baseValue, axis, &value))
-            v[cf::baseValue] = value;
-        else
-            alertMessage(ids::analysis::curveRangeNoValue);
-    } else {
-        v[cf::baseValue] = readFiniteNumber(form, bi::baseValue, v[cf::baseValue]);
+// The value fields, read back only when their text changed.
+constexpr int16_t kValueItems[] = {bi::groupWidth, bi::barWidth, bi::factor,      bi::wall,   bi::baseValue,
+                                   bi::capWidth,   bi::depth,    bi::innerRadius, bi::facets, -1};
+
+// The base value of a changed text; a text that is no date of a date axis
+// keeps it (after the message).
+void readBaseValue(QplForm* form, const ChartAxis& axis, double* value) {
+    if (!isDateAxis(axis)) {
+        *value = readFiniteNumber(form, bi::baseValue, *value);
+        return;
     }
-    v[cf::errorBarCapWidth] = readFiniteLength(form, bi::capWidth, window, v[cf::errorBarCapWidth]);
-    c->depthOffset = readFiniteLength(form, bi::depth, window, c->depthOffset);
+    double date = 0;
+    if (readAxisValue(form, bi::baseValue, axis, &date))
+        *value = date;
+    else
+        alertMessage(ids::analysis::curveRangeNoValue);
+}
+
+// Writes the items into the working curve, in the page's order; a value
+// whose text was not changed stays as stored.
+void readItems(QplForm* form, QplWindow* window, const ShownFields& shown, ChartCurve* c, bool absolute,
+               const ChartAxis& axis) {
+    double* v = c->shapeValues;
+    if (isFieldChanged(form, shown, bi::groupWidth))
+        v[cf::barGroupPercent] =
+            std::max(readFiniteNumber(form, bi::groupWidth, v[cf::barGroupPercent]), kLeastPercent);
+    if (isFieldChanged(form, shown, bi::barWidth)) {
+        if (absolute)
+            v[cf::barWidthCm] = std::max(readFiniteLength(form, bi::barWidth, window, v[cf::barWidthCm]), 0.0);
+        else
+            v[cf::barWidthPercent] =
+                std::max(readFiniteNumber(form, bi::barWidth, v[cf::barWidthPercent]), kLeastPercent);
+    }
+    v[cf::barFactor] = readChangedNumber(form, shown, bi::factor, v[cf::barFactor]);
+    c->inset = readChangedLength(form, shown, bi::wall, window, c->inset);
+    if (isFieldChanged(form, shown, bi::baseValue)) readBaseValue(form, axis, &v[cf::baseValue]);
+    v[cf::errorBarCapWidth] = readChangedLength(form, shown, bi::capWidth, window, v[cf::errorBarCapWidth]);
+    c->depthOffset = readChangedLength(form, shown, bi::depth, window, c->depthOffset);
+    const bool wasStar = c->sectionShape == kStarStyle;
     c->sectionShape = checked(form, bi::hollow) ? 2 : checked(form, bi::pyramid) ? 1 : checked(form, bi::star) ? 3 : 0;
-    v[cf::barStylePercent] = std::clamp(getFormItemInt(form, bi::innerRadius), 0, 100);
-    const int32_t facets = std::clamp(getFormItemInt(form, bi::facets), kLeastFacets, kMostFacets);
-    c->cornerCount = static_cast<int16_t>(c->sectionShape == kStarStyle ? facets * 2 : facets);
+    if (isFieldChanged(form, shown, bi::innerRadius))
+        v[cf::barStylePercent] = std::clamp(getFormItemInt(form, bi::innerRadius), 0, 100);
+    // A star shows half its corners: the count is read again when its text
+    // or the meaning of the text changed.
+    const bool star = c->sectionShape == kStarStyle;
+    if (isFieldChanged(form, shown, bi::facets) || star != wasStar) {
+        const int32_t facets = std::clamp(getFormItemInt(form, bi::facets), kLeastFacets, kMostFacets);
+        c->cornerCount = static_cast<int16_t>(star ? facets * 2 : facets);
+    }
     setBit(&c->options5, cs::breakMarks, checked(form, bi::breakMarks));
     setBit(&c->options5, cs::gridOverFillV, checked(form, bi::gridOverBarsV));
     setBit(&c->options5, cs::gridOverFillH, checked(form, bi::gridOverBarsH));
@@ -210,6 +233,8 @@ int16_t editBarSettings(QplWindow* window, Chart* chart, int16_t curveId) {
     form.userData = &page;
     showItems(&form, window, chart, *curve, f, axis);
     showAllCurvesBox(&form, bi::allCurves, index);
+    ShownFields shown{};
+    keepShownFields(&form, kValueItems, &shown);
     if (runForm(&form, bi::ok) != bi::ok) {
         closeForm(&form);
         return 0;
@@ -225,7 +250,7 @@ int16_t editBarSettings(QplWindow* window, Chart* chart, int16_t curveId) {
         return 0;
     }
     ChartCurve* edited = workingCurve(&change.head.curves);
-    readItems(&form, window, edited, f.absolute, axis);
+    readItems(&form, window, shown, edited, f.absolute, axis);
     closeForm(&form);
     if (all) {
         if (axis.marks[0].kind) change.referenceValue = edited->shapeValues[cf::baseValue];

@@ -292,6 +292,8 @@ int16_t fillLevelPage(Chart* chart, QplForm* page, ChartAxis* levelAxis) {
     // The rule goes to the working copy that the page was given, so that
     // a cancelled notebook leaves the chart's axis as it was.
     applyLevelTickModeRule(page, levelAxis);
+    const int16_t values[] = {li::step, li::first, li::last, -1};
+    keepShownFields(page, values, &s->shown);
     s->adjusting = 0;
     return listed;
 }
@@ -389,15 +391,18 @@ void readLevelPage(QplForm* page, ChartAxis* target, bool reversed, int16_t* cha
     if (!s || !s->workingAxis || !target) return;
     ChartAxis* w = s->workingAxis;
     const bool date = levelDate(w);
-    w->majorStep = std::fabs(getFormItemNumber(page, li::step));
+    // A value whose text was left as shown keeps the axis's own.
+    if (isFieldChanged(page, s->shown, li::step)) w->majorStep = std::fabs(getFormItemNumber(page, li::step));
     if (w->majorStep != target->majorStep) *changed = 1;
     target->majorStep = w->majorStep;
-    setTickOrigin(w, getDialogNumber(page, li::first, w->dateTokens, date));
+    if (isFieldChanged(page, s->shown, li::first))
+        setTickOrigin(w, getDialogNumber(page, li::first, w->dateTokens, date));
     if (date && target->majorStep < 1) target->majorStep = 1;
     if (getTickOrigin(w) != getTickOrigin(target)) *changed = 1;
     setTickOrigin(target, getTickOrigin(w));
-    const double v = getDialogNumber(page, li::last, w->dateTokens, date);
     double& end = reversed ? target->minimum : target->maximum;
+    const double v =
+        isFieldChanged(page, s->shown, li::last) ? getDialogNumber(page, li::last, w->dateTokens, date) : end;
     if (v != end) *changed = 1;
     end = v;
     if (w->tickSets[0].values.count <= 0) *changed = 1;
@@ -413,7 +418,9 @@ void readLevelPage(QplForm* page, ChartAxis* target, bool reversed, int16_t* cha
     }
     char list[kListLimit + 1] = "";
     getFormItemText(page, li::levelList, list, sizeof list);
-    if (!setString(&target->tickListText, list)) alertMessage(ids::graph::outOfMemory);
+    // An empty list stays as the axis has it (no list at all).
+    const char* had = target->tickListText ? target->tickListText : "";
+    if (std::strcmp(had, list) != 0 && !setString(&target->tickListText, list)) alertMessage(ids::graph::outOfMemory);
     target->flags &= ~kTickModes;
     target->flags |= checkedTickMode(page);
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "chart/dialogs/settingspage.h"
 #include "chart/model/chart.h"
 #include "framework/windows/form.h"
 #include "framework/windows/listcontrol.h"
@@ -44,6 +45,9 @@ struct LevelPageState {
     int16_t shareWord;    // likewise the first word of the fill
     int16_t allowedFillKinds;
     int16_t adjusting; // set while the page rewrites its own items
+    // The step, first and last level as the page showed them: a text left
+    // as it was keeps the axis's own value.
+    ShownFields shown;
 };
 
 // The step last shown while a level scale was linear, for the program run.

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "chart/dialogs/curvechange.h"
 #include "chart/dialogs/settingsfields.h"
@@ -25,7 +24,6 @@ namespace cf = curvefield;
 constexpr int kTemplate = 1;
 constexpr int16_t kHelpPanel = 26030;
 constexpr int16_t kFirstCurveId = 22;
-constexpr int kTextSize = 64;
 
 // What the curve allows, worked out when the page opens; the callback reads
 // filled, segments and polylineItemsOn.
@@ -35,8 +33,7 @@ struct LineFlags {
 
 struct LinePage {
     LineFlags f;
-    char capText[kTextSize]; // the cap width as shown
-    double capWidth;         // and the value behind it (cm)
+    ShownFields shown; // the value fields as they opened
 };
 
 bool has(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
@@ -102,8 +99,9 @@ void showItems(QplForm* form, QplWindow* window, const Chart* chart, const Chart
         showLength(form, li::capWidth, "%.1g", window, c.shapeValues[cf::errorBarCapWidth]);
     else
         setFormItemText(form, li::capWidth, "");
-    readItemText(form, li::capWidth, page->capText, kTextSize);
     showLength(form, li::depth, "%.3g", window, c.depthOffset);
+    const int16_t values[] = {li::capWidth, li::depth, li::interval, -1};
+    keepShownFields(form, values, &page->shown);
     const int16_t units[] = {li::capUnit, li::depthUnit, -1};
     showUnitNames(form, window, units);
 
@@ -135,18 +133,15 @@ void readItems(QplForm* form, QplWindow* window, ChartCurve* c, const LinePage& 
     setBit(&c->options, co::dropLines, checked(form, li::dropLines));
     setBit(&c->options5, cs::joinEvery, checked(form, li::joinEvery));
     setBit(&c->options, co::joinPolyline, checked(form, li::polyline));
-    setMarkerInterval(c, getFormItemInt(form, li::interval));
+    setMarkerInterval(c, readChangedInt(form, page.shown, li::interval, getMarkerInterval(c)));
     setBit(&c->options5, cs::gapsAtMissing, checked(form, li::gaps));
     setBit(&c->options5, cs::gridOverFillV, checked(form, li::gridOverFillV));
     setBit(&c->options5, cs::gridOverFillH, checked(form, li::gridOverFillH));
-    // The cap width is shown to one significant digit (or not at all): only
-    // a text the user changed is read back, so that 0.34 cm stays 0.34.
-    char cap[kTextSize];
-    readItemText(form, li::capWidth, cap, kTextSize);
-    c->shapeValues[cf::errorBarCapWidth] = std::strcmp(cap, page.capText) != 0
-                                               ? readFiniteLength(form, li::capWidth, window, page.capWidth)
-                                               : page.capWidth;
-    c->depthOffset = readFiniteLength(form, li::depth, window, c->depthOffset);
+    // The cap width is shown to one significant digit (or not at all), the
+    // depth to three: 0.34 cm stays 0.34 unless the user typed another.
+    double& cap = c->shapeValues[cf::errorBarCapWidth];
+    cap = readChangedLength(form, page.shown, li::capWidth, window, cap);
+    c->depthOffset = readChangedLength(form, page.shown, li::depth, window, c->depthOffset);
 }
 
 } // namespace
@@ -160,7 +155,7 @@ int16_t editLineSettings(QplWindow* window, Chart* chart, int16_t curveId) {
     ChartCurve* curve = chart ? getChartCurve(chart, curveId) : nullptr;
     if (!curve) return 0;
     const int16_t index = mapCurveIdToIndex(curveId);
-    LinePage page{deriveFlags(chart, *curve, curveId), "", curve->shapeValues[cf::errorBarCapWidth]};
+    LinePage page{deriveFlags(chart, *curve, curveId), {}};
     QplForm form{};
     if (!openSettingsPage(&form, kTemplate, linePageItemChanged, kHelpPanel, ids::analysis::kindLine, chart, curve,
                           curve->yColumn, index))

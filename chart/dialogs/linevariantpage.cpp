@@ -28,10 +28,13 @@ int16_t flag(bool on) { return on ? 1 : 0; }
 bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
 void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
 
-// A length as entered, without limits; a text that gives no finite number
-// keeps the old value.
-void readInto(QplForm* form, int16_t item, QplWindow* window, double* cm) {
-    *cm = readFiniteLength(form, item, window, *cm);
+// The lengths show to five digits: each is read back, as entered and
+// without limits, only when its text changed; a text that gives no finite
+// number keeps the old value.
+constexpr int16_t kValueItems[] = {vi::depth, vi::width, vi::offset, -1};
+
+void readInto(QplForm* form, const ShownFields& shown, int16_t item, QplWindow* window, double* cm) {
+    *cm = readChangedLength(form, shown, item, window, *cm);
 }
 
 constexpr uint32_t kGridBits = cs::gridOverFillV | cs::gridOverFillH;
@@ -70,6 +73,8 @@ int16_t editLineVariantSettings(QplWindow* window, Chart* chart, int16_t curveId
     const int16_t grid[] = {vi::gridOverFillV, vi::gridOverFillH, vi::gridLabel, -1};
     enableItems(&form, grid, has(o, co::fillToBaseline | co::stackedBars));
     showAllCurvesBox(&form, vi::allCurves, index);
+    ShownFields shown{};
+    keepShownFields(&form, kValueItems, &shown);
     if (runForm(&form, vi::ok) != vi::ok) {
         closeForm(&form);
         return 0;
@@ -81,9 +86,9 @@ int16_t editLineVariantSettings(QplWindow* window, Chart* chart, int16_t curveId
         return 0;
     }
     ChartCurve* edited = workingCurve(&change);
-    readInto(&form, vi::depth, window, &edited->depthOffset);
-    readInto(&form, vi::width, window, &edited->shapeValues[cf::barWidthCm]);
-    readInto(&form, vi::offset, window, &edited->shapeValues[cf::auxLength]);
+    readInto(&form, shown, vi::depth, window, &edited->depthOffset);
+    readInto(&form, shown, vi::width, window, &edited->shapeValues[cf::barWidthCm]);
+    readInto(&form, shown, vi::offset, window, &edited->shapeValues[cf::auxLength]);
     setBit(&edited->options5, cs::gridOverFillV, checked(&form, vi::gridOverFillV));
     setBit(&edited->options5, cs::gridOverFillH, checked(&form, vi::gridOverFillH));
     closeForm(&form);

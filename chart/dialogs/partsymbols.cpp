@@ -142,6 +142,10 @@ UserSymbol* getPartUserSymbol(Chart* chart, int16_t partId, int16_t partClass) {
     return n > 0 ? getUserSymbol(chart, static_cast<int16_t>(n - 1)) : nullptr;
 }
 
+bool hasPartUserSymbol(Chart* chart, int16_t partId, int16_t partClass) {
+    return getPartUserSymbol(chart, partId, partClass) != nullptr;
+}
+
 int16_t commitSymbolSet(QplWindow* window, SymbolSetChange* r, int16_t mode) {
     GraphDocument* d = graphDocumentOf(window);
     if (mode == -1) {

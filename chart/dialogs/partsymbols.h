@@ -46,6 +46,8 @@ int16_t setUserSymbolFromFile(QplWindow* window, Chart* chart, const char* path,
 int16_t removeUserSymbol(QplWindow* window, Chart* chart, int16_t partId, int16_t partClass);
 // The part's picture, or null.
 UserSymbol* getPartUserSymbol(Chart* chart, int16_t partId, int16_t partClass);
+// Whether the part has a picture (the part menu's removal command).
+bool hasPartUserSymbol(Chart* chart, int16_t partId, int16_t partClass);
 
 // The undo handlers (mode 0 first run, 1 undo, 2 redo, -1 release).
 int16_t commitSymbolSet(QplWindow* window, SymbolSetChange* record, int16_t mode);

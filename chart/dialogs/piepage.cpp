@@ -169,6 +169,12 @@ int16_t editPieSettings(QplWindow* window, Chart* chart, int16_t curveId) {
     const int16_t pullOut[] = {pi::pullOutLabel, pi::pullOut, pi::pullOutUnit, pi::pulledOut, -1};
     enableItems(&form, pullOut, !depth);
     piePageItemChanged(&form, pi::fixedTotal);
+    // The values show to five digits: each is read back only when its text
+    // changed.
+    const int16_t values[] = {
+        pi::gap, pi::totalAngle, pi::startAngle, pi::diameter, pi::hole, pi::thickness, pi::total, pi::pullOut, -1};
+    ShownFields shown{};
+    keepShownFields(&form, values, &shown);
     if (runForm(&form, pi::ok) != pi::ok) {
         closeForm(&form);
         return 0;
@@ -186,13 +192,17 @@ int16_t editPieSettings(QplWindow* window, Chart* chart, int16_t curveId) {
     const double oldLength = change.axisLength;
     const int16_t oldStart = change.startAngle, oldDirection = change.direction;
     change.direction = checked(&form, pi::clockwise) ? -1 : 1;
-    change.axisLength = readFiniteLength(&form, pi::diameter, window, oldLength);
-    change.startAngle = tenthsOfDegree(readFiniteNumber(&form, pi::startAngle, oldStart / 10.0));
-    change.pieLength = readFiniteLength(&form, pi::hole, window, change.pieLength);
-    change.secondAngle = std::max<int16_t>(
-        tenthsOfDegree(readFiniteNumber(&form, pi::totalAngle, change.secondAngle / 10.0)), kLeastAngle);
-    const double thickness = readFiniteLength(&form, pi::thickness, window, model.shapeValues[cf::auxLength]);
-    const double gapDegrees = readFiniteNumber(&form, pi::gap, model.depthOffset * 10) / 10;
+    change.axisLength = readChangedLength(&form, shown, pi::diameter, window, oldLength);
+    if (isFieldChanged(&form, shown, pi::startAngle))
+        change.startAngle = tenthsOfDegree(readFiniteNumber(&form, pi::startAngle, oldStart / 10.0));
+    change.pieLength = readChangedLength(&form, shown, pi::hole, window, change.pieLength);
+    if (isFieldChanged(&form, shown, pi::totalAngle))
+        change.secondAngle = std::max<int16_t>(
+            tenthsOfDegree(readFiniteNumber(&form, pi::totalAngle, change.secondAngle / 10.0)), kLeastAngle);
+    const double thickness = readChangedLength(&form, shown, pi::thickness, window, model.shapeValues[cf::auxLength]);
+    const double gapDegrees = isFieldChanged(&form, shown, pi::gap)
+                                  ? readFiniteNumber(&form, pi::gap, model.depthOffset * 10) / 10
+                                  : model.depthOffset;
     const bool relayout = change.startAngle != oldStart || movedFrom(change.axisLength, oldLength) ||
                           movedFrom(thickness, model.shapeValues[cf::auxLength]) || change.direction != oldDirection ||
                           movedFrom(gapDegrees, model.depthOffset);
@@ -202,9 +212,9 @@ int16_t editPieSettings(QplWindow* window, Chart* chart, int16_t curveId) {
     edited->depthOffset = gapDegrees > 0 ? gapDegrees : 0;
     edited->shapeValues[cf::auxLength] = std::min(thickness, kMostThickness);
     edited->shapeValues[cf::curveExtent] =
-        readFiniteLength(&form, pi::pullOut, window, curve->shapeValues[cf::curveExtent]);
+        readChangedLength(&form, shown, pi::pullOut, window, curve->shapeValues[cf::curveExtent]);
     setBit(&change.status, settingschart::fixedPieTotal, checked(&form, pi::fixedTotal));
-    edited->shapeValues[cf::baseValue] = readFiniteNumber(&form, pi::total, page.openingTotal);
+    edited->shapeValues[cf::baseValue] = readChangedNumber(&form, shown, pi::total, page.openingTotal);
     closeForm(&form);
     if (all) {
         const bool labelsChanged = edited->options3 != page.openingLabels;

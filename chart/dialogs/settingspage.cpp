@@ -38,15 +38,19 @@ void axisTokens(const ChartAxis& axis, DateToken* tokens, size_t size) {
 }
 
 // Whether the text is a date of the calendar (no 31 February) in the
-// national pattern that the date fields of the axis show.
+// format that the date fields of the axis show.
 bool isCalendarText(const DateToken* axisTokens, const char* text) {
     if (!hasMonthOrYearToken(axisTokens)) return true;
-    std::string pattern;
-    getColumnDatePattern(axisTokens, pattern);
-    std::vector<DateToken> tokens(pattern.size() + 1);
-    parseDateFormat(tokens.data(), pattern.c_str());
     DateParts p{0, 1, 1, 0, 0, 0, 0};
-    if (!parseDateFields(tokens.data(), text, p)) return false;
+    // The axis's own format first, as the field shows it.
+    if (!isWholeDateFormat(axisTokens) || !parseDateFields(axisTokens, text, p)) {
+        std::string pattern;
+        getColumnDatePattern(axisTokens, pattern);
+        std::vector<DateToken> tokens(pattern.size() + 1);
+        parseDateFormat(tokens.data(), pattern.c_str());
+        p = DateParts{0, 1, 1, 0, 0, 0, 0};
+        if (!parseDateFields(tokens.data(), text, p)) return false;
+    }
     static constexpr int16_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (p.month < 1 || p.month > 12) return false;
     const int16_t days = static_cast<int16_t>(kDays[p.month - 1] + (p.month == 2 && isLeapYear(p.year) ? 1 : 0));
@@ -142,6 +146,32 @@ bool isTextChanged(QplForm* form, int16_t item, const ShownText& shown) {
     char text[sizeof shown.text];
     readItemText(form, item, text, sizeof text);
     return std::strcmp(text, shown.text) != 0;
+}
+
+void keepShownFields(QplForm* form, const int16_t* items, ShownFields* shown) {
+    shown->count = 0;
+    for (; *items >= 0 && shown->count < ShownFields::kMost; ++items, ++shown->count) {
+        shown->items[shown->count] = *items;
+        keepShownText(form, *items, &shown->texts[shown->count]);
+    }
+}
+
+bool isFieldChanged(QplForm* form, const ShownFields& shown, int16_t item) {
+    for (int16_t k = 0; k < shown.count; ++k)
+        if (shown.items[k] == item) return isTextChanged(form, item, shown.texts[k]);
+    return true;
+}
+
+double readChangedNumber(QplForm* form, const ShownFields& shown, int16_t item, double stored) {
+    return isFieldChanged(form, shown, item) ? readFiniteNumber(form, item, stored) : stored;
+}
+
+double readChangedLength(QplForm* form, const ShownFields& shown, int16_t item, QplWindow* window, double stored) {
+    return isFieldChanged(form, shown, item) ? readFiniteLength(form, item, window, stored) : stored;
+}
+
+int32_t readChangedInt(QplForm* form, const ShownFields& shown, int16_t item, int32_t stored) {
+    return isFieldChanged(form, shown, item) ? getFormItemInt(form, item) : stored;
 }
 
 int16_t tenthsOfDegree(double degrees) {

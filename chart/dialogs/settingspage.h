@@ -73,3 +73,26 @@ struct ShownText {
 };
 void keepShownText(QplForm* form, int16_t item, ShownText* shown);
 bool isTextChanged(QplForm* form, int16_t item, const ShownText& shown);
+
+// The texts of a page's value fields as they showed when it opened, kept
+// for a list of items. Every page reads its values through the readers
+// below: a field whose text the user did not change gives back the stored
+// value, so that OK alone keeps every value as it was (1013.25 shown as
+// "1013.2", 1 cm shown in inches, a date shown without its time of day).
+struct ShownFields {
+    static constexpr int kMost = 16;
+    int16_t count;
+    int16_t items[kMost];
+    ShownText texts[kMost];
+};
+// Keeps the texts of the items of the list (ended by a negative id); items
+// past kMost are not kept.
+void keepShownFields(QplForm* form, const int16_t* items, ShownFields* shown);
+// Whether the item's text differs from the one kept; an item not kept
+// counts as changed.
+bool isFieldChanged(QplForm* form, const ShownFields& shown, int16_t item);
+// The stored value unless the item's text changed; then readFiniteNumber,
+// readFiniteLength or getFormItemInt of the item.
+double readChangedNumber(QplForm* form, const ShownFields& shown, int16_t item, double stored);
+double readChangedLength(QplForm* form, const ShownFields& shown, int16_t item, QplWindow* window, double stored);
+int32_t readChangedInt(QplForm* form, const ShownFields& shown, int16_t item, int32_t stored);

@@ -42,12 +42,19 @@ void showItems(QplForm* form, QplWindow* window, const Chart* chart, const Chart
     setFormItemChecked(form, si::axesSpokes, flag(!has(chart->stateFlags, kPlainSpokes)));
 }
 
-void readValues(QplForm* form, QplWindow* window, Special5Change* r) {
-    const double outer = readFiniteLength(form, si::outer, window, 2 * r->outerLength) / 2;
-    r->outerLength = std::max(outer, kLeastOuter);
-    const double inner = readFiniteLength(form, si::inner, window, 2 * r->innerLength) / 2;
-    r->innerLength = std::min(inner, kMostInnerShare * r->outerLength);
-    r->startAngle = tenthsOfDegree(readFiniteNumber(form, si::startAngle, r->startAngle / 10.0));
+// The values show to the digits of kFormat: each is read back only when its
+// text changed, and the lengths keep their limits when one of them did.
+constexpr int16_t kValueItems[] = {si::outer, si::inner, si::startAngle, -1};
+
+void readValues(QplForm* form, QplWindow* window, const ShownFields& shown, Special5Change* r) {
+    if (isFieldChanged(form, shown, si::outer) || isFieldChanged(form, shown, si::inner)) {
+        const double outer = readChangedLength(form, shown, si::outer, window, 2 * r->outerLength) / 2;
+        r->outerLength = std::max(outer, kLeastOuter);
+        const double inner = readChangedLength(form, shown, si::inner, window, 2 * r->innerLength) / 2;
+        r->innerLength = std::min(inner, kMostInnerShare * r->outerLength);
+    }
+    if (isFieldChanged(form, shown, si::startAngle))
+        r->startAngle = tenthsOfDegree(readFiniteNumber(form, si::startAngle, r->startAngle / 10.0));
     setBit(&r->status, kPercentMode, checked(form, si::percent));
     setBit(&r->status, kShowScale, checked(form, si::scale));
     setBit(&r->status, kPlainSpokes, !checked(form, si::axesSpokes));
@@ -94,6 +101,8 @@ int16_t editSpecial5Settings(QplWindow* window, Chart* chart, int16_t curveId) {
                           index))
         return 0;
     showItems(&form, window, chart, *curve);
+    ShownFields shown{};
+    keepShownFields(&form, kValueItems, &shown);
     if (runForm(&form, si::ok) != si::ok) {
         closeForm(&form);
         return 0;
@@ -106,7 +115,7 @@ int16_t editSpecial5Settings(QplWindow* window, Chart* chart, int16_t curveId) {
         closeForm(&form);
         return 0;
     }
-    readValues(&form, window, &change);
+    readValues(&form, window, shown, &change);
     ChartCurve* edited = workingCurve(&change.head.curves);
     setBit(&edited->options5, kSortStars, checked(&form, si::sorted));
     closeForm(&form);

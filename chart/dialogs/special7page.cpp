@@ -37,11 +37,17 @@ void showItems(QplForm* form, const Chart* chart, const ChartCurve& curve) {
     setFormItemNumber(form, si::startAngle, "%.1f", chart->renderOption / 10.0);
 }
 
-void readValues(QplForm* form, Special7Change* r) {
-    r->startAngle = tenthsOfDegree(readFiniteNumber(form, si::startAngle, r->startAngle / 10.0));
+// The angle and the count are read back only when their text changed.
+constexpr int16_t kValueItems[] = {si::startAngle, si::count, -1};
+
+void readValues(QplForm* form, const ShownFields& shown, Special7Change* r) {
+    if (isFieldChanged(form, shown, si::startAngle))
+        r->startAngle = tenthsOfDegree(readFiniteNumber(form, si::startAngle, r->startAngle / 10.0));
     r->radialAxis = flag(checked(form, si::radialAxis));
-    const int32_t count = getFormItemInt(form, si::count);
-    r->specialCount = static_cast<int16_t>(count > 1 ? std::min<int32_t>(count, INT16_MAX) : 1);
+    if (isFieldChanged(form, shown, si::count)) {
+        const int32_t count = getFormItemInt(form, si::count);
+        r->specialCount = static_cast<int16_t>(count > 1 ? std::min<int32_t>(count, INT16_MAX) : 1);
+    }
     r->axial = flag(checked(form, si::axial));
     r->direction = checked(form, si::clockwise) ? -1 : 1;
     readAngleUnit(form, kUnitItems, &r->specialStyle);
@@ -89,6 +95,8 @@ int16_t editSpecial7Settings(QplWindow* window, Chart* chart, int16_t curveId) {
     if (!openSettingsPage(&form, kTemplate, nullptr, kHelpPanel, ids::analysis::kindRose, chart, nullptr, -1, index))
         return 0;
     showItems(&form, chart, *curve);
+    ShownFields shown{};
+    keepShownFields(&form, kValueItems, &shown);
     if (runForm(&form, si::ok) != si::ok) {
         closeForm(&form);
         return 0;
@@ -99,7 +107,7 @@ int16_t editSpecial7Settings(QplWindow* window, Chart* chart, int16_t curveId) {
         closeForm(&form);
         return 0;
     }
-    readValues(&form, &change);
+    readValues(&form, shown, &change);
     const bool filled = checked(&form, si::filled);
     ChartCurve* edited = workingCurve(&change.head.curves);
     setBit(&edited->options, co::fillToBaseline, filled);

@@ -72,6 +72,11 @@ struct SurfaceNotebook {
     bool templateOnly = false;
     bool reversed = false;
     LevelEndStyles opening{}; // the end styles at opening
+    // The lengths of the options page as shown, and the values behind them
+    // (hachure spacing, hachure length, spacing): a text left as shown keeps
+    // its value.
+    ShownFields shownLengths{};
+    double openingLengths[3]{};
 };
 
 // Global: the notebook that runs now, and the page last shown in each.
@@ -235,6 +240,11 @@ void setUpOptionsPage(SurfaceNotebook* n, const ChartCurve* curve) {
     showLengthItem(n, oi::hachureSpacing, curve->shapeValues[cf::smoothingParameter]);
     showLengthItem(n, oi::hachureLength, curve->shapeValues[kAuxLength2]);
     showLengthItem(n, oi::spacing, curve->shapeValues[cf::barStylePercent]);
+    const int16_t lengths[] = {oi::hachureSpacing, oi::hachureLength, oi::spacing, -1};
+    keepShownFields(p, lengths, &n->shownLengths);
+    n->openingLengths[0] = curve->shapeValues[cf::smoothingParameter];
+    n->openingLengths[1] = curve->shapeValues[kAuxLength2];
+    n->openingLengths[2] = curve->shapeValues[cf::barStylePercent];
     for (int16_t item : {oi::spacing, oi::spacingLabel, oi::spacingUnit}) enableFormItem(p, item, flag(!depth));
     setFormItemChecked(p, oi::lastLevelOpen, o.lastSlotFlag);
     enableFormItem(p, oi::lastLevelOpen, flag(has(chart->stateFlags, kLastLevelOption) && !depth));
@@ -349,8 +359,12 @@ int16_t levelCountOf(QplForm* page) {
     return static_cast<int16_t>(count < 2 ? 1 : std::min<int32_t>(count, 32767));
 }
 
-double lengthAtLeast(SurfaceNotebook* n, int16_t item, double least, double fallback) {
-    const double cm = readFiniteLength(&n->secondPage, item, n->window, fallback);
+// The length of the item, at least `least`: the value shown, unrounded,
+// when its text was left as it was.
+double lengthAtLeast(SurfaceNotebook* n, int16_t item, double least, double opening) {
+    const double cm = isFieldChanged(&n->secondPage, n->shownLengths, item)
+                          ? readFiniteLength(&n->secondPage, item, n->window, 0)
+                          : opening;
     return cm > least ? cm : least;
 }
 
@@ -359,10 +373,11 @@ void readOptionsPage(SurfaceNotebook* n, SurfaceChange* r, ChartCurve* edited) {
     setBit(&edited->options5, kLastSlotFlag, n->options.lastSlotFlag != 0);
     setBit(&edited->options5, kHachures, checked(p, oi::hachures));
     if (has(edited->options5, kHachures)) {
-        edited->shapeValues[cf::smoothingParameter] = lengthAtLeast(n, oi::hachureSpacing, kLeastSpacing, 0);
-        edited->shapeValues[kAuxLength2] = lengthAtLeast(n, oi::hachureLength, kLeastLength, 0);
+        edited->shapeValues[cf::smoothingParameter] =
+            lengthAtLeast(n, oi::hachureSpacing, kLeastSpacing, n->openingLengths[0]);
+        edited->shapeValues[kAuxLength2] = lengthAtLeast(n, oi::hachureLength, kLeastLength, n->openingLengths[1]);
     }
-    edited->shapeValues[cf::barStylePercent] = lengthAtLeast(n, oi::spacing, kLeastLength, 0);
+    edited->shapeValues[cf::barStylePercent] = lengthAtLeast(n, oi::spacing, kLeastLength, n->openingLengths[2]);
     setBit(&edited->options, kSmoothed, checked(p, oi::smoothed));
     setBit(&r->chartStatus, kLevelLines, checked(p, oi::levelLines));
     setBit(&r->chartStatus, kColourRamp, checked(p, oi::colourRamp));

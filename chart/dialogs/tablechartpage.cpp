@@ -153,10 +153,8 @@ void setUpItems(QplForm* form, TablePageState* p, int16_t curveId) {
 }
 
 void editFill(QplForm* form, TablePageState* p, FillStyleEntry* fill, int16_t item) {
-    GraphDocument* d = p->window ? graphDocumentOf(p->window) : nullptr;
-    int16_t model = d ? d->colourModel : 0;
-    if (!editFillPattern(&model, d ? d->unit : 0, fill, kAllFillKinds)) return;
-    if (d) d->colourModel = model;
+    const GraphDocument* d = documentOf(p->window);
+    if (!editFillPattern(&p->colourModel, d ? d->unit : 0, fill, kAllFillKinds)) return;
     redrawFormItem(form, item);
 }
 
@@ -332,8 +330,7 @@ int16_t tablePageItemChanged(QplForm* form, int16_t item) {
         case ti::fillsOn: p->fillsOn = flag(checked(form, ti::fillsOn)); break;
         case ti::alignOn: p->alignOn = flag(checked(form, ti::alignOn)); break;
         case ti::textStyle: {
-            const GraphDocument* d = documentOf(p->window);
-            ColourModelPair model{d ? d->colourModel : int16_t{0}, 1};
+            ColourModelPair model{p->colourModel, 1};
             if (editTextStyleFont(&model, &p->font)) p->fontChanged = 1;
             result = -1;
             break;
@@ -394,6 +391,8 @@ int16_t editTableChartSettings(QplWindow* window, Chart* chart, int16_t curveId)
     p.columnCount = countShownColumns(chart) + ((flags & tb::headerColumn) ? 1 : 0);
     p.rowCount = chart->dataStore.rows + ((flags & tb::headerRow) ? 1 : 0);
     p.lastNumber = t.word;
+    const GraphDocument* document = documentOf(window);
+    p.colourModel = document ? document->colourModel : int16_t{0};
     QplForm form{};
     if (!openSettingsPage(&form, kTemplate, tablePageItemChanged, kHelpPanel, ids::analysis::kindTable, chart, curve,
                           curve->yColumn, p.index))
@@ -430,6 +429,7 @@ int16_t editTableChartSettings(QplWindow* window, Chart* chart, int16_t curveId)
     writeColumn(&form, &p, edited);
     writeLayout(&form, &p, &change, edited, all);
     closeForm(&form);
+    if (GraphDocument* d = window ? graphDocumentOf(window) : nullptr) d->colourModel = p.colourModel;
     if (all) {
         for (int16_t n = 2; n < kChartSlotCount; ++n) {
             ChartCurve* slot = workingSlot(&change.head.curves, n);

@@ -57,6 +57,9 @@ struct TablePageState {
     int16_t single, live, widthActive, totalActive, widthChanged;
     int16_t lastItem;
     int16_t lastNumber;
+    // The colour model the fill and font dialogs show, the document's at
+    // opening; the document takes the one chosen last only on OK.
+    int16_t colourModel;
 };
 
 // 1 when the chart changed, 0 when cancelled.

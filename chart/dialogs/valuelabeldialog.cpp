@@ -10,6 +10,7 @@
 #include "chart/dialogs/numberforms.h"
 #include "chart/dialogs/panelcaption.h"
 #include "chart/dialogs/partdispatch.h"
+#include "chart/dialogs/settingspage.h"
 #include "chart/layout/valuelabel.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartpartids.h"
@@ -186,7 +187,7 @@ void showValues(QplForm* form, const LabelForm& d, const ChartCurve& c, int16_t 
 }
 
 // The flag word the items give, over the curve's other bits.
-uint32_t readFlags(QplForm* form, uint32_t before, int16_t* spread) {
+uint32_t readFlags(QplForm* form, const ShownFields& shown, uint32_t before, int16_t* spread) {
     uint32_t flags = before & ~kEditedBits;
     if (!checked(form, vi::none)) {
         uint32_t position = vb::halfWay;
@@ -197,7 +198,8 @@ uint32_t readFlags(QplForm* form, uint32_t before, int16_t* spread) {
             }
         flags |= vb::shown | position;
         if (checked(form, vi::fitsOnly) && (position == vb::halfWay || position == vb::below)) flags |= vb::fitsOnly;
-        *spread = static_cast<int16_t>(std::clamp(getFormItemInt(form, vi::spread), 0, int32_t{INT16_MAX}));
+        *spread =
+            static_cast<int16_t>(std::clamp(readChangedInt(form, shown, vi::spread, *spread), 0, int32_t{INT16_MAX}));
     }
     if (checked(form, vi::rowName)) flags |= vb::rowName;
     if (checked(form, vi::value) || !checked(form, vi::rowName)) flags |= vb::value;
@@ -262,6 +264,11 @@ int16_t editValueLabels(QplWindow* window, Chart* chart, int16_t curveId) {
                  makePanelCaption(ids::analysis::valueLabelsTitle, curveName(chart, curve, index), index).c_str());
     showValues(&form, d, *curve, index);
     updateEnabling(&form, d);
+    // The distance shows to three digits in the current unit, the angle in
+    // whole degrees: each is read back only when its text changed.
+    const int16_t values[] = {vi::distance, vi::angle, vi::spread, -1};
+    ShownFields shown{};
+    keepShownFields(&form, values, &shown);
     const int16_t result = runForm(&form, vi::ok);
     if (result != vi::ok) {
         closeForm(&form);
@@ -282,15 +289,17 @@ int16_t editValueLabels(QplWindow* window, Chart* chart, int16_t curveId) {
     const bool legendTexts = (chart->kindFlags & kLegendTexts) != 0;
     const bool formatChanged = numberFormatChanged(edited->valueLabels, d.style);
     bool ok = copyTextStyle(&edited->valueLabels, &d.style) != 0;
-    edited->labelAngle = readAngle(&form);
+    if (isFieldChanged(&form, shown, vi::angle)) edited->labelAngle = readAngle(&form);
     int16_t spread = edited->labelSkip;
-    edited->options3 = readFlags(&form, edited->options3, &spread);
+    edited->options3 = readFlags(&form, shown, edited->options3, &spread);
     edited->labelSkip = spread;
     if (edited->options3 & vb::curveColour)
         edited->valueLabels.style.flags = static_cast<int16_t>(edited->valueLabels.style.flags | kColourOverride);
     GraphDocument* doc = graphDocumentOf(window);
-    const double distance = getFormItemNumber(&form, vi::distance);
-    edited->labelOffset = cmToUnits(doc ? currentUnitToCm(doc, distance) : distance);
+    if (isFieldChanged(&form, shown, vi::distance)) {
+        const double distance = getFormItemNumber(&form, vi::distance);
+        edited->labelOffset = cmToUnits(doc ? currentUnitToCm(doc, distance) : distance);
+    }
     closeForm(&form);
     freeTextStyle(&d.style);
     if (all) {

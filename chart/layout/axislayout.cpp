@@ -565,6 +565,61 @@ void drawAxisBreak(Chart* chart, const ChartAxis* axis, int16_t vertical) {
     }
 }
 
+namespace {
+
+// The labels of both tick kinds moved into line with the ticks drawn since
+// primitive `first`; the frame keeps the widest label's extent.
+void alignAxisLabels(AxisFrame& f, const TickKind& major, const TickKind& minor, int32_t first, bool measuring) {
+    Chart* chart = f.chart;
+    ChartAxis* axis = f.axis;
+    const int16_t n = f.n;
+    const int32_t last = measuring ? 0 : countRecords(chart->primitives, 0);
+    setElementId(chart, n, 0);
+    int32_t extent = 0;
+    if (axis->labels2.style.flags & kLabelsOn) {
+        const auto id = static_cast<int16_t>(getElementGroupBase(10) + n);
+        if (f.vertical)
+            alignLabelsAlongY(chart, axis, axis->labels2, id, first, last, f.across + minor.labelDistance, &extent);
+        else
+            alignLabelsAlongX(chart, axis, axis->labels2, id, first, last, f.across + minor.labelDistance, &extent);
+        f.largestExtent = std::max(f.largestExtent, extent);
+    }
+    {
+        const auto id = static_cast<int16_t>(getElementGroupBase(9) + n);
+        extent = 0;
+        if (f.vertical)
+            alignLabelsAlongY(chart, axis, axis->labels, id, first, last, f.across + major.labelDistance, &extent);
+        else
+            alignLabelsAlongX(chart, axis, axis->labels, id, first, last, f.across + major.labelDistance, &extent);
+        f.largestExtent = std::max(f.largestExtent, extent);
+    }
+}
+
+// The parts of the axis that were drawn (grids, ticks with their labels,
+// the depth wall) registered as elements of the axis.
+void registerAxisParts(const AxisFrame& f, const TickKind& major, const TickKind& minor) {
+    Chart* chart = f.chart;
+    ChartAxis* axis = f.axis;
+    const int16_t n = f.n;
+    const bool majorLabels = (axis->labels.style.flags & kLabelsOn) != 0;
+    const bool minorLabels = (axis->labels2.style.flags & kLabelsOn) != 0;
+    if (major.drewGrid && axis->tickSets[0].line.width > 0) registerPart(chart, axis, n, 1, 0x204);
+    if (minor.drewGrid && axis->tickSets[1].line.width > 0) registerPart(chart, axis, n, 8, 0x204);
+    const bool majorPart = major.emittedMark || major.emittedLabel;
+    if (majorPart &&
+        ((axis->tickLength != 0 && axis->tickLine.width > 0) || (majorLabels && !(axis->flags & kNoMajorTicks))))
+        registerPart(chart, axis, n, 9, 0x205);
+    const bool minorPart = minor.emittedMark || minor.emittedLabel;
+    if (minorPart && ((axis->minorTickLength != 0 && axis->minorTickLine.width > 0) ||
+                      (minorLabels && !(axis->flags & kNoMinorTicks))))
+        registerPart(chart, axis, n, 10, 0x205);
+    if ((chart->kindFlags & kWithDepth) && !(chart->stateFlags & chartstate::turned) && f.vertical &&
+        (axis->flags & kDepthWall))
+        registerPart(chart, axis, n, 4, 0x214);
+}
+
+} // namespace
+
 int16_t drawAxis(int16_t orientation, ChartAxis* axis, int16_t axisNumber, Chart* chart, int16_t depthPass) {
     const int16_t n = axisNumber;
     double* farCorner = farCornerOf(chart, axis, n);
@@ -655,44 +710,11 @@ int16_t drawAxis(int16_t orientation, ChartAxis* axis, int16_t axisNumber, Chart
     storePositions(chart, minor);
     if (!ticksDone) return 0;
 
-    const int32_t last = measuring ? 0 : countRecords(chart->primitives, 0);
-    setElementId(chart, n, 0);
-    int32_t extent = 0;
-    if (axis->labels2.style.flags & kLabelsOn) {
-        const auto id = static_cast<int16_t>(getElementGroupBase(10) + n);
-        if (f.vertical)
-            alignLabelsAlongY(chart, axis, axis->labels2, id, first, last, f.across + minor.labelDistance, &extent);
-        else
-            alignLabelsAlongX(chart, axis, axis->labels2, id, first, last, f.across + minor.labelDistance, &extent);
-        f.largestExtent = std::max(f.largestExtent, extent);
-    }
-    {
-        const auto id = static_cast<int16_t>(getElementGroupBase(9) + n);
-        extent = 0;
-        if (f.vertical)
-            alignLabelsAlongY(chart, axis, axis->labels, id, first, last, f.across + major.labelDistance, &extent);
-        else
-            alignLabelsAlongX(chart, axis, axis->labels, id, first, last, f.across + major.labelDistance, &extent);
-        f.largestExtent = std::max(f.largestExtent, extent);
-    }
+    alignAxisLabels(f, major, minor, first, measuring);
 
     if ((guard.entryFlags() & kMirrored) && orientation == kFlatPass) drawMirroredCopy(f);
 
-    const bool majorLabels = (axis->labels.style.flags & kLabelsOn) != 0;
-    const bool minorLabels = (axis->labels2.style.flags & kLabelsOn) != 0;
-    if (major.drewGrid && axis->tickSets[0].line.width > 0) registerPart(chart, axis, n, 1, 0x204);
-    if (minor.drewGrid && axis->tickSets[1].line.width > 0) registerPart(chart, axis, n, 8, 0x204);
-    const bool majorPart = major.emittedMark || major.emittedLabel;
-    if (majorPart &&
-        ((axis->tickLength != 0 && axis->tickLine.width > 0) || (majorLabels && !(axis->flags & kNoMajorTicks))))
-        registerPart(chart, axis, n, 9, 0x205);
-    const bool minorPart = minor.emittedMark || minor.emittedLabel;
-    if (minorPart && ((axis->minorTickLength != 0 && axis->minorTickLine.width > 0) ||
-                      (minorLabels && !(axis->flags & kNoMinorTicks))))
-        registerPart(chart, axis, n, 10, 0x205);
-    if ((chart->kindFlags & kWithDepth) && !(chart->stateFlags & chartstate::turned) && f.vertical &&
-        (axis->flags & kDepthWall))
-        registerPart(chart, axis, n, 4, 0x214);
+    registerAxisParts(f, major, minor);
 
     int16_t titles = orientation <= 100 && !(chart->kindFlags & (kNoTitles | kNoTitles2)) &&
                      !(orientation == 90 && (guard.entryFlags() & kMirrored));

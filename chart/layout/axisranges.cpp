@@ -600,34 +600,52 @@ int16_t computeCountAxisRange(Chart* chart, ChartAxis* axis, int16_t valueClass,
     return 1;
 }
 
-int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t rescaleX, int16_t rescaleY,
-                          AxisTitleFromColumn setTitle) {
-    ChartAxis* axes = chart->axes;
-    ChartAxis& bottom = axes[0];
-    ChartAxis& topX = axes[1];
-    ChartAxis& left = axes[3];
-    ChartAxis& right = axes[4];
-    ChartAxis& z = axes[19];
-    const uint32_t lf = chart->layoutFlags;
-    const bool turned = (chart->stateFlags & chartstate::turned) != 0;
-    const bool again = recomputing(chart);
-    const int16_t alignment = turned ? 4 : 2;
+namespace {
+
+// What the steps of computeAxisRanges share: the chart and its column
+// counts, the rescale requests of each axis and what the steps decide.
+// Lives on computeAxisRanges's stack; result is what the routine returns when
+// a step ends it early.
+struct RangesPass {
+    Chart* chart;
+    const ColumnTypeCounts* counts;
+    int16_t rescaleX;
+    int16_t rescaleY;
+    AxisTitleFromColumn setTitle;
+    bool turned;
+    bool again;      // a computation of the same chart again
+    double xDefault; // the default lengths of the two directions
+    double yDefault;
+    uint32_t flags = 0; // layoutFlags once the bars are placed
+    bool countAxes = false;
+    bool profile = false;
     bool failed = false;
+    int16_t rescaleLeft = 0;
+    int16_t rescaleRight = 0;
+    int16_t rescaleBottom = 0;
+    int16_t rescaleTop = 0;
+    int16_t result = 0;
+};
 
-    // 1. The default lengths of the two directions.
-    const double xDefault = std::max(getAxisChainOffset(axes, &bottom), getAxisChainOffset(axes, &topX));
-    const double yDefault = std::max(getAxisChainOffset(axes, &left), getAxisChainOffset(axes, &right));
-
-    // 2. Bars side by side stand along the bottom axis.
+// 2. Bars side by side stand along the bottom axis.
+void placeBarsOnBottomAxis(RangesPass& p) {
+    Chart* chart = p.chart;
+    const uint32_t lf = p.chart->layoutFlags;
     if ((lf & layoutflag::bars) && !(lf & layoutflag::stackedBars)) {
         chart->bottomXInUse = 1;
         chart->topXInUse = 0;
         chart->layoutFlags |= layoutflag::rowNumbers;
     }
-    const uint32_t flags = chart->layoutFlags;
-    const bool countAxes = (flags & (layoutflag::columnsAsValues | layoutflag::columnsAsValues2)) != 0;
+}
 
-    // 3. A new depth axis.
+// 3. A new depth axis; 4. the axes not in use.
+void setUpDepthAndUnusedAxes(RangesPass& p) {
+    Chart* chart = p.chart;
+    ChartAxis& bottom = p.chart->axes[0];
+    ChartAxis& topX = p.chart->axes[1];
+    ChartAxis& left = p.chart->axes[3];
+    ChartAxis& right = p.chart->axes[4];
+    ChartAxis& z = p.chart->axes[19];
     if (chart->zInUse && z.placement == 0) {
         z.placement = 20;
         z.tickSets[0].flags &= ~kGridSetOn;
@@ -638,17 +656,38 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
     if (!chart->rightYInUse) resetMarkedAxes(chart, &right);
     if (!chart->bottomXInUse) resetMarkedAxes(chart, &bottom);
     if (!chart->topXInUse) resetMarkedAxes(chart, &topX);
+}
 
-    // 5. Profile charts: one Y axis per curve, stacked up the page.
-    const bool profile = (chart->kindFlags & kProfileKind) != 0;
-    int16_t rescaleLeft = rescaleY;
+// 5. Profile charts: one Y axis per curve, stacked up the page.
+bool takeProfileAxes(RangesPass& p) {
+    Chart* chart = p.chart;
+    const int16_t rescaleY = p.rescaleY;
+    AxisTitleFromColumn setTitle = p.setTitle;
+    ChartAxis& left = p.chart->axes[3];
+    bool& profile = p.profile;
+    int16_t& rescaleLeft = p.rescaleLeft;
+    profile = (chart->kindFlags & kProfileKind) != 0;
+    rescaleLeft = rescaleY;
     if (profile) {
         if (left.placement == 0) rescaleLeft = 1;
         takeProfileTitles(chart, setTitle, rescaleLeft);
-        if (left.placement == 0 && !layOutProfileAxes(chart)) return 1; // the error bit tells
+        if (left.placement == 0 && !layOutProfileAxes(chart)) {
+            p.result = 1; // the error bit tells
+            return false;
+        }
     }
+    return true;
+}
 
-    // 6. A new left Y axis.
+// 6. A new left Y axis; 7. its value mode.
+void setUpLeftAxis(RangesPass& p) {
+    Chart* chart = p.chart;
+    ChartAxis& left = p.chart->axes[3];
+    const bool turned = p.turned;
+    const int16_t alignment = p.turned ? 4 : 2;
+    const double yDefault = p.yDefault;
+    bool& profile = p.profile;
+    int16_t& rescaleLeft = p.rescaleLeft;
     if (chart->leftYInUse && left.placement == 0 && !profile) {
         left.placement = 4;
         rescaleLeft = 1;
@@ -668,8 +707,18 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
     }
     // 7.
     left.valueMode = chart->layoutMode;
-    // 8. A new right Y axis.
-    int16_t rescaleRight = rescaleY;
+}
+
+// 8. A new right Y axis.
+void setUpRightAxis(RangesPass& p) {
+    Chart* chart = p.chart;
+    const int16_t rescaleY = p.rescaleY;
+    ChartAxis& right = p.chart->axes[4];
+    const bool turned = p.turned;
+    const int16_t alignment = p.turned ? 4 : 2;
+    const double yDefault = p.yDefault;
+    int16_t& rescaleRight = p.rescaleRight;
+    rescaleRight = rescaleY;
     if (chart->rightYInUse && right.placement == 0) {
         right.placement = 5;
         rescaleRight = 1;
@@ -681,14 +730,29 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
         right.labels.style.charStyle.alignment = alignment;
         right.labels2.style.charStyle.alignment = alignment;
     }
-    // 9. Left Y range.
+}
+
+// 9. and 10. The left and right Y ranges.
+bool rangeYAxes(RangesPass& p) {
+    Chart* chart = p.chart;
+    const ColumnTypeCounts* counts = p.counts;
+    AxisTitleFromColumn setTitle = p.setTitle;
+    ChartAxis& left = p.chart->axes[3];
+    ChartAxis& right = p.chart->axes[4];
+    const bool again = p.again;
+    bool& failed = p.failed;
+    const uint32_t flags = p.flags;
+    const bool countAxes = p.countAxes;
+    bool& profile = p.profile;
+    int16_t& rescaleLeft = p.rescaleLeft;
+    int16_t& rescaleRight = p.rescaleRight;
     const bool newlySpectrum = (chart->kindFlags & kNewSpectrum) && !(chart->previousKindFlags & kNewSpectrum);
     if (chart->leftYInUse && !profile && !countAxes && !newlySpectrum)
         takeTitle(chart, &left, setTitle, kTypeY, rescaleLeft);
     if (chart->rightYInUse && ((flags & layoutflag::stacked) || !countAxes))
         takeTitle(chart, &right, setTitle, kTypeRightY, rescaleRight);
     if (chart->leftYInUse && profile) {
-        if (!rangeProfileAxes(chart, rescaleLeft)) return 0;
+        if (!rangeProfileAxes(chart, rescaleLeft)) return false;
     } else if (chart->leftYInUse && (rescaleLeft || again)) {
         if (countAxes)
             computeCountAxisRange(chart, &left, 1, rescaleLeft, setTitle);
@@ -708,7 +772,20 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
             computeCountAxisRange(chart, &right, 0, rescaleRight, setTitle);
         }
     }
-    // 11. The depth axes.
+    return true;
+}
+
+// 11. The depth axes.
+bool rangeDepthAxes(RangesPass& p) {
+    Chart* chart = p.chart;
+    const ColumnTypeCounts* counts = p.counts;
+    const int16_t rescaleY = p.rescaleY;
+    AxisTitleFromColumn setTitle = p.setTitle;
+    ChartAxis* axes = p.chart->axes;
+    ChartAxis& z = p.chart->axes[19];
+    const bool again = p.again;
+    bool& failed = p.failed;
+    const uint32_t flags = p.flags;
     if (chart->kindFlags & kTwoDepthAxes) {
         ChartAxis& z2 = axes[20];
         int16_t rescale = (chart->stateFlags & chartstate::rescaleZ) ? 1 : 0;
@@ -725,7 +802,7 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
                     const ChartCurve& c = curveSlot(chart, n);
                     if (c.zColumn > 1) widenByColumn(chart, &z2, columnType(chart, c.zColumn), c.zColumn);
                 }
-                if (!hasDataRange(&z2)) return 0;
+                if (!hasDataRange(&z2)) return false;
                 if (rescale) takeDataRangeAsLimits(&z2);
             }
             if (z2.scaleTransform != 0 && (z2.minimum <= 0 || z2.maximum <= 0)) z2.scaleTransform = 0;
@@ -742,7 +819,7 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
         } else {
             takeTitle(chart, &z, setTitle, kTypeZ, rescaleY);
         }
-        if (failed) return 0;
+        if (failed) return false;
         if (rescaleY) {
             int32_t count = 0;
             collectAxisDateFormats(chart, &z, kTypeZ, &count);
@@ -757,11 +834,19 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
             if (rescaleY) mergeXDateFormats(chart, &z);
         }
     }
-    // 12.
-    if (failed) return 0;
+    return true;
+}
 
-    // 13. A new bottom X axis.
-    int16_t rescaleBottom = rescaleX;
+// 13. A new bottom X axis; 14. the angle units of a polar chart.
+void setUpBottomAxis(RangesPass& p) {
+    Chart* chart = p.chart;
+    const int16_t rescaleX = p.rescaleX;
+    ChartAxis& bottom = p.chart->axes[0];
+    const int16_t alignment = p.turned ? 4 : 2;
+    const double xDefault = p.xDefault;
+    const uint32_t flags = p.flags;
+    int16_t& rescaleBottom = p.rescaleBottom;
+    rescaleBottom = rescaleX;
     if (chart->bottomXInUse && bottom.placement == 0) {
         bottom.placement = 1;
         rescaleBottom = 1;
@@ -787,8 +872,17 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
         bottom.maximum = full;
         setDataRange(&bottom, 0, full);
     }
-    // 15. A new top X axis.
-    int16_t rescaleTop = rescaleX;
+}
+
+// 15. A new top X axis.
+void setUpTopAxis(RangesPass& p) {
+    Chart* chart = p.chart;
+    const int16_t rescaleX = p.rescaleX;
+    ChartAxis& topX = p.chart->axes[1];
+    const int16_t alignment = p.turned ? 4 : 2;
+    const double xDefault = p.xDefault;
+    int16_t& rescaleTop = p.rescaleTop;
+    rescaleTop = rescaleX;
     if (chart->topXInUse && topX.placement == 0) {
         topX.placement = 2;
         rescaleTop = 1;
@@ -798,7 +892,20 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
         topX.labels.style.charStyle.alignment = alignment;
         topX.labels2.style.charStyle.alignment = alignment;
     }
-    // 16. X ranges.
+}
+
+// 16. X ranges.
+void rangeXAxes(RangesPass& p) {
+    Chart* chart = p.chart;
+    const ColumnTypeCounts* counts = p.counts;
+    AxisTitleFromColumn setTitle = p.setTitle;
+    ChartAxis& bottom = p.chart->axes[0];
+    ChartAxis& topX = p.chart->axes[1];
+    const bool again = p.again;
+    const uint32_t flags = p.flags;
+    const bool countAxes = p.countAxes;
+    int16_t& rescaleBottom = p.rescaleBottom;
+    int16_t& rescaleTop = p.rescaleTop;
     if (flags & layoutflag::rowNumbers) {
         if (rescaleBottom || again) {
             const int16_t type =
@@ -822,10 +929,19 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
             layOutAxisTitle(chart, &topX, setTitle, kTypeTopX, rescaleTop);
         }
     }
-    // 17. The X ranges handed to the curves.
+}
+
+// 17. The X ranges handed to the curves.
+void handXRangesToCurves(RangesPass& p) {
+    Chart* chart = p.chart;
+    ChartAxis* axes = p.chart->axes;
+    ChartAxis& bottom = p.chart->axes[0];
+    ChartAxis& topX = p.chart->axes[1];
+    int16_t& rescaleBottom = p.rescaleBottom;
+    int16_t& rescaleTop = p.rescaleTop;
     const bool bottomRescaled = chart->bottomXInUse && rescaleBottom;
     const bool topRescaled = chart->topXInUse && rescaleTop;
-    if (!bottomRescaled && !topRescaled) return 1;
+    if (!bottomRescaled && !topRescaled) return;
     ChartCurve& t = chart->templateCurve;
     if (bottomRescaled) {
         double low = 0, high = 0;
@@ -866,5 +982,36 @@ int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t 
         c.shapeValues[11] = c.shapeValues[7];
         c.curveWord1 = t.curveWord1;
     }
+}
+
+} // namespace
+
+int16_t computeAxisRanges(Chart* chart, const ColumnTypeCounts* counts, int16_t rescaleX, int16_t rescaleY,
+                          AxisTitleFromColumn setTitle) {
+    ChartAxis* axes = chart->axes;
+    // 1. The default lengths of the two directions.
+    RangesPass p{.chart = chart,
+                 .counts = counts,
+                 .rescaleX = rescaleX,
+                 .rescaleY = rescaleY,
+                 .setTitle = setTitle,
+                 .turned = (chart->stateFlags & chartstate::turned) != 0,
+                 .again = recomputing(chart),
+                 .xDefault = std::max(getAxisChainOffset(axes, &axes[0]), getAxisChainOffset(axes, &axes[1])),
+                 .yDefault = std::max(getAxisChainOffset(axes, &axes[3]), getAxisChainOffset(axes, &axes[4]))};
+    placeBarsOnBottomAxis(p);
+    p.flags = chart->layoutFlags;
+    p.countAxes = (p.flags & (layoutflag::columnsAsValues | layoutflag::columnsAsValues2)) != 0;
+    setUpDepthAndUnusedAxes(p);
+    if (!takeProfileAxes(p)) return p.result;
+    setUpLeftAxis(p);
+    setUpRightAxis(p);
+    if (!rangeYAxes(p) || !rangeDepthAxes(p)) return p.result;
+    // 12.
+    if (p.failed) return 0;
+    setUpBottomAxis(p);
+    setUpTopAxis(p);
+    rangeXAxes(p);
+    handXRangesToCurves(p);
     return 1;
 }

@@ -312,27 +312,46 @@ bool drawGroups(Layout& l, int32_t row, const ChartTextStyle& style, int32_t* ex
     return true;
 }
 
-} // namespace
+// What the steps of drawCategoryAxis share: the layout of the classes, the
+// depth origin set aside for the depth axis, the row of the labels and the
+// distances the title keeps from the axis.
+struct CategoryAxisPass {
+    CategoryAxisGuard& guard;
+    double* corner;
+    bool measuring;
+    int32_t first;         // first primitive of the axis
+    double depthOrigin[3]; // origin and offset before the depth axis turned
+    Layout l{};            // the classes and their labels
+    const FillStyleEntry* partFill = nullptr;
+    int32_t X0 = 0, Y0 = 0; // origin in drawing units
+    int32_t lambda = 0;     // length in drawing units
+    bool positive = false;  // labels on the positive side
+    int32_t row = 0;        // the row of the class labels
+    int32_t titleDistance = 0;
+    int32_t labelExtent = 0;
+    bool labelsOn = false;     // the class labels are on
+    bool emittedLabel = false; // a class label was drawn
+};
 
-int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, const ChartAxis* crossAxis,
-                         char* const* categoryLabels, int16_t depthPass, int16_t dateCategories) {
-    const int16_t n = axisNumber;
-    if (!(axis->flags & categoryaxis::laidOut)) axis->minorStep = 1;
-    if (axis->flags & kTickList) {
-        const int16_t r = drawAxis(0, axis, n, chart, depthPass);
-        axis->flags |= categoryaxis::laidOut;
-        return r;
-    }
-    ChartLayoutWork* work = getLayoutWork(chart);
-    double* corner = work && n >= 1 && n <= kChartAxisCount ? work->farCorner[n - 1] : nullptr;
-    CategoryAxisGuard guard(chart, axis, corner);
+// The layout given up on an error; the side bits come back.
+int16_t abandonCategoryAxis(CategoryAxisPass& p) {
+    Chart* chart = p.l.chart;
+    ChartAxis* axis = p.l.axis;
+    chart->stateFlags |= chartstate::error;
     if (axis->flags & kFarSide) axis->flags ^= kTicksPositive | kLabelsPositive;
-    axis->flags |= categoryaxis::laidOut;
-    const bool measuring = (chart->stateFlags & chartstate::measuring) != 0;
-    const int32_t first = measuring ? 0 : countRecords(chart->primitives, 0) + 1;
+    return int16_t{0};
+}
+
+// The scale, and for the depth axis the turn of the chart (the first pass)
+// or its origin moved to 0 (the depth pass).
+void scaleAndTurnDepthAxis(CategoryAxisPass& p, Chart* chart, ChartAxis* axis, int16_t n, int16_t depthPass) {
+    double* corner = p.corner;
+    double(&depthOrigin)[3] = p.depthOrigin;
     computeAxisScale(axis);
 
-    double depthOrigin[3] = {axis->originX, axis->originY, axis->offset};
+    depthOrigin[0] = axis->originX;
+    depthOrigin[1] = axis->originY;
+    depthOrigin[2] = axis->offset;
     if (n == kDepthAxis && !depthPass) {
         chart->stateFlags |= chartstate::turned;
         std::swap(axis->originX, axis->originY);
@@ -344,7 +363,13 @@ int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, cons
         if (corner)
             for (int k = 0; k < 3; ++k) corner[k] -= depthOrigin[k];
     }
-    Layout l{};
+}
+
+// The classes of the axis: their labels and count, the date column of date
+// categories, the class width and the classes between the limits.
+void setUpCategoryClasses(CategoryAxisPass& p, Chart* chart, ChartAxis* axis, int16_t n, const ChartAxis* crossAxis,
+                          char* const* categoryLabels, int16_t depthPass, int16_t dateCategories) {
+    Layout& l = p.l;
     l.chart = chart;
     l.axis = axis;
     l.cross = crossAxis;
@@ -353,8 +378,8 @@ int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, cons
     l.regular = (n >= 1 && n <= 2) || isYNumber(n) || (n == kDepthAxis && depthPass);
     l.exchanged = (chart->stateFlags & chartstate::turned) != 0;
     l.grouped = (axis->flags & categoryaxis::groupedLabels) != 0;
-    l.measuring = measuring;
-    l.corner = corner;
+    l.measuring = p.measuring;
+    l.corner = p.corner;
     if (isYNumber(n)) axis->placement = 1;
 
     const ChartDataStore& store = chart->dataStore;
@@ -371,8 +396,8 @@ int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, cons
         l.count = store.columns;
     }
     setElementId(chart, n, 0);
-    const FillStyleEntry* partFill = isYNumber(n) ? &chart->plotFill : &chart->secondFill;
-    setAttributes(chart, &axis->axisLine, partFill);
+    p.partFill = isYNumber(n) ? &chart->plotFill : &chart->secondFill;
+    setAttributes(chart, &axis->axisLine, p.partFill);
 
     chooseCategoryRhythm(chart, axis);
     l.w = categoryClassWidth(axis);
@@ -382,49 +407,71 @@ int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, cons
     l.lo = static_cast<int32_t>(std::clamp(low, 1.0, double{INT32_MAX}));
     l.hi = static_cast<int32_t>(std::clamp(high, 0.0, static_cast<double>(l.count)));
     if (!std::isfinite(low) || !std::isfinite(high)) l.hi = 0;
+}
 
-    auto abandon = [&]() {
-        chart->stateFlags |= chartstate::error;
-        if (axis->flags & kFarSide) axis->flags ^= kTicksPositive | kLabelsPositive;
-        return int16_t{0};
-    };
+// The date units of automatically scaled date categories and the label
+// angle; false when a label failed.
+bool fitCategoryLabels(CategoryAxisPass& p) {
+    Layout& l = p.l;
+    ChartAxis* axis = l.axis;
+    const ChartDataStore& store = l.chart->dataStore;
     if ((axis->flags & axislabel::scaledAutomatically) && l.dateColumn > 0 && store.cells) {
         const int32_t a = std::max<int32_t>(1, l.lo), b = std::min<int32_t>(l.hi, store.rows);
         if (a <= b) fitCategoryDateUnits(axis, store.cells[a][l.dateColumn], store.cells[b][l.dateColumn]);
     }
-    if (!chooseLabelAngle(l)) return abandon();
+    return chooseLabelAngle(l);
+}
 
-    const int32_t X0 = toDrawingCoord(chart, axis->originX);
-    const int32_t Y0 = toDrawingCoord(chart, axis->originY);
-    const int32_t lambda = toDrawingCoord(chart, l.L);
-    const NumberLabelFormat& record = l.grouped ? axis->labels2 : axis->labels;
-    const int16_t labelGroup = l.grouped ? 10 : 9;
+// The origin and length in drawing units, the row of the class labels past
+// the ticks and the title's distance from the axis.
+void placeLabelRow(CategoryAxisPass& p) {
+    Layout& l = p.l;
+    Chart* chart = l.chart;
+    ChartAxis* axis = l.axis;
+    const int16_t depthPass = l.depthPass;
+    p.X0 = toDrawingCoord(chart, axis->originX);
+    p.Y0 = toDrawingCoord(chart, axis->originY);
+    p.lambda = toDrawingCoord(chart, l.L);
+    const int32_t Y0 = p.Y0;
     const int32_t T = l.grouped ? axis->minorTickLength : axis->tickLength;
     const int32_t D = l.grouped ? axis->labelDistance2 : axis->labelDistance;
-    const bool positive = (axis->flags & kLabelsPositive) != 0;
+    p.positive = (axis->flags & kLabelsPositive) != 0;
+    const bool positive = p.positive;
     int32_t allowance = std::abs(T);
     if (!depthPass && (axis->flags & kTicksPositive) && T >= 0) allowance = positive ? T : 0;
     if (depthPass && (axis->flags & kDepthWall)) allowance = std::max(axis->tickSize, T);
     if (!depthPass && T < 0) allowance = std::abs(T) / 2;
-    int32_t row =
-        positive ? ((axis->flags & kTicksPositive) || T <= 0 ? Y0 + D + allowance : Y0 + D) : Y0 - D - allowance;
-    int32_t titleDistance = D + allowance;
+    p.row = positive ? ((axis->flags & kTicksPositive) || T <= 0 ? Y0 + D + allowance : Y0 + D) : Y0 - D - allowance;
+    p.titleDistance = D + allowance;
+}
 
-    // Step 13: the class labels.
-    int32_t labelExtent = 0;
-    const bool labelsOn = (record.style.flags & kLabelsOn) != 0;
+// Step 13: the class labels, aligned along the axis; false when a label
+// failed.
+bool drawClassLabels(CategoryAxisPass& p) {
+    Layout& l = p.l;
+    Chart* chart = l.chart;
+    ChartAxis* axis = l.axis;
+    const int16_t n = l.n;
+    const bool measuring = p.measuring;
+    const bool positive = p.positive;
+    const int32_t row = p.row;
+    int32_t& labelExtent = p.labelExtent;
+    bool& emittedLabel = p.emittedLabel;
+    const NumberLabelFormat& record = l.grouped ? axis->labels2 : axis->labels;
+    const int16_t labelGroup = l.grouped ? 10 : 9;
+    p.labelsOn = (record.style.flags & kLabelsOn) != 0;
+    const bool labelsOn = p.labelsOn;
     const int16_t interval = l.grouped ? axis->labelOption2 : axis->labelOption;
     int32_t counter = 1;
-    bool emittedLabel = false;
     for (int32_t k = l.lo; labelsOn && k <= l.hi; ++k) {
         if (!isMajorCategory(k, axis)) continue;
         if (--counter > 0) continue;
         counter += interval + 1;
         if (isMarkerValue(k, axis) || !hasLabel(l, k)) continue;
         ClassLabel c;
-        if (!formatClass(l, k, c)) return abandon();
+        if (!formatClass(l, k, c)) return false;
         int32_t w = 0, h = 0;
-        if (!measure(chart, c.text, &record.style, &w, &h)) return abandon();
+        if (!measure(chart, c.text, &record.style, &w, &h)) return false;
         if (!l.regular) continue;
         const int32_t P = mapAxisValue(chart, k, axis);
         int32_t start = 0;
@@ -442,14 +489,27 @@ int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, cons
         const int32_t last = countRecords(chart->primitives, 0);
         NumberLabelFormat& aligned = l.grouped ? axis->labels2 : axis->labels;
         if (l.exchanged) {
-            guard.keepAngles();
+            p.guard.keepAngles();
             aligned.style.angle = static_cast<int16_t>(aligned.style.angle + 900);
         }
-        alignLabelsAlongX(chart, axis, aligned, labelId, first, last, row, &labelExtent);
+        alignLabelsAlongX(chart, axis, aligned, labelId, p.first, last, row, &labelExtent);
         if (l.exchanged) aligned.style.angle = static_cast<int16_t>(aligned.style.angle - 900);
     }
+    return true;
+}
 
-    // Step 15 and 16: positions (and groups).
+// Step 15 and 16: positions (and groups); false when a group label failed.
+bool placeCategoryTicks(CategoryAxisPass& p) {
+    Layout& l = p.l;
+    Chart* chart = l.chart;
+    ChartAxis* axis = l.axis;
+    const int16_t n = l.n;
+    const bool measuring = p.measuring;
+    const bool positive = p.positive;
+    const int32_t row = p.row;
+    const int32_t Y0 = p.Y0;
+    int32_t& labelExtent = p.labelExtent;
+    int32_t& titleDistance = p.titleDistance;
     if (!l.grouped) {
         fillCategoryTickPositions(chart, axis);
     } else {
@@ -465,7 +525,7 @@ int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, cons
         groupRow = positive ? groupRow + axis->labelDistance : groupRow - axis->labelDistance;
         const int32_t groupFirst = measuring ? 0 : countRecords(chart->primitives, 0) + 1;
         int32_t groupExtent = 0;
-        if (!drawGroups(l, groupRow, axis->labels.style, &groupExtent)) return abandon();
+        if (!drawGroups(l, groupRow, axis->labels.style, &groupExtent)) return false;
         titleDistance = std::max(titleDistance, std::abs(Y0 - groupRow) + groupExtent);
         if (!measuring && (axis->labels.style.flags & kLabelsOn)) {
             const int32_t last = countRecords(chart->primitives, 0);
@@ -474,8 +534,17 @@ int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, cons
         }
         labelExtent = std::max(labelExtent, groupExtent);
     }
+    return true;
+}
 
-    // Steps 17 and 18: marks, grid lines and registry entries.
+// Steps 17 and 18: marks, grid lines and registry entries.
+void drawCategoryMarks(CategoryAxisPass& p) {
+    Layout& l = p.l;
+    Chart* chart = l.chart;
+    ChartAxis* axis = l.axis;
+    const int16_t n = l.n;
+    const bool labelsOn = p.labelsOn;
+    const bool emittedLabel = p.emittedLabel;
     const std::vector<double> majorList = listOf(axis->tickSets[0].values);
     bool minorMark = false, minorGrid = false, majorMark = false, majorGrid = false;
     drawMarksAndGrid(l, 1, majorList, &minorMark, &minorGrid);
@@ -494,10 +563,19 @@ int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, cons
     if ((majorMark || (!l.grouped && emittedLabel)) &&
         ((axis->tickLength != 0 && axis->tickLine.width > 0) || (majorLabels && !(axis->flags & kNoMajorTicks))))
         registerPart(chart, axis, n, 9, 0x205);
+}
 
-    // Step 19: the axis line, the depth edge and the markers.
+// Step 19: the axis line, the depth edge and the markers.
+void drawCategoryAxisLine(CategoryAxisPass& p) {
+    Layout& l = p.l;
+    Chart* chart = l.chart;
+    ChartAxis* axis = l.axis;
+    const int16_t n = l.n;
+    const int16_t depthPass = l.depthPass;
+    const ChartAxis* crossAxis = l.cross;
+    const double* corner = p.corner;
     setElementId(chart, n, 0);
-    setAttributes(chart, &axis->axisLine, partFill);
+    setAttributes(chart, &axis->axisLine, p.partFill);
     emitLineAt(chart, axis->originX, axis->originY, axis->offset, axis->originX + l.L, axis->originY, axis->offset);
     if (corner) {
         setAttributes(chart, &axis->axisLine, &chart->secondFill);
@@ -513,12 +591,48 @@ int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, cons
     for (int16_t g = 0; g < 3; ++g)
         drawAxisMarker(chart, axis, static_cast<int16_t>(5 + g), n, F, axis->marks[g], across);
     setElementId(chart, n, 0);
+}
 
-    // Step 20: title and extents.
+// The depth axis drawn flat, given back its origin and turned into the
+// depth of the chart.
+void turnDepthAxisBack(CategoryAxisPass& p, int32_t end) {
+    Chart* chart = p.l.chart;
+    ChartAxis* axis = p.l.axis;
+    double* corner = p.corner;
+    const double(&depthOrigin)[3] = p.depthOrigin;
+    const int32_t first = p.first;
+    axis->originX = depthOrigin[0];
+    axis->originY = depthOrigin[1];
+    axis->offset = depthOrigin[2];
+    if (corner)
+        for (int k = 0; k < 3; ++k) corner[k] += depthOrigin[k];
+    if (!(chart->stateFlags & (chartstate::measuring | chartstate::error)) && end >= first) {
+        const double angles[3] = {chart->view.angles[0], chart->view.angles[1], chart->view.angles[2]};
+        chart->view.angles[0] = 0;
+        chart->view.angles[1] = std::numbers::pi / 2;
+        chart->view.angles[2] = 0;
+        rotatePrimitives3D(chart, first, end);
+        translatePrimitives3D(chart, depthOrigin[0], depthOrigin[1], depthOrigin[2], first, end);
+        std::copy(angles, angles + 3, chart->view.angles);
+    }
+}
+
+// Step 20: title and extents.
+void drawCategoryTitle(CategoryAxisPass& p) {
+    Layout& l = p.l;
+    Chart* chart = l.chart;
+    ChartAxis* axis = l.axis;
+    const int16_t n = l.n;
+    const int16_t depthPass = l.depthPass;
+    const bool measuring = p.measuring;
+    const int32_t first = p.first;
+    const int32_t X0 = p.X0, Y0 = p.Y0;
+    int32_t& labelExtent = p.labelExtent;
+    int32_t& titleDistance = p.titleDistance;
     const bool hasTitle = axis->titleText && *axis->titleText;
     if (l.regular && hasTitle) registerPart(chart, axis, n, 3, 0x201);
-    if (positive) labelExtent = titleDistance = 0;
-    int32_t titleLength = lambda;
+    if (p.positive) labelExtent = titleDistance = 0;
+    int32_t titleLength = p.lambda;
     if ((chart->stateFlags & kChainsInUse) && (axis->flags2 & kChainTitle))
         titleLength = toDrawingCoord(chart, getAxisChainOffset(chart->axes, axis));
     if (n == kDepthAxis && depthPass) {
@@ -527,20 +641,7 @@ int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, cons
             drawTitleForAxisAlongX(0, axis, -titleDistance, labelExtent, X0, Y0, titleLength, chart, depthPass);
         const int32_t end = measuring ? 0 : countRecords(chart->primitives, 0);
         if (!measuring && end >= first) accumulateAxisExtents(chart, chart->primitives, n, first, end);
-        axis->originX = depthOrigin[0];
-        axis->originY = depthOrigin[1];
-        axis->offset = depthOrigin[2];
-        if (corner)
-            for (int k = 0; k < 3; ++k) corner[k] += depthOrigin[k];
-        if (!(chart->stateFlags & (chartstate::measuring | chartstate::error)) && end >= first) {
-            const double angles[3] = {chart->view.angles[0], chart->view.angles[1], chart->view.angles[2]};
-            chart->view.angles[0] = 0;
-            chart->view.angles[1] = std::numbers::pi / 2;
-            chart->view.angles[2] = 0;
-            rotatePrimitives3D(chart, first, end);
-            translatePrimitives3D(chart, depthOrigin[0], depthOrigin[1], depthOrigin[2], first, end);
-            std::copy(angles, angles + 3, chart->view.angles);
-        }
+        turnDepthAxisBack(p, end);
     } else if (!l.exchanged) {
         setElementId(chart, n, 3);
         if (hasTitle)
@@ -557,6 +658,38 @@ int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, cons
         const int32_t end = measuring ? 0 : countRecords(chart->primitives, 0);
         if (!measuring && end >= first) accumulateAxisExtents(chart, chart->primitives, n, first, end);
     }
+}
+
+} // namespace
+
+int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, const ChartAxis* crossAxis,
+                         char* const* categoryLabels, int16_t depthPass, int16_t dateCategories) {
+    const int16_t n = axisNumber;
+    if (!(axis->flags & categoryaxis::laidOut)) axis->minorStep = 1;
+    if (axis->flags & kTickList) {
+        const int16_t r = drawAxis(0, axis, n, chart, depthPass);
+        axis->flags |= categoryaxis::laidOut;
+        return r;
+    }
+    ChartLayoutWork* work = getLayoutWork(chart);
+    double* corner = work && n >= 1 && n <= kChartAxisCount ? work->farCorner[n - 1] : nullptr;
+    CategoryAxisGuard guard(chart, axis, corner);
+    if (axis->flags & kFarSide) axis->flags ^= kTicksPositive | kLabelsPositive;
+    axis->flags |= categoryaxis::laidOut;
+    const bool measuring = (chart->stateFlags & chartstate::measuring) != 0;
+    CategoryAxisPass p{.guard = guard,
+                       .corner = corner,
+                       .measuring = measuring,
+                       .first = measuring ? 0 : countRecords(chart->primitives, 0) + 1,
+                       .depthOrigin = {}};
+    scaleAndTurnDepthAxis(p, chart, axis, n, depthPass);
+    setUpCategoryClasses(p, chart, axis, n, crossAxis, categoryLabels, depthPass, dateCategories);
+    if (!fitCategoryLabels(p)) return abandonCategoryAxis(p);
+    placeLabelRow(p);
+    if (!drawClassLabels(p) || !placeCategoryTicks(p)) return abandonCategoryAxis(p);
+    drawCategoryMarks(p);
+    drawCategoryAxisLine(p);
+    drawCategoryTitle(p);
     setElementId(chart, n, 0);
     if (axis->flags & kFarSide) axis->flags ^= kTicksPositive | kLabelsPositive;
     return 1;

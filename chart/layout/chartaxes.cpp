@@ -8,6 +8,7 @@
 #include "chart/layout/axislayout.h"
 #include "chart/layout/axisrecordguard.h"
 #include "chart/layout/axischain.h"
+#include "chart/layout/chartextents.h"
 #include "chart/layout/categoryaxis.h"
 #include "chart/layout/curvecount.h"
 #include "chart/layout/depthwalls.h"
@@ -185,6 +186,22 @@ bool drawProfileAxis(Chart* chart, ChartAxis* axis, int16_t number) {
     drawAxis(kAutomaticAngle, axis, number, chart, 0);
     axis->titleText = title;
     return drawProfileTitle(chart, axis, number);
+}
+
+// A polar chart drawn without its grid still spans the circle of its
+// radius axis around the centre: its legend and titles stand beside that
+// circle, as with the grid (without it they had no plot to stand by).
+void spanPolarCircle(Chart* chart, const ChartAxis& angle, const ChartAxis& radius) {
+    const double r = radius.length;
+    ExtentBox square = chart->plotExtent;
+    square.minX = toDrawingCoord(chart, angle.originX - r);
+    square.maxX = toDrawingCoord(chart, angle.originX + r);
+    square.minY = toDrawingCoord(chart, angle.originY - r);
+    square.maxY = toDrawingCoord(chart, angle.originY + r);
+    square.minZ = square.maxZ = 0;
+    unionExtent3D(&chart->textExtent, &square);
+    unionExtent3D(&chart->plotExtent, &square);
+    unionExtent3D(&chart->depthExtent, &square);
 }
 
 } // namespace
@@ -371,9 +388,11 @@ int16_t drawYAxes(Chart* chart) {
     }
     if (chart->leftYInUse) {
         if (bottom.valueMode & kAngleModes) {
-            if ((chart->kindFlags & kPolarGridKind) && (chart->templateCurve.options & kPolarGridOption) &&
-                !drawPolarGrid(chart))
-                return 0;
+            if ((chart->kindFlags & kPolarGridKind) && (chart->templateCurve.options & kPolarGridOption)) {
+                if (!drawPolarGrid(chart)) return 0;
+            } else {
+                spanPolarCircle(chart, bottom, left);
+            }
         } else {
             drawPlotFrame(chart, &left, 4);
             if (!drawAxis(kAutomaticAngle, &left, 4, chart, 0) && (chart->stateFlags & chartstate::error)) return 0;

@@ -33,14 +33,33 @@ void quantilePositions(int32_t n, double* positions) {
 
 // Puts the order statistics of the 0-based ranks[0..count) (ascending, each
 // in [lo, hi)) into their places of values[lo..hi): each selection splits
-// the range, and the ranks below and above it are selected in the parts.
+// the range, and the ranks below and above it are selected in the parts. A
+// rank next to the one just selected is the least (or largest) value of its
+// part: one scan, not a selection.
 void selectRanks(double* values, int32_t lo, int32_t hi, const int32_t* ranks, int count) {
     if (count == 0 || hi - lo < 2) return;
     const int middle = count / 2;
     const int32_t k = ranks[middle];
     std::nth_element(values + lo, values + k, values + hi);
-    selectRanks(values, lo, k, ranks, middle);
-    selectRanks(values, k + 1, hi, ranks + middle + 1, count - middle - 1);
+    const int32_t* below = ranks;
+    int belowCount = middle;
+    int32_t belowEnd = k;
+    if (belowCount > 0 && below[belowCount - 1] == k - 1 && k - 1 > lo) {
+        std::iter_swap(values + k - 1, std::max_element(values + lo, values + k));
+        --belowCount;
+        belowEnd = k - 1;
+    }
+    const int32_t* above = ranks + middle + 1;
+    int aboveCount = count - middle - 1;
+    int32_t aboveStart = k + 1;
+    if (aboveCount > 0 && above[0] == k + 1 && k + 2 < hi) {
+        std::iter_swap(values + k + 1, std::min_element(values + k + 1, values + hi));
+        ++above;
+        --aboveCount;
+        aboveStart = k + 2;
+    }
+    selectRanks(values, lo, belowEnd, below, belowCount);
+    selectRanks(values, aboveStart, hi, above, aboveCount);
 }
 
 } // namespace
@@ -65,8 +84,9 @@ void selectOrderStatistics(double* values, int32_t n) {
     selectRanks(values, 0, n, ranks, count);
 }
 
-int16_t computeSortedStatistics(const double* sorted, int32_t n, ColumnStatistics* out) {
-    ColumnStatistics s{};
+void computeOrderStatistics(const double* sorted, int32_t n, ColumnStatistics* out) {
+    ColumnStatistics& s = *out;
+    s = ColumnStatistics{};
     s.n = std::max(n, 0);
     double* order[] = {&s.median,    &s.lowerHinge, &s.upperHinge, &s.spread, &s.notchLow, &s.notchHigh, &s.innerLow,
                        &s.innerHigh, &s.outerLow,   &s.outerHigh,  &s.p1,     &s.p5,       &s.p10,       &s.p25,
@@ -92,6 +112,11 @@ int16_t computeSortedStatistics(const double* sorted, int32_t n, ColumnStatistic
         s.minimum = sorted[0];
         s.maximum = sorted[n - 1];
     }
+}
+
+int16_t computeSortedStatistics(const double* sorted, int32_t n, ColumnStatistics* out) {
+    ColumnStatistics s{};
+    computeOrderStatistics(sorted, n, &s);
     if (n >= 2) {
         // Two passes: the squares of the deviations from the mean, so that a
         // large offset common to all values costs no digits.
@@ -111,23 +136,25 @@ int16_t collectColumnValues(Chart* chart, int32_t column, double** values, int32
     *count = 0;
     const ChartDataStore& store = chart->dataStore;
     if (!store.cells || column < 1 || column > store.columns || store.rows < 1) return 1;
-    int32_t n = 0;
-    for (int32_t r = 1; r <= store.rows; ++r)
-        if (store.cells[r][column] < kMissingValue) ++n;
-    if (n == 0) return 1;
-    if (n > 0x7FFFFFF0 / static_cast<int32_t>(sizeof(double))) {
+    // One pass: the block holds every row, the valid values are counted as
+    // they are copied.
+    if (store.rows > 0x7FFFFFF0 / static_cast<int32_t>(sizeof(double))) {
         chart->stateFlags |= chartstate::error;
         return 0;
     }
-    auto* block = static_cast<double*>(allocMem(n * static_cast<int32_t>(sizeof(double))));
+    auto* block = static_cast<double*>(allocMem(store.rows * static_cast<int32_t>(sizeof(double))));
     if (!block) {
         chart->stateFlags |= chartstate::error;
         return 0;
     }
-    int32_t k = 0;
+    int32_t n = 0;
     for (int32_t r = 1; r <= store.rows; ++r) {
         const double v = store.cells[r][column];
-        if (v < kMissingValue) block[k++] = v;
+        if (v < kMissingValue) block[n++] = v;
+    }
+    if (n == 0) {
+        freeMem(block);
+        return 1;
     }
     *values = block;
     *count = n;

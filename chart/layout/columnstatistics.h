@@ -43,6 +43,11 @@ double quantileAt(const double* sorted, int32_t n, double p);
 // mean and deviation need n >= 2. 1 when n >= 2, else 0.
 int16_t computeSortedStatistics(const double* sorted, int32_t n, ColumnStatistics* out);
 
+// The order statistics and fences of computeSortedStatistics alone (mean
+// and deviation kMissingValue), for callers that compute the moments their
+// own way.
+void computeOrderStatistics(const double* sorted, int32_t n, ColumnStatistics* out);
+
 // Reorders the n values so that every place computeSortedStatistics reads
 // holds what it would hold in the sorted values: the least and the largest
 // value and the neighbours of each quantile's position. O(n): a few

@@ -253,20 +253,56 @@ int16_t loadCurveRows(Chart* chart, ChartCurve* curve, int32_t** rows, double** 
     return 1;
 }
 
-int16_t loadCurveArrays(Chart* chart, int32_t columnOverride, int16_t forAnalysis, ChartCurve* curve, int32_t** rows,
-                        double** x, double** y, double** deviation, int16_t wantDeviation, double** xDeviation,
-                        int16_t wantXDeviation, int32_t* n) {
-    *n = 0;
-    uint32_t& options = curve->options;
-    const bool interpolating =
-        (options & curveoption::splineInterpolation) || (forAnalysis && (options & kAnalysisInterpolation));
-    const bool nonlinear = forAnalysis && (options & curveoption::nonlinearFit);
-    bool polynomial = forAnalysis && (options & curveoption::polynomialFit);
-    const int32_t yColumn = columnOverride != 0 ? columnOverride : curve->yColumn;
-    const bool paired = (curve->options6 & kPairedErrors) != 0;
-    const bool anyFit = (options & (kOtherFit | curveoption::nonlinearFit | curveoption::polynomialFit)) != 0;
+namespace {
 
+// What the steps of loadCurveArrays share: the curve, the caller's arrays,
+// what the curve's options ask of the load and what the steps find. Lives on
+// loadCurveArrays's stack.
+struct CurveLoad {
+    Chart* chart;
+    ChartCurve* curve;
+    int32_t** rows;
+    double** x;
+    double** y;
+    double** deviation;
+    double** xDeviation;
+    int32_t* n;
+    int16_t wantDeviation;
+    int16_t wantXDeviation;
+    bool interpolating;
+    bool nonlinear;
+    bool polynomial;
+    int32_t yColumn;
+    bool paired; // errors given as a pair of columns
+    bool anyFit;
     int32_t devColumn = 0, xDevColumn = 0;
+    const ChartAxis* xAxis = nullptr;
+    const ChartAxis* yAxis = nullptr;
+    double fitFrom = 0, fitTo = 0;
+    int32_t first = 1, last = 0;
+    bool rowCategories = false;
+    int32_t k = 0; // the points loaded
+};
+
+// Ends a failed load: the caller's arrays freed.
+bool failCurveLoad(CurveLoad& p) {
+    return failLoad({reinterpret_cast<void**>(p.rows), reinterpret_cast<void**>(p.x), reinterpret_cast<void**>(p.y),
+                     reinterpret_cast<void**>(p.deviation), reinterpret_cast<void**>(p.xDeviation)}) != 0;
+}
+
+// The deviation columns the load reads; a fit of paired errors without its
+// column is dropped.
+void chooseDeviationColumns(CurveLoad& p) {
+    ChartCurve* curve = p.curve;
+    const int16_t wantDeviation = p.wantDeviation;
+    const int16_t wantXDeviation = p.wantXDeviation;
+    uint32_t& options = p.curve->options;
+    bool& polynomial = p.polynomial;
+    const int32_t yColumn = p.yColumn;
+    const bool paired = p.paired;
+    const bool anyFit = p.anyFit;
+    int32_t& devColumn = p.devColumn;
+    int32_t& xDevColumn = p.xDevColumn;
     bool deviationError = false;
     if (wantDeviation) {
         if (curve->devColumn == 0 && paired)
@@ -286,28 +322,55 @@ int16_t loadCurveArrays(Chart* chart, int32_t columnOverride, int16_t forAnalysi
         polynomial = false;
         showMessage(ids::analysis::deviationColumnMissing, 1, yColumn);
     }
-    if (!hasRows(chart)) return 0;
+}
 
+// The axes and the rows in the range the curve is drawn or fitted over.
+bool findRowsToLoad(CurveLoad& p) {
+    Chart* chart = p.chart;
+    ChartCurve* curve = p.curve;
+    const bool interpolating = p.interpolating;
+    const bool nonlinear = p.nonlinear;
+    bool& polynomial = p.polynomial;
+    const int32_t yColumn = p.yColumn;
+    const ChartAxis*& xAxis = p.xAxis;
+    const ChartAxis*& yAxis = p.yAxis;
+    double& fitFrom = p.fitFrom;
+    double& fitTo = p.fitTo;
+    int32_t& first = p.first;
+    int32_t& last = p.last;
+    bool& rowCategories = p.rowCategories;
     int16_t xType = 0, yType = 0;
-    const ChartAxis* xAxis = getCurveXAxis(chart, curve, &xType);
-    const ChartAxis* yAxis = getCurveYAxis(chart, curve, &yType);
-    if (!xAxis || !yAxis) return 0;
+    xAxis = getCurveXAxis(chart, curve, &xType);
+    yAxis = getCurveYAxis(chart, curve, &yType);
+    if (!xAxis || !yAxis) return false;
     const int16_t restrict = (curve->options5 & kRestrictToXRange) != 0;
-    const double fitFrom = curve->shapeValues[6];
-    const double fitTo = curve->shapeValues[7];
-    int32_t first = 1, last = chart->dataStore.rows;
+    fitFrom = curve->shapeValues[6];
+    fitTo = curve->shapeValues[7];
+    first = 1;
+    last = chart->dataStore.rows;
     if (interpolating || nonlinear || polynomial || (xAxis->valueMode & kPolarAngleBits))
         findCurveRowRange(chart, curve, fitFrom, fitTo, restrict, curve->xColumn, yColumn, &first, &last);
     else if (!hasFilter(curve))
         findCurveRowRange(chart, curve, xAxis->minimum, xAxis->maximum, restrict, curve->xColumn, yColumn, &first,
                           &last);
-    const bool rowCategories = (chart->layoutFlags & kRowCategories) != 0;
-    if (!rowCategories && curve->xColumn == 0) return 0;
+    rowCategories = (chart->layoutFlags & kRowCategories) != 0;
+    if (!rowCategories && curve->xColumn == 0) return false;
+    return true;
+}
 
-    auto fail = [&] {
-        return failLoad({reinterpret_cast<void**>(rows), reinterpret_cast<void**>(x), reinterpret_cast<void**>(y),
-                         reinterpret_cast<void**>(deviation), reinterpret_cast<void**>(xDeviation)});
-    };
+// The arrays, freed and allocated anew for the rows in range.
+bool allocateCurveArrays(CurveLoad& p) {
+    Chart* chart = p.chart;
+    int32_t** rows = p.rows;
+    double** x = p.x;
+    double** y = p.y;
+    double** deviation = p.deviation;
+    double** xDeviation = p.xDeviation;
+    int32_t& devColumn = p.devColumn;
+    int32_t& xDevColumn = p.xDevColumn;
+    int32_t& first = p.first;
+    int32_t& last = p.last;
+    auto fail = [&p] { return failCurveLoad(p); };
     const int32_t room = std::max(0, last - first + 1);
     for (void** a : {reinterpret_cast<void**>(rows), reinterpret_cast<void**>(x), reinterpret_cast<void**>(y)})
         freeArray(a);
@@ -319,9 +382,36 @@ int16_t loadCurveArrays(Chart* chart, int32_t columnOverride, int16_t forAnalysi
         (devColumn && !allocPlotArray(chart, sizeof(double), reinterpret_cast<void**>(deviation), room)) ||
         (xDevColumn && !allocPlotArray(chart, sizeof(double), reinterpret_cast<void**>(xDeviation), room)))
         return fail();
+    return true;
+}
 
+// The points of the rows in range that the axes can show.
+void copyCurveRows(CurveLoad& p) {
+    Chart* chart = p.chart;
+    ChartCurve* curve = p.curve;
+    int32_t** rows = p.rows;
+    double** x = p.x;
+    double** y = p.y;
+    double** deviation = p.deviation;
+    double** xDeviation = p.xDeviation;
+    uint32_t& options = p.curve->options;
+    const bool interpolating = p.interpolating;
+    const bool nonlinear = p.nonlinear;
+    bool& polynomial = p.polynomial;
+    const int32_t yColumn = p.yColumn;
+    const bool paired = p.paired;
+    int32_t& devColumn = p.devColumn;
+    int32_t& xDevColumn = p.xDevColumn;
+    const ChartAxis*& xAxis = p.xAxis;
+    const ChartAxis*& yAxis = p.yAxis;
+    double& fitFrom = p.fitFrom;
+    double& fitTo = p.fitTo;
+    int32_t& first = p.first;
+    int32_t& last = p.last;
+    bool& rowCategories = p.rowCategories;
+    int32_t& k = p.k;
     const int16_t xTransform = transformOf(xAxis), yTransform = transformOf(yAxis);
-    int32_t k = 0, firstInvalid = 0;
+    int32_t firstInvalid = 0;
     for (int32_t row = first; row <= last; ++row) {
         double xv = rowCategories ? row : cellValue(chart, row, curve->xColumn);
         double yv = cellValue(chart, row, yColumn);
@@ -362,6 +452,20 @@ int16_t loadCurveArrays(Chart* chart, int32_t columnOverride, int16_t forAnalysi
         if (interpolating && k > 1 && !((*x)[k] > (*x)[k - 1])) options &= ~curveoption::interpolation;
     }
     if (firstInvalid) showMessage(ids::analysis::valueOutsideScale, 1, firstInvalid);
+}
+
+// The count and the checks of interpolation and fits on the points loaded.
+bool checkLoadedPoints(CurveLoad& p) {
+    ChartCurve* curve = p.curve;
+    double** x = p.x;
+    int32_t* n = p.n;
+    uint32_t& options = p.curve->options;
+    const bool interpolating = p.interpolating;
+    const bool nonlinear = p.nonlinear;
+    bool& polynomial = p.polynomial;
+    const int32_t yColumn = p.yColumn;
+    int32_t& k = p.k;
+    auto fail = [&p] { return failCurveLoad(p); };
     *n = k;
     curve->workValue = k;
     if (interpolating && !(options & curveoption::interpolation))
@@ -389,6 +493,26 @@ int16_t loadCurveArrays(Chart* chart, int32_t columnOverride, int16_t forAnalysi
         // A load without points fails like any other: its arrays go.
         if (k == 0) return fail();
     }
+    return true;
+}
+
+// The counts in element 0; the integral or derivative in place of the
+// points where the curve asks for one.
+int16_t finishCurveArrays(CurveLoad& p) {
+    Chart* chart = p.chart;
+    ChartCurve* curve = p.curve;
+    int32_t** rows = p.rows;
+    double** x = p.x;
+    double** y = p.y;
+    double** deviation = p.deviation;
+    double** xDeviation = p.xDeviation;
+    int32_t* n = p.n;
+    uint32_t& options = p.curve->options;
+    int32_t& devColumn = p.devColumn;
+    int32_t& xDevColumn = p.xDevColumn;
+    int32_t& first = p.first;
+    int32_t& k = p.k;
+    auto fail = [&p] { return failCurveLoad(p); };
     (*x)[0] = k;
     (*y)[0] = k;
     if (devColumn) (*deviation)[0] = k;
@@ -408,6 +532,45 @@ int16_t loadCurveArrays(Chart* chart, int32_t columnOverride, int16_t forAnalysi
         }
     }
     return 1;
+}
+
+} // namespace
+
+int16_t loadCurveArrays(Chart* chart, int32_t columnOverride, int16_t forAnalysis, ChartCurve* curve, int32_t** rows,
+                        double** x, double** y, double** deviation, int16_t wantDeviation, double** xDeviation,
+                        int16_t wantXDeviation, int32_t* n) {
+    *n = 0;
+    uint32_t& options = curve->options;
+    const bool interpolating =
+        (options & curveoption::splineInterpolation) || (forAnalysis && (options & kAnalysisInterpolation));
+    const bool nonlinear = forAnalysis && (options & curveoption::nonlinearFit);
+    bool polynomial = forAnalysis && (options & curveoption::polynomialFit);
+    const int32_t yColumn = columnOverride != 0 ? columnOverride : curve->yColumn;
+    const bool paired = (curve->options6 & kPairedErrors) != 0;
+    const bool anyFit = (options & (kOtherFit | curveoption::nonlinearFit | curveoption::polynomialFit)) != 0;
+
+    CurveLoad p{.chart = chart,
+                .curve = curve,
+                .rows = rows,
+                .x = x,
+                .y = y,
+                .deviation = deviation,
+                .xDeviation = xDeviation,
+                .n = n,
+                .wantDeviation = wantDeviation,
+                .wantXDeviation = wantXDeviation,
+                .interpolating = interpolating,
+                .nonlinear = nonlinear,
+                .polynomial = polynomial,
+                .yColumn = yColumn,
+                .paired = paired,
+                .anyFit = anyFit};
+    chooseDeviationColumns(p);
+    if (!hasRows(chart)) return 0;
+    if (!findRowsToLoad(p) || !allocateCurveArrays(p)) return 0;
+    copyCurveRows(p);
+    if (!checkLoadedPoints(p)) return 0;
+    return finishCurveArrays(p);
 }
 
 void integrateCurve(Chart* chart, const ChartCurve* curve, const double* x, double* y, int32_t n, int32_t firstRow) {

@@ -272,158 +272,235 @@ int16_t buildCurveLegendText(Chart* chart, int16_t useColumnNames, int32_t curve
     return 1;
 }
 
-int16_t emitLegendEntry(Chart* chart, int32_t curveNo, uint32_t flags, const char* extraText) {
-    if (curveNo > 32 || curveNo < 0) return 1;
-    ChartCurve& curve = chart->slots[curveNo];
-    bool builtHere = false;
-    if (!curve.legendText) {
-        char* text = nullptr;
-        if (!getDataSourcePrefix(chart, &text, &curve)) {
-            chart->stateFlags |= kOutOfMemory;
-            return 0;
-        }
-        bool ok = true;
-        if (!isEmpty(extraText))
-            ok = joinBehind(chart, &text, extraText);
-        else if (!*text)
-            ok = setString(&text, kBlankText) != 0;
-        if (!ok) {
-            freeMem(text);
-            chart->stateFlags |= kOutOfMemory;
-            return 0;
-        }
-        curve.legendText = text;
-        builtHere = true;
-    }
-    if (legendSwitchedOff(chart) && chart->version >= 43) return 1;
-    LegendEntry* entry = getLegendEntry(chart, curveNo);
-    if (!entry) return 1;
-    if (entry->primitives) return 1;
+namespace {
 
-    const SavedEmitState saved = saveEmitState(chart);
-    setDrawFlags(chart, drawflag::filled);
-    const ChartTextStyle& style = chart->legendStyle;
-    int32_t unusedWidth = 0, h = 0, wT = 0, hT = 0;
-    if (!measureTextExtent(chart, "Ag", &style, &unusedWidth, &h, 1) ||
-        !measureTextExtent(chart, curve.legendText, &style, &wT, &hT, 1)) {
+// The curve's legend text when it has none: the data source prefix and the
+// extra text, or a blank; false when memory ran out.
+bool buildEntryText(Chart* chart, ChartCurve& curve, const char* extraText) {
+    char* text = nullptr;
+    if (!getDataSourcePrefix(chart, &text, &curve)) {
+        chart->stateFlags |= kOutOfMemory;
+        return false;
+    }
+    bool ok = true;
+    if (!isEmpty(extraText))
+        ok = joinBehind(chart, &text, extraText);
+    else if (!*text)
+        ok = setString(&text, kBlankText) != 0;
+    if (!ok) {
+        freeMem(text);
+        chart->stateFlags |= kOutOfMemory;
+        return false;
+    }
+    curve.legendText = text;
+    return true;
+}
+
+// What the steps of emitLegendEntry share: the curve and its entry, the
+// emit state given back at the end, the measures of the text and the list
+// the entry is drawn into.
+struct EntryPass {
+    Chart* chart;
+    ChartCurve& curve;
+    int32_t curveNo;
+    uint32_t flags;
+    LegendEntry* entry;
+    const SavedEmitState& saved;
+    const ChartTextStyle& style;
+    int32_t h = 0;          // the height of a line of the legend's text
+    int32_t wT = 0, hT = 0; // the entry's text
+    int32_t padX = 0, padY = 0;
+    int32_t hE = 0;             // the height of the entry
+    RecordList* own = nullptr;  // the chart's list
+    RecordList* list = nullptr; // the entry's
+    bool compact = false;
+    bool textsOnly = false;
+    int32_t right = 0; // where the text begins
+};
+
+// The height of a line of text and the extent of the entry's text; false
+// when the text could not be measured (a text built for the entry is let
+// go).
+bool measureEntryText(EntryPass& p, bool builtHere) {
+    Chart* chart = p.chart;
+    ChartCurve& curve = p.curve;
+    const ChartTextStyle& style = p.style;
+    int32_t unusedWidth = 0;
+    if (!measureTextExtent(chart, "Ag", &style, &unusedWidth, &p.h, 1) ||
+        !measureTextExtent(chart, curve.legendText, &style, &p.wT, &p.hT, 1)) {
         if (builtHere) {
             freeMem(curve.legendText);
             curve.legendText = nullptr;
         }
-        return failEntry(chart, nullptr, chart->primitives, saved);
+        failEntry(chart, nullptr, chart->primitives, p.saved);
+        return false;
     }
-    const int32_t padX = style.margin;
-    const int32_t padY = style.storedValue;
-    int32_t hE = 2 * padY + hT;
+    p.padX = style.margin;
+    p.padY = style.storedValue;
+    p.hE = 2 * p.padY + p.hT;
+    return true;
+}
 
-    entry->right = 0;
-    RecordList* own = chart->primitives;
-    RecordList* list = newRecordList();
-    if (!list) return failEntry(chart, nullptr, own, saved);
-    chart->primitives = list;
+// The entry's own list, taking the chart's output; false when memory ran
+// out.
+bool openEntryList(EntryPass& p) {
+    Chart* chart = p.chart;
+    p.entry->right = 0;
+    p.own = chart->primitives;
+    p.list = newRecordList();
+    if (!p.list) {
+        failEntry(chart, nullptr, p.own, p.saved);
+        return false;
+    }
+    chart->primitives = p.list;
 
     const uint32_t kinds = chart->kindFlags;
-    const bool compact = (kinds & 0x08) || (kinds >> 24 & 0x01) || ((kinds & 0x04) && (chart->stateFlags >> 16 & 0x04));
-    int32_t right = 0;
-    int32_t band = 0;
-    const bool textsOnly = (legendWord(chart) & legendflag::textsOnly) != 0;
-    if (!textsOnly) {
-        SampleFrame f{chart, &curve, curveNo, flags, 0, 0, 0, false};
-        const bool narrow = flags & (ls::openCircle | ls::filledCircle);
-        f.x0 = narrow ? h / 2 : h;
-        right = narrow ? h : 2 * h;
-        const int32_t half = h / 2;
-        int32_t y1 = static_cast<int32_t>(h * 0.1);
-        int32_t y2 = static_cast<int32_t>(h * 0.9 + y1);
-        f.ymid = y1 + (y2 - y1) / 2;
-        band = y2 - y1;
-        y1 += padY;
-        y2 += padY;
-        f.ymid += padY;
-        f.enlarged = getMarkerBars(&curve) != 0 && (flags & ls::enlarged);
-        if (f.enlarged) band = (flags & ls::bar) ? 2 * h : std::min(curve.styleValue, 2 * h);
-        f.band = band;
+    p.compact = (kinds & 0x08) || (kinds >> 24 & 0x01) || ((kinds & 0x04) && (chart->stateFlags >> 16 & 0x04));
+    p.textsOnly = (legendWord(chart) & legendflag::textsOnly) != 0;
+    return true;
+}
 
-        setCurveId(f);
-        if (flags & ls::dropLine) {
-            setAttributeRecord(chart, &curve.line2);
-            emitLine(chart, f.x0, 0, 0, f.x0, f.ymid, 0);
-        }
-        setErrorId(f);
-        setAttributeRecord(chart, &curve.line3);
-        bool errorSample = false;
-        if (flags & ls::errorSideways) {
-            emitHorizontalErrorSample(chart, f.x0, f.ymid, half, half);
-            emitHorizontalErrorSample(chart, f.x0, f.ymid, -half, half);
-            errorSample = true;
-        } else if (flags & ls::errorRight) {
-            emitHorizontalErrorSample(chart, f.x0, f.ymid, half, half);
-            errorSample = true;
-        } else if (flags & ls::errorLeft) {
-            emitHorizontalErrorSample(chart, f.x0, f.ymid, -half, half);
-            errorSample = true;
-        }
-        setCurveId(f);
-        if (flags & ls::bar) {
-            if (f.enlarged)
-                emitEnlargedMarker(f, band);
-            else if (compact)
-                emitBarSample(f, 0, hE);
-            else
-                emitBarSample(f, y1, band);
-        } else if (flags & ls::openCircle) {
-            if (f.enlarged)
-                emitEnlargedMarker(f, band);
-            else
-                emitCircleSample(f, false);
-        } else if (flags & ls::filledCircle) {
-            if (f.enlarged)
-                emitEnlargedMarker(f, band);
-            else
-                emitCircleSample(f, true);
-        } else if ((flags & (ls::line | ls::fitLine)) && wantsLineSample(chart, &curve)) {
-            const LineStyleEntry& line = (curve.options & 0xC0000) ? curve.line4 : curve.line2;
-            setAttributeRecord(chart, &line);
-            if (lineVisible(line)) emitLine(chart, 0, f.ymid, 0, 2 * f.x0, f.ymid, 0);
-        }
-        if (flags & ls::crossLine) {
-            setAttributeRecord(chart, &curve.line2);
-            emitLine(chart, 2 * f.x0, f.ymid, 0, 0, f.ymid, 0);
-        }
-        setErrorId(f);
-        setAttributeRecord(chart, &curve.line3);
-        if (flags & ls::errorBoth) {
-            emitVerticalErrorSample(chart, f.x0, f.ymid, half, half);
-            emitVerticalErrorSample(chart, f.x0, f.ymid, -half, half);
-            errorSample = true;
-        } else if (flags & ls::errorUp) {
-            emitVerticalErrorSample(chart, f.x0, f.ymid, half, half);
-            errorSample = true;
-        } else if (flags & ls::errorDown) {
-            emitVerticalErrorSample(chart, f.x0, f.ymid, -half, half);
-            errorSample = true;
-        }
-        if (errorSample)
-            registerElement(chart, static_cast<int16_t>(curveNo + 1021), 1, 3, 8,
-                            static_cast<int16_t>(10021 + curveNo));
-        setCurveId(f);
-        if (flags & ls::marker) {
-            if (f.enlarged)
-                emitEnlargedMarker(f, band);
-            else
-                emitPlainMarker(f, band);
-        }
-        right += h / 2;
-        hE = std::max(hE, band);
+// The error bars drawn sideways; true when there were any.
+bool emitSidewaysErrorSamples(SampleFrame& f, int32_t half) {
+    Chart* chart = f.chart;
+    const uint32_t flags = f.flags;
+    setErrorId(f);
+    setAttributeRecord(chart, &f.curve->line3);
+    if (flags & ls::errorSideways) {
+        emitHorizontalErrorSample(chart, f.x0, f.ymid, half, half);
+        emitHorizontalErrorSample(chart, f.x0, f.ymid, -half, half);
+        return true;
     }
-    entry->right = right;
+    if (flags & ls::errorRight) {
+        emitHorizontalErrorSample(chart, f.x0, f.ymid, half, half);
+        return true;
+    }
+    if (flags & ls::errorLeft) {
+        emitHorizontalErrorSample(chart, f.x0, f.ymid, -half, half);
+        return true;
+    }
+    return false;
+}
 
-    // The text.
-    setElementId(chart, static_cast<int16_t>(curveNo + 21), 1);
+// The error bars drawn up and down; true when there were any.
+bool emitUpDownErrorSamples(SampleFrame& f, int32_t half) {
+    Chart* chart = f.chart;
+    const uint32_t flags = f.flags;
+    setErrorId(f);
+    setAttributeRecord(chart, &f.curve->line3);
+    if (flags & ls::errorBoth) {
+        emitVerticalErrorSample(chart, f.x0, f.ymid, half, half);
+        emitVerticalErrorSample(chart, f.x0, f.ymid, -half, half);
+        return true;
+    }
+    if (flags & ls::errorUp) {
+        emitVerticalErrorSample(chart, f.x0, f.ymid, half, half);
+        return true;
+    }
+    if (flags & ls::errorDown) {
+        emitVerticalErrorSample(chart, f.x0, f.ymid, -half, half);
+        return true;
+    }
+    return false;
+}
+
+// The sample of the curve's kind (a bar, a circle or a line, an enlarged
+// marker in their stead) and the cross line.
+void emitKindSample(const EntryPass& p, SampleFrame& f, int32_t y1) {
+    Chart* chart = f.chart;
+    ChartCurve& curve = p.curve;
+    const uint32_t flags = f.flags;
+    const int32_t band = f.band;
+    setCurveId(f);
+    if (flags & ls::bar) {
+        if (f.enlarged)
+            emitEnlargedMarker(f, band);
+        else if (p.compact)
+            emitBarSample(f, 0, p.hE);
+        else
+            emitBarSample(f, y1, band);
+    } else if (flags & ls::openCircle) {
+        if (f.enlarged)
+            emitEnlargedMarker(f, band);
+        else
+            emitCircleSample(f, false);
+    } else if (flags & ls::filledCircle) {
+        if (f.enlarged)
+            emitEnlargedMarker(f, band);
+        else
+            emitCircleSample(f, true);
+    } else if ((flags & (ls::line | ls::fitLine)) && wantsLineSample(chart, &curve)) {
+        const LineStyleEntry& line = (curve.options & 0xC0000) ? curve.line4 : curve.line2;
+        setAttributeRecord(chart, &line);
+        if (lineVisible(line)) emitLine(chart, 0, f.ymid, 0, 2 * f.x0, f.ymid, 0);
+    }
+    if (flags & ls::crossLine) {
+        setAttributeRecord(chart, &curve.line2);
+        emitLine(chart, 2 * f.x0, f.ymid, 0, 0, f.ymid, 0);
+    }
+}
+
+// The samples left of the text: drop line, error bars, the kind's sample
+// and the marker; the text begins right of them and the entry is at least
+// as high as they are.
+void emitEntrySamples(EntryPass& p) {
+    Chart* chart = p.chart;
+    ChartCurve& curve = p.curve;
+    const int32_t curveNo = p.curveNo;
+    const uint32_t flags = p.flags;
+    const int32_t h = p.h;
+    const int32_t padY = p.padY;
+    int32_t& right = p.right;
+    SampleFrame f{chart, &curve, curveNo, flags, 0, 0, 0, false};
+    const bool narrow = flags & (ls::openCircle | ls::filledCircle);
+    f.x0 = narrow ? h / 2 : h;
+    right = narrow ? h : 2 * h;
+    const int32_t half = h / 2;
+    int32_t y1 = static_cast<int32_t>(h * 0.1);
+    int32_t y2 = static_cast<int32_t>(h * 0.9 + y1);
+    f.ymid = y1 + (y2 - y1) / 2;
+    int32_t band = y2 - y1;
+    y1 += padY;
+    y2 += padY;
+    f.ymid += padY;
+    f.enlarged = getMarkerBars(&curve) != 0 && (flags & ls::enlarged);
+    if (f.enlarged) band = (flags & ls::bar) ? 2 * h : std::min(curve.styleValue, 2 * h);
+    f.band = band;
+
+    setCurveId(f);
+    if (flags & ls::dropLine) {
+        setAttributeRecord(chart, &curve.line2);
+        emitLine(chart, f.x0, 0, 0, f.x0, f.ymid, 0);
+    }
+    bool errorSample = emitSidewaysErrorSamples(f, half);
+    emitKindSample(p, f, y1);
+    if (emitUpDownErrorSamples(f, half)) errorSample = true;
+    if (errorSample)
+        registerElement(chart, static_cast<int16_t>(curveNo + 1021), 1, 3, 8, static_cast<int16_t>(10021 + curveNo));
+    setCurveId(f);
+    if (flags & ls::marker) {
+        if (f.enlarged)
+            emitEnlargedMarker(f, band);
+        else
+            emitPlainMarker(f, band);
+    }
+    right += h / 2;
+    p.hE = std::max(p.hE, band);
+}
+
+// The text, in a box of the bar's fill (with light or dark letters on it)
+// where the legend shows texts only; false when it failed.
+bool emitEntryText(EntryPass& p) {
+    Chart* chart = p.chart;
+    ChartCurve& curve = p.curve;
+    const uint32_t flags = p.flags;
+    const ChartTextStyle& style = p.style;
+    const int32_t h = p.h, wT = p.wT, hT = p.hT, padX = p.padX, padY = p.padY;
+    setElementId(chart, static_cast<int16_t>(p.curveNo + 21), 1);
     setAttributeRecord(chart, &style.frame);
     const FillStyleEntry* boxFill = nullptr;
     const uint32_t textOptions = legendWord(chart) >> 16 & 0xFF;
-    if (textsOnly && (flags & ls::bar) && (textOptions & 0xC0)) {
+    if (p.textsOnly && (flags & ls::bar) && (textOptions & 0xC0)) {
         if (textOptions & 0x80) boxFill = &curve.fill2;
         if ((textOptions & 0x40) && curve.fill2.kind == 1) {
             setDrawFlags(chart, drawflag::overrideColour);
@@ -431,32 +508,69 @@ int16_t emitLegendEntry(Chart* chart, int32_t curveNo, uint32_t flags, const cha
                                                                         : ColourRecord{0, 0, 0, 255});
         }
     }
-    if (!emitText(chart, padX + right, padY + std::min(0, h - hT), 0, wT, hT, curve.legendText, &style.charStyle,
+    if (!emitText(chart, padX + p.right, padY + std::min(0, h - hT), 0, wT, hT, curve.legendText, &style.charStyle,
                   static_cast<uint16_t>(style.flags), 0, boxFill) ||
         (chart->stateFlags & kOutOfMemory)) {
-        return failEntry(chart, list, own, saved);
+        failEntry(chart, p.list, p.own, p.saved);
+        return false;
     }
     setDrawFlags(chart, drawflag::clearOverride);
+    return true;
+}
 
-    // The box: the entry's top-left corner to the origin.
+// The box: the entry's top-left corner to the origin. The entry keeps its
+// list, the chart gets its own back, and the entry is registered.
+void closeEntryBox(EntryPass& p) {
+    Chart* chart = p.chart;
+    LegendEntry* entry = p.entry;
+    RecordList* list = p.list;
+    const int32_t padY = p.padY;
     ExtentBox box, graphics;
     resetExtent3D(&box);
     resetExtent3D(&graphics);
     const int32_t count = countRecords(list, 0);
     accumulateItemExtents(list, 1, count, 0, &box, &graphics);
     int32_t top = box.maxY;
-    if (!compact) top += padY;
+    if (!p.compact) top += padY;
     translatePrimitives3D(chart, 0.0, -top / 10000.0, 0.0, 1, count);
-    if (!compact) top += padY;
+    if (!p.compact) top += padY;
     entry->left = 0;
     entry->top = 0;
-    entry->right = box.maxX + padX;
+    entry->right = box.maxX + p.padX;
     entry->bottom = box.minY - top;
     entry->primitives = list;
-    chart->primitives = own;
+    chart->primitives = p.own;
     if (!(legendSwitchedOff(chart)))
-        registerElement(chart, static_cast<int16_t>(curveNo + 21), 1, 3,
-                        static_cast<int32_t>(convertCurveFlags(flags, getMarkerBars(&curve)) | 0x01), kLegendGroup);
+        registerElement(chart, static_cast<int16_t>(p.curveNo + 21), 1, 3,
+                        static_cast<int32_t>(convertCurveFlags(p.flags, getMarkerBars(&p.curve)) | 0x01), kLegendGroup);
+}
+
+} // namespace
+
+int16_t emitLegendEntry(Chart* chart, int32_t curveNo, uint32_t flags, const char* extraText) {
+    if (curveNo > 32 || curveNo < 0) return 1;
+    ChartCurve& curve = chart->slots[curveNo];
+    const bool builtHere = !curve.legendText;
+    if (builtHere && !buildEntryText(chart, curve, extraText)) return 0;
+    if (legendSwitchedOff(chart) && chart->version >= 43) return 1;
+    LegendEntry* entry = getLegendEntry(chart, curveNo);
+    if (!entry) return 1;
+    if (entry->primitives) return 1;
+
+    const SavedEmitState saved = saveEmitState(chart);
+    setDrawFlags(chart, drawflag::filled);
+    EntryPass p{.chart = chart,
+                .curve = curve,
+                .curveNo = curveNo,
+                .flags = flags,
+                .entry = entry,
+                .saved = saved,
+                .style = chart->legendStyle};
+    if (!measureEntryText(p, builtHere) || !openEntryList(p)) return 0;
+    if (!p.textsOnly) emitEntrySamples(p);
+    entry->right = p.right;
+    if (!emitEntryText(p)) return 0;
+    closeEntryBox(p);
     restoreEmitState(chart, saved);
     return 1;
 }

@@ -498,7 +498,7 @@ int16_t buildLegend(Chart* chart, int32_t first, int32_t last) {
     // entries of the next computation.
     if (last < first) return finish(1);
     last = std::min(last, 32);
-    first = std::clamp(first, 1, last);
+    first = std::clamp(first, 0, last);
     l.words[2] = static_cast<int16_t>(last);
 
     const int32_t legendMargin = l.value2;

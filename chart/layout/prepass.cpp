@@ -138,25 +138,48 @@ void setViewExtents(Chart* chart, double a, double b, double c) {
     chart->view.extents[2] = c * kDrawingUnitsPerCm;
 }
 
-int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
-    ChartDataStore& store = chart->dataStore;
-    if (store.columns <= 0) return 0; // 1
-    markCurves(chart);                // 2
-    const uint32_t k = chart->kindFlags;
-    const uint32_t pk = chart->previousKindFlags;
-    const uint32_t ps = chart->previousStateFlags;
-    uint32_t& s = chart->stateFlags;
-    ChartCurve& tpl = chart->templateCurve;
-    ChartAxis& x = axisOf(chart, axisBottomX);
-    ChartAxis& x2 = axisOf(chart, axisTopX);
-    ChartAxis& y = axisOf(chart, axisLeftY);
-    ChartAxis& y2 = axisOf(chart, axisRightY);
-    ChartAxis& z = axisOf(chart, axisZ);
-    const bool a = k & 0x10; // 3
-    const bool aBefore = pk & 0x10;
-    const bool b = k & (0x800 | 0x40);
-    const bool bBefore = pk & (0x800 | 0x40);
+namespace {
 
+// What the steps of prepareChart share: the chart, the kind and state
+// flags of this and the previous computation, the main axes and the traits
+// they derive, and the caller's rescale answers. Lives on prepareChart's
+// stack.
+struct PrePass {
+    Chart* chart;
+    uint32_t k;  // kindFlags
+    uint32_t pk; // the previous computation's kindFlags
+    uint32_t ps; // the previous computation's stateFlags
+    ChartAxis& x;
+    ChartAxis& x2;
+    ChartAxis& y;
+    ChartAxis& y2;
+    ChartAxis& z;
+    bool a; // a vector chart
+    bool aBefore;
+    bool b; // a polar or one-axis-per-curve layout
+    bool bBefore;
+    int16_t* rescaleX;
+    int16_t* rescaleY;
+    Traits t; // set once the state steps are done
+};
+
+void setDefaultMarkerStyle(ChartCurve& cv, int c) {
+    cv.line1 = styles().markerLineSet[entryOf(c)];
+    cv.fill1 = styles().markerFillSet[entryOf(c)];
+    cv.fill1.background = kWhiteColour;
+    cv.fill1.style |= 0x10;
+}
+
+// 4 to 7: the rescaling the state asks for; the value matrix and the axes that a change of layout mode makes stale.
+void takeRescaleRequests(PrePass& p) {
+    Chart* chart = p.chart;
+    const uint32_t k = p.k;
+    uint32_t& s = p.chart->stateFlags;
+    ChartCurve& tpl = p.chart->templateCurve;
+    ChartAxis& y = p.y;
+    ChartAxis& z = p.z;
+    int16_t* rescaleX = p.rescaleX;
+    int16_t* rescaleY = p.rescaleY;
     *rescaleX = (s & chartstate::rescaleX) ? 1 : 0; // 4
     *rescaleY = (s & chartstate::rescaleY) ? 1 : 0;
     if (*rescaleX) s &= ~chartstate::valueMatrixValid;
@@ -178,9 +201,20 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
         y.length = chartPreferences.otherAxisLength;
     }
     setDrawFlags(chart, 13); // 7
+}
 
-    const Traits t{deriveKindTraits(k, tpl.options), deriveKindTraits(pk, tpl.options2)}; // 8
-
+// 9 to 13: the marks, legend texts and curve bits of traits the chart left; the layout mode and the value box bit.
+void resetLeftKindParts(PrePass& p) {
+    Chart* chart = p.chart;
+    const uint32_t pk = p.pk;
+    uint32_t& s = p.chart->stateFlags;
+    ChartCurve& tpl = p.chart->templateCurve;
+    ChartAxis& x = p.x;
+    ChartAxis& y = p.y;
+    ChartAxis& y2 = p.y2;
+    const bool a = p.a;
+    const bool b = p.b;
+    const Traits& t = p.t;
     if (t.off(0x8000)) { // 9
         y.marks[0].kind = 0;
         y2.marks[0].kind = 0;
@@ -201,6 +235,17 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
         chart->valueBoxes[0].value1 &= ~0x100000;
     else
         chart->valueBoxes[0].value1 |= 0x100000;
+}
+
+// 14, 15: the value modes of the axes and the walls.
+void setAxisValueModes(PrePass& p) {
+    Chart* chart = p.chart;
+    uint32_t& s = p.chart->stateFlags;
+    ChartAxis& z = p.z;
+    const bool a = p.a;
+    const bool aBefore = p.aBefore;
+    const bool b = p.b;
+    const Traits& t = p.t;
     if (t.changed(0x200) || b) { // 14
         if (t.has(0x200))
             s &= ~chartstate::wallsAsBoxes;
@@ -217,6 +262,21 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
         takeOutOfUse(z);
         plainValueMode(z);
     }
+}
+
+// 16 to 20: which axes are scaled again; the axes a change of traits takes out of use.
+void decideRescaling(PrePass& p) {
+    Chart* chart = p.chart;
+    const uint32_t ps = p.ps;
+    uint32_t& s = p.chart->stateFlags;
+    ChartAxis& x = p.x;
+    ChartAxis& x2 = p.x2;
+    ChartAxis& y = p.y;
+    ChartAxis& y2 = p.y2;
+    ChartAxis& z = p.z;
+    const Traits& t = p.t;
+    int16_t* rescaleX = p.rescaleX;
+    int16_t* rescaleY = p.rescaleY;
     if (t.changed(0x10)) { // 16
         *rescaleX = 1;
         if (hasChainPredecessor(chart, x) || hasChainPredecessor(chart, x2)) {
@@ -244,6 +304,17 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
             for (auto& pair : axis.offsets) pair[0] = pair[1] = 0;
         }
     }
+}
+
+// 21 to 23: the limits of the axes in order; the default features; the X axis of a changed layout.
+void orderAxisLimitsAndFeatures(PrePass& p) {
+    ChartCurve& tpl = p.chart->templateCurve;
+    ChartAxis& x = p.x;
+    ChartAxis& y = p.y;
+    const bool b = p.b;
+    const bool bBefore = p.bBefore;
+    const Traits& t = p.t;
+    int16_t* rescaleX = p.rescaleX;
     if (t.has(0x2)) orderAxisLimits(&x); // 21
     if (t.has(0x4)) orderAxisLimits(&y);
     if ((tpl.options2 & 0x2000000) && !(tpl.options & 0x2000000)) tpl.defaultFeatures &= ~0x1u; // 22
@@ -251,6 +322,16 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
         takeOutOfUse(x);
         *rescaleX = 1;
     }
+}
+
+// 24, 25: the view and frame lines of a chart that leaves or becomes a pie.
+void switchPieFrames(PrePass& p) {
+    Chart* chart = p.chart;
+    const uint32_t k = p.k;
+    const uint32_t pk = p.pk;
+    ChartCurve& tpl = p.chart->templateCurve;
+    ChartAxis& x = p.x;
+    ChartAxis& y = p.y;
     if ((pk & 0x2) && !(k & 0x2)) { // 24
         takeOutOfUse(x);
         takeOutOfUse(y);
@@ -275,6 +356,16 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
             slot.line3.colour = kBlackColour;
         }
     }
+}
+
+// 26: the ticks and mark sizes of a 3-D chart.
+void fitTicksToThreeDimensions(PrePass& p) {
+    ChartAxis& x = p.x;
+    ChartAxis& x2 = p.x2;
+    ChartAxis& y = p.y;
+    ChartAxis& y2 = p.y2;
+    ChartAxis& z = p.z;
+    const Traits& t = p.t;
     if (t.has(0x1)) { // 26
         for (ChartAxis* axis : {&x, &x2, &y, &y2}) {
             if (axis->tickLength < 0) axis->tickLength = std::abs(axis->tickLength) / 2;
@@ -284,6 +375,19 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
             if (!inUse(*axis))
                 for (AxisMark& mark : axis->marks) mark.size2 = 0;
     }
+}
+
+// 27: the axes, view and plot area of a chart that becomes 3-D.
+void enterThreeDimensions(PrePass& p) {
+    Chart* chart = p.chart;
+    const uint32_t k = p.k;
+    const uint32_t pk = p.pk;
+    uint32_t& s = p.chart->stateFlags;
+    ChartAxis& x = p.x;
+    ChartAxis& y = p.y;
+    ChartAxis& y2 = p.y2;
+    ChartAxis& z = p.z;
+    const Traits& t = p.t;
     if (t.on(0x1)) { // 27
         if (k & 0x2) {
             takeOutOfUse(x);
@@ -321,6 +425,18 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
         chart->secondFrame.width = 100;
         chart->plotFrame.width = 100;
     }
+}
+
+// 28: the axes, view and plot area of a chart that is no longer 3-D.
+void leaveThreeDimensions(PrePass& p) {
+    Chart* chart = p.chart;
+    const uint32_t k = p.k;
+    const uint32_t pk = p.pk;
+    ChartAxis& x = p.x;
+    ChartAxis& y = p.y;
+    ChartAxis& y2 = p.y2;
+    ChartAxis& z = p.z;
+    const Traits& t = p.t;
     if (t.off(0x1)) { // 28
         if (k & 0x2) {
             takeOutOfUse(x);
@@ -352,6 +468,18 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
         chart->secondFrame.width = 300;
         chart->plotFrame.width = 300;
     }
+}
+
+// 29: the label angles and axes of a chart turned or turned back.
+void turnAxisLabels(PrePass& p) {
+    Chart* chart = p.chart;
+    const uint32_t ps = p.ps;
+    uint32_t& s = p.chart->stateFlags;
+    ChartCurve& tpl = p.chart->templateCurve;
+    ChartAxis& x = p.x;
+    ChartAxis& y = p.y;
+    ChartAxis& y2 = p.y2;
+    const Traits& t = p.t;
     const bool stays3d = t.has(0x1) && (t.before & 0x1);
     if (ps != 0 && ((s ^ ps) & chartstate::turned)) { // 29
         if (s & chartstate::turned) {
@@ -381,6 +509,19 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
             }
         }
     }
+}
+
+// 30 to 32: the axes and view of a chart that leaves or becomes an area chart, a cell map or a file object.
+void resetAreaAxes(PrePass& p) {
+    Chart* chart = p.chart;
+    const uint32_t k = p.k;
+    const uint32_t pk = p.pk;
+    ChartAxis& x = p.x;
+    ChartAxis& y = p.y;
+    ChartAxis& z = p.z;
+    const Traits& t = p.t;
+    int16_t* rescaleX = p.rescaleX;
+    int16_t* rescaleY = p.rescaleY;
     if ((pk & 0x8) && !(k & 0x8)) { // 30
         chart->view.set1[3] = 70;
         if (!(t.before & 0x1))
@@ -397,6 +538,15 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
         *rescaleY = 1;
         for (ChartAxis* axis : {&z, &x, &y}) takeOutOfUse(*axis);
     }
+}
+
+// 33 to 35: the curve lines and fills of traits gained or lost.
+void setCurveLines(PrePass& p) {
+    Chart* chart = p.chart;
+    const uint32_t k = p.k;
+    const uint32_t pk = p.pk;
+    ChartCurve& tpl = p.chart->templateCurve;
+    const Traits& t = p.t;
     if (pk == 0 && t.has(0x400)) { // 33
         tpl.line2.colour = kBlackColour;
         if ((tpl.options & 0x1) && (tpl.options & 0x10))
@@ -419,6 +569,17 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
         tpl.fill2.kind = kind;
         for (int c = 1; c <= 32; ++c) curve(chart, c).fill2.kind = kind;
     }
+}
+
+// 36, 37: the curve fills and marker fills of kinds the chart left.
+void resetCurveFills(PrePass& p) {
+    Chart* chart = p.chart;
+    const uint32_t k = p.k;
+    const uint32_t pk = p.pk;
+    const uint32_t ps = p.ps;
+    uint32_t& s = p.chart->stateFlags;
+    ChartCurve& tpl = p.chart->templateCurve;
+    const Traits& t = p.t;
     const bool lostFillState = (ps & 0x40000) && !(s & 0x40000); // 36
     const bool lostMeshKind = (pk & (0x800000 | 0x400000)) && !(k & (0x800000 | 0x400000));
     const bool lostFlatArea = ((pk & 0x8) && !(pk & 0x200000)) && !((k & 0x8) && !(k & 0x200000));
@@ -434,12 +595,12 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
             curve(chart, c).fill1.angle = styles().markerFillSet[entryOf(c)].angle;
         }
     }
-    auto defaultLine1AndFill1 = [&](ChartCurve& cv, int c) {
-        cv.line1 = styles().markerLineSet[entryOf(c)];
-        cv.fill1 = styles().markerFillSet[entryOf(c)];
-        cv.fill1.background = kWhiteColour;
-        cv.fill1.style |= 0x10;
-    };
+}
+
+// 38 to 40: the marker colours and line types of traits gained or lost.
+void setMarkerColours(PrePass& p) {
+    Chart* chart = p.chart;
+    const Traits& t = p.t;
     if (t.changed(0x10000)) { // 38
         for (int c = 1; c <= 32; ++c) {
             ChartCurve& cv = curve(chart, c);
@@ -447,7 +608,7 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
                 cv.line1.colour = kBlackColour;
                 cv.fill1.colour = kBlackColour;
             } else {
-                defaultLine1AndFill1(cv, c);
+                setDefaultMarkerStyle(cv, c);
             }
         }
     }
@@ -461,7 +622,7 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
                 cv.fill1.style |= 0x10;
                 cv.line2.colour = kBlackColour;
             } else {
-                defaultLine1AndFill1(cv, c);
+                setDefaultMarkerStyle(cv, c);
                 cv.line2 = styles().curveLineSet[entryOf(c)];
             }
         }
@@ -478,6 +639,13 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
             }
         }
     }
+}
+
+// 41: the lines of the curves of an error-probability chart.
+void setErrorProbabilityLines(PrePass& p) {
+    Chart* chart = p.chart;
+    const uint32_t k = p.k;
+    const uint32_t pk = p.pk;
     if ((k & 0x2000000) && !(pk & 0x2000000)) { // 41
         for (int c = 2; c <= 7; ++c) {
             ChartCurve& cv = curve(chart, c);
@@ -488,11 +656,30 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
     } else if (!(k & 0x2000000) && (pk & 0x2000000)) {
         for (int c = 2; c <= 32; ++c) curve(chart, c).line2 = styles().curveLineSet[entryOf(c)];
     }
+}
+
+// 42: the plot area of a chart without Y axes.
+void fillEmptyPlotArea(PrePass& p) {
+    Chart* chart = p.chart;
+    const uint32_t k = p.k;
+    uint32_t& s = p.chart->stateFlags;
+    ChartAxis& y = p.y;
+    ChartAxis& y2 = p.y2;
     if (!inUse(y) && !inUse(y2) && !(k & 0x1) && (s & chartstate::wallsAsBoxes)) { // 42
         chart->plotFill.kind = 1;
         chart->plotFill.colour = kWhiteColour;
         chart->plotFrame.width = 300;
     }
+}
+
+void alignLabelsOfUnusedAxes(PrePass& p) {
+    Chart* chart = p.chart;
+    const uint32_t k = p.k;
+    uint32_t& s = p.chart->stateFlags;
+    ChartAxis& x = p.x;
+    ChartAxis& x2 = p.x2;
+    ChartAxis& y = p.y;
+    ChartAxis& y2 = p.y2;
     // 43: the label alignment (4 right, 2 centre) of both label formats of
     // the axes out of use. The label intervals stay as they are: they say
     // which ticks get a label at all.
@@ -510,13 +697,35 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
             }
         }
     }
+}
+
+// 44, 45: the rescaling that changed curve options and the state ask for.
+void takeRescaleFromOptions(PrePass& p) {
+    Chart* chart = p.chart;
+    uint32_t& s = p.chart->stateFlags;
+    ChartCurve& tpl = p.chart->templateCurve;
+    int16_t* rescaleX = p.rescaleX;
+    int16_t* rescaleY = p.rescaleY;
     bool optionsChanged = (tpl.options ^ tpl.options2) & 0x60000000; // 44
     for (const ChartCurve& slot : chart->slots)
         optionsChanged = optionsChanged || ((slot.options ^ slot.options2) & 0x60000000);
     if (optionsChanged) s |= chartstate::rescaleY;
     if (s & chartstate::rescaleX) *rescaleX = 1; // 45
     if (s & chartstate::rescaleY) *rescaleY = 1;
+}
 
+// 46: the axes whose date columns came or went are scaled again.
+void followDateColumns(PrePass& p) {
+    Chart* chart = p.chart;
+    ChartDataStore& store = p.chart->dataStore;
+    const uint32_t ps = p.ps;
+    uint32_t& s = p.chart->stateFlags;
+    ChartAxis& x = p.x;
+    ChartAxis& x2 = p.x2;
+    ChartAxis& y = p.y;
+    ChartAxis& y2 = p.y2;
+    int16_t* rescaleX = p.rescaleX;
+    int16_t* rescaleY = p.rescaleY;
     if (store.rows > 0 && store.cells) { // 46
         struct DateCheck {
             ChartAxis* axis;
@@ -542,6 +751,13 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
             s &= ~kJoinedAxesInUse;
         }
     }
+}
+
+// 47, 48: the axis chains and joined further axes the chart gave up.
+void dissolveLeftAxisChains(PrePass& p) {
+    Chart* chart = p.chart;
+    const uint32_t ps = p.ps;
+    uint32_t& s = p.chart->stateFlags;
     if ((ps & chartstate::axisChains) && !(s & chartstate::axisChains)) { // 47
         for (auto [first, second] : {std::pair{axisBottomX, axisTopX}, std::pair{axisLeftY, axisRightY}}) {
             ChartAxis& p = axisOf(chart, first);
@@ -563,6 +779,16 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
             if (axisOf(chart, n).flags2 & 0x1) reinitAxis(chart, n);
         s &= ~kJoinedAxesInUse;
     }
+}
+
+// 49: the state bits of joined further axes and chained main axes.
+void noteJoinedAxes(PrePass& p) {
+    Chart* chart = p.chart;
+    uint32_t& s = p.chart->stateFlags;
+    ChartAxis& x = p.x;
+    ChartAxis& x2 = p.x2;
+    ChartAxis& y = p.y;
+    ChartAxis& y2 = p.y2;
     if (s & (chartstate::joinedFurtherAxes | chartstate::axisChains)) { // 49
         if (countMarkedExtraAxes(chart->axes) > 0)
             s |= kJoinedAxesInUse;
@@ -575,6 +801,55 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
         else
             s &= ~kChainedMainAxes;
     }
+}
+
+} // namespace
+
+int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
+    ChartDataStore& store = chart->dataStore;
+    if (store.columns <= 0) return 0; // 1
+    markCurves(chart);                // 2
+    const uint32_t k = chart->kindFlags;
+    const uint32_t pk = chart->previousKindFlags;
+    PrePass p{.chart = chart,
+              .k = k,
+              .pk = pk,
+              .ps = chart->previousStateFlags,
+              .x = axisOf(chart, axisBottomX),
+              .x2 = axisOf(chart, axisTopX),
+              .y = axisOf(chart, axisLeftY),
+              .y2 = axisOf(chart, axisRightY),
+              .z = axisOf(chart, axisZ),
+              .a = (k & 0x10) != 0, // 3
+              .aBefore = (pk & 0x10) != 0,
+              .b = (k & (0x800 | 0x40)) != 0,
+              .bBefore = (pk & (0x800 | 0x40)) != 0,
+              .rescaleX = rescaleX,
+              .rescaleY = rescaleY,
+              .t = {}};
+    takeRescaleRequests(p);
+    p.t = Traits{deriveKindTraits(k, chart->templateCurve.options),
+                 deriveKindTraits(pk, chart->templateCurve.options2)}; // 8
+    resetLeftKindParts(p);
+    setAxisValueModes(p);
+    decideRescaling(p);
+    orderAxisLimitsAndFeatures(p);
+    switchPieFrames(p);
+    fitTicksToThreeDimensions(p);
+    enterThreeDimensions(p);
+    leaveThreeDimensions(p);
+    turnAxisLabels(p);
+    resetAreaAxes(p);
+    setCurveLines(p);
+    resetCurveFills(p);
+    setMarkerColours(p);
+    setErrorProbabilityLines(p);
+    fillEmptyPlotArea(p);
+    alignLabelsOfUnusedAxes(p);
+    takeRescaleFromOptions(p);
+    followDateColumns(p);
+    dissolveLeftAxisChains(p);
+    noteJoinedAxes(p);
     if ((k ^ pk) & 0x20000) reinitAxis(chart, axisZ2); // 50
     return 1;                                          // 51
 }

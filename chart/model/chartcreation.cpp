@@ -11,6 +11,7 @@
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartdefaults.h"
+#include "chart/model/chartkey.h"
 #include "chart/model/chartdialogops.h"
 #include "chart/model/chartneighbourops.h"
 #include "chart/model/chartpreferences.h"
@@ -25,9 +26,12 @@
 #include "framework/windows/windowlist.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/hittest.h"
+#include "graph/editor/pageformat.h"
 #include "graph/editor/rubberband.h"
 #include "graph/editor/statustext.h"
 #include "graph/editor/units.h"
+#include "graph/model/elementlist.h"
+#include "graph/model/elements/chartpartelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
 #include "resources/stringids.h"
@@ -114,25 +118,104 @@ bool holdsChart(const GraphDocument* d, const Chart* chart) {
     return false;
 }
 
-// A new chart in a new window stands where the preferences put it. Where its
-// legend, placed beside it, would reach past the page's printable area, its
-// X axes are shortened by as much (to a third of their length at most) and
-// it is computed again, so that the whole chart stands on the page. Its
-// creation stays no undo step of the window.
-void fitLegendOnPage(QplWindow* graph, Chart* chart) {
+// The bits of the legend's option word (the first value box's value1) that
+// place it beside the chart or below it.
+constexpr uint32_t kLegendBelow = 0x80;
+constexpr uint32_t kLegendRight = 0x100;
+
+// How far the legend of the computed chart reaches past the right edge of
+// the page's printable area (cm; 0 or less when it does not, or there is no
+// legend).
+double legendOverPage(const GraphDocument* d, const Chart* chart) {
+    const double* legend = chart->valueBoxes[0].values;
+    if (!(legend[2] > 0)) return 0;
+    const double pageRight = d->printArea[2] > 0 ? d->printArea[0] + d->printArea[2] : unitsToCm(d->pageWidth);
+    return legend[0] + legend[2] - pageRight;
+}
+
+// The box of everything drawn for the chart on the page, the widths of its
+// lines included (document units); false when nothing is.
+bool drawnChartBounds(GraphDocument* d, Chart* chart, Rect* out) {
+    const int32_t key = chartKey(chart);
+    bool any = false;
+    const int32_t count = d->elements ? countRecords(d->elements, 1) : 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* part = asChartPart(static_cast<const GraphElement*>(getRecord(d->elements, i)));
+        if (!part || part->chartKey != key || isRecordDeleted(&part->group.header)) continue;
+        Rect b{};
+        getElementBounds(&part->group.header, &b);
+        if (any)
+            unionRect(out, *out, b);
+        else
+            *out = b;
+        any = true;
+    }
+    return any;
+}
+
+// The distance (document units) that brings [low, low + size] inside
+// [areaLow, areaLow + areaSize] as far as it can: 0 when it lies inside, the
+// start kept inside when it is longer than the area.
+int32_t shiftInto(int32_t low, int32_t size, int32_t areaLow, int32_t areaSize) {
+    const int32_t over = low + size - (areaLow + areaSize);
+    if (over > 0) return -std::min(over, std::max(low - areaLow, 0));
+    return low < areaLow ? areaLow - low : 0;
+}
+
+// A new chart in a new window stands where the preferences put it; the
+// whole of it is then brought onto the page's printable area. Where its
+// legend, placed beside it, reaches past the area, its X axes are
+// shortened by as much, to a third of their length at most; a legend too
+// wide for that (long column titles on a narrow page) goes below the chart
+// instead. What still stands past an edge (the legend below the chart, a
+// pie's labels, the frame lines) moves the chart as far as the room on the
+// other side allows; what still reaches past the right edge then shortens
+// the axes. The chart is computed again after each change. Its creation
+// stays no undo step of the window.
+void fitChartOnPage(QplWindow* graph, Chart* chart) {
     GraphDocument* d = documentOfGraph(graph);
     if (!d || !holdsChart(d, chart)) return;
-    const double* legend = chart->valueBoxes[0].values;
-    if (!(legend[2] > 0)) return;
-    const double pageRight = d->printArea[2] > 0 ? d->printArea[0] + d->printArea[2] : unitsToCm(d->pageWidth);
-    const double over = legend[0] + legend[2] - pageRight;
-    if (!(over > 0)) return;
-    for (ChartAxis* axis : {&chart->axes[0], &chart->axes[1]})
-        axis->length = std::max(axis->length / 3, axis->length - over);
-    const int16_t undo = d->undoEnabled;
-    d->undoEnabled = 0;
-    updateCharts(graph, chart, nullptr, nullptr, 1);
-    d->undoEnabled = undo;
+    const auto recompute = [&] {
+        const int16_t undo = d->undoEnabled;
+        d->undoEnabled = 0;
+        updateCharts(graph, chart, nullptr, nullptr, 1);
+        d->undoEnabled = undo;
+    };
+    const auto shorten = [&](double by) {
+        for (ChartAxis* axis : {&chart->axes[0], &chart->axes[1]})
+            axis->length = std::max(axis->length / 3, axis->length - by);
+    };
+    const double over = legendOverPage(d, chart);
+    if (over > 0) {
+        auto& word = reinterpret_cast<uint32_t&>(chart->valueBoxes[0].value1);
+        if (chart->axes[0].length - over < chart->axes[0].length / 3 && (word & kLegendRight)) {
+            word = (word & ~kLegendRight) | kLegendBelow;
+            chart->valueBoxes[0].workWord = 1; // laid out afresh in its new place
+        } else {
+            shorten(over);
+        }
+        recompute();
+    }
+    Rect area{};
+    getPrintAreaUnits(d, &area);
+    if (!(area.w > 0 && area.h > 0)) area = Rect{d->pageX, d->pageY, d->pageWidth, d->pageHeight};
+    // A part placed from the chart's extents (the legend below it) may land
+    // a little apart after the move: a few moves at most, while they help.
+    Rect drawn{};
+    for (int pass = 0; pass < 3; ++pass) {
+        if (!drawnChartBounds(d, chart, &drawn)) return;
+        const int32_t dx = shiftInto(drawn.x, drawn.w, area.x, area.w);
+        const int32_t dy = shiftInto(drawn.y, drawn.h, area.y, area.h);
+        if (dx == 0 && dy == 0) break;
+        chart->originX -= dx; // drawing x counts from the page's left edge: x + originX
+        chart->originY += dy; // drawing y counts up from the bottom edge: originY - y
+        recompute();
+    }
+    if (!drawnChartBounds(d, chart, &drawn)) return;
+    const int32_t still = drawn.x + drawn.w - (area.x + area.w);
+    if (still <= 0) return;
+    shorten(unitsToCm(still));
+    recompute();
 }
 
 // Copies the data into the chart and computes it; a chart whose copy fails
@@ -158,7 +241,7 @@ void fillAndCompute(NewChartRequest* request, bool newWindow) {
         updateCharts(request->graph, request->chart, nullptr, nullptr, 1);
         forgetNewChart(request->chart); // a chart given up by its computation
         if (newWindow && documentHolds(request->graph, request->chart))
-            fitLegendOnPage(request->graph, request->chart);
+            fitChartOnPage(request->graph, request->chart);
         else if (newWindow)
             closeIfLeftEmpty(request->graph);
     } else {

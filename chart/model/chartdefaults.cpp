@@ -48,11 +48,23 @@ char nationalSeparator(int16_t number) {
     return text[0];
 }
 
-// The national separators and default decimals of a number format.
+// The separators of chart numbers: the chart preferences' characters, else
+// the national settings'.
+char chartDecimalSeparator() {
+    const char c = chartPreferences.decimalSeparator;
+    return c ? c : nationalSeparator(national::decimalSeparator);
+}
+char chartThousandsSeparator() {
+    const ChartPreferences& p = chartPreferences;
+    return p.decimalSeparator || p.thousandsSeparator ? p.thousandsSeparator
+                                                      : nationalSeparator(national::thousandsSeparator);
+}
+
+// The separators and the national default decimals of a number format.
 void setNationalNumberFormat(NumberLabelFormat* format) {
-    format->decimalSeparator = nationalSeparator(national::decimalSeparator);
+    format->decimalSeparator = chartDecimalSeparator();
     format->spare1 = 0;
-    format->thousandsSeparator = nationalSeparator(national::thousandsSeparator);
+    format->thousandsSeparator = chartThousandsSeparator();
     format->spare2 = 0;
     format->decimals = getNationalDigits();
 }
@@ -321,8 +333,8 @@ void initValueBox(ChartValueBox* box) {
     box->frame.width = 300;
     box->fill.angle = 0;
     box->workWord = 1;
-    box->decimalSeparator = nationalSeparator(national::decimalSeparator);
-    box->thousandsSeparator = nationalSeparator(national::thousandsSeparator);
+    box->decimalSeparator = chartDecimalSeparator();
+    box->thousandsSeparator = chartThousandsSeparator();
     box->decimals = 4;
     box->digits = 4;
     box->exponentForm = 0;

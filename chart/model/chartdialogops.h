@@ -38,6 +38,13 @@ struct ChartDialogOps {
                                    int32_t partKind);
     // The text edit dialog of a chart part; non-zero when changed. Empty: 0.
     int16_t (*editElementText)(QplWindow* window, Chart* chart, int16_t elementId, int16_t registryValue);
+    // The picture a curve or the axis parts 30104..30121 draw in place of
+    // their marker: whether the part has one (the part menu offers its
+    // removal only then), and its removal as one undo step, the chart
+    // recalculated while immediate recalculation is on; non-zero when taken.
+    // Empty: no removal is offered.
+    bool (*hasPartPicture)(Chart* chart, int16_t elementId, int16_t registryValue);
+    int16_t (*removePartPicture)(QplWindow* window, Chart* chart, int16_t elementId, int16_t registryValue);
     // Applies a curve operation (0x0EA100A4 to 0x0EA100B7) to the part's
     // curve. Empty: nothing is applied.
     void (*runCurveOperation)(GraphDocument* document, Chart* chart, int16_t elementId, int32_t command);

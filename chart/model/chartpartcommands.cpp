@@ -107,6 +107,8 @@ int32_t panelKindOf(int32_t command, int32_t flags, bool* second) {
 bool offersOnPart(GraphDocument* document, Chart* chart, const ChartPartElement* part, int32_t command) {
     if (!offersChartPartCommand(command)) return false;
     if (!part) return true;
+    if (command == cmd(ids::analysis::partRemovePicture))
+        return gDialogs->hasPartPicture && gDialogs->hasPartPicture(chart, part->partId, part->partKind);
     bool second = false;
     const int32_t kind = panelKindOf(command, part->partFlags, &second);
     if (kind < 0 || second) return kind != 0;
@@ -195,6 +197,8 @@ void fillMenu(MenuBuilder& b, GraphDocument* document, GraphElement* element, Ch
     if (flags & 0x40) b.entry(cmd(ids::analysis::partLegend));
     if (flags & 0x800) b.entry(cmd(ids::analysis::partEditText));
     if (flags & 0x2) b.entry(cmd(ids::grapheditor::menuMarker));
+    if (gDialogs && gDialogs->hasPartPicture && gDialogs->hasPartPicture(chart, part->partId, part->partKind))
+        b.entry(cmd(ids::analysis::partRemovePicture));
     if (flags & (0x4 | 0x8 | 0x8000)) {
         if (part->partKind == 3 && chart->curveCount >= 2 && (kind & 0x4)) {
             const int32_t area = b.open(cmd(ids::grapheditor::menuLineStyle));
@@ -255,6 +259,7 @@ bool offersChartPartCommand(int32_t command) {
     if (!gDialogs) return false;
     if (command == cmd(ids::analysis::partAreaStyleAll)) return gDialogs->editChartElementAlt != nullptr;
     if (command == cmd(ids::analysis::partEditText)) return gDialogs->editElementText != nullptr;
+    if (command == cmd(ids::analysis::partRemovePicture)) return gDialogs->removePartPicture != nullptr;
     if (command == cmd(ids::analysis::partViewRotation)) return gDialogs->editViewRotation != nullptr;
     // The chart's dialog is the lettering command of the graph window.
     if (command == cmd(ids::analysis::partChart)) return gDialogs->editChartLettering != nullptr;
@@ -307,6 +312,10 @@ int32_t handleChartPartCommand(GraphDocument* document, GraphElement* element, i
             changed = gDialogs->editElementText(windowOf(document), chart, part->partId, part->partKind);
     } else if (command == cmd(ids::analysis::partShowAgain)) {
         enablePartGroup(document, element);
+        return 1;
+    } else if (command == cmd(ids::analysis::partRemovePicture)) {
+        // The removal recalculates the chart itself.
+        gDialogs->removePartPicture(windowOf(document), chart, part->partId, part->partKind);
         return 1;
     } else if (command == cmd(ids::analysis::partViewRotation)) {
         if (gDialogs && gDialogs->editViewRotation) changed = gDialogs->editViewRotation(windowOf(document), chart);

@@ -28,6 +28,12 @@ struct ChartPreferences {
     ColourRecord plotAreaColour = {155, 155, 155, 100};
     ColourRecord secondAreaColour = {127, 127, 127, 128};
     char defaultTableFolder[1024] = {}; // searched for a linked table that moved; empty: not set
+    // The decimal and grouping characters of the numbers of new charts.
+    // Both 0: those of the national settings. Otherwise a decimal character
+    // of 0 takes the national one, and a grouping character of 0 groups no
+    // digits.
+    char decimalSeparator = 0;
+    char thousandsSeparator = 0;
 };
 
 // Global: the preferences every new chart starts from, one set for the program;

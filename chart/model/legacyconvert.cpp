@@ -241,10 +241,26 @@ void convertKind(Chart* chart, const LegacyChart& c, KindWords& f) {
     }
 }
 
-int convertCurve(Chart* chart, ChartCurve& curve, const LegacyChart& c, const LegacyCurve& lc, int index) {
-    const uint32_t k = chart->kindFlags;
-    const int i = index <= 0 ? 1 : index;
-    auto flag = [&](int n) { return lc.flags[n] != 0; };
+// What the steps of convertCurve share: the chart, the curve being filled,
+// the legacy record and curve it comes from, and the curve's number. Lives
+// on convertCurve's stack.
+struct CurveConversion {
+    Chart* chart;
+    ChartCurve& curve;
+    const LegacyChart& c;
+    const LegacyCurve& lc;
+    int index; // the slot; 0 or less for the template
+    int i;     // the entry of the legacy per-curve arrays
+};
+
+// The shape words and values, the label placement and the features the
+// curve offers.
+void copyCurveShape(CurveConversion& p) {
+    ChartCurve& curve = p.curve;
+    const LegacyChart& c = p.c;
+    const LegacyCurve& lc = p.lc;
+    const int index = p.index;
+    const uint32_t k = p.chart->kindFlags;
     for (int n = 0; n < 3; ++n) curve.shapeWords[n] = lc.w[2 + n];
     curve.curveValue = lc.flags[43];
     curve.labelValue = lc.c14;
@@ -275,19 +291,37 @@ int convertCurve(Chart* chart, ChartCurve& curve, const LegacyChart& c, const Le
             curve.defaultFeatures = 0;
         }
     }
-    NumberLabelFormat& labels = curve.valueLabels;
+}
+
+// The value labels and the fills; false when memory ran out.
+bool convertCurveLabels(CurveConversion& p) {
+    ChartCurve& curve = p.curve;
+    const LegacyChart& c = p.c;
+    const LegacyCurve& lc = p.lc;
+    const int i = p.i;
+    const uint32_t k = p.chart->kindFlags;
+    NumberLabelFormat& labels = p.curve.valueLabels;
     convertTextStyle(labels.style, lc.labelAttr);
     setNumberFormat(labels, lc.flags[46], lc.w[35], lc.w[34]);
     clearSmallTitleFlag(labels.style);
     if (lc.suffix && (k & 0x8)) {
-        if (!setString(&labels.suffix, lc.suffix->c_str())) return 0;
+        if (!setString(&labels.suffix, lc.suffix->c_str())) return false;
     }
     curve.fill2 = convertFill(c.fills[i]);
     curve.fill3 = curve.fill2;
+    return true;
+}
 
-    const int16_t legacyKind = c.h[28];
-    const int16_t legacySub = c.h[29];
-    uint32_t& o = curve.options;
+// The option word from the legacy flags; the baseline and the source name.
+void convertCurveOptions(CurveConversion& p) {
+    Chart* chart = p.chart;
+    ChartCurve& curve = p.curve;
+    const LegacyCurve& lc = p.lc;
+    const uint32_t k = p.chart->kindFlags;
+    auto flag = [&p](int n) { return p.lc.flags[n] != 0; };
+    const int16_t legacyKind = p.c.h[28];
+    const int16_t legacySub = p.c.h[29];
+    uint32_t& o = p.curve.options;
     if (flag(0)) o |= 0x1000;
     if (flag(1) && (flag(0) || (lc.flags[39] & 0x1))) o |= 0x100000;
     if ((o & 0x100000) && flag(41)) o |= 0x200;
@@ -320,7 +354,15 @@ int convertCurve(Chart* chart, ChartCurve& curve, const LegacyChart& c, const Le
     }
     std::memset(curve.sourceName, 0, sizeof curve.sourceName);
     std::memcpy(curve.sourceName, lc.name.data(), std::min(lc.name.size(), sizeof curve.sourceName - 1));
+}
 
+// The curve mode and fit of the kinds that draw curves through points; false
+// when memory ran out.
+bool convertCurveFit(CurveConversion& p) {
+    ChartCurve& curve = p.curve;
+    const LegacyCurve& lc = p.lc;
+    const uint32_t k = p.chart->kindFlags;
+    uint32_t& o = p.curve.options;
     int16_t mode = lc.flags[44];
     int16_t hasFit = lc.flags[45];
     // Only kinds that draw curves through points keep a fit or a curve mode.
@@ -337,7 +379,7 @@ int convertCurve(Chart* chart, ChartCurve& curve, const LegacyChart& c, const Le
         curve.fit = static_cast<CurveFit*>(allocMem(sizeof(CurveFit)));
         if (!curve.fit) {
             curve.hasFit = 0;
-            return 0;
+            return false;
         }
         std::memset(curve.fit, 0, sizeof(CurveFit));
         CurveFit& fit = *curve.fit;
@@ -350,6 +392,17 @@ int convertCurve(Chart* chart, ChartCurve& curve, const LegacyChart& c, const Le
         fit.tolerance = 0.00001;
         o |= 0x80000;
     }
+    return true;
+}
+
+// The background and frame of the labels, and the curve state word.
+void convertCurveLabelBoxes(CurveConversion& p) {
+    ChartCurve& curve = p.curve;
+    const LegacyCurve& lc = p.lc;
+    auto flag = [&p](int n) { return p.lc.flags[n] != 0; };
+    const int16_t legacyKind = p.c.h[28];
+    const int16_t legacySub = p.c.h[29];
+    NumberLabelFormat& labels = p.curve.valueLabels;
     const int16_t flag40 = lc.flags[40];
     const int32_t margin = static_cast<int32_t>(labels.style.charStyle.size * 0.0351 / 1000 * 10000 * 0.2);
     if (flag40 & 0x2) curve.options5 |= 0x2;
@@ -367,7 +420,15 @@ int convertCurve(Chart* chart, ChartCurve& curve, const LegacyChart& c, const Le
     if (lc.w[26]) w |= 0x2000000;
     if (lc.w[28]) w |= 0x200000;
     w |= 0x40;
+}
 
+// The lines, the marker line and fill, and the marker size.
+void convertCurveLines(CurveConversion& p) {
+    ChartCurve& curve = p.curve;
+    const LegacyChart& c = p.c;
+    const int index = p.index;
+    const int i = p.i;
+    uint32_t& o = p.curve.options;
     auto setLine = [&](LineStyleEntry& line, int16_t type, int16_t width, const uint8_t(&colour)[4]) {
         line.packed = linebits::withLineType(line.packed, static_cast<unsigned>(type & 0x7F));
         line.width = static_cast<int16_t>(width * 100);
@@ -386,6 +447,13 @@ int convertCurve(Chart* chart, ChartCurve& curve, const LegacyChart& c, const Le
     curve.fill1 = kWhiteFill;
     curve.fill1.colour = expandColour(c.colours[1][i]);
     curve.fill1.background = kWhite;
+}
+
+// The marker shape; the even legacy shapes are hollow.
+void convertCurveMarker(CurveConversion& p) {
+    ChartCurve& curve = p.curve;
+    const LegacyChart& c = p.c;
+    const int i = p.i;
     const int16_t marker = c.arrays[0][i];
     if (marker == 2 || marker == 4 || marker == 6 || marker == 8 || marker == 10) curve.fill1.colour = kWhite;
     switch (marker) {
@@ -406,6 +474,17 @@ int convertCurve(Chart* chart, ChartCurve& curve, const LegacyChart& c, const Le
         case 15: curve.styleWord = 12; break;
         default: break;
     }
+}
+
+int convertCurve(Chart* chart, ChartCurve& curve, const LegacyChart& c, const LegacyCurve& lc, int index) {
+    CurveConversion p{.chart = chart, .curve = curve, .c = c, .lc = lc, .index = index, .i = index <= 0 ? 1 : index};
+    copyCurveShape(p);
+    if (!convertCurveLabels(p)) return 0;
+    convertCurveOptions(p);
+    if (!convertCurveFit(p)) return 0;
+    convertCurveLabelBoxes(p);
+    convertCurveLines(p);
+    convertCurveMarker(p);
     curve.options2 = curve.options;
     return 1;
 }

@@ -88,19 +88,32 @@ void allocatePlaces(LegacyChart& c, int16_t n) {
     }
 }
 
-void readOldHeader(LegacyReader& r, LegacyChart& c) {
-    const int16_t v = r.version;
-    const int last = v == 12 ? 16 : 32; // the last stored curve entry
-    int16_t* h = c.h;
-    LegacyCurve& t = c.templateCurve;
-    h[2] = 2;
+// What the steps of readOldHeader share: the reader and the chart being
+// filled, and the words read early that later steps need. Lives on the
+// reader's stack for one header.
+struct OldHeaderRead {
+    LegacyReader& r;
+    LegacyChart& c;
+    int16_t v;      // the record's version
+    int last;       // the last stored curve entry
+    int16_t valueA; // the axis word that kind 6 subtype 3 keeps in H14
+    int16_t valueB; // the line and marker style of the template
+    int16_t valueC; // where a pie's value box goes
+    int16_t kind;   // H28 once the oldest versions' kinds are converted
+    int16_t labelFont;
+    int32_t labelSize;
+};
 
-    // 1: flags and words
+// 1: flags and words
+void readOldFlagsAndWords(OldHeaderRead& s) {
+    LegacyReader& r = s.r;
+    int16_t* h = s.c.h;
+    LegacyCurve& t = s.c.templateCurve;
     t.flags[38] = r.be16();
     t.flags[39] = r.be16();
     t.flags[40] = r.be16() == 1 ? 1 : 0;
     t.flags[41] = r.be16();
-    const int16_t valueA = r.be16();
+    s.valueA = r.be16();
     t.flags[42] = r.be16();
     r.be16();
     h[6] = r.be16();
@@ -109,28 +122,38 @@ void readOldHeader(LegacyReader& r, LegacyChart& c) {
     h[7] = r.be16();
     if (h[7] > 0) h[7] = 1;
     h[8] = r.be16();
-    if (v >= 15) r.be16();
-    const int16_t valueB = r.be16();
+    if (s.v >= 15) r.be16();
+    s.valueB = r.be16();
     t.w[34] = r.be16();
     h[75] = r.be16();
     h[13] = r.be16();
-    const int16_t valueC = r.be16();
+    s.valueC = r.be16();
+}
 
-    // 2, 3, 4: value boxes, flags, view angles
+// 2, 3, 4: value boxes, flags, view angles
+void readOldBoxesAndAngles(OldHeaderRead& s) {
+    LegacyReader& r = s.r;
+    LegacyChart& c = s.c;
+    LegacyCurve& t = c.templateCurve;
     startValueBox(c.boxes[0], 274);
     startValueBox(c.boxes[1], 768);
     t.flags[43] = r.be16();
     t.flags[44] = r.be16();
     t.flags[46] = r.be16();
     for (int i = 0; i < 3; ++i) c.angles[i] = r.be16() * std::numbers::pi / 180;
+}
 
-    // 5 to 10: fills, colours and the per-curve arrays
+// 5 to 10: fills, colours and the per-curve arrays
+void readOldCurveArrays(OldHeaderRead& s) {
+    LegacyReader& r = s.r;
+    LegacyChart& c = s.c;
+    const int last = s.last;
     r.colour(c.plotFill.colour1);
     setPlainFill(c.plotFill, 1);
     r.colour(c.secondFill.colour1);
     setPlainFill(c.secondFill, 1);
     for (int i = 0; i <= last; ++i) r.colour(c.colours[1][i]);
-    if (v < 16)
+    if (s.v < 16)
         for (int i = 0; i <= last; ++i) {
             std::copy_n(c.colours[1][i], 4, c.fills[i].colour1);
             setPlainFill(c.fills[i], 1);
@@ -145,7 +168,7 @@ void readOldHeader(LegacyReader& r, LegacyChart& c) {
     }
     for (int i = 0; i <= last; ++i) r.font();
     for (int i = 0; i <= last; ++i) r.be16();
-    if (v >= 16) {
+    if (s.v >= 16) {
         for (int i = 0; i <= last; ++i) {
             r.colour(c.fills[i].colour1);
             setColour(c.fills[i].colour2, kWhite);
@@ -157,9 +180,14 @@ void readOldHeader(LegacyReader& r, LegacyChart& c) {
             if (pattern >= 0) c.fills[i].preset = pattern;
         }
     }
+}
 
-    // 11 to 13: kind, subtype and the patterns
-    t.c14 = r.be16();
+// 11 to 13: kind, subtype and the patterns
+void readOldKindAndPatterns(OldHeaderRead& s) {
+    LegacyReader& r = s.r;
+    LegacyChart& c = s.c;
+    int16_t* h = c.h;
+    c.templateCurve.c14 = r.be16();
     for (int32_t& margin : c.margins) margin = convertOldLength(r.be16());
     h[28] = r.be16();
     h[29] = r.be16();
@@ -175,23 +203,35 @@ void readOldHeader(LegacyReader& r, LegacyChart& c) {
     h[23] = 0;
     h[22] = 2;
     h[24] = 2;
+}
 
-    // 14 to 18: kinds and subtypes of the oldest versions, the template's words
-    if (v <= 14) {
-        if (h[28] == 1 && h[29] == 10) {
-            h[28] = 6;
-            h[29] = 3;
-        }
-        if (h[28] == 6 && h[29] <= 3) {
-            if (h[29] == 1) {
-                for (int i = 0; i <= last; ++i) c.arrays[1][i] = 0;
-                t.flags[38] = 1;
-            } else if (h[29] >= 2) {
-                --h[29];
-            }
+// 14: kinds and subtypes of the oldest versions
+void convertOldestKinds(OldHeaderRead& s) {
+    LegacyChart& c = s.c;
+    int16_t* h = c.h;
+    if (s.v > 14) return;
+    if (h[28] == 1 && h[29] == 10) {
+        h[28] = 6;
+        h[29] = 3;
+    }
+    if (h[28] == 6 && h[29] <= 3) {
+        if (h[29] == 1) {
+            for (int i = 0; i <= s.last; ++i) c.arrays[1][i] = 0;
+            c.templateCurve.flags[38] = 1;
+        } else if (h[29] >= 2) {
+            --h[29];
         }
     }
-    const int16_t kind = h[28];
+}
+
+// 15 to 18: the template's words, the value box's place, the plot area
+void setOldTemplateStyles(OldHeaderRead& s) {
+    LegacyChart& c = s.c;
+    int16_t* h = c.h;
+    LegacyCurve& t = c.templateCurve;
+    const int16_t kind = s.kind;
+    const int16_t valueB = s.valueB;
+    const int16_t valueC = s.valueC;
     t.w[2] = 18;
     t.w[3] = 100;
     t.w[4] = 0;
@@ -221,12 +261,18 @@ void readOldHeader(LegacyReader& r, LegacyChart& c) {
     }
     if (isKind(c, 1, {5}) || isKind(c, 8, {3}) || isKind(c, 7, {2}) || isKind(c, 10, {3})) h[29] = 1;
     if (hasEmptyPlotArea(c)) c.plotFill.kind = 0;
+}
 
-    // 19 to 22: built-for kind, curve doubles, the 3-D view
+// 19 to 22: built-for kind, curve doubles, the 3-D view
+void readOldView(OldHeaderRead& s) {
+    LegacyReader& r = s.r;
+    LegacyChart& c = s.c;
+    int16_t* h = c.h;
+    LegacyCurve& t = c.templateCurve;
     h[30] = r.be16();
     h[31] = r.be16();
     const double valueD = r.f64();
-    if (kind == 3) {
+    if (s.kind == 3) {
         // A share in percent; a damaged value that is no word gives 0.
         const double share = std::trunc(((valueD - 1) / 2 + 1) * 100);
         c.boxes[0].w[18] = share > INT16_MIN - 1.0 && share < INT16_MAX + 1.0 ? static_cast<int16_t>(share) : 0;
@@ -235,7 +281,7 @@ void readOldHeader(LegacyReader& r, LegacyChart& c) {
     t.d[16] = r.f64();
     t.d[17] = r.f64();
     r.f64();
-    if (v >= 17) {
+    if (s.v >= 17) {
         t.d[18] = r.f64();
         t.d[19] = r.f64();
     } else {
@@ -248,10 +294,14 @@ void readOldHeader(LegacyReader& r, LegacyChart& c) {
     for (int i = 0; i < 3; ++i) c.extents[i] = view[i] * kOldUnit;
     for (int i = 0; i < 3; ++i) c.set1[i] = view[4 + i] * kOldUnit;
     c.set1[3] = view[7];
+}
 
-    // 23 to 25: places
-    h[42] = r.be16();
-    const int16_t n = h[42];
+// 23 to 25: places
+void readOldPlaces(OldHeaderRead& s) {
+    LegacyReader& r = s.r;
+    LegacyChart& c = s.c;
+    c.h[42] = r.be16();
+    const int16_t n = c.h[42];
     // Each place stores x, y and a word (H62) and two words of offsets (H44).
     r.require(n, 22);
     if (n == 0) {
@@ -272,24 +322,30 @@ void readOldHeader(LegacyReader& r, LegacyChart& c) {
         fixed.flags = r.be16();
     }
     for (int32_t& value : c.placeOffsets) value = convertOldLength(r.be16());
+}
 
-    // 26 to 31: words, doubles, fonts and sizes
+// 26 to 31: words, doubles, fonts and sizes
+void readOldFontsAndSizes(OldHeaderRead& s) {
+    LegacyReader& r = s.r;
+    LegacyChart& c = s.c;
+    int16_t* h = c.h;
+    LegacyCurve& t = c.templateCurve;
     t.d[27] = r.f64();
     c.hd[10] = r.f64();
     h[45] = remapLayoutCode(r.be16());
     h[47] = r.be16();
-    const int16_t labelFont = r.font();
-    const int32_t labelSize = r.size();
+    s.labelFont = r.font();
+    s.labelSize = r.size();
     c.hd[50] = r.f64();
     for (int i = 51; i <= 53; ++i) h[i] = r.be16();
-    if (v == 12) r.f64();
+    if (s.v == 12) r.f64();
     c.hd[54] = r.f64();
-    if (v == 12) r.f64();
+    if (s.v == 12) r.f64();
     h[55] = r.be16();
     c.hd[56] = r.f64();
     c.hd[57] = r.f64();
     h[58] = r.be16();
-    if (kind == 3) h[58] = 3600;
+    if (s.kind == 3) h[58] = 3600;
     h[59] = r.be16();
     h[64] = r.be16();
     r.be16();
@@ -302,13 +358,19 @@ void readOldHeader(LegacyReader& r, LegacyChart& c) {
     h[67] = r.font();
     c.defaultSize = r.size();
     t.labelAttr = LegacyTextAttr{};
-    t.labelAttr.font = kind == 9 ? labelFont : h[67];
-    t.labelAttr.size = kind == 9 ? labelSize : c.defaultSize;
+    t.labelAttr.font = s.kind == 9 ? s.labelFont : h[67];
+    t.labelAttr.size = s.kind == 9 ? s.labelSize : c.defaultSize;
     t.labelAttr.alignment = 2;
     setColour(t.labelAttr.colour, kBlack);
     t.w[37] = 0;
+}
 
-    // 32 to 37: titles, the template's remaining items
+// 32 to 37: titles, the template's remaining items
+void readOldTitlesAndTemplate(OldHeaderRead& s) {
+    LegacyReader& r = s.r;
+    LegacyChart& c = s.c;
+    int16_t* h = c.h;
+    LegacyCurve& t = c.templateCurve;
     for (LegacyTitle& title : c.titles) title.text = convertOldText(r.zstr(159));
     const int16_t upper = alignmentCode(r.be16());
     c.titles[0].attr.alignment = upper;
@@ -319,7 +381,7 @@ void readOldHeader(LegacyReader& r, LegacyChart& c) {
     h[12] = r.be16();
     t.w[35] = r.be16();
     h[14] = r.be16();
-    if (kind == 6 && h[29] == 3) h[14] = valueA;
+    if (s.kind == 6 && h[29] == 3) h[14] = s.valueA;
     t.w[26] = r.be16();
     t.w[23] = r.be16();
     t.w[24] = r.be16();
@@ -337,8 +399,10 @@ void readOldHeader(LegacyReader& r, LegacyChart& c) {
         }
     }
     t.w[28] = r.be16();
+}
 
-    // 38: curve colours of the kinds drawn in black
+// 38: curve colours of the kinds drawn in black
+void blackenOldCurves(LegacyChart& c) {
     if (isKind(c, 1, {10})) {
         setColour(c.colours[1][1], kBlack);
     } else if (takesBlackCurves(c)) {
@@ -349,10 +413,14 @@ void readOldHeader(LegacyReader& r, LegacyChart& c) {
             c.arrays[2][i] = 1;
         }
     }
+}
 
-    // 39, 40: title and legend colours, the legend's text attribute
+// 39, 40: title and legend colours, the legend's text attribute
+void readOldTitleColours(OldHeaderRead& s) {
+    LegacyReader& r = s.r;
+    LegacyChart& c = s.c;
     uint8_t legendColour[4] = {};
-    if (v >= 18) {
+    if (s.v >= 18) {
         for (LegacyTitle& title : c.titles) r.colour(title.attr.colour);
         r.font();
         r.size();
@@ -361,10 +429,37 @@ void readOldHeader(LegacyReader& r, LegacyChart& c) {
         for (LegacyTitle& title : c.titles) setColour(title.attr.colour, kBlack);
     }
     c.legendAttr = LegacyTextAttr{};
-    c.legendAttr.font = h[67];
+    c.legendAttr.font = c.h[67];
     c.legendAttr.size = c.defaultSize;
     c.legendAttr.alignment = 1;
     std::copy_n(legendColour, 4, c.legendAttr.colour);
+}
+
+void readOldHeader(LegacyReader& r, LegacyChart& c) {
+    OldHeaderRead s{.r = r,
+                    .c = c,
+                    .v = r.version,
+                    .last = r.version == 12 ? 16 : 32,
+                    .valueA = 0,
+                    .valueB = 0,
+                    .valueC = 0,
+                    .kind = 0,
+                    .labelFont = 0,
+                    .labelSize = 0};
+    c.h[2] = 2;
+    readOldFlagsAndWords(s);
+    readOldBoxesAndAngles(s);
+    readOldCurveArrays(s);
+    readOldKindAndPatterns(s);
+    convertOldestKinds(s);
+    s.kind = c.h[28];
+    setOldTemplateStyles(s);
+    readOldView(s);
+    readOldPlaces(s);
+    readOldFontsAndSizes(s);
+    readOldTitlesAndTemplate(s);
+    blackenOldCurves(c);
+    readOldTitleColours(s);
 }
 
 void readOldAxis(LegacyReader& r, LegacyAxis& a) {

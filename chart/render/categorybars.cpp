@@ -277,26 +277,62 @@ void mapColumns(Pass* p) {
         p->columnOf[c] = (c >= 1 && c <= n && selectsColumn(p->chart->slots[c], mode)) ? ++k : 0;
 }
 
-// One run over the rows with the curves' current Y axes: the row at which
-// the painter's order of block bars turned (after the bars of that row that
-// came before the turning bar), or the sentinel.
-int32_t drawBarRows(Pass* p, int32_t first, int32_t last, int32_t step, int16_t reverse) {
-    Chart* chart = p->chart;
-    const BarArrays& a = *p->arrays;
-    const int16_t kind = p->kind;
-    const int32_t n = curveLimit(chart);
-    const int32_t curveStep = (reverse && kind != 1) ? -1 : 1;
-    const int32_t c0 = curveStep > 0 ? 1 : n;
-    const int32_t c1 = curveStep > 0 ? n + 1 : 0;
-    RowWork work;
-    if (!work.allocate(n + 2)) {
-        setError(chart);
-        return noTurn;
-    }
-    const int32_t* columnOf = p->columnOf;
+// What the steps of drawBarRows share: the run's curves in drawing order,
+// its work arrays, where the slots of a class begin and how deep they are,
+// and the cursor of the row being drawn.
+struct BarRowsPass {
+    Pass* p;
+    Chart* chart;
+    const BarArrays& a;
+    int16_t kind;
+    int16_t reverse;
+    int32_t n;         // the last curve
+    int32_t curveStep; // the order of drawing over the curves
+    int32_t c0, c1;    // the first curve and the one past the last
+    RowWork work{};
+    int64_t slotMax = 0;   // the deepest slot of a curve
+    int32_t offset0 = 0;   // the first bar's offset from the class centre
+    int32_t depthBase = 0; // the depth of the first slot
+    uint16_t savedFlags = 0;
+    bool segments = false; // each stacked segment into a list of its own
+    double total = 0.0;    // the row's whole stack (kind 1)
+    double cum = 0.0;      // the stack below the bar being drawn
+    int32_t offset = 0;    // the bar's offset from the class centre
+    int32_t result = noTurn;
+};
+
+// One bar of a row: its curve, axis and values, where it stands in the
+// drawing and the sizes and cross-sections it is drawn with.
+struct RowBar {
+    int32_t i; // the row
+    double xv; // its class
+    int32_t c; // the curve
+    ChartCurve* cv = nullptr;
+    ChartAxis* yAxis = nullptr;
+    int32_t v = 0; // the column of the value
+    int32_t w = 0, d = 0;
+    double value = 0.0;
+    double t = 0.0;      // the top of the bar
+    double second = 0.0; // a range bar's other end
+    int32_t x = 0, y = 0, yBase = 0;
+    int16_t lowerBreak = 0, upperBreak = 0;
+    bool zeroHeight = false;
+    bool block = false;
+    bool solid = false;
+    int32_t bottomW = 0, topW = 0, bottomD = 0, topD = 0;
+    std::span<const ChartPoint> outer{}, inner{}, top{};
+};
+
+// The width of the curves' bars side by side and the deepest slot: where
+// the first bar of a class stands and how deep the slots begin.
+void measureBarSlots(BarRowsPass& r) {
+    Pass* p = r.p;
+    Chart* chart = r.chart;
+    const int16_t kind = r.kind;
+    const int32_t curveStep = r.curveStep;
+    int64_t& slotMax = r.slotMax;
     int32_t sumW = 0;
-    int64_t slotMax = 0;
-    for (int32_t c = c0; c != c1; c += curveStep) {
+    for (int32_t c = r.c0; c != r.c1; c += curveStep) {
         const ChartCurve& cv = chart->slots[c];
         if (isBarCurveSkipped(&cv, kind) || ((cv.options & rangeBars) && kind != 4) || (cv.options5 & curveDrawn))
             continue;
@@ -306,202 +342,342 @@ int32_t drawBarRows(Pass* p, int32_t first, int32_t last, int32_t step, int16_t 
         if (std::fabs(slot) < 2147483000.0) slotMax = std::max<int64_t>(slotMax, static_cast<int64_t>(slot));
         sumW += roundToInt(p->unit * cv.shapeValues[barfield::barWidthPercent] / 100.0);
     }
-    const int32_t offset0 = -(sumW / 2) * curveStep;
-    const int32_t depthBase = p->depth ? clampToCoord(int64_t{p->depthStart} + slotMax / 2) : p->depthStart;
+    r.offset0 = -(sumW / 2) * curveStep;
+    r.depthBase = p->depth ? clampToCoord(int64_t{p->depthStart} + slotMax / 2) : p->depthStart;
+}
+
+// The stack of row i up to each curve, and the row's whole stack.
+void sumStackedRow(BarRowsPass& r, int32_t i) {
+    const BarArrays& a = r.a;
+    const int32_t* columnOf = r.p->columnOf;
+    double run = 0.0;
+    for (int32_t c = 1; c <= r.n; ++c) {
+        if (!columnOf[c]) continue;
+        const double v = a.at(i, columnOf[c]);
+        if (isValid(v)) run += std::fabs(v);
+        r.work.sums[c] = run;
+    }
+    r.total = run;
+}
+
+// The curve's axis, bar size and value in the row; false when the curve
+// has no bar there (a missing value still takes its place beside the
+// others).
+bool readBarValue(BarRowsPass& r, RowBar& b) {
+    Pass* p = r.p;
+    Chart* chart = r.chart;
+    const BarArrays& a = r.a;
+    const int16_t kind = r.kind;
+    const int32_t c = b.c;
+    ChartCurve*& cv = b.cv;
+    ChartAxis*& yAxis = b.yAxis;
+    int32_t& v = b.v;
+    cv = &chart->slots[c];
+    r.work.current[c].valid = false;
+    if (isBarCurveSkipped(cv, kind)) return false;
+    if (((cv->options & rangeBars) && kind != 4) || (cv->options5 & curveDrawn)) return false;
+    yAxis = yAxisOf(chart, cv);
+    const int32_t column = p->columnOf[c];
+    v = isRangeKind(kind) ? 2 * column - 1 : column;
+    if (!yAxis || column < 1 || v > a.columns) return false;
+    getBarWidthAndDepth(cv, p->unit, p->unit, &b.w, &b.d);
+    b.value = a.at(b.i, isRangeKind(kind) ? v + 1 : v);
+    if (!isValid(b.value)) {
+        if (kind != 1) r.offset += r.curveStep * b.w;
+        return false;
+    }
+    return true;
+}
+
+// The bar's top and base in the drawing, clipped to the axis with the
+// breaks where they were cut, and its place beside the other curves' bars;
+// false when a range bar has no other end.
+bool mapBar(BarRowsPass& r, RowBar& b) {
+    Pass* p = r.p;
+    Chart* chart = r.chart;
+    const int16_t kind = r.kind;
+    const int32_t curveStep = r.curveStep;
+    const double cum = r.cum;
+    const ChartCurve* cv = b.cv;
+    ChartAxis* yAxis = b.yAxis;
+    const int32_t w = b.w;
+    int32_t& x = b.x;
+    int32_t& y = b.y;
+    int32_t& yBase = b.yBase;
+    int16_t& lowerBreak = b.lowerBreak;
+    int16_t& upperBreak = b.upperBreak;
+    const double t = b.t = kind == 1 ? cum + b.value : b.value;
+    mapPointToDrawing(chart, b.xv, t, &x, &y, p->categoryAxis, yAxis, 0);
+    if (kind == 1) {
+        yBase = mapAxisValue(chart, cum, yAxis);
+    } else if (kind == 2) {
+        const double ref = cv->shapeValues[barfield::referenceValue];
+        if (isInAxisRange(yAxis, ref)) {
+            yBase = mapAxisValue(chart, ref, yAxis);
+        } else if (yAxis->maximum > yAxis->minimum) {
+            yBase = mapAxisValue(chart, yAxis->minimum, yAxis);
+            lowerBreak = 1;
+        } else {
+            yBase = mapAxisValue(chart, yAxis->maximum, yAxis);
+            upperBreak = 1;
+        }
+    } else {
+        b.second = r.a.at(b.i, b.v);
+        if (!isValid(b.second)) {
+            r.offset += curveStep * w;
+            return false;
+        }
+        yBase = mapAxisValue(chart, b.second, yAxis);
+    }
+    b.zeroHeight = kind == 1 && yBase == y;
+    const int32_t lo = std::min(yAxis->endPoints[kClipBottom], yAxis->endPoints[kClipTop]);
+    const int32_t hi = std::max(yAxis->endPoints[kClipBottom], yAxis->endPoints[kClipTop]);
+    if (yBase < lo || yBase > hi) lowerBreak = 1;
+    if (y < lo || y > hi) upperBreak = 1;
+    yBase = std::clamp(yBase, lo, hi);
+    y = std::clamp(y, lo, hi);
+    if (kind == 2 || kind == 3) x += r.offset + (w / 2) * curveStep;
+    if (kind == 3 && !(cv->options & blockBars)) x += roundToInt(p->unit * barfield::barShiftPercent / 100.0);
+    b.block = (cv->options & blockBars) != 0;
+    return true;
+}
+
+// The widths and depths of the bar at its base and top: a pyramid's
+// segment narrows with the share of the stack above it, cut by the axis
+// range. False when the segment lies wholly beyond the range.
+bool narrowPyramidSegment(BarRowsPass& r, RowBar& b) {
+    const int16_t kind = r.kind;
+    const double total = r.total;
+    const double cum = r.cum;
+    const int32_t c = b.c;
+    const ChartCurve* cv = b.cv;
+    const ChartAxis* yAxis = b.yAxis;
+    const double t = b.t;
+    const int32_t w = b.w, d = b.d;
+    b.bottomW = w;
+    b.topW = 0;
+    b.bottomD = d;
+    b.topD = 0;
+    if (kind == 1 && cv->sectionShape == barshape::trapezoid && total != 0.0) {
+        const double lo2 = std::min(yAxis->minimum, yAxis->maximum);
+        const double hi2 = std::max(yAxis->minimum, yAxis->maximum);
+        const bool bothOut = !isInAxisRange(yAxis, cum) && !isInAxisRange(yAxis, t);
+        const bool holdsLimit = (std::min(cum, t) <= lo2 && std::max(cum, t) >= lo2) ||
+                                (std::min(cum, t) <= hi2 && std::max(cum, t) >= hi2);
+        if (bothOut && !holdsLimit) return false;
+        const int32_t* columnOf = r.p->columnOf;
+        int32_t before = c - 1;
+        while (before >= 1 && !(columnOf[before] && takesPart(r.chart->slots[before], 1))) --before;
+        double below = before >= 1 ? r.work.sums[before] : 0.0;
+        double above = r.work.sums[c];
+        double cutStart = 0.0, cutEnd = 0.0;
+        cutAway(yAxis, cum, t, &cutStart, &cutEnd);
+        below += cutStart;
+        above -= cutEnd;
+        const double fB = 1.0 - below / total, fT = 1.0 - above / total;
+        b.bottomW = static_cast<int32_t>(w * fB);
+        b.topW = static_cast<int32_t>(w * fT);
+        b.bottomD = static_cast<int32_t>(d * fB);
+        b.topD = static_cast<int32_t>(d * fT);
+    }
+    return true;
+}
+
+// The cross-sections a block bar is drawn with: its curve's, and for a
+// pyramid's segment the outlines of its base and its own top.
+void takeBarProfiles(BarRowsPass& r, RowBar& b) {
+    Pass* p = r.p;
+    Chart* chart = r.chart;
+    const int16_t kind = r.kind;
+    const int32_t c = b.c;
+    const ChartCurve* cv = b.cv;
+    const int32_t bottomW = b.bottomW, topW = b.topW, bottomD = b.bottomD, topD = b.topD;
+    const CurveProfiles& prof = p->profiles->curves[c];
+    b.solid = b.block && prof.points > 0;
+    if (b.solid) {
+        b.outer = std::span<const ChartPoint>(prof.outer, prof.points);
+        if (prof.inner) b.inner = std::span<const ChartPoint>(prof.inner, prof.points);
+        if (kind == 1 && cv->sectionShape == barshape::trapezoid && p->profiles->top) {
+            // The segment narrows upward; one that grows downward
+            // has its wide end at its start, above its end.
+            const bool down = b.value < 0;
+            const std::span<ChartPoint> own(p->profiles->top, prof.points);
+            const std::span<ChartPoint> curveOwn(prof.outer, prof.points);
+            const std::span<ChartPoint> none;
+            const bool topOk =
+                buildBarSectionOutline(chart, c, own, none, down ? bottomW : topW, down ? bottomD : topD) > 0;
+            buildBarSectionOutline(chart, c, curveOwn, none, down ? topW : bottomW, down ? topD : bottomD);
+            b.top = topOk ? std::span<const ChartPoint>(own) : std::span<const ChartPoint>();
+        }
+    }
+}
+
+// The bar's body at depth z, solid or flat; the depth it reached.
+int32_t emitBarBody(BarRowsPass& r, RowBar& b, int32_t z) {
+    Pass* p = r.p;
+    Chart* chart = r.chart;
+    ChartCurve* cv = b.cv;
+    ChartAxis* yAxis = b.yAxis;
+    const int32_t x = b.x, y = b.y, yBase = b.yBase, bottomW = b.bottomW;
+    const bool zeroHeight = b.zeroHeight;
+    const bool cut = b.lowerBreak || b.upperBreak;
+    int32_t reached = z;
+    if (b.solid) {
+        int32_t height = y - yBase;
+        if (zeroHeight && p->depth) height = -1;
+        if (isRectMarkerBar(*cv))
+            emitRectMarker(chart, x - bottomW / 2, yBase, z, bottomW, height);
+        else if (height != 0 && !(zeroHeight && cut))
+            emitBarSolid(chart, yAxis, b.c, b.outer, b.inner, b.top, x, yBase, z, height);
+        if (p->depth) reached = clampToCoord(int64_t{z} + r.slotMax / 2);
+    } else {
+        int32_t height = y - yBase;
+        if (zeroHeight) height = cut ? 0 : 2;
+        if (isRectMarkerBar(*cv))
+            emitRectMarker(chart, x - bottomW / 2, yBase, z, bottomW, height);
+        else if (height != 0)
+            emitBarShape(chart, cv, p->categoryAxis, yAxis, x, yBase, z, bottomW, b.topW, height, b.lowerBreak,
+                         b.upperBreak);
+        b.d = 0;
+    }
+    return reached;
+}
+
+// The bar's value label, drawn at once in a depth chart and otherwise
+// registered for the labels' pass; false when memory ran out.
+bool labelBar(BarRowsPass& r, const RowBar& b, int32_t z) {
+    Pass* p = r.p;
+    Chart* chart = r.chart;
+    const int16_t kind = r.kind;
+    ChartCurve* cv = b.cv;
+    ChartAxis* yAxis = b.yAxis;
+    const int32_t i = b.i, c = b.c;
+    const int16_t baseInRange = isInAxisRange(yAxis, cv->shapeValues[barfield::referenceValue]) ? 1 : 0;
+    const double labelSecond = isRangeKind(kind) ? b.second : 0.0;
+    if (p->depth) {
+        emitCategoryBarLabel(chart, cv, yAxis, baseInRange, kind, b.x, b.w, b.d, b.yBase, b.y, z, rowNameOf(chart, i),
+                             b.value, labelSecond);
+    } else if (!addBarLabel(chart, p->registry, i, static_cast<int16_t>(c + 21), kind, b.x, b.yBase, z, b.w, b.d, b.y,
+                            b.value, labelSecond, baseInRange, cv)) {
+        return false;
+    }
+    return true;
+}
+
+// The bar drawn with its curve's look, its label, its top kept for the
+// series lines and its segment filed; the cursor moves past it. False when
+// memory ran out.
+bool drawBar(BarRowsPass& r, RowBar& b) {
+    Pass* p = r.p;
+    Chart* chart = r.chart;
+    const int16_t kind = r.kind;
+    const int32_t c = b.c;
+    ChartCurve* cv = b.cv;
+    SegmentList segment{chart};
+    if (r.segments && !segment.begin()) return false;
+    setDrawFlags(chart, static_cast<uint16_t>(8 | (b.block ? 0 : 0x400)));
+    setElementId(chart, static_cast<int16_t>(c + 21), 0);
+    setAttributes(chart, &cv->line2, &cv->fill2);
+    setDrawFlags(chart, (cv->options5 & fullDrawCommand) ? uint16_t{1} : uint16_t{0x200});
+    int32_t z = p->depthStart;
+    if (p->depth) z = clampToCoord(int64_t{r.depthBase} + toDrawingCoord(chart, cv->depthOffset));
+    const int32_t reached = emitBarBody(r, b, z);
+    p->depthReached = std::max(p->depthReached, reached);
+    if (kind == 1)
+        r.work.current[c] = BarTop{b.x, b.y, clampToCoord(int64_t{z} + b.d / 2),
+                                   (cv->sectionShape == barshape::trapezoid ? b.topW : b.bottomW) / 2, true};
+    p->drawn = true;
+    cv->legendSymbolWord |= 0x10;
+    if ((cv->options3 & 0x01) && !labelBar(r, b, z)) return false;
+    if (r.segments) fileSegment(r.work, c, segment, b.yBase, b.y);
+    if (kind == 1)
+        r.cum = b.t;
+    else
+        r.offset += r.curveStep * b.w;
+    chart->drawFlags = r.savedFlags;
+    return true;
+}
+
+// The bars of row i, curve after curve; false when the run ends there,
+// the record's result saying where.
+bool drawRowBars(BarRowsPass& r, int32_t i, double xv) {
+    Pass* p = r.p;
+    r.total = 0.0;
+    if (r.kind == 1) sumStackedRow(r, i);
+    r.cum = 0.0;
+    r.offset = r.offset0;
+    for (int32_t c = r.c0; c != r.c1; c += r.curveStep) {
+        RowBar b{.i = i, .xv = xv, .c = c};
+        if (!readBarValue(r, b) || !mapBar(r, b)) continue;
+        if (b.block && p->mayTurn &&
+            hasDrawingOrderTurned(r.chart, &p->view, b.yAxis->endPoints, b.x, b.w, b.d, r.reverse)) {
+            r.result = i;
+            return false;
+        }
+        if (!narrowPyramidSegment(r, b)) {
+            r.cum = b.t;
+            continue;
+        }
+        takeBarProfiles(r, b);
+        if (!drawBar(r, b)) return false;
+    }
+    return true;
+}
+
+// The series lines of a stacked chart from the previous row's tops to this
+// row's; this row's tops become the previous.
+void joinSeriesLines(BarRowsPass& r, bool firstVisited) {
+    Chart* chart = r.chart;
+    RowWork& work = r.work;
+    if (!firstVisited && !(chart->stateFlags & axisChainsInUse)) {
+        for (int32_t c = r.c0; c != r.c1; c += r.curveStep) {
+            ChartCurve* cv = &chart->slots[c];
+            if (!takesPart(*cv, 1) || !(cv->options5 & seriesLines) || (cv->options & blockBars)) continue;
+            const BarTop& from = work.previous[c];
+            const BarTop& to = work.current[c];
+            if (!from.valid || !to.valid) continue;
+            setElementId(chart, static_cast<int16_t>(c + 2021), 0);
+            setAttributeRecord(chart, &cv->line4);
+            emitLine(chart, from.x + from.halfWidth, from.y, from.z, to.x - to.halfWidth, to.y, to.z);
+        }
+    }
+    for (int32_t c = 1; c <= r.n; ++c) work.previous[c] = work.current[c];
+}
+
+// One run over the rows with the curves' current Y axes: the row at which
+// the painter's order of block bars turned (after the bars of that row that
+// came before the turning bar), or the sentinel.
+int32_t drawBarRows(Pass* p, int32_t first, int32_t last, int32_t step, int16_t reverse) {
+    Chart* chart = p->chart;
+    const int16_t kind = p->kind;
+    const int32_t n = curveLimit(chart);
+    const int32_t curveStep = (reverse && kind != 1) ? -1 : 1;
+    BarRowsPass r{.p = p,
+                  .chart = chart,
+                  .a = *p->arrays,
+                  .kind = kind,
+                  .reverse = reverse,
+                  .n = n,
+                  .curveStep = curveStep,
+                  .c0 = curveStep > 0 ? 1 : n,
+                  .c1 = curveStep > 0 ? n + 1 : 0};
+    if (!r.work.allocate(n + 2)) {
+        setError(chart);
+        return noTurn;
+    }
+    measureBarSlots(r);
     const double catLo = std::min(p->categoryAxis->minimum, p->categoryAxis->maximum);
     const double catHi = std::max(p->categoryAxis->minimum, p->categoryAxis->maximum);
-    const uint16_t savedFlags = static_cast<uint16_t>(chart->drawFlags);
-    const bool segments = kind == 1 && p->depth;
+    r.savedFlags = static_cast<uint16_t>(chart->drawFlags);
+    r.segments = kind == 1 && p->depth;
     bool firstVisited = true;
     for (int32_t i = first; step > 0 ? i <= last : i >= last; i += step) {
-        const double xv = a.x[i];
+        const double xv = r.a.x[i];
         if (!isValid(xv) || xv < catLo || xv > catHi) continue;
-        double total = 0.0;
-        if (kind == 1) {
-            double run = 0.0;
-            for (int32_t c = 1; c <= n; ++c) {
-                if (!columnOf[c]) continue;
-                const double v = a.at(i, columnOf[c]);
-                if (isValid(v)) run += std::fabs(v);
-                work.sums[c] = run;
-            }
-            total = run;
-        }
-        double cum = 0.0;
-        int32_t offset = offset0;
-        for (int32_t c = c0; c != c1; c += curveStep) {
-            ChartCurve* cv = &chart->slots[c];
-            work.current[c].valid = false;
-            if (isBarCurveSkipped(cv, kind)) continue;
-            if (((cv->options & rangeBars) && kind != 4) || (cv->options5 & curveDrawn)) continue;
-            ChartAxis* yAxis = yAxisOf(chart, cv);
-            const int32_t column = columnOf[c];
-            const int32_t v = isRangeKind(kind) ? 2 * column - 1 : column;
-            if (!yAxis || column < 1 || v > a.columns) continue;
-            int32_t w = 0, d = 0;
-            getBarWidthAndDepth(cv, p->unit, p->unit, &w, &d);
-            const double value = a.at(i, isRangeKind(kind) ? v + 1 : v);
-            if (!isValid(value)) {
-                if (kind != 1) offset += curveStep * w;
-                continue;
-            }
-            const double t = kind == 1 ? cum + value : value;
-            int32_t x = 0, y = 0;
-            mapPointToDrawing(chart, xv, t, &x, &y, p->categoryAxis, yAxis, 0);
-            int32_t yBase = 0;
-            int16_t lowerBreak = 0, upperBreak = 0;
-            double second = 0.0;
-            if (kind == 1) {
-                yBase = mapAxisValue(chart, cum, yAxis);
-            } else if (kind == 2) {
-                const double ref = cv->shapeValues[barfield::referenceValue];
-                if (isInAxisRange(yAxis, ref)) {
-                    yBase = mapAxisValue(chart, ref, yAxis);
-                } else if (yAxis->maximum > yAxis->minimum) {
-                    yBase = mapAxisValue(chart, yAxis->minimum, yAxis);
-                    lowerBreak = 1;
-                } else {
-                    yBase = mapAxisValue(chart, yAxis->maximum, yAxis);
-                    upperBreak = 1;
-                }
-            } else {
-                second = a.at(i, v);
-                if (!isValid(second)) {
-                    offset += curveStep * w;
-                    continue;
-                }
-                yBase = mapAxisValue(chart, second, yAxis);
-            }
-            const bool zeroHeight = kind == 1 && yBase == y;
-            const int32_t lo = std::min(yAxis->endPoints[kClipBottom], yAxis->endPoints[kClipTop]);
-            const int32_t hi = std::max(yAxis->endPoints[kClipBottom], yAxis->endPoints[kClipTop]);
-            if (yBase < lo || yBase > hi) lowerBreak = 1;
-            if (y < lo || y > hi) upperBreak = 1;
-            yBase = std::clamp(yBase, lo, hi);
-            y = std::clamp(y, lo, hi);
-            if (kind == 2 || kind == 3) x += offset + (w / 2) * curveStep;
-            if (kind == 3 && !(cv->options & blockBars)) x += roundToInt(p->unit * barfield::barShiftPercent / 100.0);
-            const bool block = (cv->options & blockBars) != 0;
-            if (block && p->mayTurn && hasDrawingOrderTurned(chart, &p->view, yAxis->endPoints, x, w, d, reverse))
-                return i;
-            const CurveProfiles& prof = p->profiles->curves[c];
-            const bool solid = block && prof.points > 0;
-            int32_t bottomW = w, topW = 0, bottomD = d, topD = 0;
-            bool passOver = false;
-            if (kind == 1 && cv->sectionShape == barshape::trapezoid && total != 0.0) {
-                const double lo2 = std::min(yAxis->minimum, yAxis->maximum);
-                const double hi2 = std::max(yAxis->minimum, yAxis->maximum);
-                const bool bothOut = !isInAxisRange(yAxis, cum) && !isInAxisRange(yAxis, t);
-                const bool holdsLimit = (std::min(cum, t) <= lo2 && std::max(cum, t) >= lo2) ||
-                                        (std::min(cum, t) <= hi2 && std::max(cum, t) >= hi2);
-                if (bothOut && !holdsLimit) {
-                    passOver = true;
-                } else {
-                    int32_t before = c - 1;
-                    while (before >= 1 && !(columnOf[before] && takesPart(chart->slots[before], 1))) --before;
-                    double below = before >= 1 ? work.sums[before] : 0.0;
-                    double above = work.sums[c];
-                    double cutStart = 0.0, cutEnd = 0.0;
-                    cutAway(yAxis, cum, t, &cutStart, &cutEnd);
-                    below += cutStart;
-                    above -= cutEnd;
-                    const double fB = 1.0 - below / total, fT = 1.0 - above / total;
-                    bottomW = static_cast<int32_t>(w * fB);
-                    topW = static_cast<int32_t>(w * fT);
-                    bottomD = static_cast<int32_t>(d * fB);
-                    topD = static_cast<int32_t>(d * fT);
-                }
-            }
-            if (passOver) {
-                cum = t;
-                continue;
-            }
-            std::span<const ChartPoint> outer, inner, top;
-            if (solid) {
-                outer = std::span<const ChartPoint>(prof.outer, prof.points);
-                if (prof.inner) inner = std::span<const ChartPoint>(prof.inner, prof.points);
-                if (kind == 1 && cv->sectionShape == barshape::trapezoid && p->profiles->top) {
-                    // The segment narrows upward; one that grows downward
-                    // has its wide end at its start, above its end.
-                    const bool down = value < 0;
-                    const std::span<ChartPoint> own(p->profiles->top, prof.points);
-                    const std::span<ChartPoint> curveOwn(prof.outer, prof.points);
-                    const std::span<ChartPoint> none;
-                    const bool topOk =
-                        buildBarSectionOutline(chart, c, own, none, down ? bottomW : topW, down ? bottomD : topD) > 0;
-                    buildBarSectionOutline(chart, c, curveOwn, none, down ? topW : bottomW, down ? topD : bottomD);
-                    top = topOk ? std::span<const ChartPoint>(own) : std::span<const ChartPoint>();
-                }
-            }
-            SegmentList segment{chart};
-            if (segments && !segment.begin()) return noTurn;
-            setDrawFlags(chart, static_cast<uint16_t>(8 | (block ? 0 : 0x400)));
-            setElementId(chart, static_cast<int16_t>(c + 21), 0);
-            setAttributes(chart, &cv->line2, &cv->fill2);
-            setDrawFlags(chart, (cv->options5 & fullDrawCommand) ? uint16_t{1} : uint16_t{0x200});
-            int32_t z = p->depthStart;
-            if (p->depth) z = clampToCoord(int64_t{depthBase} + toDrawingCoord(chart, cv->depthOffset));
-            const bool cut = lowerBreak || upperBreak;
-            int32_t reached = z;
-            if (solid) {
-                int32_t height = y - yBase;
-                if (zeroHeight && p->depth) height = -1;
-                if (isRectMarkerBar(*cv))
-                    emitRectMarker(chart, x - bottomW / 2, yBase, z, bottomW, height);
-                else if (height != 0 && !(zeroHeight && cut))
-                    emitBarSolid(chart, yAxis, c, outer, inner, top, x, yBase, z, height);
-                if (p->depth) reached = clampToCoord(int64_t{z} + slotMax / 2);
-            } else {
-                int32_t height = y - yBase;
-                if (zeroHeight) height = cut ? 0 : 2;
-                if (isRectMarkerBar(*cv))
-                    emitRectMarker(chart, x - bottomW / 2, yBase, z, bottomW, height);
-                else if (height != 0)
-                    emitBarShape(chart, cv, p->categoryAxis, yAxis, x, yBase, z, bottomW, topW, height, lowerBreak,
-                                 upperBreak);
-                d = 0;
-            }
-            p->depthReached = std::max(p->depthReached, reached);
-            if (kind == 1)
-                work.current[c] = BarTop{x, y, clampToCoord(int64_t{z} + d / 2),
-                                         (cv->sectionShape == barshape::trapezoid ? topW : bottomW) / 2, true};
-            p->drawn = true;
-            cv->legendSymbolWord |= 0x10;
-            if (cv->options3 & 0x01) {
-                const int16_t baseInRange = isInAxisRange(yAxis, cv->shapeValues[barfield::referenceValue]) ? 1 : 0;
-                const double labelSecond = isRangeKind(kind) ? second : 0.0;
-                if (p->depth) {
-                    emitCategoryBarLabel(chart, cv, yAxis, baseInRange, kind, x, w, d, yBase, y, z, rowNameOf(chart, i),
-                                         value, labelSecond);
-                } else if (!addBarLabel(chart, p->registry, i, static_cast<int16_t>(c + 21), kind, x, yBase, z, w, d, y,
-                                        value, labelSecond, baseInRange, cv)) {
-                    return noTurn;
-                }
-            }
-            if (segments) fileSegment(work, c, segment, yBase, y);
-            if (kind == 1)
-                cum = t;
-            else
-                offset += curveStep * w;
-            chart->drawFlags = savedFlags;
-        }
-        chart->drawFlags = savedFlags;
-        if (segments) mergeBarListsByDepth(chart, work.slots, n);
-        if (kind == 1) {
-            if (!firstVisited && !(chart->stateFlags & axisChainsInUse)) {
-                for (int32_t c = c0; c != c1; c += curveStep) {
-                    ChartCurve* cv = &chart->slots[c];
-                    if (!takesPart(*cv, 1) || !(cv->options5 & seriesLines) || (cv->options & blockBars)) continue;
-                    const BarTop& from = work.previous[c];
-                    const BarTop& to = work.current[c];
-                    if (!from.valid || !to.valid) continue;
-                    setElementId(chart, static_cast<int16_t>(c + 2021), 0);
-                    setAttributeRecord(chart, &cv->line4);
-                    emitLine(chart, from.x + from.halfWidth, from.y, from.z, to.x - to.halfWidth, to.y, to.z);
-                }
-            }
-            for (int32_t c = 1; c <= n; ++c) work.previous[c] = work.current[c];
-        }
+        if (!drawRowBars(r, i, xv)) return r.result;
+        chart->drawFlags = r.savedFlags;
+        if (r.segments) mergeBarListsByDepth(chart, r.work.slots, n);
+        if (kind == 1) joinSeriesLines(r, firstVisited);
         firstVisited = false;
     }
     return noTurn;

@@ -114,6 +114,124 @@ bool createCellBitmap(const XyzPlot& p, PixelImage* image) {
 
 namespace {
 
+// What every cell of a cell map reads: the chart, the grid, the level axis
+// and how the map is drawn. Lives on emitCellMap's stack.
+struct CellMapWalk {
+    Chart* chart;
+    const XyzPlot& p;
+    const ChartAxis& level;
+    bool sized;    // cells sized by value, not coloured by level
+    bool ellipses; // cells drawn as ellipses
+    bool bitmap;   // one image of all cells
+    bool smooth;   // colours between the levels
+    double lowest; // the lowest level
+    double S;      // the span of the sizes on the level axis
+    bool area;     // sizes are areas
+};
+
+// A value as the length its cell's size follows: the side of a square or
+// the diameter of a circle of that area where sizes are areas.
+double cellSizeValue(bool area, bool ellipses, double v) {
+    if (!area) return v;
+    return ellipses ? std::sqrt(4 * v / std::numbers::pi) : std::sqrt(v);
+}
+
+// How one cell is drawn: its level's slot and curve, a colour between the
+// levels, and its half width and height.
+struct CellLook {
+    int16_t slot;
+    ChartCurve* curve;
+    bool override; // colour replaces the curve's fill colour
+    ColourRecord colour;
+    int32_t hw, hh;
+};
+
+// The slot, colour and size of the cell of value v; false when no level
+// holds the value.
+bool findCellLook(const CellMapWalk& m, double v, CellLook& look) {
+    Chart* chart = m.chart;
+    const XyzPlot& p = m.p;
+    const ChartAxis& level = m.level;
+    const auto d = [&m](double v) { return cellSizeValue(m.area, m.ellipses, v); };
+    const double lowest = m.lowest, S = m.S;
+    int16_t& slot = look.slot;
+    ChartCurve*& curve = look.curve;
+    bool& override = look.override;
+    ColourRecord& colour = look.colour;
+    int32_t& hw = look.hw;
+    int32_t& hh = look.hh;
+    if (!m.sized) {
+        int32_t i = 0;
+        slot = findCellLevel(p.levels, p.levelCount, v, &i);
+        if (!slot) return false;
+        curve = &chart->slots[slot];
+        setElementId(chart, static_cast<int16_t>(slot + 21), 0);
+        if (m.smooth && i + 1 < p.levelCount && p.levels[i + 1] - p.levels[i] > 1e-299) {
+            const double t = (v - p.levels[i]) / (p.levels[i + 1] - p.levels[i]);
+            const LevelColourStep step = slotColourStep(chart, slot, true);
+            hsvToRgb(static_cast<int16_t>(step.hue + std::lround(t * step.dHue)),
+                     static_cast<int16_t>(step.saturation + std::lround(t * step.dSaturation)),
+                     static_cast<int16_t>(step.value + std::lround(t * step.dValue)), &colour);
+            colour.black = static_cast<uint8_t>(std::clamp<long>(step.black + std::lround(t * step.dBlack), 0, 255));
+            override = true;
+        }
+    } else {
+        const double f = S != 0 ? (transformed(level, d(v)) - transformed(level, d(lowest))) / S : 0;
+        const double g = std::isfinite(f) ? std::max(f, 0.0) : 0.0;
+        hw = truncated(hw * g);
+        hh = truncated(hh * g);
+    }
+    return true;
+}
+
+// Draws the cell at (cx, cy) as the look says, or puts its colour into the
+// bitmap's pixel at `at`, and its value label.
+void drawCell(const CellMapWalk& m, const CellLook& look, int32_t cx, int32_t cy, uint8_t* at, double v) {
+    Chart* chart = m.chart;
+    const XyzPlot& p = m.p;
+    ChartCurve& tpl = chart->templateCurve;
+    ChartCurve* curve = look.curve;
+    const bool override = look.override;
+    const ColourRecord& colour = look.colour;
+    int32_t hw = look.hw, hh = look.hh;
+    curve->options5 |= 0x40;
+    curve->legendSymbolWord |= 0x400000;
+    if (m.bitmap) {
+        curve->legendSymbolWord |= 0x10;
+        if (at) {
+            const ColourRecord& c = override ? colour : curve->fill2.colour;
+            const auto byte = [](int16_t v) { return static_cast<uint8_t>(std::clamp<int16_t>(v, 0, 255)); };
+            at[0] = byte(c.blue);
+            at[1] = byte(c.green);
+            at[2] = byte(c.red);
+        }
+    } else {
+        setAttributes(chart, &curve->line2, &curve->fill2);
+        if (override) {
+            setOverrideColour(chart, colour);
+            setDrawFlags(chart, drawflag::overrideColour);
+        }
+        setDrawFlags(chart, (tpl.options5 & kSecondOutline) ? drawflag::outline : drawflag::clearOutline);
+        if (m.ellipses) {
+            curve->legendSymbolWord |= 0x8000;
+            emitEllipseArc(chart, cx, cy, 0, hw, hh, 0, 3600, 0);
+        } else {
+            curve->legendSymbolWord |= 0x10;
+            if (hw > 0 || hh > 0) {
+                ++hw, ++hh;
+                const int32_t q[12] = {cx - hw, cy - hh, 0, cx + hw, cy - hh, 0,
+                                       cx + hw, cy + hh, 0, cx - hw, cy + hh, 0};
+                emitQuad(chart, q);
+            }
+        }
+        if (override) setDrawFlags(chart, drawflag::clearOverride);
+    }
+    if (curve->options3 & kValueLabels) {
+        setDrawFlags(chart, drawflag::clearOverride);
+        drawValueLabel(chart, cx, cy, 0, 0, 0, p.valueAxis, v, 0, 0, nullptr, curve->valueLabels.style, curve);
+    }
+}
+
 // Emits every cell, or in bitmap mode one image of them all; false when
 // memory ran out or no bitmap could be made.
 bool emitCellMap(Chart* chart, const XyzPlot& p) {
@@ -131,11 +249,18 @@ bool emitCellMap(Chart* chart, const XyzPlot& p) {
         chart->slots[1].options5 &= ~kAreaCells;
     }
     const bool area = sized && (tpl.options5 & kAreaCells);
-    const auto d = [&](double v) {
-        if (!area) return v;
-        return ellipses ? std::sqrt(4 * v / std::numbers::pi) : std::sqrt(v);
-    };
+    const auto d = [&](double v) { return cellSizeValue(area, ellipses, v); };
     const double S = transformed(level, d(level.maximum)) - transformed(level, d(lowest));
+    const CellMapWalk m{.chart = chart,
+                        .p = p,
+                        .level = level,
+                        .sized = sized,
+                        .ellipses = ellipses,
+                        .bitmap = bitmap,
+                        .smooth = smooth,
+                        .lowest = lowest,
+                        .S = S,
+                        .area = area};
 
     // The bitmap: one pixel a cell, its pixel rows the grid columns.
     PixelImage image{};
@@ -196,69 +321,10 @@ bool emitCellMap(Chart* chart, const XyzPlot& p) {
             if (!std::isfinite(v)) continue;
             if (level.scaleTransform != scaleLinear && v <= 0) continue;
             const int32_t cx = truncated((ra + rb) / 2), cy = truncated((ca + cb) / 2);
-            int32_t hw = truncated(std::fabs(rb - ra) / 2), hh = truncated(std::fabs(cb - ca) / 2);
-            int16_t slot = 1;
-            ChartCurve* curve = &chart->slots[1];
-            bool override = false;
-            ColourRecord colour{};
-            if (!sized) {
-                int32_t i = 0;
-                slot = findCellLevel(p.levels, p.levelCount, v, &i);
-                if (!slot) continue;
-                curve = &chart->slots[slot];
-                setElementId(chart, static_cast<int16_t>(slot + 21), 0);
-                if (smooth && i + 1 < p.levelCount && p.levels[i + 1] - p.levels[i] > 1e-299) {
-                    const double t = (v - p.levels[i]) / (p.levels[i + 1] - p.levels[i]);
-                    const LevelColourStep step = slotColourStep(chart, slot, true);
-                    hsvToRgb(static_cast<int16_t>(step.hue + std::lround(t * step.dHue)),
-                             static_cast<int16_t>(step.saturation + std::lround(t * step.dSaturation)),
-                             static_cast<int16_t>(step.value + std::lround(t * step.dValue)), &colour);
-                    colour.black =
-                        static_cast<uint8_t>(std::clamp<long>(step.black + std::lround(t * step.dBlack), 0, 255));
-                    override = true;
-                }
-            } else {
-                const double f = S != 0 ? (transformed(level, d(v)) - transformed(level, d(lowest))) / S : 0;
-                const double g = std::isfinite(f) ? std::max(f, 0.0) : 0.0;
-                hw = truncated(hw * g);
-                hh = truncated(hh * g);
-            }
-            curve->options5 |= 0x40;
-            curve->legendSymbolWord |= 0x400000;
-            if (bitmap) {
-                curve->legendSymbolWord |= 0x10;
-                if (at) {
-                    const ColourRecord& c = override ? colour : curve->fill2.colour;
-                    const auto byte = [](int16_t v) { return static_cast<uint8_t>(std::clamp<int16_t>(v, 0, 255)); };
-                    at[0] = byte(c.blue);
-                    at[1] = byte(c.green);
-                    at[2] = byte(c.red);
-                }
-            } else {
-                setAttributes(chart, &curve->line2, &curve->fill2);
-                if (override) {
-                    setOverrideColour(chart, colour);
-                    setDrawFlags(chart, drawflag::overrideColour);
-                }
-                setDrawFlags(chart, (tpl.options5 & kSecondOutline) ? drawflag::outline : drawflag::clearOutline);
-                if (ellipses) {
-                    curve->legendSymbolWord |= 0x8000;
-                    emitEllipseArc(chart, cx, cy, 0, hw, hh, 0, 3600, 0);
-                } else {
-                    curve->legendSymbolWord |= 0x10;
-                    if (hw > 0 || hh > 0) {
-                        ++hw, ++hh;
-                        const int32_t q[12] = {cx - hw, cy - hh, 0, cx + hw, cy - hh, 0,
-                                               cx + hw, cy + hh, 0, cx - hw, cy + hh, 0};
-                        emitQuad(chart, q);
-                    }
-                }
-                if (override) setDrawFlags(chart, drawflag::clearOverride);
-            }
-            if (curve->options3 & kValueLabels) {
-                setDrawFlags(chart, drawflag::clearOverride);
-                drawValueLabel(chart, cx, cy, 0, 0, 0, p.valueAxis, v, 0, 0, nullptr, curve->valueLabels.style, curve);
-            }
+            const int32_t hw = truncated(std::fabs(rb - ra) / 2), hh = truncated(std::fabs(cb - ca) / 2);
+            CellLook look{.slot = 1, .curve = &chart->slots[1], .override = false, .colour = {}, .hw = hw, .hh = hh};
+            if (!findCellLook(m, v, look)) continue;
+            drawCell(m, look, cx, cy, at, v);
             if (chart->stateFlags & chartstate::error) return false;
         }
     }

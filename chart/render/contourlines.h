@@ -75,7 +75,8 @@ struct ContourLevel {
     ContourLine* lines; // owned
     int16_t filled;
     int16_t mainLevel; // 1 for a level of the value list, 0 for an inserted one
-    int16_t slot;      // curve slot 1..31, -1 while the level has no lines
+    int16_t slot;      // curve slot 1..31 (0: the class below the lowest level,
+                       // lowestclass.h), -1 while the level has no lines
 };
 
 struct ChartAxis;
@@ -139,6 +140,7 @@ struct TraceContext {
     int32_t baseHeight;
     double valueMinimum;
     double valueMaximum;
+    int16_t valueDownward; // the value axis's minimum lies above its maximum
     double valueFactor;
     uint8_t valueTransform;
     const ChartAxis* levelAxis; // its tick list and range give the label texts

@@ -13,10 +13,24 @@ namespace {
 using Wide = __int128;
 
 constexpr int32_t kBucketPoints = 8;
+// The widest square of ring steps gathered around a node; groups that reach
+// farther search on their own.
+constexpr int64_t kMostGatherSteps = 8;
+constexpr Wide kFar = Wide{1} << 62;
 
 bool isPresent(double v) { return v < kMissingValue && v > -kMissingValue; }
 
-int64_t ceilDiv(int64_t a, int64_t b) { return a / b + (a % b != 0 ? 1 : 0); }
+// a / b rounded up, a >= 0, b > 0. Below 2^52 without a division of
+// integers (the slowest step of a node's search): the quotient of doubles,
+// exact to one, set right by products.
+int64_t wholeStepsOf(int64_t a, int64_t b) {
+    if (a >= (int64_t{1} << 52) || b >= (int64_t{1} << 52)) return a / b + (a % b != 0 ? 1 : 0);
+    // Products below 2^53 + 2^52: no overflow.
+    auto q = static_cast<int64_t>(static_cast<double>(a) / static_cast<double>(b));
+    while (q * b < a) ++q;
+    while (q > 0 && (q - 1) * b >= a) --q;
+    return q;
+}
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && a < 0) ? 1 : 0); }
 
@@ -80,7 +94,7 @@ bool boxMeetsGroup(const Group& g, const NeighbourBox& b) {
 // The first rectangle of the group that holds a point `rows`, `columns`
 // away from the group's start.
 int64_t stepOf(const NeighbourSearch& s, int64_t rows, int64_t columns) {
-    return std::max<int64_t>({1, ceilDiv(rows, s.ringRows), ceilDiv(columns, s.ringColumns)});
+    return std::max<int64_t>({1, wholeStepsOf(rows, s.ringRows), wholeStepsOf(columns, s.ringColumns)});
 }
 
 bool laterCandidate(const NeighbourCandidate& a, const NeighbourCandidate& b) {
@@ -144,6 +158,26 @@ void openBox(NeighbourSearch& s, const Group& g, GroupState& st, int32_t box, in
     }
 }
 
+// The group's entries from the points of its rectangles up to its last,
+// nearest first, each distance the weighted average of its points (weight
+// k - step + 1 for a group that stops at rectangle k).
+void appendEntries(NeighbourSearch& s, NeighbourCandidate* t, NeighbourCandidate* end, int64_t k) {
+    std::sort(t, end, [](const NeighbourCandidate& a, const NeighbourCandidate& b) {
+        return a.squared < b.squared || (a.squared == b.squared && a.item < b.item);
+    });
+    for (const NeighbourCandidate* c = t; c != end;) {
+        const NeighbourCandidate* run = c;
+        double sum = 0.0, weight = 0.0;
+        for (; run != end && run->squared == c->squared; ++run) {
+            const auto w = static_cast<double>(k - run->step + 1);
+            sum += s.values[run->item] * w;
+            weight += w;
+        }
+        s.entries[s.fill++] = {run - c == 1 ? s.values[c->item] : sum / weight, c->squared};
+        c = run;
+    }
+}
+
 // Searches one group and appends its entries, nearest first. Candidates
 // come in the order of their first rectangle, nearest first within it; the
 // group stops after the first rectangle that holds `budget` distinct
@@ -176,20 +210,110 @@ void searchGroup(NeighbourSearch& s, Group& g) {
     NeighbourCandidate* t = s.taken.get();
     NeighbourCandidate* end =
         std::remove_if(t, t + st.taken, [&](const NeighbourCandidate& c) { return c.squared > farthest; });
-    std::sort(t, end, [](const NeighbourCandidate& a, const NeighbourCandidate& b) {
-        return a.squared < b.squared || (a.squared == b.squared && a.item < b.item);
-    });
-    for (const NeighbourCandidate* c = t; c != end;) {
-        const NeighbourCandidate* run = c;
-        double sum = 0.0, weight = 0.0;
-        for (; run != end && run->squared == c->squared; ++run) {
-            const auto w = static_cast<double>(k - run->step + 1);
-            sum += s.values[run->item] * w;
-            weight += w;
-        }
-        s.entries[s.fill++] = {run - c == 1 ? s.values[c->item] : sum / weight, c->squared};
-        c = run;
+    appendEntries(s, t, end, k);
+}
+
+// The points with a value in rows r0..r1 and columns c0..c1 appended to
+// s.gathered after its first `count`; the new count.
+int32_t gatherPoints(NeighbourSearch& s, int32_t box, int64_t r0, int64_t r1, int64_t c0, int64_t c1, int32_t count) {
+    const NeighbourBox& b = s.boxes[box];
+    if (b.r1 < r0 || b.r0 > r1 || b.c1 < c0 || b.c0 > c1) return count;
+    if (b.low) {
+        count = gatherPoints(s, b.low, r0, r1, c0, c1, count);
+        return gatherPoints(s, b.high, r0, r1, c0, c1, count);
     }
+    for (int32_t at = b.begin; at < b.end; ++at) {
+        const int32_t p = s.order[at];
+        const int64_t r = s.rowPos[p], c = s.columnPos[p];
+        if (r < r0 || r > r1 || c < c0 || c > c1 || !isPresent(s.values[p])) continue;
+        s.gathered[count++] = p;
+    }
+    return count;
+}
+
+// The group (quadrant * 2 + octant half, or quadrant * 2 without halves)
+// of a point around the node, as inGroup has them; -1 for none.
+int groupIndexOf(const Group& g, int64_t r, int64_t c, bool octants) {
+    int quadrant = 0;
+    if (r >= g.sr && c >= g.sc + 1)
+        quadrant = 0;
+    else if (r >= g.sr + 1 && c <= g.sc)
+        quadrant = 1;
+    else if (r <= g.sr - 1 && c >= g.sc)
+        quadrant = 2;
+    else if (r <= g.sr && c <= g.sc - 1)
+        quadrant = 3;
+    else
+        return -1;
+    if (!octants) return 2 * quadrant;
+    const int64_t dr = r - g.nr, dc = c - g.nc;
+    const bool first = quadrant == 0 ? dc >= dr : quadrant == 1 ? dr >= -dc : quadrant == 2 ? dc >= -dr : -dr >= -dc;
+    return 2 * quadrant + (first ? 0 : 1);
+}
+
+// The gathered points of rectangles up to `covered` sorted by their group
+// into s.nearby, group after group; counts[i] the number of group i's.
+void sortGathered(NeighbourSearch& s, const Group& g, int32_t gathered, int64_t covered, bool octants,
+                  int32_t counts[8]) {
+    // s.taken is free until a group searches on its own.
+    NeighbourCandidate* t = s.taken.get();
+    int32_t n = 0;
+    for (int i = 0; i < 8; ++i) counts[i] = 0;
+    for (int32_t i = 0; i < gathered; ++i) {
+        const int32_t p = s.gathered[i];
+        const int64_t r = s.rowPos[p], c = s.columnPos[p];
+        const int group = groupIndexOf(g, r, c, octants);
+        if (group < 0) continue;
+        const int64_t step = stepOf(s, r > g.sr ? r - g.sr : g.sr - r, c > g.sc ? c - g.sc : g.sc - c);
+        if (step > covered) continue;
+        const auto fr = static_cast<double>(r - g.nr), fc = static_cast<double>(c - g.nc);
+        t[n] = {step, fr * fr + fc * fc, p};
+        s.gathered[n++] = group; // n <= i: the places read already
+        ++counts[group];
+    }
+    int32_t start[8];
+    for (int i = 0, at = 0; i < 8; at += counts[i], ++i) start[i] = at;
+    for (int32_t j = 0; j < n; ++j) s.nearby[start[s.gathered[j]]++] = t[j];
+}
+
+// The group's entries from its gathered points t[0, n), which hold every
+// point of its rectangles up to `covered`; false (nothing appended) when the
+// group needs a rectangle beyond. *needed: the rectangle it stopped at.
+bool groupFromGathered(NeighbourSearch& s, Group& g, NeighbourCandidate* t, int32_t n, int64_t covered,
+                       int64_t* needed) {
+    const int64_t rowReach = g.rowsUp() ? s.rowBound - g.sr : g.sr;
+    const int64_t columnReach = g.columnsUp() ? s.columnBound - g.sc : g.sc;
+    g.lastStep = std::max<int64_t>({1, floorDiv(rowReach, s.ringRows) + 1, floorDiv(columnReach, s.ringColumns) + 1});
+    std::sort(t, t + n, [](const NeighbourCandidate& a, const NeighbourCandidate& b) { return a.step < b.step; });
+    // The budget nearest distinct distances, rectangle by rectangle, up to
+    // the first rectangle that holds `budget` of them.
+    double* d = s.distinct.get();
+    int32_t distinct = 0, used = 0;
+    int64_t k = 0;
+    while (used < n && distinct < g.budget) {
+        k = t[used].step;
+        for (; used < n && t[used].step == k; ++used) {
+            const double squared = t[used].squared;
+            if (distinct == g.budget && squared > d[g.budget - 1]) continue;
+            double* at = std::lower_bound(d, d + distinct, squared);
+            if (at != d + distinct && *at == squared) continue;
+            const int32_t kept = std::min(distinct, g.budget - 1);
+            for (double* q = d + kept; q > at; --q) *q = *(q - 1);
+            *at = squared;
+            distinct = kept + 1;
+        }
+    }
+    if (distinct < g.budget) {
+        // Every point of the group counts: only when the square holds its side.
+        if (covered < g.lastStep) return false;
+        k = g.lastStep;
+    }
+    *needed = distinct < g.budget ? 1 : k;
+    const double farthest = distinct == g.budget ? d[g.budget - 1] : std::numeric_limits<double>::infinity();
+    NeighbourCandidate* end =
+        std::remove_if(t, t + used, [&](const NeighbourCandidate& c) { return c.squared > farthest; });
+    appendEntries(s, t, end, k);
+    return true;
 }
 
 double weightEntries(const NeighbourSearch& s) {
@@ -255,8 +379,10 @@ bool prepareNeighbourSearch(NeighbourSearch* search) {
     const int32_t m = s.points;
     const int32_t most = m + 2; // boxes: each bucket holds more than one point
     if (!s.order.allocate(m + 1) || !s.boxes.allocate(most) || !s.queue.allocate(m + most + 1) ||
-        !s.taken.allocate(m + 1) || !s.distinct.allocate(s.neighbours + 1) || !s.entries.allocate(s.neighbours * 8 + 1))
+        !s.taken.allocate(m + 1) || !s.distinct.allocate(s.neighbours + 1) ||
+        !s.entries.allocate(s.neighbours * 8 + 1) || !s.gathered.allocate(m + 1) || !s.nearby.allocate(m + 1))
         return false;
+    s.gatherSteps = 2;
     for (int32_t p = 1; p <= m; ++p) s.order[p - 1] = p;
     s.boxCount = 0;
     if (m > 0) buildBox(s, 0, m);
@@ -287,14 +413,38 @@ double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc) {
         g.budget = budget;
         const bool searched[4] = {nr <= s.rowBound, nr <= s.rowBound && nc >= 0, nr >= 0, nr >= 0 && nc >= 0};
         const bool octants = s.mode == gridsearch::octants;
+        // The square of gatherSteps ring steps around the node holds every
+        // point of each group's rectangles up to that step.
+        const int64_t covered = s.gatherSteps;
+        const auto clampWide = [](Wide v) { return static_cast<int64_t>(std::clamp<Wide>(v, -kFar, kFar)); };
+        const Wide rowHalf = static_cast<Wide>(covered) * s.ringRows + 1;
+        const Wide columnHalf = static_cast<Wide>(covered) * s.ringColumns + 1;
+        const int32_t gathered = s.boxCount ? gatherPoints(s, 0, clampWide(nr - rowHalf), clampWide(nr + rowHalf),
+                                                           clampWide(nc - columnHalf), clampWide(nc + columnHalf), 0)
+                                            : 0;
+        int32_t counts[8];
+        sortGathered(s, g, gathered, covered, octants, counts);
+        int32_t starts[8];
+        for (int i = 0, at = 0; i < 8; at += counts[i], ++i) starts[i] = at;
+        int64_t needed = 1;
+        bool missed = false;
         for (int quadrant = 0; quadrant < 4; ++quadrant) {
             if (!searched[quadrant]) continue;
             g.quadrant = quadrant;
             for (int half = octants ? 0 : -1; half < (octants ? 2 : 0); ++half) {
                 g.half = half;
-                searchGroup(s, g);
+                int64_t stop = 1;
+                const int group = 2 * quadrant + (half > 0 ? 1 : 0);
+                if (groupFromGathered(s, g, s.nearby.get() + starts[group], counts[group], covered, &stop)) {
+                    needed = std::max(needed, stop);
+                } else {
+                    missed = true;
+                    searchGroup(s, g);
+                }
             }
         }
+        // The next node, a neighbour, most likely needs as many steps.
+        s.gatherSteps = missed && needed == covered ? std::min(kMostGatherSteps, covered + 1) : needed;
     }
     return weightEntries(s);
 }

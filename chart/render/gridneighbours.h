@@ -17,6 +17,13 @@
 // order of the first rectangle that can hold them, nearest first within a
 // rectangle, so that it stops as soon as no later point can change its
 // entries. A node costs about the points near it, wherever the data lie.
+//
+// Before the groups search on their own, the node gathers in one pass over
+// the tree the points within a few ring steps around it (as many as its
+// neighbour needed), and each group whose stopping rectangle lies inside
+// that square takes its entries from them; the result is the same, since a
+// group's entries depend only on the points of its rectangles up to the one
+// where it stops.
 #pragma once
 #include <cstdint>
 
@@ -62,6 +69,9 @@ struct NeighbourSearch {
     OwnedBlock<double> distinct;
     OwnedBlock<NeighbourValue> entries;
     int32_t fill = 0;
+    OwnedBlock<int32_t> gathered;          // the points near the node
+    OwnedBlock<NeighbourCandidate> nearby; // ... by their groups
+    int64_t gatherSteps = 2;               // ring steps of the gathered square, from the node before
 };
 
 // Builds the tree of boxes and the scratch of the groups; false when memory

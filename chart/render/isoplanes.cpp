@@ -24,6 +24,7 @@
 #include "chart/model/drawingcoord.h"
 #include "chart/render/contourwalk.h"
 #include "chart/render/levellegend.h"
+#include "chart/render/lowestclass.h"
 #include "framework/base/alert.h"
 #include "framework/base/colour.h"
 
@@ -562,21 +563,29 @@ int16_t isoPlanesToHeap(Chart* chart, ContourLevelTable* table, TraceContext* co
         if (context->view3D && !isInRange(level.value, context->valueMinimum, context->valueMaximum)) continue;
         if (!hasLines(level)) continue;
         const int16_t slot = level.slot;
-        if (slot < 1 || slot >= kChartSlotCount) {
+        const bool lowestClass = slot == kLowestClassSlot;
+        if (!lowestClass && (slot < 1 || slot >= kChartSlotCount)) {
             debugMessage("Error in isoPlanesToHeap: graphStyleIndex == -1 at planeNr %d ", static_cast<int>(k));
             continue;
         }
         ChartCurve& curve = chart->slots[slot];
-        context->filled = (curve.options & kFilled) ? 1 : 0;
-        context->lineWalk = (curve.options5 & kHachures) && !context->filled ? 1 : 0;
-        context->smooth = (curve.options & kSmooth) ? 1 : 0;
-        context->secondOutline = (curve.options5 & kSecondOutline) ? 1 : 0;
+        // The class below the lowest level is the plane of the frame alone,
+        // outlined as the levels' planes are.
+        const ChartCurve& settings = lowestClass ? chart->slots[1] : curve;
+        context->filled = (settings.options & kFilled) || lowestClass ? 1 : 0;
+        context->lineWalk = (settings.options5 & kHachures) && !context->filled ? 1 : 0;
+        context->smooth = (settings.options & kSmooth) && !lowestClass ? 1 : 0;
+        context->secondOutline = (settings.options5 & kSecondOutline) ? 1 : 0;
         context->labelSpacing = walkDistance(chart, curve.shapeValues[contourfield::labelSpacing], kLabelSpacing);
         context->hachureSpacing = walkDistance(chart, curve.shapeValues[contourfield::hachureSpacing], kHachureSpacing);
         context->hachureLength = walkDistance(chart, curve.shapeValues[contourfield::hachureLength], kHachureLength);
         curve.legendSymbolWord = 0x400000u | (context->filled ? 0x10u : 0x1u) | 0x800u | 0x4000000u;
-        curve.options5 |= kSlotDrawn;
-        if (level.mainLevel) {
+        if (!lowestClass) curve.options5 |= kSlotDrawn;
+        if (lowestClass) {
+            // Picked, the plane stands for the first level, whose style its
+            // colour follows.
+            setElementId(chart, 22, 0);
+        } else if (level.mainLevel) {
             registerElement(chart, static_cast<int16_t>(slot + 21), 0, 3,
                             static_cast<int32_t>(convertCurveFlags(curve.legendSymbolWord, getMarkerBars(&curve))),
                             20000);

@@ -14,6 +14,7 @@
 #include "chart/model/chart.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/render/levellegend.h"
+#include "chart/render/lowestclass.h"
 #include "framework/resources/reslib.h"
 #include "resources/stringids.h"
 
@@ -67,6 +68,21 @@ bool drawDataPointEntry(Chart* chart, const TraceContext* c) {
     return (chart->stateFlags & chartstate::error) == 0;
 }
 
+// The key of the class below the lowest level: "<" and the boundary
+// level's number (">" when the values run downward), in slot 0's style.
+bool drawLowestClassEntry(Chart* chart, const ContourLevel& boundary, const TraceContext* c) {
+    const ChartAxis* levelAxis = c->levelAxis;
+    const ChartCurve& style = chart->slots[boundary.slot];
+    std::string number;
+    int32_t w = 0, h = 0;
+    formatNumberLabel(chart, levelAxis ? levelAxis : &chart->axes[0], boundary.value, 0, number, &w, &h,
+                      style.valueLabels, 0);
+    if (chart->stateFlags & chartstate::error) return false;
+    const std::string text = (c->valueDownward ? ">" : "<") + number;
+    ChartCurve& lowest = chart->slots[kLowestClassSlot];
+    return emitLegendEntry(chart, kLowestClassSlot, lowest.legendSymbolWord, text.c_str()) != 0;
+}
+
 } // namespace
 
 int16_t drawLevelKey(Chart* chart, const ContourLevelTable* table, const TraceContext* c) {
@@ -82,8 +98,21 @@ int16_t drawLevelKey(Chart* chart, const ContourLevelTable* table, const TraceCo
     }
     int16_t index = -1;
     int32_t count = 0;
+    int32_t keyed = 0;     // the class below the lowest level has its entry
+    int32_t boundary = -1; // the level that bounds the class below the lowest level
     for (int32_t k = 0; k < table->count; ++k) {
         const ContourLevel& level = table->levels[k];
+        if (level.slot == kLowestClassSlot) continue;
+        if (boundary < 0 || level.traceLevel < table->levels[boundary].traceLevel) boundary = k;
+    }
+    for (int32_t k = 0; k < table->count; ++k) {
+        const ContourLevel& level = table->levels[k];
+        if (level.slot == kLowestClassSlot) {
+            if (boundary < 0 || !hasLines(level)) continue;
+            if (!drawLowestClassEntry(chart, table->levels[boundary], c)) return fail(chart);
+            keyed = 1;
+            continue;
+        }
         ++count;
         if (c->view3D && !isInRange(level.value, c->valueMinimum, c->valueMaximum)) continue;
         if (!hasLines(level) || !level.mainLevel || level.slot < 1 || level.slot >= kChartSlotCount) continue;
@@ -101,7 +130,9 @@ int16_t drawLevelKey(Chart* chart, const ContourLevelTable* table, const TraceCo
     }
     // The count is the chart's own: charts computed in turn keep each other's
     // legend layout.
-    if (count != chart->levelKeyCount) chart->valueBoxes[0].workWord = 1;
-    chart->levelKeyCount = count;
+    // The entry of the class below the lowest level counts here: one that
+    // comes or goes changes the layout too.
+    if (count + keyed != chart->levelKeyCount) chart->valueBoxes[0].workWord = 1;
+    chart->levelKeyCount = count + keyed;
     return static_cast<int16_t>(count > 32767 ? 32767 : count);
 }

@@ -1,6 +1,8 @@
 // The level key of a contour chart: the legend entries of its levels, one
 // per drawn main level in the level's curve-slot style beside its label,
-// and in the flat view the entry of the scattered data points.
+// the entry of the class below the lowest level when the table has it
+// (lowestclass.h), and in the flat view the entry of the scattered data
+// points.
 #pragma once
 #include <cstdint>
 

@@ -533,30 +533,48 @@ int16_t findColumnRange(double** cells, int16_t type, int32_t k, int32_t m, doub
     return 1;
 }
 
-int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, const char* xTitle,
-                            const char* valueTitle, const char* depthTitle, int16_t xFresh, int16_t valueFresh,
-                            int16_t hasCoordinateRow) {
-    const bool fromStore = cells == chart->dataStore.cells;
-    const bool coordinateRow = hasCoordinateRow != 0;
-    const uint32_t state = chart->stateFlags;
-    const bool rescaleAlways = state & kRescaleAlways;
-    const bool renewTitles = state & (kRenewTitles | kRenewTitles2);
-    const bool bands = state & kLevelBands;
-    const bool threeColumns = fromStore && chart->dataStore.columns == 3;
-    ChartCurve& tpl = chart->templateCurve;
+namespace {
 
-    setDrawFlags(chart, 5);
-    const Roles roles = findRoles(chart, cells, m);
-    ChartAxis& x = chart->axes[0];
-    ChartAxis& value = chart->axes[roles.valueNumber - 1];
-    ChartAxis& depth = chart->axes[roles.depthNumber - 1];
-    ChartAxis& level = chart->axes[kLevelAxis - 1];
-    chart->axes[(roles.depthNumber == 20 ? 20 : roles.valueNumber) - 1].flags |= depthwall::drawnIn3D;
-    const int32_t N = roles.valueColumns;
-    const int32_t xColumn = roles.xColumn;
-    if ((chart->previousKindFlags & (kFullSurface | kDepthLook)) == (kFullSurface | kDepthLook)) depth.placement = 0;
+// What the steps of layoutMatrixSurface share: the grid, its titles and
+// roles, the X, value, depth and level axes, the rows and columns in range
+// and the strips being drawn. Lives on layoutMatrixSurface's stack.
+struct SurfacePass {
+    Chart* chart;
+    double** cells;
+    int32_t n; // rows
+    int32_t m; // columns
+    const char* xTitle;
+    const char* valueTitle;
+    const char* depthTitle;
+    int16_t xFresh;
+    int16_t valueFresh;
+    bool fromStore; // the cells are the chart's working store
+    bool coordinateRow;
+    uint32_t state; // stateFlags as the chart came
+    bool rescaleAlways;
+    bool renewTitles;
+    bool bands;
+    bool threeColumns;
+    Roles roles;
+    ChartAxis& x;
+    ChartAxis& value;
+    ChartAxis& depth;
+    ChartAxis& level;
+    double g; // the gap between the surface and the walls
+    bool xWasInUse = false;
+    int32_t firstRow = 0, lastRow = 0, rowDirection = 1;
+    int32_t firstColumn = 0, lastColumn = 0, columnDirection = 1;
+    bool rightHand = false; // the value axis stands on the right
+    SurfaceStrips strips{};
+};
 
-    const double g = ((x.flags & depthwall::wall) || (depth.flags & depthwall::wall)) ? 0.6 : 0.0;
+// Bit 0x01 of the X and depth axes' flags, as the X column and the
+// coordinate row decide it.
+void carryRowNumbering(SurfacePass& p) {
+    const bool coordinateRow = p.coordinateRow;
+    ChartAxis& x = p.x;
+    ChartAxis& depth = p.depth;
+    const int32_t xColumn = p.roles.xColumn;
     if (!xColumn) {
         if ((x.flags & 0x01) && !coordinateRow) depth.flags |= 0x01;
     } else {
@@ -566,21 +584,47 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
             depth.flags &= ~0x01u;
         x.flags &= ~0x01u;
     }
+}
 
-    // Checks.
+// A surface needs three rows and three value columns, every cell filled.
+bool checkSurfaceCells(SurfacePass& p) {
+    double** cells = p.cells;
+    const int32_t n = p.n;
+    const int32_t m = p.m;
+    const Roles& roles = p.roles;
+    const int32_t N = p.roles.valueColumns;
     if (n < 3 || N < 3) {
         reportNoData();
-        return 0;
+        return false;
     }
     for (int32_t i = 1; i <= n; ++i)
         for (int32_t j = 1; j <= m; ++j)
             if (cells[0][j] == roles.valueType && !isUsable(cells[i][j])) {
                 alertMessage(ids::analysis::emptyChartCell);
-                return 0;
+                return false;
             }
+    return true;
+}
 
-    // The X axis.
-    const bool xWasInUse = x.placement != 0;
+// The X axis.
+bool rangeSurfaceXAxis(SurfacePass& p) {
+    Chart* chart = p.chart;
+    double** cells = p.cells;
+    const int32_t n = p.n;
+    const char* xTitle = p.xTitle;
+    int16_t& xFresh = p.xFresh;
+    const bool fromStore = p.fromStore;
+    const bool coordinateRow = p.coordinateRow;
+    const uint32_t state = p.state;
+    const bool rescaleAlways = p.rescaleAlways;
+    const bool renewTitles = p.renewTitles;
+    const bool threeColumns = p.threeColumns;
+    ChartCurve& tpl = p.chart->templateCurve;
+    const Roles& roles = p.roles;
+    ChartAxis& x = p.x;
+    const int32_t xColumn = p.roles.xColumn;
+    bool& xWasInUse = p.xWasInUse;
+    xWasInUse = x.placement != 0;
     if (!xWasInUse) {
         setUpBoxAxis(x, 1, 0x10);
         xFresh = 1;
@@ -612,7 +656,7 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
                 }
             if (lo > hi) {
                 reportNoRows();
-                return 0;
+                return false;
             }
         }
         bool isDate = false;
@@ -623,24 +667,49 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
     }
     if (x.minimum == x.maximum) {
         reportNoRows();
-        return 0;
+        return false;
     }
+    return true;
+}
 
-    // The rows inside the X range.
-    int32_t firstRow = 0, lastRow = 0, rowDirection = 1;
+// The rows inside the X range.
+bool findSurfaceRows(SurfacePass& p) {
+    double** cells = p.cells;
+    const int32_t n = p.n;
+    ChartAxis& x = p.x;
+    const int32_t xColumn = p.roles.xColumn;
+    int32_t& firstRow = p.firstRow;
+    int32_t& lastRow = p.lastRow;
+    int32_t& rowDirection = p.rowDirection;
     if (xColumn) {
-        if (!findRowRange(cells, xColumn, n, x.minimum, x.maximum, &firstRow, &lastRow)) return 0;
+        if (!findRowRange(cells, xColumn, n, x.minimum, x.maximum, &firstRow, &lastRow)) return false;
         rowDirection = lastRow >= firstRow ? 1 : -1;
         if (firstRow == lastRow) {
             reportNoRows();
-            return 0;
+            return false;
         }
     } else if (!clampRange(x.minimum, x.maximum, n, &firstRow, &lastRow, &rowDirection)) {
         reportNoRows();
-        return 0;
+        return false;
     }
+    return true;
+}
 
-    // The depth axis.
+// The depth axis.
+bool rangeDepthAxis(SurfacePass& p) {
+    Chart* chart = p.chart;
+    double** cells = p.cells;
+    const int32_t n = p.n;
+    const int32_t m = p.m;
+    const char* depthTitle = p.depthTitle;
+    int16_t& xFresh = p.xFresh;
+    const bool coordinateRow = p.coordinateRow;
+    const bool rescaleAlways = p.rescaleAlways;
+    const bool renewTitles = p.renewTitles;
+    const bool threeColumns = p.threeColumns;
+    const Roles& roles = p.roles;
+    ChartAxis& depth = p.depth;
+    const int32_t N = p.roles.valueColumns;
     if (depth.placement == 0) {
         setUpBoxAxis(depth, roles.depthNumber, 0x08);
         chart->stateFlags |= kRescaleDepth;
@@ -665,7 +734,7 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
                     const int step = c > previous ? 1 : c < previous ? -1 : 0;
                     if (step == 0 || (direction != 0 && step != direction)) {
                         showMessage(ids::analysis::depthNotMonotonic, 1, depthTitle ? depthTitle : "");
-                        return 0;
+                        return false;
                     }
                     direction = step;
                 }
@@ -673,7 +742,7 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
             }
             if (lo >= hi) {
                 reportNoColumns();
-                return 0;
+                return false;
             }
         }
         bool isDate = false;
@@ -686,22 +755,54 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
         depth.values[0] = lo;
         depth.values[1] = hi;
     }
+    return true;
+}
 
-    // The value columns inside the depth range, as ordinals.
-    int32_t firstColumn = 0, lastColumn = 0, columnDirection = 1;
+// The value columns inside the depth range, as ordinals.
+bool findSurfaceColumns(SurfacePass& p) {
+    double** cells = p.cells;
+    const int32_t n = p.n;
+    const int32_t m = p.m;
+    const bool coordinateRow = p.coordinateRow;
+    const Roles& roles = p.roles;
+    ChartAxis& depth = p.depth;
+    const int32_t N = p.roles.valueColumns;
+    int32_t& firstColumn = p.firstColumn;
+    int32_t& lastColumn = p.lastColumn;
+    int32_t& columnDirection = p.columnDirection;
     if (coordinateRow) {
         if (!findColumnRange(cells, roles.valueType, n + 1, m, depth.minimum, depth.maximum, &firstColumn, &lastColumn))
-            return 0;
+            return false;
         if (!clampRange(firstColumn, lastColumn, N, &firstColumn, &lastColumn, &columnDirection)) {
             reportNoColumns();
-            return 0;
+            return false;
         }
     } else if (!clampRange(depth.minimum, depth.maximum, N, &firstColumn, &lastColumn, &columnDirection)) {
         reportNoColumns();
-        return 0;
+        return false;
     }
+    return true;
+}
 
-    // The value axis.
+// The value axis.
+bool rangeSurfaceValueAxis(SurfacePass& p) {
+    Chart* chart = p.chart;
+    double** cells = p.cells;
+    const int32_t n = p.n;
+    const int32_t m = p.m;
+    const char* valueTitle = p.valueTitle;
+    int16_t& valueFresh = p.valueFresh;
+    const uint32_t state = p.state;
+    const bool rescaleAlways = p.rescaleAlways;
+    const bool renewTitles = p.renewTitles;
+    const bool threeColumns = p.threeColumns;
+    ChartCurve& tpl = p.chart->templateCurve;
+    const Roles& roles = p.roles;
+    ChartAxis& x = p.x;
+    ChartAxis& value = p.value;
+    ChartAxis& level = p.level;
+    const double g = p.g;
+    bool& rightHand = p.rightHand;
     const bool valueWasInUse = value.placement != 0;
     if (!valueWasInUse || valueFresh || renewTitles) setAxisTitleFromColumn(chart, valueTitle, &value);
     if (!valueWasInUse && !(chart->previousKindFlags & kDepthLook) && (chart->kindFlags & kDepthLook)) {
@@ -736,7 +837,7 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
                     }
             if (lo > hi) {
                 reportNoData();
-                return 0;
+                return false;
             }
         }
         if (tpl.options5 & kReversedValues) std::swap(lo, hi);
@@ -755,11 +856,22 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
             swapReversedAxisLimits(&value);
         }
     }
-    const bool rightHand = roles.valueNumber == 5 || roles.valueNumber == 21;
+    rightHand = roles.valueNumber == 5 || roles.valueNumber == 21;
     value.originY = x.originY;
     value.originX = rightHand ? x.originX + x.length + g : x.originX - g;
+    return true;
+}
 
-    // Coordinates a log depth axis cannot show make it linear.
+// Coordinates a log depth axis cannot show make it linear.
+void linearizeLogDepth(SurfacePass& p) {
+    double** cells = p.cells;
+    const int32_t n = p.n;
+    const int32_t m = p.m;
+    const bool coordinateRow = p.coordinateRow;
+    const Roles& roles = p.roles;
+    ChartAxis& depth = p.depth;
+    int32_t& firstColumn = p.firstColumn;
+    int32_t& lastColumn = p.lastColumn;
     if (coordinateRow && depth.scaleTransform != scaleLinear) {
         for (int32_t o = std::min(firstColumn, lastColumn); o <= std::max(firstColumn, lastColumn); ++o) {
             int32_t j = 0;
@@ -772,8 +884,18 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
             }
         }
     }
+}
 
-    // The box.
+// The box: the three axes around the surface, drawn.
+bool drawSurfaceBox(SurfacePass& p) {
+    Chart* chart = p.chart;
+    const Roles& roles = p.roles;
+    ChartAxis& x = p.x;
+    ChartAxis& value = p.value;
+    ChartAxis& depth = p.depth;
+    const int32_t N = p.roles.valueColumns;
+    const double g = p.g;
+    bool& rightHand = p.rightHand;
     const double x0 = x.originX, y0 = x.originY, z0 = x.offset;
     depth.originX = x0 + x.length + g;
     depth.originY = y0;
@@ -800,9 +922,30 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
     columns[1] = 1;
     columns[roles.valueNumber] = static_cast<int16_t>(std::min<int32_t>(N, INT16_MAX));
     columns[roles.depthNumber] = 1;
-    if (!drawAxes3D(chart, columns, 1, g)) return 0;
+    if (!drawAxes3D(chart, columns, 1, g)) return false;
+    return true;
+}
 
-    SurfaceStrips s{};
+// The strips of the surface, their levels, and the colouring by position.
+void prepareSurfaceStrips(SurfacePass& p) {
+    Chart* chart = p.chart;
+    double** cells = p.cells;
+    const int32_t n = p.n;
+    int16_t& valueFresh = p.valueFresh;
+    const bool coordinateRow = p.coordinateRow;
+    const bool bands = p.bands;
+    ChartAxis& x = p.x;
+    ChartAxis& value = p.value;
+    ChartAxis& depth = p.depth;
+    const int32_t N = p.roles.valueColumns;
+    const int32_t xColumn = p.roles.xColumn;
+    bool& xWasInUse = p.xWasInUse;
+    int32_t& firstRow = p.firstRow;
+    int32_t& lastRow = p.lastRow;
+    int32_t& firstColumn = p.firstColumn;
+    int32_t& lastColumn = p.lastColumn;
+    int32_t& columnDirection = p.columnDirection;
+    SurfaceStrips& s = p.strips;
     s.cells = cells;
     s.columnCount = N;
     s.xColumn = xColumn;
@@ -831,8 +974,15 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
     s.fx = scaleOf(x);
     s.fz = -scaleOf(depth);
     s.fy = scaleOf(value);
+}
 
-    // The elements of the surface.
+// The elements of the surface.
+void registerSurfaceElements(SurfacePass& p) {
+    Chart* chart = p.chart;
+    const uint32_t state = p.state;
+    const bool bands = p.bands;
+    ChartCurve& tpl = p.chart->templateCurve;
+    SurfaceStrips& s = p.strips;
     if (!bands) {
         const int16_t index = (state & kNoHeightShading) ? 9997 : 9998;
         registerElement(chart, index, 1, 3, 0x95, 20000);
@@ -855,7 +1005,23 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
     }
     setDrawFlags(chart, drawflag::clearOutline);
     setPrimitiveLevel(chart, 255);
+}
 
+// The strips drawn from the far rows to the near, the axis objects and the
+// legend of the levels.
+int16_t drawSurface(SurfacePass& p) {
+    Chart* chart = p.chart;
+    double** cells = p.cells;
+    const int32_t m = p.m;
+    const bool bands = p.bands;
+    const Roles& roles = p.roles;
+    ChartAxis& x = p.x;
+    ChartAxis& level = p.level;
+    const int32_t N = p.roles.valueColumns;
+    int32_t& firstRow = p.firstRow;
+    int32_t& lastRow = p.lastRow;
+    int32_t& rowDirection = p.rowDirection;
+    SurfaceStrips& s = p.strips;
     std::vector<int32_t> columnIndex;
     try {
         columnIndex.assign(static_cast<size_t>(N) + 1, 0);
@@ -885,4 +1051,60 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
     }
     registerElement(chart, 20000, 0, 0, 0, 0);
     return (chart->stateFlags & chartstate::error) ? 0 : 1;
+}
+
+} // namespace
+
+int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, const char* xTitle,
+                            const char* valueTitle, const char* depthTitle, int16_t xFresh, int16_t valueFresh,
+                            int16_t hasCoordinateRow) {
+    const bool fromStore = cells == chart->dataStore.cells;
+    const bool coordinateRow = hasCoordinateRow != 0;
+    const uint32_t state = chart->stateFlags;
+    const bool rescaleAlways = state & kRescaleAlways;
+    const bool renewTitles = state & (kRenewTitles | kRenewTitles2);
+    const bool bands = state & kLevelBands;
+    const bool threeColumns = fromStore && chart->dataStore.columns == 3;
+
+    setDrawFlags(chart, 5);
+    const Roles roles = findRoles(chart, cells, m);
+    ChartAxis& x = chart->axes[0];
+    ChartAxis& value = chart->axes[roles.valueNumber - 1];
+    ChartAxis& depth = chart->axes[roles.depthNumber - 1];
+    ChartAxis& level = chart->axes[kLevelAxis - 1];
+    chart->axes[(roles.depthNumber == 20 ? 20 : roles.valueNumber) - 1].flags |= depthwall::drawnIn3D;
+    if ((chart->previousKindFlags & (kFullSurface | kDepthLook)) == (kFullSurface | kDepthLook)) depth.placement = 0;
+
+    const double g = ((x.flags & depthwall::wall) || (depth.flags & depthwall::wall)) ? 0.6 : 0.0;
+    SurfacePass p{.chart = chart,
+                  .cells = cells,
+                  .n = n,
+                  .m = m,
+                  .xTitle = xTitle,
+                  .valueTitle = valueTitle,
+                  .depthTitle = depthTitle,
+                  .xFresh = xFresh,
+                  .valueFresh = valueFresh,
+                  .fromStore = fromStore,
+                  .coordinateRow = coordinateRow,
+                  .state = state,
+                  .rescaleAlways = rescaleAlways,
+                  .renewTitles = renewTitles,
+                  .bands = bands,
+                  .threeColumns = threeColumns,
+                  .roles = roles,
+                  .x = x,
+                  .value = value,
+                  .depth = depth,
+                  .level = level,
+                  .g = g};
+    carryRowNumbering(p);
+    if (!checkSurfaceCells(p) || !rangeSurfaceXAxis(p) || !findSurfaceRows(p) || !rangeDepthAxis(p) ||
+        !findSurfaceColumns(p) || !rangeSurfaceValueAxis(p))
+        return 0;
+    linearizeLogDepth(p);
+    if (!drawSurfaceBox(p)) return 0;
+    prepareSurfaceStrips(p);
+    registerSurfaceElements(p);
+    return drawSurface(p);
 }

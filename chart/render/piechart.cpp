@@ -121,7 +121,7 @@ void setUpFirstComputation(Chart* chart, int16_t tilt, double r, bool kindChange
     pieGap(chart) = 0.3;
     pieThickness(chart) = r / 4;
     pieKindOption(chart) = 3600;
-    pieHoleDiameter(chart) = 2 * r / 3;
+    pieHoleDiameter(chart) = 0; // a pie is whole; its settings page gives it a hole
     pieLabelDistance(chart) = 130;
     pieLegendWord(chart) = piebits::labelsInColumns;
     chart->legendStyle.charStyle.size = 14000;
@@ -131,7 +131,7 @@ void setUpFirstComputation(Chart* chart, int16_t tilt, double r, bool kindChange
 // each as wide as its name: the pie takes the middle half of the square it
 // was given, so that the columns stay within the chart's place (from the
 // whole square the right column stood beyond the edge of a narrow page).
-// Its thickness and hole follow the new radius. Done once, when the first
+// Its thickness follows the new radius. Done once, when the first
 // computation of the kind has its data.
 void fitSquareBetweenColumns(Chart* chart, bool heightAxis) {
     ChartAxis& square = chart->axes[0];
@@ -141,7 +141,6 @@ void fitSquareBetweenColumns(Chart* chart, bool heightAxis) {
     square.length /= 2;
     const double r = square.length / 2;
     pieThickness(chart) = r / 4;
-    pieHoleDiameter(chart) = 2 * r / 3;
     if (heightAxis) chart->axes[3].length = pieThickness(chart);
 }
 
@@ -215,7 +214,7 @@ int16_t emitSectorLegend(Chart* chart, const PieSector& s, double shownValue) {
     ChartCurve& slot = chart->slots[slotNo];
     if (!slot.legendText) {
         char suffix[kNumberTextSize + 16] = "";
-        if (slot.options3 & piebits::valueInLegend) {
+        if (pieValueShown(slot)) {
             char number[kNumberTextSize];
             formatDouble(number, shownValue, slot.valueLabels.decimals, 0, 0);
             std::snprintf(suffix, sizeof suffix, "/sn/u0 %s%s", number,
@@ -229,54 +228,99 @@ int16_t emitSectorLegend(Chart* chart, const PieSector& s, double shownValue) {
     return emitLegendEntry(chart, s.row, kLegendSamples, nullptr);
 }
 
-int16_t computePie(Chart* chart, int16_t separated, int16_t solid, int16_t tilt) {
-    int16_t rescaleX = 0, rescaleY = 0;
-    if (!prepareChart(chart, &rescaleX, &rescaleY)) return 0;
-    ChartDataStore& store = chart->dataStore;
-    int32_t first = firstColumnOfType(store, 1);
-    int32_t second = 0;
+// What the steps of computePie share: the columns of sizes and heights,
+// the working memory, the rows taken and their total, and the pie's size,
+// centre and gap as the steps settle them.
+struct PiePass {
+    Chart* chart;
+    int16_t separated;
+    int16_t solid;
+    int32_t first = 0;  // the first column of values
+    int32_t second = 0; // the column of sizes of a solid pie with heights
+    int32_t sizeColumn = 0;
+    int32_t heightColumn = 0;
+    PieWork* work = nullptr;
+    double r = 0;   // the radius
+    double gap = 0; // the gap between separated sectors, degrees
+    double thickness = 0;
+    bool kindChanged = false;
+    bool firstComputation = false;
+    int32_t n = 0;    // the sectors
+    double total = 0; // the sum of their sizes
+    double hole = 0;  // the radius of the hole
+    double cx = 0, cy = 0, cz = 0;
+    int32_t pieX = 0, pieZ = 0;
+};
+
+// The columns of the pie: the first of sizes (or of values of the second
+// kind) and, for a solid pie, the column of heights. False with the
+// message when there is no data.
+bool findPieColumns(PiePass& p) {
+    const ChartDataStore& store = p.chart->dataStore;
+    int32_t& first = p.first;
+    int32_t& second = p.second;
+    first = firstColumnOfType(store, 1);
+    second = 0;
     if (first) {
-        if (solid) second = firstColumnOfType(store, 2);
-    } else if ((first = firstColumnOfType(store, 8)) != 0 && solid) {
+        if (p.solid) second = firstColumnOfType(store, 2);
+    } else if ((first = firstColumnOfType(store, 8)) != 0 && p.solid) {
         second = firstColumnOfType(store, 9);
     }
     if (!first || store.rows < 1) {
         reportNoData();
-        return 0;
+        return false;
     }
-    const int32_t sizeColumn = second ? second : first;
-    const int32_t heightColumn = second ? first : 0;
+    p.sizeColumn = second ? second : first;
+    p.heightColumn = second ? first : 0;
+    return true;
+}
 
-    PieWork work(chart);
-    const int32_t room = store.rows + 3;
+// The values and sectors of every row, with the room the labels take
+// past the last; false when memory ran out.
+bool allocatePieWork(PiePass& p) {
+    PieWork& work = *p.work;
+    const int32_t room = p.chart->dataStore.rows + 3;
     work.values = static_cast<double*>(allocMem(room * static_cast<int32_t>(sizeof(double))));
     work.sectors = static_cast<PieSector*>(allocMem(room * static_cast<int32_t>(sizeof(PieSector))));
-    if (!work.values || !work.sectors) return outOfMemory(chart);
+    return work.values && work.sectors;
+}
 
+// The scene, the first computation's set-up, the kind's angle, the gap,
+// the height axis and the thickness; false when the height axis failed.
+bool setUpPieScene(PiePass& p, int16_t tilt) {
+    Chart* chart = p.chart;
+    const int16_t solid = p.solid;
+    double& gap = p.gap;
     setDrawFlags(chart, 8);
     setPrimitiveLevel(chart, 255);
     const int16_t sceneSwitch = solid ? 1 : 0;
     setDrawFlags(chart, solid ? 4 : 0x400);
     chart->view.workWords[0] = chart->view.workWords[1] = sceneSwitch;
     ChartAxis& square = chart->axes[0];
-    double r = square.length / 2;
+    p.r = square.length / 2;
 
-    const bool kindChanged = chart->kindFlags != chart->previousKindFlags;
-    if (square.placement == 0 || kindChanged) setUpFirstComputation(chart, tilt, r, kindChanged);
-    const bool firstComputation = square.placement == 0;
+    p.kindChanged = chart->kindFlags != chart->previousKindFlags;
+    if (square.placement == 0 || p.kindChanged) setUpFirstComputation(chart, tilt, p.r, p.kindChanged);
+    p.firstComputation = square.placement == 0;
     pieKindOption(chart) = std::clamp<int16_t>(pieKindOption(chart), 225, 3600);
-    double gap = separated ? pieGap(chart) * 10 : 0;
+    gap = p.separated ? pieGap(chart) * 10 : 0;
     if (!std::isfinite(gap) || gap < 0) gap = 0;
 
-    if (heightColumn && !setUpHeightAxis(chart, heightColumn)) return 0;
-    double thickness = pieThickness(chart);
+    if (p.heightColumn && !setUpHeightAxis(chart, p.heightColumn)) return false;
+    p.thickness = pieThickness(chart);
+    return true;
+}
 
-    if ((chart->stateFlags & piebits::percentages) && !convertToPercentages(work, sizeColumn, heightColumn))
-        return outOfMemory(chart);
-
-    // The rows in order; a row without size (or height) is skipped.
-    int32_t n = 0;
-    double total = 0;
+// The rows in order; a row without size (or height) is skipped. False
+// with the message when no row is left or too many are.
+bool collectPieRows(PiePass& p) {
+    const ChartDataStore& store = p.chart->dataStore;
+    PieWork& work = *p.work;
+    const int32_t sizeColumn = p.sizeColumn, heightColumn = p.heightColumn;
+    int32_t& n = p.n;
+    double& total = p.total;
+    n = 0;
+    total = 0;
     for (int32_t row = 1; row <= store.rows; ++row) {
         const double size = store.cells[row][sizeColumn];
         if (!isValue(size) || (heightColumn && !isValue(store.cells[row][heightColumn]))) continue;
@@ -287,28 +331,38 @@ int16_t computePie(Chart* chart, int16_t separated, int16_t solid, int16_t tilt)
     }
     if (n == 0 || !(total > 0) || !std::isfinite(total)) {
         reportNoData();
-        return 0;
+        return false;
     }
     if (n > kMostPieSectors) {
         showMessage(ids::analysis::tooManyRows, 1, kMostPieSectors);
-        return 0;
+        return false;
     }
     work.sectorCount = n;
+    return true;
+}
 
-    if (firstComputation) {
-        if (n == 1) pieLegendWord(chart) |= piebits::oneValue;
+// The reference total, the hole and the radius (shrunk with the total for
+// a pie of proportional area), the centre, and the height axis's title.
+void sizePie(PiePass& p) {
+    Chart* chart = p.chart;
+    ChartAxis& square = chart->axes[0];
+    const double total = p.total;
+    double& r = p.r;
+    double& hole = p.hole;
+    if (p.firstComputation) {
+        if (p.n == 1) pieLegendWord(chart) |= piebits::oneValue;
         pieReferenceValue(chart) = total;
         square.placement = 1;
-        if (kindChanged) {
-            fitSquareBetweenColumns(chart, heightColumn != 0);
+        if (p.kindChanged) {
+            fitSquareBetweenColumns(chart, p.heightColumn != 0);
             r = square.length / 2;
-            thickness = pieThickness(chart);
+            p.thickness = pieThickness(chart);
         }
     } else {
         pieHoleDiameter(chart) = std::clamp(pieHoleDiameter(chart), 0.0, std::max(square.length, 0.0));
     }
     if (chart->version < kOldReferenceStamp) pieReferenceValue(chart) = total;
-    double hole = pieHoleDiameter(chart) / 2;
+    hole = pieHoleDiameter(chart) / 2;
     if (!std::isfinite(hole) || hole < 0) hole = 0;
     const double reference = pieReferenceValue(chart);
     if ((chart->stateFlags & piebits::areaProportional) && reference > 0) {
@@ -316,23 +370,40 @@ int16_t computePie(Chart* chart, int16_t separated, int16_t solid, int16_t tilt)
         r *= f;
         hole *= f;
     }
-    const double cx = square.originX + r, cy = square.originY + r, cz = 0;
-    const int32_t pieX = toDrawingCoord(chart, cx), pieZ = toDrawingCoord(chart, cz);
-    if (heightColumn) writeHeightTitle(chart, heightColumn, pieX, toDrawingCoord(chart, cy), pieZ);
-    if (n == 1) pieLegendWord(chart) &= ~(piebits::labelsAround | piebits::labelsInColumns);
-    if ((chart->stateFlags & chartstate::resultsToTable) && !writePieResults(chart, first, second)) return 0;
+    p.cx = square.originX + r;
+    p.cy = square.originY + r;
+    p.cz = 0;
+    p.pieX = toDrawingCoord(chart, p.cx);
+    p.pieZ = toDrawingCoord(chart, p.cz);
+    if (p.heightColumn) writeHeightTitle(chart, p.heightColumn, p.pieX, toDrawingCoord(chart, p.cy), p.pieZ);
+    if (p.n == 1) pieLegendWord(chart) &= ~(piebits::labelsAround | piebits::labelsInColumns);
+}
 
-    // The smallest sectors get 2 degrees; a gap wider than half a sector
-    // shrinks to it.
-    for (int32_t k = 1; k <= n; ++k) {
-        double& v = work.values[k];
+// The smallest sectors get 2 degrees; a gap wider than half a sector
+// shrinks to it.
+void widenSmallSectors(PiePass& p) {
+    Chart* chart = p.chart;
+    const double total = p.total;
+    double& gap = p.gap;
+    for (int32_t k = 1; k <= p.n; ++k) {
+        double& v = p.work->values[k];
         if (v > 0 && v < total / 180) v = total / 180;
-        if (separated && v > 0 && 180.0 * v / total <= gap) {
+        if (p.separated && v > 0 && 180.0 * v / total <= gap) {
             gap = 180.0 * v / total - 0.5;
             pieGap(chart) = gap / 10;
         }
     }
     if (gap < 0) gap = 0;
+}
+
+// Each sector's angles, its centre moved out by a separated pie's gap, its
+// height and its name, stored for drawing; false when memory ran out.
+bool storePieSectors(PiePass& p) {
+    Chart* chart = p.chart;
+    const ChartDataStore& store = chart->dataStore;
+    PieWork& work = *p.work;
+    const int32_t n = p.n;
+    const double r = p.r, gap = p.gap, cx = p.cx, cy = p.cy, cz = p.cz;
     double sum = 0;
     for (int32_t k = 1; k <= n; ++k) sum += work.values[k];
     const double covered = pieKindOption(chart) / 10;
@@ -347,7 +418,7 @@ int16_t computePie(Chart* chart, int16_t separated, int16_t solid, int16_t tilt)
         double a1 = sense == 1 ? start + angle : start;
         const double mid = (a0 + a1) / 2;
         double x = cx, z = cz;
-        if (separated && value > 0) {
+        if (p.separated && value > 0) {
             const double endX = r * std::cos(a1 * kDegree), endZ = r * std::sin(a1 * kDegree);
             const double gapX = r * std::cos((a1 - gap / 2) * kDegree), gapZ = r * std::sin((a1 - gap / 2) * kDegree);
             const double chord = std::hypot(endX - gapX, endZ - gapZ);
@@ -357,26 +428,34 @@ int16_t computePie(Chart* chart, int16_t separated, int16_t solid, int16_t tilt)
             a0 += gap / 2;
             a1 -= gap / 2;
         }
-        double height = thickness;
-        if (heightColumn) {
+        double height = p.thickness;
+        if (p.heightColumn) {
             const double span = heightAxis.maximum - heightAxis.minimum;
-            const double hv = store.cells[work.sectors[k].row][heightColumn];
-            if (span != 0 && std::isfinite(span)) height = thickness * hv / span;
+            const double hv = store.cells[work.sectors[k].row][p.heightColumn];
+            if (span != 0 && std::isfinite(span)) height = p.thickness * hv / span;
         }
         const int32_t row = work.sectors[k].row;
-        storeSector(work.sectors, x, cy, z, r, hole, solid ? height : 0, a0, a1, k, row,
-                    store.cells[row][sizeColumn] == 0 ? 0 : value);
+        storeSector(work.sectors, x, cy, z, r, p.hole, p.solid ? height : 0, a0, a1, k, row,
+                    store.cells[row][p.sizeColumn] == 0 ? 0 : value);
         work.sectors[k].midAngle = mid;
         const char* name = store.rowNames ? store.rowNames[row] : nullptr;
-        if (name && !setString(&work.sectors[k].name, name)) return outOfMemory(chart);
+        if (name && !setString(&work.sectors[k].name, name)) return false;
         start += sense * angle;
     }
     chart->templateCurve.options5 |= piebits::slotDrawn;
+    return true;
+}
 
-    // The sectors, each with its legend entry.
+// The sectors, each with its legend entry and pulled out by its own
+// distance; false when one failed.
+bool drawPieSectors(PiePass& p) {
+    Chart* chart = p.chart;
+    const ChartDataStore& store = chart->dataStore;
+    PieWork& work = *p.work;
+    const int16_t solid = p.solid;
     const bool legendEntries =
         !(pieLegendWord(chart) & (legendflag::off | piebits::labelsAround | piebits::labelsInColumns));
-    for (int32_t k = 1; k <= n; ++k) {
+    for (int32_t k = 1; k <= p.n; ++k) {
         PieSector& s = work.sectors[k];
         const int32_t slotNo = pieSlotOf(s.row);
         ChartCurve& slot = chart->slots[slotNo];
@@ -393,20 +472,26 @@ int16_t computePie(Chart* chart, int16_t separated, int16_t solid, int16_t tilt)
         setAttributes(chart, &slot.line2, &slot.fill2);
         const int32_t firstPrimitive = countRecords(chart->primitives, 0) + 1;
         if (!solid) followSector(slot, s.midAngle);
-        if (!drawSector(chart, pieX, pieZ, k, work.sectors, solid ? s.topY : s.centreY, solid, 1.0)) return 0;
-        if (legendEntries && !emitSectorLegend(chart, s, store.cells[s.row][sizeColumn])) return 0;
+        if (!drawSector(chart, p.pieX, p.pieZ, k, work.sectors, solid ? s.topY : s.centreY, solid, 1.0)) return false;
+        if (legendEntries && !emitSectorLegend(chart, s, store.cells[s.row][p.sizeColumn])) return false;
         const double pull = pullOutDistance(slot);
         if (!solid && pull != 0 && std::isfinite(pull))
             translatePrimitives3D(chart, pull * std::cos(s.midAngle * kDegree), 0,
                                   -pull * std::sin(s.midAngle * kDegree), firstPrimitive,
                                   countRecords(chart->primitives, 0));
     }
+    return true;
+}
 
-    // The extent of the pie.
+// The extent of the pie.
+void extendOverPie(const PiePass& p) {
+    Chart* chart = p.chart;
+    const int16_t solid = p.solid;
+    const double r = p.r, cx = p.cx, cy = p.cy;
     setDrawFlags(chart, 8);
     setDrawFlags(chart, solid ? 0x400 : 0);
     const double t = chart->view.angles[0];
-    const double h = solid ? thickness : 0;
+    const double h = solid ? p.thickness : 0;
     ExtentBox box{};
     box.minX = toDrawingCoord(chart, cx - r);
     box.maxX = toDrawingCoord(chart, cx + r);
@@ -419,20 +504,52 @@ int16_t computePie(Chart* chart, int16_t separated, int16_t solid, int16_t tilt)
     unionExtent3D(&chart->plotExtent, &box);
     unionExtent3D(&chart->depthExtent, &box);
     setDrawFlags(chart, 4);
+}
 
+// The legend when it is shown, its entries let go otherwise.
+void buildPieLegend(const PiePass& p) {
+    Chart* chart = p.chart;
     const uint32_t word = pieLegendWord(chart);
     if ((word & (piebits::legendShown | piebits::legendShownToo)) ||
         ((word & piebits::legendShownOld) && chart->version < kOldLegendStamp))
-        buildLegend(chart, 1, store.rows);
+        buildLegend(chart, 1, chart->dataStore.rows);
     else
         freeLegendEntries(chart);
+}
 
-    if (!placePieLabels(chart, work.sectors, n, solid, pieX, pieZ)) return 0;
-    for (int32_t k = 1; k <= n; ++k)
+// The sectors of a size registered as elements of the pie, and the pie.
+void registerPieSectors(const PiePass& p) {
+    Chart* chart = p.chart;
+    const PieWork& work = *p.work;
+    for (int32_t k = 1; k <= p.n; ++k)
         if (work.sectors[k].value > 0)
             registerElement(chart, static_cast<int16_t>(pieSlotOf(work.sectors[k].row) + 21), 0, 3, kSectorFlags,
                             kRegistryParent);
     registerElement(chart, kRegistryParent, 0, 0, 0, 0);
+}
+
+int16_t computePie(Chart* chart, int16_t separated, int16_t solid, int16_t tilt) {
+    int16_t rescaleX = 0, rescaleY = 0;
+    if (!prepareChart(chart, &rescaleX, &rescaleY)) return 0;
+    PiePass p{.chart = chart, .separated = separated, .solid = solid};
+    if (!findPieColumns(p)) return 0;
+
+    PieWork work(chart);
+    p.work = &work;
+    if (!allocatePieWork(p)) return outOfMemory(chart);
+    if (!setUpPieScene(p, tilt)) return 0;
+    if ((chart->stateFlags & piebits::percentages) && !convertToPercentages(work, p.sizeColumn, p.heightColumn))
+        return outOfMemory(chart);
+    if (!collectPieRows(p)) return 0;
+    sizePie(p);
+    if ((chart->stateFlags & chartstate::resultsToTable) && !writePieResults(chart, p.first, p.second)) return 0;
+    widenSmallSectors(p);
+    if (!storePieSectors(p)) return outOfMemory(chart);
+    if (!drawPieSectors(p)) return 0;
+    extendOverPie(p);
+    buildPieLegend(p);
+    if (!placePieLabels(chart, work.sectors, p.n, solid, p.pieX, p.pieZ)) return 0;
+    registerPieSectors(p);
     return (chart->stateFlags & chartstate::error) ? 0 : 1;
 }
 

@@ -37,6 +37,13 @@ inline double& pieReferenceValue(Chart* chart) { return chart->templateCurve.sha
 inline double& pieThickness(Chart* chart) { return chart->templateCurve.shapeValues[11]; }
 inline double& pieGap(Chart* chart) { return chart->templateCurve.shapeValues[9]; }
 inline double& pullOutDistance(ChartCurve& slot) { return slot.shapeValues[11]; }
+// Whether a sector's label and legend entry show its value: asked for by the
+// label options, or by the percentages of the kind's "Percent labels" switch
+// (the percent sign is set on every drawn slot while the chart shows
+// percentages), which would otherwise leave the labels with the names only.
+inline bool pieValueShown(const ChartCurve& slot) {
+    return (slot.options3 & (piebits::valueInLegend | piebits::percentSign)) != 0;
+}
 inline uint32_t& pieLegendWord(Chart* chart) { return reinterpret_cast<uint32_t&>(chart->valueBoxes[0].value1); }
 // 1 or -1.
 inline int16_t pieSense(Chart* chart) { return chart->renderOption2 < 0 ? -1 : 1; }

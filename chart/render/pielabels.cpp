@@ -388,7 +388,7 @@ int32_t pieLabelSpacingTerm(Chart* chart, int32_t h, double tilt) {
 int16_t buildPieLabelText(Chart* chart, const ChartCurve* curve, char** out, const char* name, double value) {
     *out = nullptr;
     if (!setString(out, name ? name : "")) return 0;
-    if (!(curve->options3 & piebits::valueInLegend)) return 1;
+    if (!pieValueShown(*curve)) return 1;
     char number[kNumberTextSize];
     formatDouble(number, value, curve->valueLabels.decimals, 0, 0);
     std::string suffix = std::string("/sn/u0 ") + number;

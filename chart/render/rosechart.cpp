@@ -5,6 +5,8 @@
 #include <numbers>
 #include <string>
 
+#include "chart/layout/autoscale.h"
+#include "chart/layout/axisvalues.h"
 #include "chart/layout/chartextents.h"
 #include "chart/layout/columnscans.h"
 #include "chart/layout/elementregistry.h"
@@ -161,6 +163,19 @@ void firstUseOfRadialAxis(Chart* chart) {
     r.minorStep = 1;
 }
 
+// A radial axis scaled automatically ends on the tick past the largest
+// count (the step its range gives), so that the outer circle stands above
+// every sector, on a round value, and the outermost labelled ring reaches
+// the longest sector.
+void reachNextTick(Chart* chart, ChartAxis& radial, double largest) {
+    if ((radial.scaleTransform & 0xFF) != 0 || (radial.flags & (axislabel::logBits | axislabel::reciprocal))) return;
+    double step = radial.majorStep;
+    if (!prepareAxisTicks(chart, &radial, &step) || !(step > 0) || !std::isfinite(step)) return;
+    step = std::max(step, 1.0); // counts
+    const double end = (std::floor(largest / step) + 1) * step;
+    if (std::isfinite(end) && end > largest) radial.maximum = end;
+}
+
 void emitRadius(Chart* chart, double cx, double cy, double r, double degrees) {
     const double a = degToRad(degrees);
     emitLineAt(chart, cx, cy, 0, cx + r * std::cos(a), cy + r * std::sin(a), 0);
@@ -178,6 +193,48 @@ int16_t roseSectorOf(double angle, double period, int16_t sectors, int16_t axial
     return k < sectors ? static_cast<int16_t>(k + 1) : 0;
 }
 
+namespace {
+
+// One sector of a rose as its label needs it: the count, the radius and
+// the angles (degrees) it spans, the centre, and whether the sector is
+// mirrored through the centre.
+struct RoseSector {
+    uint32_t count;
+    double r;
+    double a0, a1;
+    double cx, cy;
+    int16_t axial;
+};
+
+// The count of a sector at its middle angle, inside or outside its arc as
+// the labels ask (twice for a mirrored sector). `text` is the caller's
+// buffer for the formatted number.
+void drawSectorLabel(Chart* chart, ChartAxis& radial, ChartCurve& slot, const RoseSector& sector, std::string& text) {
+    const uint32_t count = sector.count;
+    const double a0 = sector.a0, a1 = sector.a1, cx = sector.cx, cy = sector.cy;
+    const int16_t axial = sector.axial;
+    double r = sector.r;
+    int32_t w = 0, h = 0;
+    if (!formatNumberLabel(chart, &radial, count, 0, text, &w, &h, slot.valueLabels, 0)) {
+        chart->stateFlags |= chartstate::error; // the label could not be measured
+    } else {
+        const double m = std::max(w, h) / 10000.0;
+        if (slot.options3 & kLabelInward) r -= m;
+        if (slot.options3 & kLabelOutward) r += m;
+        const double mid = degToRad((a0 + a1) / 2);
+        setAttributeRecord(chart, &slot.valueLabels.style.frame);
+        for (int side = 0; side <= axial; ++side) {
+            const double at = mid + side * std::numbers::pi;
+            drawValueLabel(chart, toDrawingCoord(chart, cx + r * std::cos(at)),
+                           toDrawingCoord(chart, cy + r * std::sin(at)), 0, 0, 0, &radial, count, 161, 0, nullptr,
+                           slot.valueLabels.style, &slot);
+        }
+        setAttributes(chart, &slot.line2, &slot.fill2);
+    }
+}
+
+} // namespace
+
 int16_t drawRoseChart(Chart* chart) {
     chart->view.workWords[0] = 0;
     chart->view.workWords[1] = 0;
@@ -193,7 +250,8 @@ int16_t drawRoseChart(Chart* chart) {
     for (int32_t row = 1; row <= store.rows && values < 2; ++row)
         if (store.cells[row][column] < kMissingValue) ++values;
     if (!values) {
-        showMessage(ids::analysis::tooFewPoints, static_cast<int16_t>(std::min(store.rows, 32767)), 1);
+        // The angle column has no value: at least one is needed.
+        showMessage(ids::analysis::tooFewPoints, 1, column, 1);
         return 0;
     }
     if (chart->kindFlags != chart->previousKindFlags && !chooseUnit(chart)) return 0;
@@ -220,6 +278,7 @@ int16_t drawRoseChart(Chart* chart) {
     ChartAxis& angle = chart->axes[0];
     ChartAxis& radial = chart->axes[3];
     const uint32_t largest = *std::max_element(work.counts + 1, work.counts + sectors + 1);
+    bool rescaled = false;
     if (rescaleY || largest >= radial.maximum) {
         if (!((chart->stateFlags & chartstate::rescaleY) && (radial.flags & kKeptMaximum)))
             radial.flags &= ~kKeptMaximum;
@@ -227,6 +286,7 @@ int16_t drawRoseChart(Chart* chart) {
         if (radial.maximum - radial.minimum < 1.0) radial.maximum = radial.minimum + 1.0;
         radial.minimum = 0.0;
         radial.maximum += 0.5;
+        rescaled = true;
     }
     ChartCurve& slot = chart->slots[1];
     slot.yColumn = column;
@@ -241,6 +301,7 @@ int16_t drawRoseChart(Chart* chart) {
     slot.yAxis = 4;
     if (radial.placement == 0) firstUseOfRadialAxis(chart);
     radial.valueMode = mode;
+    if (rescaled) reachNextTick(chart, radial, largest);
     const auto t = static_cast<uint8_t>(radial.scaleTransform & 0xFF);
     double span = transformScale(t, radial.maximum) - transformScale(t, radial.minimum);
     if (!(span > 0) || !std::isfinite(span)) span = 1.0;
@@ -295,23 +356,8 @@ int16_t drawRoseChart(Chart* chart) {
             emitRadius(chart, cx, cy, r, ((t1 + 1800) % 3600) / 10.0);
         }
         if ((slot.options3 & kLabelsOn) && r <= radial.length && count != 0) {
-            int32_t w = 0, h = 0;
-            if (!formatNumberLabel(chart, &radial, count, 0, text, &w, &h, slot.valueLabels, 0)) {
-                chart->stateFlags |= chartstate::error; // the label could not be measured
-            } else {
-                const double m = std::max(w, h) / 10000.0;
-                if (slot.options3 & kLabelInward) r -= m;
-                if (slot.options3 & kLabelOutward) r += m;
-                const double mid = degToRad((a0 + a1) / 2);
-                setAttributeRecord(chart, &slot.valueLabels.style.frame);
-                for (int side = 0; side <= axial; ++side) {
-                    const double at = mid + side * std::numbers::pi;
-                    drawValueLabel(chart, toDrawingCoord(chart, cx + r * std::cos(at)),
-                                   toDrawingCoord(chart, cy + r * std::sin(at)), 0, 0, 0, &radial, count, 161, 0,
-                                   nullptr, slot.valueLabels.style, &slot);
-                }
-                setAttributes(chart, &slot.line2, &slot.fill2);
-            }
+            const RoseSector sector{.count = count, .r = r, .a0 = a0, .a1 = a1, .cx = cx, .cy = cy, .axial = axial};
+            drawSectorLabel(chart, radial, slot, sector, text);
         }
     }
     if (chart->stateFlags & kRadialAxisShown) {

@@ -315,26 +315,38 @@ int16_t writeSetToTable(Chart* chart, const SetDrawing& s) {
     return 1;
 }
 
-int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
-    int16_t rescaleX = 0, rescaleValue = 0, rescaleDepth = 0;
-    if (!prepareChart(chart, &rescaleX, &rescaleValue)) return 0;
-    ChartCurve& tpl = chart->templateCurve;
-    const uint32_t state = chart->stateFlags;
-    const bool renewTitles = state & (kRenewTitles | kRenewTitles2);
-    const bool always = state & kRescaleAlways;
+// What the steps of drawScatter share: the chart, the roles of its columns
+// and their counts, the three axes, the column lists and what the steps
+// decide. Lives on drawScatter's stack; the lists are freed with it.
+struct ScatterPass {
+    Chart* chart;
+    uint32_t state; // stateFlags as the chart came
+    bool renewTitles;
+    bool always; // every range read again
+    Roles roles;
+    int32_t n; // sets: the columns of each role
+    int32_t nx;
+    int32_t nz;
+    ChartAxis& x;
+    ChartAxis& v; // the value axis
+    ChartAxis& d; // the depth axis
+    int16_t rescaleX;
+    int16_t rescaleValue;
+    int16_t rescaleDepth = 0;
+    int16_t devType; // the column type of the deviations
+    ColumnLists lists;
+    int32_t nDev = 0, nMinus = 0, nPlus = 0;
+    bool rightHand = false; // the value axis stands on the right
+    double g = 0;           // the gap between the box and its walls
+    int32_t lastEntry = 0;  // the last slot with a legend entry
+};
 
-    // Roles and sets.
-    const Roles roles = findRoles(chart, counts);
-    const int32_t n = countColumnsOfType(roles.valueType, chart);
-    const int32_t nx = countColumnsOfType(kTypeX, chart);
-    const int32_t nz = countColumnsOfType(roles.depthType, chart);
-    if (n != nx || n != nz) {
-        showMessage(ids::analysis::columnCountsUnfit, 1);
-        return 0;
-    }
-    ChartAxis& x = chart->axes[0];
-    ChartAxis& v = chart->axes[roles.valueNumber - 1];
-    ChartAxis& d = chart->axes[roles.depthNumber - 1];
+// The axis drawn in 3-D, the markers of a new kind, and the columns a log
+// axis cannot show.
+void markScatterAxes(ScatterPass& p) {
+    Chart* chart = p.chart;
+    ChartCurve& tpl = p.chart->templateCurve;
+    const Roles& roles = p.roles;
     chart->axes[(chart->layoutMode & kZValueColumns ? roles.valueNumber : roles.depthNumber) - 1].flags |=
         depthwall::drawnIn3D;
     if (chart->kindFlags != chart->previousKindFlags) tpl.options |= kMarkers;
@@ -342,13 +354,21 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
     checkColumnsForLogAxis(chart, roles.valueType);
     checkColumnsForLogAxis(chart, kTypeX);
     checkColumnsForLogAxis(chart, roles.depthType);
+}
 
-    // Error columns.
-    ColumnLists lists;
-    int32_t nDev = 0, nMinus = 0, nPlus = 0;
+// Error columns, and the columns of every set.
+bool collectErrorColumns(ScatterPass& p) {
+    Chart* chart = p.chart;
+    ChartCurve& tpl = p.chart->templateCurve;
+    const Roles& roles = p.roles;
+    const int32_t n = p.n;
+    ColumnLists& lists = p.lists;
+    int32_t& nDev = p.nDev;
+    int32_t& nMinus = p.nMinus;
+    int32_t& nPlus = p.nPlus;
+    const int16_t devType = p.devType;
     const int16_t shift = roles.secondary ? 7 : 0;
-    const auto devType = static_cast<int16_t>(4 + shift), minusType = static_cast<int16_t>(6 + shift),
-               plusType = static_cast<int16_t>(5 + shift);
+    const auto minusType = static_cast<int16_t>(6 + shift), plusType = static_cast<int16_t>(5 + shift);
     if (tpl.options & kErrorBars) {
         if (!countColumnsOfType(devType, chart) && !countColumnsOfType(minusType, chart) &&
             !countColumnsOfType(plusType, chart)) {
@@ -356,7 +376,7 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
         } else {
             if (!collectYDeviationColumns(chart, roles.valueType, n, &nDev, &nMinus, &nPlus, &lists.deviation,
                                           &lists.minus, &lists.plus))
-                return 0;
+                return false;
             for (int16_t type : {devType, minusType, plusType}) checkColumnsForLogAxis(chart, type);
         }
     }
@@ -373,9 +393,25 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
     setPrimitiveLevel(chart, 255);
     if (!listColumnsOfType(chart, kTypeX, n, &lists.x) || !listColumnsOfType(chart, roles.valueType, n, &lists.value) ||
         !listColumnsOfType(chart, roles.depthType, n, &lists.depth))
-        return 0;
+        return false;
+    return true;
+}
 
-    // Axis 1.
+// Axis 1 and the value axis.
+void setUpScatterXAndValueAxes(ScatterPass& p) {
+    Chart* chart = p.chart;
+    ChartCurve& tpl = p.chart->templateCurve;
+    const uint32_t state = p.state;
+    const bool renewTitles = p.renewTitles;
+    const Roles& roles = p.roles;
+    const int32_t n = p.n;
+    const int32_t nx = p.nx;
+    ChartAxis& x = p.x;
+    ChartAxis& v = p.v;
+    int16_t& rescaleX = p.rescaleX;
+    int16_t& rescaleValue = p.rescaleValue;
+    ColumnLists& lists = p.lists;
+    bool& rightHand = p.rightHand;
     if (nx == 1 && (x.placement == 0 || rescaleX || renewTitles))
         setAxisTitleFromColumn(chart, columnName(chart, lists.x[1]), &x);
     if (x.placement == 0) {
@@ -401,29 +437,58 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
         rescaleValue = 1;
         for (ChartCurve& slot : chart->slots) slot.shapeValues[0] = tpl.shapeValues[0];
     }
-    const bool rightHand = roles.valueNumber == 5 || roles.valueNumber == 21;
+    rightHand = roles.valueNumber == 5 || roles.valueNumber == 21;
     if (rightHand) {
         v.flags |= kFarSide;
         v.flags &= ~kMirrored;
     }
+}
 
-    // The depth axis.
+// The depth axis.
+void setUpScatterDepthAxis(ScatterPass& p) {
+    Chart* chart = p.chart;
+    const uint32_t state = p.state;
+    const bool renewTitles = p.renewTitles;
+    const int32_t nz = p.nz;
+    ChartAxis& x = p.x;
+    ChartAxis& v = p.v;
+    ChartAxis& d = p.d;
+    int16_t& rescaleDepth = p.rescaleDepth;
+    ColumnLists& lists = p.lists;
+    bool& rightHand = p.rightHand;
+    double& g = p.g;
     if (d.placement == 0) {
         setUpBoxAxis(d, 20, 0x08);
         d.length = x.length;
         rescaleDepth = 1;
     }
-    const double g = ((x.flags & depthwall::wall) || (d.flags & depthwall::wall)) ? kWallGap : 0.0;
+    g = ((x.flags & depthwall::wall) || (d.flags & depthwall::wall)) ? kWallGap : 0.0;
     v.originX = rightHand ? x.originX + x.length + g : x.originX - g;
     v.originY = x.originY;
     v.offset = x.offset;
     if (nz == 1 && ((state & kRescaleDepth) || rescaleDepth || renewTitles))
         setAxisTitleFromColumn(chart, columnName(chart, lists.depth[1]), &d);
+}
 
-    // Ranges.
+// Ranges.
+bool rangeScatterAxes(ScatterPass& p) {
+    Chart* chart = p.chart;
+    ChartCurve& tpl = p.chart->templateCurve;
+    const uint32_t state = p.state;
+    const bool always = p.always;
+    const Roles& roles = p.roles;
+    ChartAxis& x = p.x;
+    ChartAxis& v = p.v;
+    ChartAxis& d = p.d;
+    int16_t& rescaleX = p.rescaleX;
+    int16_t& rescaleValue = p.rescaleValue;
+    int16_t& rescaleDepth = p.rescaleDepth;
+    int32_t& nDev = p.nDev;
+    int32_t& nMinus = p.nMinus;
+    int32_t& nPlus = p.nPlus;
     bool dateChanged = false;
     if (rescaleX || always) {
-        if (!readTypeRange(chart, x, kTypeX, &dateChanged)) return 0;
+        if (!readTypeRange(chart, x, kTypeX, &dateChanged)) return false;
         if (dateChanged) rescaleX = 1;
         if (rescaleX) {
             takeDataRange(x);
@@ -433,7 +498,7 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
         }
     }
     if (rescaleValue || always) {
-        if (!readTypeRange(chart, v, roles.valueType, &dateChanged)) return 0;
+        if (!readTypeRange(chart, v, roles.valueType, &dateChanged)) return false;
         if (dateChanged) rescaleValue = 1;
         if (rescaleValue) {
             v.minimum = v.values[0];
@@ -448,7 +513,7 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
         }
     }
     if ((state & kRescaleDepth) || rescaleDepth || always) {
-        if (!readTypeRange(chart, d, roles.depthType, &dateChanged)) return 0;
+        if (!readTypeRange(chart, d, roles.depthType, &dateChanged)) return false;
         if ((state & kRescaleDepth) || rescaleDepth) {
             takeDataRange(d);
             if (!((state & kRescaleDepth) && (d.flags & kUserTickList))) d.flags &= ~kUserTickList;
@@ -458,25 +523,42 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
     }
     if (std::fabs(d.maximum - d.minimum) < kTiny) {
         alertMessage(ids::analysis::noColumnInDepthRange);
-        return 0;
+        return false;
     }
     if (std::fabs(v.maximum - v.minimum) < kTiny) {
         alertMessage(ids::analysis::valueAxisWithoutRange);
-        return 0;
+        return false;
     }
     if (std::fabs(x.maximum - x.minimum) < kTiny) {
         alertMessage(ids::analysis::noRowInXRange);
-        return 0;
+        return false;
     }
+    return true;
+}
 
-    // The box.
+// The box: the value and depth axes around the X axis.
+void placeScatterBox(ScatterPass& p) {
+    Chart* chart = p.chart;
+    ChartAxis& x = p.x;
+    ChartAxis& v = p.v;
+    ChartAxis& d = p.d;
+    double& g = p.g;
     setAxisEndCoords(chart, &v, &x);
     v.endPoints[0] -= toDrawingCoord(chart, g);
     v.endPoints[1] += toDrawingCoord(chart, g);
     d.originX = x.originX + x.length + g;
     d.originY = x.originY;
     d.offset = x.offset - g;
-    RegistryGroup group(chart);
+}
+
+// The axes of the box, registered and drawn.
+bool drawScatterAxes(ScatterPass& p) {
+    Chart* chart = p.chart;
+    const Roles& roles = p.roles;
+    const int32_t n = p.n;
+    const int32_t nx = p.nx;
+    const int32_t nz = p.nz;
+    double& g = p.g;
     for (int16_t number : {int16_t{1}, roles.valueNumber, roles.depthNumber})
         registerElement(chart, number, 0, 4, 0x204, kRegistryParent);
     int16_t columns[kChartAxisCount + 1] = {};
@@ -484,8 +566,27 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
     columns[1] = clampCount(nx);
     columns[roles.valueNumber] = clampCount(n);
     columns[roles.depthNumber] = clampCount(nz);
-    if (!drawAxes3D(chart, columns, 1, g)) return 0;
+    if (!drawAxes3D(chart, columns, 1, g)) return false;
+    return true;
+}
 
+// The sets, from the far one to the near, each with its legend entry.
+bool drawScatterSets(ScatterPass& p) {
+    Chart* chart = p.chart;
+    ChartCurve& tpl = p.chart->templateCurve;
+    const uint32_t state = p.state;
+    const Roles& roles = p.roles;
+    const int32_t n = p.n;
+    ChartAxis& x = p.x;
+    ChartAxis& v = p.v;
+    ChartAxis& d = p.d;
+    ColumnLists& lists = p.lists;
+    int32_t& nDev = p.nDev;
+    int32_t& nMinus = p.nMinus;
+    int32_t& nPlus = p.nPlus;
+    const int16_t devType = p.devType;
+    double& g = p.g;
+    int32_t& lastEntry = p.lastEntry;
     SetDrawing s{};
     s.valueAxis = &v;
     s.valueNumber = roles.valueNumber;
@@ -499,11 +600,10 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
 
     const bool toTable = state & kDataToTable;
     if (toTable) {
-        if (!writeColumnCells(chart, 0, 0, chart->resultColumn, nullptr, nullptr, 0, 0)) return 0;
+        if (!writeColumnCells(chart, 0, 0, chart->resultColumn, nullptr, nullptr, 0, 0)) return false;
         ++chart->resultColumn;
     }
     tpl.options5 |= kSlotDrawn;
-    int32_t lastEntry = 0;
     bool deviationRangeRead = false;
     double vmax = 0;
     const bool backward = d.minimum < d.maximum;
@@ -544,15 +644,15 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
         s.valueColumn = lists.value[set];
         s.depthColumn = lists.depth[set];
         s.id = static_cast<int16_t>(std::min<int32_t>(21 + set, INT16_MAX - 1000));
-        if (toTable && (curve.options5 & kCurveToTable) && !writeSetToTable(chart, s)) return 0;
-        if (!drawScatterSet3D(chart, s)) return 0;
+        if (toTable && (curve.options5 & kCurveToTable) && !writeSetToTable(chart, s)) return false;
+        if (!drawScatterSet3D(chart, s)) return false;
         if (curve.legendSymbolWord != 0) {
             // The entry belongs to the slot the set was drawn with: its
             // styles, its text.
             curve.legendSymbolWord |= kEntryFlags;
             if (!buildCurveLegendText(chart, 1, slot, s.valueColumn, -1, nullptr) ||
                 !emitLegendEntry(chart, slot, curve.legendSymbolWord, nullptr))
-                return 0;
+                return false;
             lastEntry = std::max<int32_t>(lastEntry, slot);
             const uint32_t f = curve.legendSymbolWord;
             if (f & (legendsample::errorBoth | legendsample::errorUp | legendsample::errorDown))
@@ -562,12 +662,59 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
                                 static_cast<int32_t>(convertCurveFlags(f, getMarkerBars(&curve) > 0)), kRegistryParent);
         }
     }
+    return true;
+}
+
+// The axis objects and the legend.
+int16_t finishScatter(ScatterPass& p) {
+    Chart* chart = p.chart;
+    const Roles& roles = p.roles;
+    int32_t& lastEntry = p.lastEntry;
     if (!commitAxisObjects(chart, roles.valueNumber, 0)) {
         chart->stateFlags |= chartstate::error;
         return 0;
     }
     buildLegend(chart, 1, lastEntry);
     return 1;
+}
+
+int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
+    int16_t rescaleX = 0, rescaleValue = 0;
+    if (!prepareChart(chart, &rescaleX, &rescaleValue)) return 0;
+    const uint32_t state = chart->stateFlags;
+
+    // Roles and sets.
+    const Roles roles = findRoles(chart, counts);
+    const int32_t n = countColumnsOfType(roles.valueType, chart);
+    const int32_t nx = countColumnsOfType(kTypeX, chart);
+    const int32_t nz = countColumnsOfType(roles.depthType, chart);
+    if (n != nx || n != nz) {
+        showMessage(ids::analysis::columnCountsUnfit, 1);
+        return 0;
+    }
+    ScatterPass p{.chart = chart,
+                  .state = state,
+                  .renewTitles = (state & (kRenewTitles | kRenewTitles2)) != 0,
+                  .always = (state & kRescaleAlways) != 0,
+                  .roles = roles,
+                  .n = n,
+                  .nx = nx,
+                  .nz = nz,
+                  .x = chart->axes[0],
+                  .v = chart->axes[roles.valueNumber - 1],
+                  .d = chart->axes[roles.depthNumber - 1],
+                  .rescaleX = rescaleX,
+                  .rescaleValue = rescaleValue,
+                  .devType = static_cast<int16_t>(4 + (roles.secondary ? 7 : 0))};
+    markScatterAxes(p);
+    if (!collectErrorColumns(p)) return 0;
+    setUpScatterXAndValueAxes(p);
+    setUpScatterDepthAxis(p);
+    if (!rangeScatterAxes(p)) return 0;
+    placeScatterBox(p);
+    RegistryGroup group(chart);
+    if (!drawScatterAxes(p) || !drawScatterSets(p)) return 0;
+    return finishScatter(p);
 }
 
 } // namespace

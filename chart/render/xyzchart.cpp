@@ -34,6 +34,7 @@
 #include "chart/render/isoplanes.h"
 #include "chart/render/levelkey.h"
 #include "chart/render/levelnormal.h"
+#include "chart/render/lowestclass.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/polargrid.h"
 #include "chart/render/xyzplot.h"
@@ -236,8 +237,10 @@ int16_t outOfMemory(Chart* chart) {
 
 // The contour path: the levels traced through the trace matrix, the iso
 // planes and the level key. The number of legend entries, or -1 when memory
-// ran out.
-int32_t drawContours(Chart* chart, const XyzPlot& p, bool view3D, bool resetColours, bool subdivisionChanged) {
+// ran out; *lowestClassDrawn tells whether the class below the lowest level
+// was drawn and keyed (in slot 0).
+int32_t drawContours(Chart* chart, const XyzPlot& p, bool view3D, bool resetColours, bool subdivisionChanged,
+                     bool* lowestClassDrawn) {
     ChartAxis& y = *p.yAxis;
     ChartAxis& column = *p.columnAxis;
     ChartAxis& value = *p.valueAxis;
@@ -293,9 +296,38 @@ int32_t drawContours(Chart* chart, const XyzPlot& p, bool view3D, bool resetColo
         showMessage(ids::analysis::noContourLevels, 1);
         return 0;
     }
-    if (!allocLevelTable(&work->table, static_cast<int32_t>(wanted.size()))) return -1;
+    // Each filled level fills the values at or above it; the values beyond
+    // the outermost level in trace order form a class of their own, a plane
+    // under all levels.
+    size_t boundary = 0;
+    for (size_t k = 1; k < wanted.size(); ++k)
+        if (traceValue(wanted[k].value) < traceValue(wanted[boundary].value)) boundary = k;
+    // Values at the boundary level itself belong to its class.
+    const int32_t boundaryTrace = traceValue(wanted[boundary].value);
+    int32_t lowestCell = kTraceSpan;
+    for (int32_t i = 1; i <= nColumns; ++i)
+        for (int32_t j = 1; j <= nRows; ++j) lowestCell = std::min(lowestCell, cells[i * W + j].value);
+    const bool lowestClass = (chart->slots[wanted[boundary].slot].options & kFilled) && lowestCell < boundaryTrace;
+    *lowestClassDrawn = lowestClass;
+    const size_t first = lowestClass ? 1 : 0;
+    if (!allocLevelTable(&work->table, static_cast<int32_t>(wanted.size() + first))) return -1;
+    if (lowestClass) {
+        // The colours step from the boundary level away from its neighbour
+        // among the main levels.
+        int16_t neighbour = 0;
+        if (p.levelCount >= 2) neighbour = boundary == 0 ? levelSlot(1) : levelSlot(p.levelCount - 2);
+        styleLowestClass(chart, wanted[boundary].slot, neighbour);
+        ContourLevel& level = work->table.levels[0];
+        // At the value axis's start: in the 3-D view the plane lies on the
+        // floor.
+        level.value = vLo;
+        level.traceLevel = 0;
+        level.mainLevel = 0;
+        level.slot = kLowestClassSlot;
+        level.filled = 1;
+    }
     for (size_t k = 0; k < wanted.size(); ++k) {
-        ContourLevel& level = work->table.levels[k];
+        ContourLevel& level = work->table.levels[k + first];
         level.value = wanted[k].value;
         level.traceLevel = traceValue(wanted[k].value) + (k == 0 ? 1 : 0);
         level.mainLevel = wanted[k].main;
@@ -332,6 +364,7 @@ int32_t drawContours(Chart* chart, const XyzPlot& p, bool view3D, bool resetColo
     t.baseHeight = view3D ? toDrawingCoord(chart, y.originY) : 0;
     t.valueMinimum = std::min(vLo, vHi);
     t.valueMaximum = std::max(vLo, vHi);
+    t.valueDownward = vLo > vHi ? 1 : 0;
     t.valueTransform = static_cast<uint8_t>(value.scaleTransform & 0xFF);
     const double span = transformed(value, vHi) - transformed(value, vLo);
     t.valueFactor = span != 0 && std::isfinite(span) ? value.length / span : 0;
@@ -383,52 +416,56 @@ void drawDataPoints(Chart* chart, const XyzPlot& p, int16_t thirdType) {
     }
 }
 
-} // namespace
+// What the steps of drawXyzChart share: the grid and its names, the axes
+// of rows, columns, values and levels, and what the steps find on the way.
+// Lives on drawXyzChart's stack; the polar square puts the axes back when it
+// goes.
+struct XyzPass {
+    Chart* chart;
+    double** cells;
+    int32_t rows;
+    int32_t columns;
+    const char* rowName;
+    const char* valueName;
+    const char* columnName;
+    int16_t reRangeY;
+    int16_t reRangeValues;
+    bool view3D;
+    bool cellMap;
+    uint32_t state;  // stateFlags as the chart came
+    uint32_t before; // the previous computation's kindFlags
+    int16_t valueNumber;
+    int16_t columnNumber;
+    int16_t valueType;
+    int16_t thirdType;
+    ChartAxis& y;
+    ChartAxis& column;
+    ChartAxis& value;
+    ChartAxis& level;
+    int32_t gridColumns = 0;
+    bool measured = false;     // rows have a Y column
+    bool resetColours = false; // the level colours start afresh
+    std::vector<std::pair<double, int32_t>> coordinates;
+    int32_t firstRow = 0, lastRow = 0;
+    bool valueWasInUse = false;
+    bool newLimits = false; // the value axis takes new limits
+    PolarSquare polar;
+    int32_t firstColumn = 0, lastColumn = 0;
+    bool sized = false; // a cell map whose cells are sized by value
+    std::vector<double> levels;
+    bool subdivisionChanged = false;
+    XyzPlot plot{};
+    int32_t entries = 0;      // the legend entries of the contours
+    bool lowestClass = false; // a class below the lowest level was drawn
+};
 
-double mapAxisOffset(const ChartAxis& axis, double v) {
-    if (!isUsable(v)) return kMissingValue;
-    const double t0 = transformed(axis, axis.minimum);
-    const double f = axis.length / (transformed(axis, axis.maximum) - t0);
-    const double offset = (transformed(axis, v) - t0) * f;
-    return isUsable(offset) ? offset : kMissingValue;
-}
-
-double clampToAxisRange(const ChartAxis& axis, double v) {
-    const double lo = std::min(axis.minimum, axis.maximum);
-    const double hi = std::max(axis.minimum, axis.maximum);
-    return std::clamp(v, lo, hi);
-}
-
-int32_t gridColumnOf(const XyzPlot& plot, int32_t ordinal) {
-    for (int32_t c = 1, k = 0; c < plot.columns; ++c)
-        if (plot.cells[0][c] == plot.valueType && ++k == ordinal) return c;
-    return 0;
-}
-
-int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t rows, int32_t columns,
-                     const char* rowName, const char* valueName, const char* columnName, int16_t reRangeY,
-                     int16_t reRangeValues) {
-    const bool view3D = chart->kindFlags & kView3D;
-    const bool cellMap = chart->kindFlags & kCellMap;
-    const uint32_t state = chart->stateFlags;
-    const uint32_t before = chart->previousKindFlags;
-    ChartCurve& tpl = chart->templateCurve;
-    const bool exchanged = chart->layoutMode & kZValueColumns;
-    bool hasY = false, hasZ = false;
-    for (int32_t c = 1; cells && c < columns; ++c) {
-        hasY |= cells[0][c] == 1;
-        hasZ |= cells[0][c] == 3;
-    }
-    const int16_t valueNumber = exchanged ? (hasZ ? 20 : 21) : (hasY ? 4 : 5);
-    const int16_t columnNumber = exchanged ? 4 : 20;
-    const int16_t valueType = exchanged ? (hasZ ? 3 : 10) : (hasY ? 1 : 8);
-    const int16_t thirdType = exchanged ? 1 : 3;
-    ChartAxis& y = chart->axes[0];
-    ChartAxis& column = chart->axes[columnNumber - 1];
-    ChartAxis& value = chart->axes[valueNumber - 1];
-    ChartAxis& level = chart->axes[kLevelAxis - 1];
-
-    // 1. The view, reset when the chart turns from flat to 3-D or back.
+// 1. The view, reset when the chart turns from flat to 3-D or back.
+void setUpXyzView(XyzPass& p) {
+    Chart* chart = p.chart;
+    const bool view3D = p.view3D;
+    const uint32_t before = p.before;
+    ChartAxis& y = p.y;
+    ChartAxis& value = p.value;
     if (((chart->kindFlags ^ before) & kView3D) || y.placement == 0) {
         if (view3D) {
             chart->view.viewFlag = 1;
@@ -442,37 +479,65 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
     }
     setDrawFlags(chart, view3D ? 4 : 0x400);
     setDrawFlags(chart, 1);
+}
 
-    // 2. A grid needs two grid columns.
-    int32_t gridColumns = 0;
+// 2. A grid needs two grid columns.
+bool checkXyzGrid(XyzPass& p) {
+    double** cells = p.cells;
+    const int32_t rows = p.rows;
+    const int32_t columns = p.columns;
+    const int16_t valueType = p.valueType;
+    int32_t& gridColumns = p.gridColumns;
     for (int32_t c = 1; cells && c < columns; ++c)
         if (cells[0][c] == valueType) ++gridColumns;
     if (!cells || columns < 3 || rows < 1 || gridColumns < 2) {
         reportNoData();
-        return 0;
+        return false;
     }
-    // 3. Measured or numbered rows.
-    const bool measured = countColumnsOfType(2, chart) > 0 || countColumnsOfType(9, chart) > 0;
+    return true;
+}
+
+// 3. Measured or numbered rows.
+void noteXyzRows(XyzPass& p) {
+    Chart* chart = p.chart;
+    const uint32_t before = p.before;
+    ChartAxis& y = p.y;
+    ChartAxis& column = p.column;
+    bool& measured = p.measured;
+    bool& resetColours = p.resetColours;
+    measured = countColumnsOfType(2, chart) > 0 || countColumnsOfType(9, chart) > 0;
     if (measured) y.flags &= ~0x01u;
     column.flags = (column.flags & ~0x01u) | (y.flags & 0x01u);
     // 4. The level colours start afresh for a new chart or kind.
-    const bool resetColours =
+    resetColours =
         y.placement == 0 || !(before & kXyzKind) || ((before & kCellMap) && !(before & (kBitmapCells | kCellVariant)));
+}
 
-    // 5. and 6. The row axis and its range.
+// 5. and 6. The row axis and its range.
+bool rangeXyzRowAxis(XyzPass& p) {
+    Chart* chart = p.chart;
+    double** cells = p.cells;
+    const int32_t rows = p.rows;
+    const int32_t columns = p.columns;
+    const char* rowName = p.rowName;
+    int16_t& reRangeY = p.reRangeY;
+    const bool view3D = p.view3D;
+    const bool cellMap = p.cellMap;
+    const uint32_t state = p.state;
+    ChartAxis& y = p.y;
+    std::vector<std::pair<double, int32_t>>& coordinates = p.coordinates;
     if (y.placement == 0) {
         setUpGridAxis(y, 1, view3D, 0x10);
         reRangeY = 1;
     }
     y.flags |= 0x2000;
     if (reRangeY || (state & (kReRangeAll | kRenewAllTitles))) setAxisTitleFromColumn(chart, rowName, &y);
-    std::vector<std::pair<double, int32_t>> coordinates;
     coordinates.reserve(static_cast<size_t>(std::max(rows, columns)));
     const auto rowCoordinate = [&](int32_t r) { return cells[r][columns]; };
     if (reRangeY || (chart->kindFlags & kReRangeYKind)) {
         for (int32_t r = 1; r <= rows; ++r) coordinates.emplace_back(rowCoordinate(r), r);
         double lo = 0, hi = 0;
-        if (!scanRange(y, coordinates, &lo, &hi)) return 0;
+        if (!scanRange(y, coordinates, &lo, &hi)) return false;
         bool isDate = false;
         if (axisDateStateChanged(chart, y, 2, &isDate)) reRangeY = 1;
         if (reRangeY) {
@@ -489,19 +554,46 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
             y.values[1] = hi;
         }
     }
+    return true;
+}
 
-    // 7. The rows inside the row axis.
-    int32_t firstRow = 0, lastRow = 0;
-    if (!findRowRange(cells, columns, rows, y.minimum, y.maximum, &firstRow, &lastRow)) return 0;
+// 7. The rows inside the row axis.
+bool findXyzRowsInRange(XyzPass& p) {
+    double** cells = p.cells;
+    const int32_t rows = p.rows;
+    const int32_t columns = p.columns;
+    const bool cellMap = p.cellMap;
+    ChartAxis& y = p.y;
+    bool& measured = p.measured;
+    int32_t& firstRow = p.firstRow;
+    int32_t& lastRow = p.lastRow;
+    if (!findRowRange(cells, columns, rows, y.minimum, y.maximum, &firstRow, &lastRow)) return false;
     firstRow = std::clamp(firstRow, 1, rows);
     lastRow = std::clamp(lastRow, 1, rows);
     if (firstRow == lastRow) {
         alertMessage(ids::analysis::noRowInXRange);
-        return 0;
+        return false;
     }
     if (cellMap && !measured) snapToHalves(y);
+    return true;
+}
 
-    // 8. and 9. The column axis and its range.
+// 8. and 9. The column axis and its range.
+bool rangeXyzColumnAxis(XyzPass& p) {
+    Chart* chart = p.chart;
+    double** cells = p.cells;
+    const int32_t rows = p.rows;
+    const int32_t columns = p.columns;
+    const char* columnName = p.columnName;
+    int16_t& reRangeY = p.reRangeY;
+    const bool view3D = p.view3D;
+    const bool cellMap = p.cellMap;
+    const uint32_t state = p.state;
+    const int16_t columnNumber = p.columnNumber;
+    const int16_t valueType = p.valueType;
+    const int16_t thirdType = p.thirdType;
+    ChartAxis& column = p.column;
+    std::vector<std::pair<double, int32_t>>& coordinates = p.coordinates;
     const bool columnWasInUse = column.placement != 0;
     if (!columnWasInUse || (state & (kReRangeColumns | kRenewTitles | kRenewAllTitles)) || reRangeY)
         setAxisTitleFromColumn(chart, columnName, &column);
@@ -521,7 +613,7 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
                 grid.push_back(c);
             }
         double lo = 0, hi = 0;
-        if (!scanRange(column, coordinates, &lo, &hi)) return 0;
+        if (!scanRange(column, coordinates, &lo, &hi)) return false;
         bool isDate = false;
         if (axisDateStateChanged(chart, column, thirdType, &isDate)) reRangeY = 1;
         if ((state & kKeepYLimits) || reRangeY || !columnWasInUse) {
@@ -538,9 +630,27 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
             column.values[1] = hi;
         }
     }
+    return true;
+}
 
-    // 10. The value axis and its range.
-    const bool valueWasInUse = value.placement != 0;
+// 10. The value axis and its range.
+bool rangeXyzValueAxis(XyzPass& p) {
+    Chart* chart = p.chart;
+    double** cells = p.cells;
+    const int32_t rows = p.rows;
+    const int32_t columns = p.columns;
+    const char* valueName = p.valueName;
+    int16_t& reRangeValues = p.reRangeValues;
+    const uint32_t state = p.state;
+    ChartCurve& tpl = p.chart->templateCurve;
+    const int16_t valueNumber = p.valueNumber;
+    const int16_t valueType = p.valueType;
+    ChartAxis& y = p.y;
+    ChartAxis& value = p.value;
+    std::vector<std::pair<double, int32_t>>& coordinates = p.coordinates;
+    bool& valueWasInUse = p.valueWasInUse;
+    bool& newLimits = p.newLimits;
+    valueWasInUse = value.placement != 0;
     if (!valueWasInUse) {
         value.placement = valueNumber;
         value.flags = (value.flags & ~kKeepLimits) | 0x04;
@@ -550,7 +660,7 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
     }
     if (!valueWasInUse || reRangeValues || (state & (kRenewTitles | kRenewAllTitles)))
         setAxisTitleFromColumn(chart, valueName, &value);
-    const bool newLimits = reRangeValues || (state & kRelayoutLevels) || !valueWasInUse;
+    newLimits = reRangeValues || (state & kRelayoutLevels) || !valueWasInUse;
     if (newLimits || (state & kReRangeAll)) {
         double lo = 0, hi = 100;
         if (!(state & kPercentValues)) {
@@ -558,7 +668,7 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
             for (int32_t r = 1; r <= rows; ++r)
                 for (int32_t c = 1; c < columns; ++c)
                     if (cells[0][c] == valueType) coordinates.emplace_back(cells[r][c], r);
-            if (!scanRange(value, coordinates, &lo, &hi)) return 0;
+            if (!scanRange(value, coordinates, &lo, &hi)) return false;
         }
         value.values[0] = lo;
         value.values[1] = hi;
@@ -578,9 +688,22 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
         }
     }
     coordinates = {};
+    return true;
+}
 
-    // 11. The legend starts afresh for a new value axis, a new kind, or
-    // levels that turned from lines to fills or back.
+// 11. The legend starts afresh for a new value axis, a new kind, or
+// levels that turned from lines to fills or back.
+void startXyzCurvesAndLegend(XyzPass& p) {
+    Chart* chart = p.chart;
+    const int32_t rows = p.rows;
+    const int32_t columns = p.columns;
+    const bool view3D = p.view3D;
+    const bool cellMap = p.cellMap;
+    const uint32_t state = p.state;
+    const uint32_t before = p.before;
+    ChartCurve& tpl = p.chart->templateCurve;
+    ChartAxis& level = p.level;
+    bool& valueWasInUse = p.valueWasInUse;
     if (!valueWasInUse || chart->kindFlags != before ||
         (!(tpl.options5 & kSizedCells) && ((tpl.options ^ tpl.options2) & kFilled)))
         resetLevelLegend(chart, tpl.options & kFilled);
@@ -618,8 +741,20 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
             chart->slots[32].fill1.colour = ColourRecord{0, 0, 0, 255};
         }
     }
+}
 
-    // 12. The axis geometry: the column axis stands on the row axis's origin.
+// 12. The axis geometry: the column axis stands on the row axis's origin.
+void placeXyzAxes(XyzPass& p) {
+    Chart* chart = p.chart;
+    int16_t& reRangeY = p.reRangeY;
+    const bool view3D = p.view3D;
+    const uint32_t state = p.state;
+    const int16_t columnNumber = p.columnNumber;
+    ChartAxis& y = p.y;
+    ChartAxis& column = p.column;
+    ChartAxis& value = p.value;
+    bool& resetColours = p.resetColours;
+    PolarSquare& polar = p.polar;
     value.originX = y.originX;
     value.originY = y.originY;
     // Equal scaling: a centimetre means as much along the columns as along
@@ -646,32 +781,56 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
             }
         }
     }
-    PolarSquare polar;
     if (!view3D && (chart->layoutMode & kPolarGrid)) polar.shrink(y, column);
     column.originX = y.originX;
     column.originY = y.originY;
     column.offset = y.offset;
     registerElement(chart, 1, 0, 4, 0x204, 20000);
     registerElement(chart, columnNumber, 0, 4, 0x204, 20000);
+}
 
-    // 13. The columns inside the column axis.
-    int32_t firstColumn = 0, lastColumn = 0;
+// 13. The columns inside the column axis.
+bool findXyzColumnsInRange(XyzPass& p) {
+    Chart* chart = p.chart;
+    double** cells = p.cells;
+    const int32_t rows = p.rows;
+    const int32_t columns = p.columns;
+    const bool cellMap = p.cellMap;
+    const int16_t valueType = p.valueType;
+    ChartAxis& y = p.y;
+    ChartAxis& column = p.column;
+    int32_t& gridColumns = p.gridColumns;
+    bool& measured = p.measured;
+    int32_t& firstColumn = p.firstColumn;
+    int32_t& lastColumn = p.lastColumn;
     if (!findColumnRange(cells, valueType, rows + 1, columns - 1, column.minimum, column.maximum, &firstColumn,
                          &lastColumn))
-        return 0;
+        return false;
     firstColumn = std::clamp(firstColumn, 1, gridColumns);
     lastColumn = std::clamp(lastColumn, 1, gridColumns);
     if (firstColumn == lastColumn) {
         alertMessage(ids::analysis::noColumnInDepthRange);
-        return 0;
+        return false;
     }
     if (cellMap && !measured) snapToHalves(column);
     column.endPoints[0] = toDrawingCoord(chart, y.originX);
     column.endPoints[1] = toDrawingCoord(chart, y.originX + y.length);
     column.endPoints[2] = toDrawingCoord(chart, column.originY);
     column.endPoints[3] = toDrawingCoord(chart, column.originY + column.length);
+    return true;
+}
 
-    // 14. The axes of the 3-D view, or the plot frame.
+// 14. The axes of the 3-D view, or the plot frame.
+bool drawXyzAxesOrFrame(XyzPass& p) {
+    Chart* chart = p.chart;
+    const bool view3D = p.view3D;
+    const int16_t valueNumber = p.valueNumber;
+    const int16_t columnNumber = p.columnNumber;
+    ChartAxis& y = p.y;
+    ChartAxis& column = p.column;
+    ChartAxis& value = p.value;
+    ChartAxis& level = p.level;
+    int32_t& gridColumns = p.gridColumns;
     level.length = value.length;
     if (view3D) {
         if (ChartLayoutWork* work = getLayoutWork(chart)) {
@@ -693,7 +852,7 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
         counts[1] = 1;
         counts[valueNumber] = static_cast<int16_t>(std::min<int32_t>(gridColumns, INT16_MAX));
         counts[columnNumber] = 1;
-        if (!drawAxes3D(chart, counts, 1, 0)) return outOfMemory(chart);
+        if (!drawAxes3D(chart, counts, 1, 0)) return outOfMemory(chart) != 0;
         level.scaleTransform = value.scaleTransform;
         level.minimum = value.minimum;
         level.maximum = value.maximum;
@@ -712,10 +871,22 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
         setAxisEndCoords(chart, &y, &column);
         drawPlotFrame(chart, &column, 4);
     }
+    return true;
+}
 
-    // 15. The level axis, laid out only to find its values.
-    const bool sized = cellMap && (tpl.options5 & kSizedCells);
-    std::vector<double> levels;
+// 15. The level axis, laid out only to find its values.
+void layOutXyzLevelAxis(XyzPass& p) {
+    Chart* chart = p.chart;
+    int16_t& reRangeValues = p.reRangeValues;
+    const bool cellMap = p.cellMap;
+    const uint32_t state = p.state;
+    ChartCurve& tpl = p.chart->templateCurve;
+    ChartAxis& value = p.value;
+    ChartAxis& level = p.level;
+    bool& newLimits = p.newLimits;
+    bool& sized = p.sized;
+    std::vector<double>& levels = p.levels;
+    sized = cellMap && (tpl.options5 & kSizedCells);
     if (sized) {
         if (newLimits || (state & kReRangeAll)) {
             level.values[0] = value.values[0];
@@ -750,17 +921,46 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
         tpl.valueLabels.decimals = level.labels.decimals;
         for (int k = 0; k < 32; ++k) chart->slots[k].valueLabels.decimals = level.labels.decimals;
     }
+}
 
-    // 16. The level count and the subdivision of filled levels.
-    const bool subdivisionChanged = (state ^ chart->previousStateFlags) & kSubdivision;
+// 16. The level count and the subdivision of filled levels.
+void subdivideXyzLevels(XyzPass& p) {
+    Chart* chart = p.chart;
+    const bool cellMap = p.cellMap;
+    const uint32_t state = p.state;
+    ChartCurve& tpl = p.chart->templateCurve;
+    bool& resetColours = p.resetColours;
+    std::vector<double>& levels = p.levels;
+    bool& subdivisionChanged = p.subdivisionChanged;
+    subdivisionChanged = (state ^ chart->previousStateFlags) & kSubdivision;
     if ((state & kSubdivision) && !cellMap && (resetColours || subdivisionChanged) && !levels.empty()) {
         const double s = std::round(128.0 / static_cast<double>(levels.size()));
         tpl.shapeValues[12] = s;
         for (int k = 0; k < 32; ++k) chart->slots[k].shapeValues[12] = s;
     }
     for (int k = 1; k < kChartSlotCount; ++k) chart->slots[k].shapeValues[5] = kMissingValue;
+}
 
-    XyzPlot plot{};
+// The grid, its axes and the rows, columns and levels in range, as the
+// cell map and contour paths read them.
+void makeXyzPlot(XyzPass& p) {
+    double** cells = p.cells;
+    const int32_t rows = p.rows;
+    const int32_t columns = p.columns;
+    const int16_t valueNumber = p.valueNumber;
+    const int16_t columnNumber = p.columnNumber;
+    const int16_t valueType = p.valueType;
+    ChartAxis& y = p.y;
+    ChartAxis& column = p.column;
+    ChartAxis& value = p.value;
+    ChartAxis& level = p.level;
+    bool& measured = p.measured;
+    int32_t& firstRow = p.firstRow;
+    int32_t& lastRow = p.lastRow;
+    int32_t& firstColumn = p.firstColumn;
+    int32_t& lastColumn = p.lastColumn;
+    std::vector<double>& levels = p.levels;
+    XyzPlot& plot = p.plot;
     plot.cells = cells;
     plot.rows = rows;
     plot.columns = columns;
@@ -778,34 +978,60 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
     plot.lastColumn = lastColumn;
     plot.levels = levels.data();
     plot.levelCount = static_cast<int32_t>(levels.size());
+}
 
-    // 17. The cell-map path.
-    if (cellMap) {
-        if (!sized) {
-            for (int32_t i = 0; i < plot.levelCount; ++i) chart->slots[levelSlot(i)].shapeValues[5] = levels[i];
-            chart->curveCount = 32;
-            interpolateCurveColours(chart, 1, std::max<int32_t>(plot.levelCount, 1), resetColours ? 1 : 0);
-        } else {
-            chart->curveCount = 1;
-        }
-        if (!(before & kCellMap) && int64_t{rows} * columns > 100) {
-            tpl.options3 &= ~kValueLabels;
-            for (int k = 0; k < kChartSlotCount; ++k) chart->slots[k].options3 &= ~kValueLabels;
-        }
-        return drawCellMap(chart, plot);
+// 17. The cell-map path.
+int16_t drawXyzCellMap(XyzPass& p) {
+    Chart* chart = p.chart;
+    const int32_t rows = p.rows;
+    const int32_t columns = p.columns;
+    const uint32_t before = p.before;
+    ChartCurve& tpl = p.chart->templateCurve;
+    bool& resetColours = p.resetColours;
+    bool& sized = p.sized;
+    std::vector<double>& levels = p.levels;
+    XyzPlot& plot = p.plot;
+    if (!sized) {
+        for (int32_t i = 0; i < plot.levelCount; ++i) chart->slots[levelSlot(i)].shapeValues[5] = levels[i];
+        chart->curveCount = 32;
+        interpolateCurveColours(chart, 1, std::max<int32_t>(plot.levelCount, 1), resetColours ? 1 : 0);
+    } else {
+        chart->curveCount = 1;
     }
+    if (!(before & kCellMap) && int64_t{rows} * columns > 100) {
+        tpl.options3 &= ~kValueLabels;
+        for (int k = 0; k < kChartSlotCount; ++k) chart->slots[k].options3 &= ~kValueLabels;
+    }
+    return drawCellMap(chart, plot);
+}
 
-    // 18. to 23. The contour path.
-    int32_t entries = 0;
+// 18. to 23. The contour path.
+bool drawXyzContours(XyzPass& p) {
+    Chart* chart = p.chart;
+    const bool view3D = p.view3D;
+    const int16_t valueNumber = p.valueNumber;
+    bool& resetColours = p.resetColours;
+    bool& subdivisionChanged = p.subdivisionChanged;
+    XyzPlot& plot = p.plot;
+    int32_t& entries = p.entries;
+    bool& lowestClass = p.lowestClass;
     if (!plot.levelCount) {
         showMessage(ids::analysis::noContourLevels, 1);
     } else {
-        entries = drawContours(chart, plot, view3D, resetColours, subdivisionChanged);
-        if (entries < 0) return outOfMemory(chart);
-        if (!commitAxisObjects(chart, valueNumber, 0)) return outOfMemory(chart);
+        entries = drawContours(chart, plot, view3D, resetColours, subdivisionChanged, &lowestClass);
+        if (entries < 0) return outOfMemory(chart) != 0;
+        if (!commitAxisObjects(chart, valueNumber, 0)) return outOfMemory(chart) != 0;
     }
+    return true;
+}
 
-    // 24. The flat axes, or the polar grid around the plot's centre.
+// 24. The flat axes, or the polar grid around the plot's centre.
+bool drawXyzFlatAxes(XyzPass& p) {
+    Chart* chart = p.chart;
+    const bool view3D = p.view3D;
+    ChartAxis& y = p.y;
+    ChartAxis& column = p.column;
+    PolarSquare& polar = p.polar;
     if (!view3D) {
         setPrimitiveLevel(chart, 0);
         registerElement(chart, 4, 0, 4, 0x204, 20000);
@@ -813,7 +1039,7 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
             y.valueMode = chart->layoutMode;
             drawPolarGrid(&column, 4, &y, 1, chart);
             polar.restore();
-            if (chart->stateFlags & chartstate::error) return 0;
+            if (chart->stateFlags & chartstate::error) return false;
         } else {
             y.flags &= ~0x02u;
             drawAxis(-1000, &y, 1, chart, 0);
@@ -821,11 +1047,104 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
             drawAxis(-1000, &column, 4, chart, 0);
         }
     }
-    // 25. The scattered data points.
+    return true;
+}
+
+// 25. and 26. The scattered data points, the legend and the result.
+int16_t finishXyzChart(XyzPass& p) {
+    Chart* chart = p.chart;
+    const bool view3D = p.view3D;
+    const int16_t columnNumber = p.columnNumber;
+    const int16_t thirdType = p.thirdType;
+    ChartAxis& column = p.column;
+    XyzPlot& plot = p.plot;
+    int32_t& entries = p.entries;
+    const bool lowestClass = p.lowestClass;
     if (!view3D) drawDataPoints(chart, plot, thirdType);
-    // 26.
     if (!view3D && columnNumber == 20) column.placement = 20;
-    if (plot.levelCount) buildLegend(chart, 1, entries);
+    // The class below the lowest level is keyed in slot 0, after the levels
+    // in the key's reverse order.
+    if (plot.levelCount) buildLegend(chart, lowestClass ? kLowestClassSlot : 1, entries);
     registerElement(chart, 20000, 0, 0, 0, 0);
     return (chart->stateFlags & chartstate::error) ? 0 : 1;
+}
+
+} // namespace
+
+double mapAxisOffset(const ChartAxis& axis, double v) {
+    if (!isUsable(v)) return kMissingValue;
+    const double t0 = transformed(axis, axis.minimum);
+    const double f = axis.length / (transformed(axis, axis.maximum) - t0);
+    const double offset = (transformed(axis, v) - t0) * f;
+    return isUsable(offset) ? offset : kMissingValue;
+}
+
+double clampToAxisRange(const ChartAxis& axis, double v) {
+    const double lo = std::min(axis.minimum, axis.maximum);
+    const double hi = std::max(axis.minimum, axis.maximum);
+    return std::clamp(v, lo, hi);
+}
+
+int32_t gridColumnOf(const XyzPlot& plot, int32_t ordinal) {
+    for (int32_t c = 1, k = 0; c < plot.columns; ++c)
+        if (plot.cells[0][c] == plot.valueType && ++k == ordinal) return c;
+    return 0;
+}
+
+int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t rows, int32_t columns,
+                     const char* rowName, const char* valueName, const char* columnName, int16_t reRangeY,
+                     int16_t reRangeValues) {
+    const bool view3D = chart->kindFlags & kView3D;
+    const bool cellMap = chart->kindFlags & kCellMap;
+    const uint32_t state = chart->stateFlags;
+    const uint32_t before = chart->previousKindFlags;
+    const bool exchanged = chart->layoutMode & kZValueColumns;
+    bool hasY = false, hasZ = false;
+    for (int32_t c = 1; cells && c < columns; ++c) {
+        hasY |= cells[0][c] == 1;
+        hasZ |= cells[0][c] == 3;
+    }
+    const int16_t valueNumber = exchanged ? (hasZ ? 20 : 21) : (hasY ? 4 : 5);
+    const int16_t columnNumber = exchanged ? 4 : 20;
+    const int16_t valueType = exchanged ? (hasZ ? 3 : 10) : (hasY ? 1 : 8);
+    const int16_t thirdType = exchanged ? 1 : 3;
+    ChartAxis& y = chart->axes[0];
+    ChartAxis& column = chart->axes[columnNumber - 1];
+    ChartAxis& value = chart->axes[valueNumber - 1];
+    ChartAxis& level = chart->axes[kLevelAxis - 1];
+
+    XyzPass p{.chart = chart,
+              .cells = cells,
+              .rows = rows,
+              .columns = columns,
+              .rowName = rowName,
+              .valueName = valueName,
+              .columnName = columnName,
+              .reRangeY = reRangeY,
+              .reRangeValues = reRangeValues,
+              .view3D = view3D,
+              .cellMap = cellMap,
+              .state = state,
+              .before = before,
+              .valueNumber = valueNumber,
+              .columnNumber = columnNumber,
+              .valueType = valueType,
+              .thirdType = thirdType,
+              .y = y,
+              .column = column,
+              .value = value,
+              .level = level};
+    setUpXyzView(p);
+    if (!checkXyzGrid(p)) return 0;
+    noteXyzRows(p);
+    if (!rangeXyzRowAxis(p) || !findXyzRowsInRange(p) || !rangeXyzColumnAxis(p) || !rangeXyzValueAxis(p)) return 0;
+    startXyzCurvesAndLegend(p);
+    placeXyzAxes(p);
+    if (!findXyzColumnsInRange(p) || !drawXyzAxesOrFrame(p)) return 0;
+    layOutXyzLevelAxis(p);
+    subdivideXyzLevels(p);
+    makeXyzPlot(p);
+    if (cellMap) return drawXyzCellMap(p);
+    if (!drawXyzContours(p) || !drawXyzFlatAxes(p)) return 0;
+    return finishXyzChart(p);
 }

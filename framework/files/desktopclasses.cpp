@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/files/safesave.h"
-#include "framework/files/streamfile.h"
+#include "framework/files/userdatafile.h"
 #include "platform/os/cp850.h"
-#include "platform/os/environment.h"
 #include "platform/os/file.h"
 #include "platform/os/process.h"
 
@@ -20,14 +18,6 @@ constexpr DesktopClassType kClasses[] = {
     {"QavoGData", "application/x-qavo-graph", "Qavo graph", "*.qgf", 0x21157007u, 0},
     {"QavoTData", "application/x-qavo-table", "Qavo table", "*.qtf", 0x74513674u, 0x74513673u},
 };
-
-std::string homeDir(const char* variable, const char* fallback) {
-    std::string xdg = os::getEnvironmentPath(variable);
-    if (!xdg.empty() && xdg[0] == '/') return xdg;
-    std::string home = os::getEnvironmentPath("HOME");
-    if (!home.empty() && home[0] == '/') return home + fallback;
-    return {};
-}
 
 std::string packagePath(const DesktopClassType& c) {
     std::string dir = getUserMimeDir();
@@ -44,29 +34,6 @@ bool readWhole(const std::string& path, std::string& out) {
     const bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
-}
-
-bool makeDirs(const std::string& path) {
-    for (size_t pos = 1; pos <= path.size(); ++pos) {
-        if (pos < path.size() && path[pos] != '/') continue;
-        const std::string level = path.substr(0, pos);
-        os::PathInfo info;
-        if (!os::statPath(level.c_str(), info) && !os::makeDirectory(level.c_str())) return false;
-    }
-    return true;
-}
-
-bool writeWhole(const std::string& path, const std::string& text) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos || !makeDirs(path.substr(0, slash))) return false;
-    StreamFile stream;
-    char work[kMaxPath];
-    if (!beginSafeSave(&stream, path.c_str(), work)) return false;
-    if (!text.empty() && !writeBytes(&stream, text.data(), static_cast<int32_t>(text.size()))) {
-        abandonSafeSave(&stream, work);
-        return false;
-    }
-    return finishSafeSave(&stream, path.c_str(), work) == 1;
 }
 
 std::string hex32(uint32_t value) {
@@ -124,12 +91,12 @@ std::string typeOfDatabaseGlob(const std::string& pattern) {
 } // namespace
 
 std::string getUserMimeDir() {
-    std::string dir = homeDir("XDG_DATA_HOME", "/.local/share");
+    std::string dir = getUserDataHome();
     return dir.empty() ? dir : dir + "/mime";
 }
 
 std::string getMimeAppsListPath() {
-    std::string dir = homeDir("XDG_CONFIG_HOME", "/.config");
+    std::string dir = getUserHomeDir("XDG_CONFIG_HOME", "/.config");
     return dir.empty() ? dir : dir + "/mimeapps.list";
 }
 
@@ -143,7 +110,7 @@ int16_t registerDesktopClass(const char* className, const char*) {
     const DesktopClassType* c = findDesktopClass(className);
     if (!c) return 0;
     const std::string path = packagePath(*c);
-    if (path.empty() || !writeWhole(path, packageText(*c))) return 0;
+    if (path.empty() || !writeUserDataFile(path, packageText(*c))) return 0;
     updateMimeDatabase();
     return 1;
 }
@@ -189,7 +156,7 @@ int16_t removeAssocType(const char* mimeType) {
         out += line;
     }
     if (!removed) return 0;
-    return writeWhole(path, out) ? 1 : 0;
+    return writeUserDataFile(path, out) ? 1 : 0;
 }
 
 int16_t removeAssocFilter(const char* filter) {

@@ -5,27 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "framework/files/directories.h"
 #include "framework/files/files.h"
 #include "framework/files/paths.h"
-#include "framework/files/safesave.h"
-#include "framework/files/streamfile.h"
+#include "framework/files/userdatafile.h"
 #include "platform/os/cp850.h"
-#include "platform/os/environment.h"
 #include "platform/os/file.h"
 
 namespace {
 
 // Global: object handles are unique in the process.
 int32_t lastHandle = 0;
-
-std::string dataHome() {
-    std::string xdg = os::getEnvironmentPath("XDG_DATA_HOME");
-    if (!xdg.empty() && xdg[0] == '/') return xdg;
-    std::string home = os::getEnvironmentPath("HOME");
-    if (!home.empty() && home[0] == '/') return home + "/.local/share";
-    return {};
-}
 
 // The file-name part of an object id: "<" and ">" dropped, every character
 // but letters, digits, '-', '_' and '.' replaced by '_'.
@@ -98,36 +87,18 @@ std::vector<std::string> splitParameters(const char* parameters) {
     return args;
 }
 
-bool makeDirs(const std::string& path) {
-    for (size_t pos = 1; pos <= path.size(); ++pos) {
-        if (pos < path.size() && path[pos] != '/') continue;
-        std::string level = path.substr(0, pos);
-        if (!dirExists(level.c_str()) && !os::makeDirectory(level.c_str())) return false;
-    }
-    return true;
-}
-
 struct Key {
     const char* name;
     std::string value; // already escaped
 };
 
 int32_t writeEntry(const char* objectId, bool folder, const std::vector<Key>& keys) {
-    char path[kMaxPath], dir[kMaxPath];
+    char path[kMaxPath];
     if (!objectId || !getDesktopEntryPath(objectId, folder, path)) return 0;
-    splitPath(path, dir, nullptr);
-    if (!makeDirs(dir)) return 0;
     std::string text = "[Desktop Entry]\n";
     for (const Key& k : keys) text += std::string(k.name) + "=" + k.value + "\n";
     text = os::cp850ToUtf8(text); // desktop entries are UTF-8
-    StreamFile stream;
-    char work[kMaxPath];
-    if (!beginSafeSave(&stream, path, work)) return 0;
-    if (!writeText(&stream, text.c_str())) {
-        abandonSafeSave(&stream, work);
-        return 0;
-    }
-    if (!finishSafeSave(&stream, path, work)) return 0;
+    if (!writeUserDataFile(path, text)) return 0;
     return ++lastHandle;
 }
 
@@ -156,7 +127,7 @@ bool programKeys(std::vector<Key>& keys, const char* title, const char* programF
 } // namespace
 
 int16_t getDesktopEntryPath(const char* objectId, int16_t folder, char* out) {
-    std::string home = dataHome();
+    std::string home = getUserDataHome();
     std::string name = entryName(objectId);
     if (home.empty() || name.empty()) return 0;
     std::string path =

@@ -16,6 +16,8 @@ int16_t setPipeLimits(int32_t* handle, int32_t waitMs, uint32_t maxMessage) {
     return os::setPipeLimits(*handle, waitMs, maxMessage) ? 1 : 0;
 }
 
+int16_t setPipeDeadline(int32_t* handle, int32_t ms) { return os::setPipeDeadline(*handle, ms) ? 1 : 0; }
+
 int16_t connectPipe(int32_t* handle, int16_t wait) {
     bool ok = wait ? os::acceptPipeClient(*handle) : os::disconnectPipeClient(*handle);
     return ok ? 1 : 0;

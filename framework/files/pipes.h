@@ -20,6 +20,10 @@ int16_t createPipe(int32_t* handle, const char* name, int32_t timeoutMs);
 // ever) and the longest message its protocol sends: readPipe and
 // skipPipeBytes refuse a larger count at once, before reading anything. 1/0.
 int16_t setPipeLimits(int32_t* handle, int32_t waitMs, uint32_t maxMessage);
+// Every read of the handle fails once `ms` milliseconds from now have
+// passed, however the other end trickles its bytes: a deadline for a whole
+// request rather than for each read. 0 takes it away. 1/0.
+int16_t setPipeDeadline(int32_t* handle, int32_t ms);
 // wait nonzero: blocks until a client of this user connects; 0: drops the
 // client, discarding unread data. 1, or 0 on an error.
 int16_t connectPipe(int32_t* handle, int16_t wait);

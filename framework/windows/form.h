@@ -31,6 +31,9 @@ constexpr int16_t noInset = 0x0008;
 // `focusLost` set while it runs (a field whose text is taken only when the
 // user leaves it).
 constexpr int16_t entryFocusLoss = 0x0010;
+// A top-level form shown beside the other windows without disabling them or
+// taking the activation; its exit items, Esc and close only hide it.
+constexpr int16_t modeless = 0x0020;
 } // namespace formflag
 
 // Item flag and state bits read by the engine.

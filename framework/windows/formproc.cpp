@@ -227,6 +227,8 @@ win::MsgResult formWindowProc(win::Hwnd hwnd, uint32_t message, win::MsgParam mp
             if (form) {
                 form->closeTaken = 1;
                 deleteNotebookPages(form);
+                // Nobody runs a modeless form: its end only hides it.
+                if (form->flags & formflag::modeless) hideForm(form);
             }
             return 0;
         default: return win::defWindowProc(hwnd, message, mp1, mp2);

@@ -10,6 +10,7 @@
 #include "framework/windows/formwindowops.h"
 #include "framework/windows/smallcontrols.h"
 #include "platform/win/input.h"
+#include "platform/win/paint.h"
 #include "platform/win/queue.h"
 #include "platform/win/system.h"
 #include "platform/win/window.h"
@@ -59,6 +60,10 @@ void setWindowsEnabled(int16_t enabled) {
             enableFrameAndClient(w, enabled != 0);
             if (enabled) {
                 win::setOwner(w.first, 0);
+                // Controls inside draw by the state of their whole chain, and
+                // those repainted under the form drew disabled: all of them
+                // repaint now, not when next hovered.
+                win::invalidateRect(w.first, nullptr, true);
             } else {
                 // Chained owners keep the disabled windows in order behind the form.
                 win::setOwner(w.first, previous);
@@ -118,7 +123,9 @@ void freeModalStack() {
 
 int16_t showForm(QplForm* form) {
     if (!form->frame) return 0;
-    if (isTopLevel(form)) {
+    if (isTopLevel(form) && (form->flags & formflag::modeless)) {
+        win::setWindowPos(form->frame, win::kHwndTop, 0, 0, 0, 0, win::swp::show | win::swp::zorder);
+    } else if (isTopLevel(form)) {
         if (!beginModal(form->frame)) return 0;
         win::setWindowPos(form->frame, win::kHwndTop, 0, 0, 0, 0,
                           win::swp::show | win::swp::activate | win::swp::zorder);
@@ -132,7 +139,7 @@ int16_t showForm(QplForm* form) {
 void hideForm(QplForm* form) {
     // Leaving the stack first enables the form below, which then takes the
     // activation the hidden frame gives up.
-    if (isTopLevel(form) && form->visible) endModal();
+    if (isTopLevel(form) && form->visible && !(form->flags & formflag::modeless)) endModal();
     if (form->frame) win::showWindow(form->frame, false);
     form->visible = 0;
 }

@@ -5,6 +5,7 @@
 #include "framework/windows/formwindows.h"
 
 #include "framework/windows/form.h"
+#include "framework/windows/hintnote.h"
 #include "framework/windows/formwindowops.h"
 #include "framework/windows/windowhelp.h"
 #include "framework/windows/window.h"
@@ -83,6 +84,7 @@ int16_t initFormLibrary() {
 }
 
 void termFormLibrary() {
+    closeHintNote();
     freeModalStack();
     setFormWindowOps(nullptr);
 }

@@ -208,9 +208,10 @@ int32_t graphViewHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp
     if (!filterEventWhileDrawing(d, msg, mp1, mp2)) return 0;
     publishViewColourModel(d);
     // The first click of a new user goes on to the view; the hints come
-    // once it is done.
+    // once it is done, beside the work, and the move that brings them goes on
+    // to the view as well.
     if (msg == qplmsg::mouseButton && mp1 && reinterpret_cast<const QplMouseEvent*>(mp1)->down) noteFirstGraphClick(d);
-    if (msg == qplmsg::mouseMove && showDueGraphHints(view, d)) return 1;
+    if (msg == qplmsg::mouseMove) showDueGraphHints(view, d);
     // The mouse, the keys and the tool requests of the view.
     if (isGraphInputMessage(msg)) return graphInputMessage(view, msg, mp1, mp2);
     switch (msg) {

@@ -1,7 +1,7 @@
 // The graph window's hints panel.
 #include "graph/editor/graphhints.h"
 
-#include "framework/windows/form.h"
+#include "framework/windows/hintnote.h"
 #include "framework/windows/window.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
@@ -11,18 +11,10 @@ namespace {
 constexpr const char* kHintsResource = "RSCHINTS";
 constexpr int kGraphHints = 1;
 constexpr int16_t kHintsHelp = 10006;
-constexpr int16_t kFormFlags = 5; // titled, centred
-constexpr int16_t kOkItem = 7;
 
 } // namespace
 
-void showHintsOnce() {
-    QplForm form{};
-    if (!openForm(&form, kHintsResource, kGraphHints, nullptr, kFormFlags)) return;
-    form.helpId = kHintsHelp;
-    runForm(&form, kOkItem);
-    closeForm(&form);
-}
+void showHintsOnce() { showHintNote(kHintsResource, kGraphHints, kHintsHelp); }
 
 int16_t noteFirstGraphClick(GraphDocument* d) {
     int32_t& flags = graphPreferences().preferenceFlags;
@@ -34,7 +26,6 @@ int16_t noteFirstGraphClick(GraphDocument* d) {
 
 int16_t showDueGraphHints(QplWindow* view, GraphDocument* d) {
     if (!d->hintsDue || !view || view->overrideHandler) return 0;
-    // Cleared first: the panel's own loop brings further moves.
     d->hintsDue = 0;
     showHintsOnce();
     return 1;

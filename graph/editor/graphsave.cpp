@@ -116,6 +116,18 @@ int16_t writeBesideTarget(GraphDocument* d, const char* target) {
 
 } // namespace
 
+int16_t writeGraphCopy(GraphDocument* d, const char* path) {
+    if (!d || isComputingCharts(d)) return 0;
+    StreamFile stream{};
+    char work[kMaxPath];
+    if (!beginSafeSave(&stream, path, work)) return 0;
+    if (!writeGraphFile(d, &stream, path)) {
+        abandonSafeSave(&stream, work);
+        return 0;
+    }
+    return finishSafeSave(&stream, path, work);
+}
+
 void proposeSaveName(const GraphDocument* d, int16_t asTemplate, char* out) {
     out[0] = '\0';
     if (asTemplate || !d->hasFile || !d->fileName[0]) {

@@ -18,6 +18,12 @@ constexpr int16_t suffix = 0x40;
 // added only to a name without extension, and no questions. A failed save leaves the file on disk (and its backup)
 // as they were. 1 when saved, 0 when cancelled or failed (reported).
 int16_t saveGraphDocument(GraphDocument* document, const char* path, int16_t saveAs, int16_t asTemplate);
+// Writes the document as a complete graph file at `path` (a work file
+// beside it takes its place in one step), as a copy: the document keeps its
+// name, title and modified state, and no recent-file entry or backup is
+// made. 0 while a chart of the document is being computed (the file would
+// get its working copy) or when writing failed.
+int16_t writeGraphCopy(GraphDocument* document, const char* path);
 // The name Save As proposes for the document: its own file name; for a
 // file of another format its name with ".qgf", numbered when the preference
 // asks for it; "*.QGF" or "*.MTL" without a file. The dialog shows it in the

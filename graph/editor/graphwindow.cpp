@@ -29,6 +29,7 @@
 #include "graph/model/recordlist.h"
 #include "graphics/vgc.h"
 #include "platform/win/sysvalues.h"
+#include "platform/os/file.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -286,6 +287,12 @@ QplWindow* openGraphWindow(const char* path, int16_t asTemplate, int16_t allowMi
     if (hasPath && !fileExists(path) && findFileInAnyCase(path, found) && fileExists(found)) path = found;
     const bool exists = hasPath && fileExists(path);
     if (!allowMissing && hasPath && !exists) return nullptr;
+    // Only a regular file holds a graph or a picture: a device or a pipe
+    // would read as empty, or never end.
+    if (os::PathInfo info; exists && (!os::statPath(path, info) || !info.isRegular)) {
+        showMessage(ids::graph::fileCannotOpen, 1, path);
+        return nullptr;
+    }
     if (!asTemplate && hasPath) {
         if (QplWindow* open = findGraphWindow(path)) {
             if (open->ownerTag != 0 && open->ownerTag != ownerTag) return nullptr;

@@ -103,6 +103,35 @@ int16_t nearestColour(const ColourRecord& c) {
     return best;
 }
 
+// A fill of the 16-colour mode: a standard colour in a pattern whose density
+// is style / 8 (8 solid), on white paper.
+struct PatternFill {
+    int16_t colour;
+    int16_t style;
+};
+
+// The pattern fill that shows a colour: a grey is black at its darkness;
+// any other colour takes the standard colour and density that come nearest
+// to it on white (the denser on a tie), so that the standard colours
+// themselves fill solid.
+PatternFill patternFillOf(const ColourRecord& c) {
+    if (c.red == c.green && c.green == c.blue) {
+        const int16_t d = static_cast<int16_t>(255 - c.red);
+        return {nearestColour(c), static_cast<int16_t>((d * 8 + 127) / 255)};
+    }
+    PatternFill best{2, 8};
+    int32_t bestDistance = INT32_MAX;
+    for (int16_t i = 2; i < 16; ++i)
+        for (int16_t style = 8; style >= 1; --style) {
+            int32_t d = 0;
+            const int16_t components[3] = {c.red, c.green, c.blue};
+            for (int k = 0; k < 3; ++k)
+                d += std::abs(components[k] - (255 - (255 - kStandardColours[i][k]) * style / 8));
+            if (d < bestDistance) best = {i, style}, bestDistance = d;
+        }
+    return best;
+}
+
 // A colour of one use by the colour mode: RGB record (sub-opcode), colour
 // escape (attribute) or standard colour index (opcode).
 void writeColour(GemDriverState* s, const ColourRecord& c, int16_t rgbSub, int16_t attribute) {
@@ -178,14 +207,17 @@ void writeFillAttributes(Vgc* vgc, GemDriverState* s) {
             writeValues(s, 133, {static_cast<int16_t>((d * 200 + 25) / 51)});
         } else if (s->colourMode == 2) {
             writeValues(s, 23, {2});
-            writeValues(s, 24, {style});
+            writeValues(s, 24, {patternFillOf(f.colour).style});
         } else {
             writeValues(s, 23, {1});
         }
     }
     if (colourChanged) {
         a.fillColour = f.colour;
-        writeColour(s, f.colour, 1, 25);
+        if (s->colourMode == 2)
+            writeValues(s, 25, {patternFillOf(f.colour).colour});
+        else
+            writeColour(s, f.colour, 1, 25);
     }
     a.fillGroup = 1;
 }

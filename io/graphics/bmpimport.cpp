@@ -235,6 +235,55 @@ int16_t decodeRle(BitmapReader* r, uint8_t* bits, const PixelImage& image) {
     }
 }
 
+// Walks the codes of an RLE stream without drawing them: true when the
+// stream reaches its end-of-picture code (or a delta past the picture)
+// inside the file, so that a cut stream is refused before the picture is
+// allocated. The stream is left where it was.
+bool rleStreamReachesItsEnd(BitmapReader* r, int32_t bitsPerPixel) {
+    const int64_t start = tellStream(r->stream);
+    if (start < 0) return false;
+    ByteSource in{r, {}, 0};
+    bool ended = false;
+    uint8_t count = 0, value = 0, skip = 0;
+    while (!ended && in.pair(&count, &value)) {
+        if (count > 0) {
+            if (bitsPerPixel == 24 && !in.pair(&skip, &skip)) break;
+            continue;
+        }
+        if (value == 0) continue;
+        if (value == 1) ended = true;
+        if (value <= 2) {
+            if (value == 2 && !in.pair(&skip, &skip)) break;
+            continue;
+        }
+        const int32_t bytes = bitsPerPixel == 8 ? value : bitsPerPixel == 4 ? (value + 1) / 2 : 3 * value;
+        bool whole = true;
+        for (int32_t i = 0; whole && i < bytes + (bytes & 1); ++i) whole = in.next(&skip);
+        if (!whole) break;
+    }
+    if (!seekStream(r->stream, 0, static_cast<int32_t>(start))) return false;
+    if (ended) r->error = bitmaperror::none;
+    return ended;
+}
+
+// Whether the file can hold the bits the header declares: every row of an
+// uncompressed picture, an RLE stream up to its end. Checked before the
+// picture is allocated, so that a small file never costs the memory and
+// time of a large picture it does not hold.
+bool checkFileHoldsBits(BitmapReader* r, const PixelImage& image) {
+    const BitmapInfoHeader& h = r->info;
+    const int32_t compression = h.compression;
+    if (compression == kRle8 || compression == kRle4 || compression == kRle24) {
+        if (rleStreamReachesItsEnd(r, image.bitsPerPixel)) return true;
+        r->error = bitmaperror::read;
+        return false;
+    }
+    const int64_t left = getStreamBytesLeft(r->stream);
+    if (left < 0 || left >= paddedRow(h.width, h.bitCount) * image.height) return true;
+    r->error = bitmaperror::read;
+    return false;
+}
+
 // Reverses the order of the rows in place; false without scratch memory.
 bool flipRows(uint8_t* bits, int32_t rows, int32_t rowBytes) {
     auto* scratch = static_cast<uint8_t*>(allocMem(rowBytes));
@@ -409,7 +458,7 @@ PixelImage* readBitmap(BitmapReader* r) {
 
 PixelImage* readBitmapPicture(BitmapReader* r) {
     PixelImage described{};
-    if (!describeBitmap(r, &described)) return nullptr;
+    if (!describeBitmap(r, &described) || !checkFileHoldsBits(r, described)) return nullptr;
     auto* image = static_cast<PixelImage*>(allocMem(sizeof(PixelImage)));
     if (!image) {
         r->error = bitmaperror::memory;

@@ -282,13 +282,21 @@ const CcittTrees& ccittTrees() {
     return trees;
 }
 
-// The strings of the LZW table, each a code before it and one byte more.
-struct LzwTable {
-    uint16_t prefix[kLzwCodes];
-    uint16_t length[kLzwCodes];
-    uint8_t last[kLzwCodes];
-    uint8_t first[kLzwCodes];
+// The strings of the LZW table past the 256 single bytes: each lies in the
+// strip's output already (a string is the one decoded before it and the
+// first byte after it), so an entry is the place of its first occurrence
+// there and its length.
+// A strip holds less than 2^32 bytes (a picture at most kMaxTiffPixelBytes),
+// so an entry takes 8 bytes and the table stays in the processor's nearest
+// cache.
+struct LzwEntry {
+    uint32_t offset;
+    uint32_t length;
 };
+struct LzwTable {
+    LzwEntry entries[kLzwCodes];
+};
+static_assert(kMaxTiffPixelBytes < (int64_t{1} << 32));
 
 // The state of one import.
 struct TiffReader {
@@ -844,7 +852,7 @@ int16_t unpackBits(StripInput& in, uint8_t* out, int64_t size) {
         if (n == -128) continue;
         const int64_t count = n >= 0 ? n + 1 : 1 - n;
         if (written + count > size) {
-            tellProblem("UnpackBits: overflow");
+            refuse(in.reader, "UnpackBits: overflow");
             return 0;
         }
         if (n >= 0) {
@@ -860,40 +868,52 @@ int16_t unpackBits(StripInput& in, uint8_t* out, int64_t size) {
     return 1;
 }
 
-// Codes of the strip, most significant bit first.
+// Codes of the strip, most significant bit first. The place in the strip's
+// buffer is held here, and handed back to `in` only where `in` reads on.
 struct CodeReader {
     StripInput& in;
-    uint32_t buffer = 0;
+    const uint8_t* bytes = in.reader->strip;
+    size_t pos = in.pos;
+    size_t size = in.size;
+    uint64_t buffer = 0;
     int32_t bits = 0;
     bool next(int32_t width, uint32_t* code) {
-        while (bits < width) {
-            uint8_t b = 0;
-            if (!in.next(&b)) return false;
-            buffer = (buffer << 8) | b;
-            bits += 8;
+        if (bits < width) {
+            if (pos + 4 <= size) {
+                // Four bytes at once while the strip's buffer holds them.
+                const uint8_t* p = bytes + pos;
+                buffer = (buffer << 32) | (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]);
+                pos += 4;
+                bits += 32;
+            } else {
+                in.pos = pos;
+                while (bits < width) {
+                    uint8_t b = 0;
+                    if (!in.next(&b)) return false;
+                    buffer = (buffer << 8) | b;
+                    bits += 8;
+                }
+                bytes = in.reader->strip;
+                pos = in.pos;
+                size = in.size;
+            }
         }
         bits -= width;
-        *code = (buffer >> bits) & ((1u << width) - 1);
+        *code = static_cast<uint32_t>(buffer >> bits) & ((1u << width) - 1);
         return true;
     }
 };
 
-// Writes the string of `code` at `out` (its length known to fit).
-void writeLzwString(const LzwTable& t, uint32_t code, uint8_t* out) {
-    for (int32_t i = t.length[code] - 1; i >= 0; --i) {
-        out[i] = t.last[code];
-        code = t.prefix[code];
-    }
-}
-
-// LZW as TIFF 6.0 has it, with the early change of the code width.
-int16_t decodeLzwStrip(TiffReader* r, StripInput& in, uint8_t* out, int64_t size) {
+// LZW as TIFF 6.0 has it, with the early change of the code width. A code's
+// string is copied from its earlier occurrence in the strip's output.
+[[gnu::noinline]] int16_t decodeLzwStrip(TiffReader* r, StripInput& in, uint8_t* out, int64_t size) {
     LzwTable& t = *r->lzw;
     CodeReader codes{in};
     int64_t written = 0;
     int32_t width = 9;
     uint32_t nextFree = kLzwFirstFree;
-    int64_t previous = -1; // the code before, -1 right after a Clear
+    int64_t previousAt = -1;    // where the string before begins, -1 right after a Clear
+    int64_t previousLength = 0; // and its length
     bool cleared = false;
     while (written < size) {
         uint32_t code = 0;
@@ -901,48 +921,85 @@ int16_t decodeLzwStrip(TiffReader* r, StripInput& in, uint8_t* out, int64_t size
         if (code == kLzwClear) {
             nextFree = kLzwFirstFree;
             width = 9;
-            previous = -1;
+            previousAt = -1;
             cleared = true;
             continue;
         }
         if (code == kLzwEnd) return 1;
-        if (!cleared) return 0; // data before the strip's first Clear
-        if (previous < 0) {
+        if (!cleared) {
+            refuse(r, "LZWDecode: the strip does not begin with a Clear code");
+            return 0;
+        }
+        if (previousAt < 0) {
             if (code >= kLzwFirstFree) {
-                tellProblem("LZW: undefined code %u", code);
+                refuse(r, "LZW: undefined code %u", code);
                 return 0;
             }
+            previousAt = written;
+            previousLength = 1;
             out[written++] = static_cast<uint8_t>(code);
-            previous = code;
             continue;
         }
-        const auto j = static_cast<uint32_t>(previous);
         uint32_t shown = code;
         if (code >= nextFree) {
             // Not yet in the table: the string before and its own first byte.
-            if (nextFree >= kLzwCodes) return 0;
+            if (nextFree >= kLzwCodes) {
+                refuse(r, "LZWDecode: undefined code %u in a full table", code);
+                return 0;
+            }
             shown = nextFree;
         }
         if (nextFree < kLzwCodes) {
-            // The new entry: the string before, then the first byte of this one.
+            // The new entry: the string before, then the first byte of this
+            // one, which follows it in the output.
             const uint32_t e = nextFree++;
-            t.prefix[e] = static_cast<uint16_t>(j);
-            t.length[e] = static_cast<uint16_t>(t.length[j] + 1);
-            t.first[e] = t.first[j];
-            t.last[e] = shown == e ? t.first[j] : t.first[code];
-            if (t.length[e] >= kLzwCodes) {
-                tellProblem("LZW: code string to long");
+            if (previousLength + 1 >= kLzwCodes) {
+                refuse(r, "LZW: code string to long");
                 return 0;
             }
+            t.entries[e] = {static_cast<uint32_t>(previousAt), static_cast<uint32_t>(previousLength + 1)};
             if (nextFree == 511) width = 10;
             if (nextFree == 1023) width = 11;
             if (nextFree == 2047) width = 12;
         }
         // A table that is full takes no entry until the next Clear.
-        if (written + t.length[shown] > size) return 0;
-        writeLzwString(t, shown, out + written);
-        written += t.length[shown];
-        previous = shown;
+        if (shown < 256) {
+            if (written + 1 > size) {
+                refuse(r, "LZWDecode: a string runs past its strip");
+                return 0;
+            }
+            previousAt = written;
+            previousLength = 1;
+            out[written++] = static_cast<uint8_t>(shown);
+            continue;
+        }
+        const LzwEntry entry = t.entries[shown];
+        const int64_t length = entry.length;
+        if (written + length > size) {
+            refuse(r, "LZWDecode: a string runs past its strip");
+            return 0;
+        }
+        const int64_t from = entry.offset;
+        if (length <= 16 && written + 16 <= size) {
+            // Short strings, most of them: sixteen bytes read, then written
+            // (what lies past the string is written again by what follows).
+            uint64_t head = 0, tail = 0;
+            std::memcpy(&head, out + from, 8);
+            std::memcpy(&tail, out + from + 8, 8);
+            std::memcpy(out + written, &head, 8);
+            std::memcpy(out + written + 8, &tail, 8);
+            if (from + length > written) out[written + length - 1] = out[from];
+        } else if (from + length <= written) {
+            std::memcpy(out + written, out + from, static_cast<size_t>(length));
+        } else {
+            // The code just entered: the string before and its first byte,
+            // which the copy writes before it reads it.
+            std::memcpy(out + written, out + from, static_cast<size_t>(length - 1));
+            out[written + length - 1] = out[from];
+        }
+        previousAt = written;
+        previousLength = length;
+        written += length;
     }
     return 1;
 }
@@ -956,6 +1013,45 @@ bool growStripBuffer(TiffReader* r, int64_t bytes) {
     }
     r->strip = grown;
     r->stripCapacity = static_cast<int32_t>(bytes);
+    return true;
+}
+
+// The most bytes a strip of `count` bytes can decode to: its own bytes
+// uncompressed, 128 bytes from 2 of PackBits, a string of up to the table's
+// length from each code of at least 9 bits of LZW, and for the fax codes
+// rows of at least one bit each.
+int64_t mostDecodedBytes(const TiffReader* r, int64_t count) {
+    switch (r->compression) {
+        case tiffcompression::none: return count;
+        case tiffcompression::packBits: return count * 64;
+        case tiffcompression::lzw: return (count * 8 / 9 + 1) * kLzwCodes;
+        default: return (count * 8 + 1) * r->rowBytes;
+    }
+}
+
+// Whether the strips' bytes in the file can hold the rows the directory
+// declares: checked before the picture is allocated, so that a small file
+// never costs the memory and time of a picture it does not hold.
+bool checkStripsHoldPicture(TiffReader* r) {
+    const int64_t stripSize = r->rowBytes * r->rowsPerStrip;
+    const uint32_t lastRows = r->height % r->rowsPerStrip;
+    const bool counted = r->has(stripByteCounts);
+    for (uint32_t i = 0; i < r->strips; ++i) {
+        const int64_t decoded = i + 1 == r->strips && lastRows ? r->rowBytes * lastRows : stripSize;
+        const int64_t offset = r->slot(stripOffsets).at(i);
+        const int64_t count = counted ? r->slot(stripByteCounts).at(i) : r->fileBytes - offset;
+        // Strips outside the file are the reading's read error.
+        if (offset > r->fileBytes || offset + std::max<int64_t>(count, 0) > r->fileBytes) {
+            r->readError = true;
+            return false;
+        }
+        if (mostDecodedBytes(r, count) >= decoded) continue;
+        if (r->compression == tiffcompression::none)
+            return refuse(r, "Read error on strip %u; got %lld bytes, expected %lld", i, static_cast<long long>(count),
+                          static_cast<long long>(decoded));
+        return refuse(r, "Not enough data in strip %u: %lld bytes cannot hold %lld", i, static_cast<long long>(count),
+                      static_cast<long long>(decoded));
+    }
     return true;
 }
 
@@ -976,11 +1072,6 @@ bool readTiffStrips(TiffReader* r, uint8_t* data) {
         if (!r->lzw) {
             r->noMemory = true;
             return false;
-        }
-        for (uint32_t i = 0; i < 256; ++i) {
-            r->lzw->length[i] = 1;
-            r->lzw->last[i] = static_cast<uint8_t>(i);
-            r->lzw->first[i] = static_cast<uint8_t>(i);
         }
     }
     const char* working = getResString(ids::framework::working);
@@ -1017,7 +1108,12 @@ bool readTiffStrips(TiffReader* r, uint8_t* data) {
             case tiffcompression::packBits: done = unpackBits(in, out, decoded); break;
             default: done = decodeLzwStrip(r, in, out, decoded); break;
         }
-        if (!done) return false;
+        if (!done) {
+            // Every refusal carries its message: a decoder that said none
+            // gets the one of the strip.
+            if (!r->readError && !r->formatError && !r->noMemory) refuse(r, "Read error on strip %u", i);
+            return false;
+        }
         const auto percent = static_cast<int16_t>((int64_t{i} + 1) * 100 / r->strips);
         if (!updateProgressBox(r->progress, percent, working ? working : "")) {
             r->cancelled = true;
@@ -1062,6 +1158,7 @@ PixelImage* readTiffDirectory(TiffReader* r, uint32_t offset) {
     for (uint32_t i = 0; i < entries; ++i)
         if (!readTiffEntry(r)) return nullptr;
     if (!checkTiffTags(r) || !findResolution(r) || !checkSize(r)) return nullptr;
+    if (!checkStripsHoldPicture(r)) return nullptr;
     auto* image = static_cast<PixelImage*>(allocMem(sizeof(PixelImage)));
     if (!image) {
         r->noMemory = true;

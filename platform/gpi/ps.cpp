@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/os/cp850.h"
 #include "platform/gpi/font_data.h"
@@ -48,7 +49,14 @@ void applyClip(PresSpace* ps) {
     cairo_reset_clip(ps->cr);
     Region r = ps->clip;
     r.translate(ps->origin.x, ps->origin.y);
-    clipToRegion(ps->cr, ps->surface, r);
+    // A clip that holds the whole image leaves every pixel as it is, and
+    // cairo strokes a long path a fifth faster without one. A printer's page
+    // keeps its clip, which its file records.
+    const std::vector<Bounds> rects = r.rects();
+    const Surface* s = ps->surface;
+    const bool wholeImage = !s->vector && rects.size() == 1 && rects[0].left <= 0 && rects[0].bottom <= 0 &&
+                            rects[0].right >= s->w && rects[0].top >= s->h;
+    if (!wholeImage) clipToRegion(ps->cr, s, r);
     if (ps->clipPath) {
         cairo_new_path(ps->cr);
         cairo_append_path(ps->cr, ps->clipPath);

@@ -1,6 +1,8 @@
 // SIGINT to a thread, and the memory figures of the process.
 #include "platform/os/interrupt.h"
 
+#include "platform/os/endsignals.h"
+
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -12,6 +14,8 @@ namespace os {
 uintptr_t currentThread() { return static_cast<uintptr_t>(pthread_self()); }
 
 bool interruptThread(uintptr_t thread) {
+    // The handler that ends the program is no interpreter's.
+    if (isEndSignalHandlerInstalled()) return false;
     struct sigaction current {};
     if (sigaction(SIGINT, nullptr, &current) != 0) return false;
     const bool handled = (current.sa_flags & SA_SIGINFO)

@@ -19,10 +19,17 @@ void* allocLargeBlock() {
     if (aligned > start) munmap(mapped, aligned - start);
     const uintptr_t end = aligned + kLargeBlockBytes;
     if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
-    // No MADV_HUGEPAGE: with it the first touch of a block waited while the
-    // system found and cleared a huge page for it, which took a third of a
-    // 100 MB text import; the system still gives huge pages where its own
-    // policy does.
+        // No MADV_HUGEPAGE: with it the first touch of a block waited while the
+        // system found and cleared a huge page for it, which took a third of a
+        // 100 MB text import; the system still gives huge pages where its own
+        // policy does.
+        // The block's pages are made present in one call rather than by a fault
+        // at the first write of each (a fifth of a large text import went to
+        // those faults). A system without MADV_POPULATE_WRITE (before Linux
+        // 5.14) refuses it, and the pages then come at their first touch.
+#ifdef MADV_POPULATE_WRITE
+    madvise(reinterpret_cast<void*>(aligned), kLargeBlockBytes, MADV_POPULATE_WRITE);
+#endif
     return reinterpret_cast<void*>(aligned);
 }
 

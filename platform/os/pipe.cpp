@@ -3,7 +3,9 @@
 // stay open until the last user of the handle has left.
 #include "platform/os/pipe.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -70,6 +72,8 @@ struct PipeEnd {
     int wake = -1; // eventfd that ends a wait for a client
     bool closed = false;
     int32_t waitMs = 0; // longest wait of a read; 0 for ever
+    // Reads fail from this time on; the epoch (the default) for none.
+    std::chrono::steady_clock::time_point deadline{};
     uint32_t maxMessage = kDefaultPipeMessageLimit;
     ~PipeEnd() {
         if (connection >= 0) close(connection);
@@ -267,12 +271,24 @@ int64_t readPipeSome(int32_t handle, void* buffer, uint32_t count) {
     if (!end) return -1;
     int fd;
     int32_t waitMs;
+    std::chrono::steady_clock::time_point deadline;
     {
         std::lock_guard<std::mutex> guard(end->lock);
         fd = end->connection;
         waitMs = end->waitMs;
+        deadline = end->deadline;
     }
     if (fd < 0) return -1;
+    if (deadline != std::chrono::steady_clock::time_point{}) {
+        // The wait ends at the deadline at the latest.
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            errno = ETIMEDOUT;
+            return -1;
+        }
+        if (waitMs <= 0 || left.count() < waitMs) waitMs = static_cast<int32_t>(std::max<int64_t>(left.count(), 1));
+    }
     if (waitMs > 0) {
         pollfd wait{fd, POLLIN, 0};
         int rc;
@@ -340,6 +356,15 @@ bool setPipeLimits(int32_t handle, int32_t waitMs, uint32_t maxMessage) {
     std::lock_guard<std::mutex> guard(end->lock);
     end->waitMs = waitMs > 0 ? waitMs : 0;
     end->maxMessage = maxMessage;
+    return true;
+}
+
+bool setPipeDeadline(int32_t handle, int32_t ms) {
+    auto end = findEnd(handle);
+    if (!end) return false;
+    std::lock_guard<std::mutex> guard(end->lock);
+    end->deadline = ms > 0 ? std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)
+                           : std::chrono::steady_clock::time_point{};
     return true;
 }
 

@@ -52,6 +52,11 @@ bool openPipeClient(const char* name, int32_t* handle);
 // (milliseconds; 0 waits for ever, the default) and the longest message the
 // pipe layer above reads or skips at once. False for an unknown handle.
 bool setPipeLimits(int32_t handle, int32_t waitMs, uint32_t maxMessage);
+// A deadline for the reads of the handle from now on: after `ms`
+// milliseconds every read fails (errno ETIMEDOUT) however the bytes trickle
+// in, so that one request cannot hold its connection longer than that;
+// 0 takes the deadline away. False for an unknown handle.
+bool setPipeDeadline(int32_t handle, int32_t ms);
 // The handle's longest message; 0 for an unknown handle.
 uint32_t getPipeMessageLimit(int32_t handle);
 

@@ -21,6 +21,13 @@ constexpr char kWorkPrefix[] = "tm";
 constexpr char kWorkSuffix[] = "-qavo.$$$";
 constexpr int kMaxLinks = 40;
 
+// Global: the seam's table, installed by a test.
+const SaveStepOps* saveStepOps = nullptr;
+
+bool mayTakeStep(SaveStep step, const std::string& path) {
+    return !saveStepOps || !saveStepOps->beforeStep || saveStepOps->beforeStep(step, path.c_str());
+}
+
 // The file system's name of a program path: code page 850 to UTF-8.
 std::string sys(const char* path) { return path ? cp850ToUtf8(path) : std::string(); }
 
@@ -30,9 +37,17 @@ std::string directoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The work file's bytes on the disk before it takes the target's name.
+bool syncWorkFile(int fd, const std::string& work) { return mayTakeStep(SaveStep::syncWork, work) && fsync(fd) == 0; }
+
+bool renameOverTarget(const std::string& work, const std::string& target) {
+    return mayTakeStep(SaveStep::rename, target) && rename(work.c_str(), target.c_str()) == 0;
+}
+
 // Flushes a directory, so that a rename in it is on the disk. File systems
 // that cannot flush directories say EINVAL; that is no failure of the save.
 void syncDirectory(const std::string& dir) {
+    if (!mayTakeStep(SaveStep::syncFolder, dir)) return;
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     (void)fsync(fd);
@@ -85,6 +100,8 @@ bool rewriteInPlace(const std::string& work, const std::string& target) {
 }
 
 } // namespace
+
+void setSaveStepOps(const SaveStepOps* ops) { saveStepOps = ops; }
 
 bool isWorkFileName(const char* name) {
     if (!name) return false;
@@ -176,7 +193,7 @@ bool commitWorkFile(const char* work, const char* target, bool evenIfLinked) {
     const std::string from = sys(work), to = sys(target);
     int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = fsync(fd) == 0;
+    bool ok = syncWorkFile(fd, from);
     struct stat old;
     const bool replacing = lstat(to.c_str(), &old) == 0;
     if (replacing && !S_ISREG(old.st_mode)) ok = false;
@@ -198,7 +215,9 @@ bool commitWorkFile(const char* work, const char* target, bool evenIfLinked) {
     close(fd);
     if (!ok) return false;
     if (inPlace) return rewriteInPlace(from, to);
-    if (rename(from.c_str(), to.c_str()) != 0) return false;
+    if (!renameOverTarget(from, to)) return false;
+    // A rename that is made stays made: a folder that cannot be flushed
+    // leaves the new file in place, as the system will write it.
     syncDirectory(directoryOf(to));
     return true;
 }

@@ -55,6 +55,19 @@ bool resolveSaveTarget(const char* path, std::string& target);
 // content still has a name of its own.
 bool commitWorkFile(const char* work, const char* target, bool evenIfLinked = false);
 
+// The steps of commitWorkFile in their order: the work file flushed to the
+// disk, renamed over the target, the target's folder flushed.
+enum class SaveStep { syncWork, rename, syncFolder };
+// Seam: a test watches the steps of every commit and makes one of them fail.
+struct SaveStepOps {
+    // Asked before each step with its path (the work file; the target; the
+    // folder). False makes the step fail as if the system refused it. Empty:
+    // every step is taken.
+    bool (*beforeStep)(SaveStep step, const char* path);
+};
+// Installs `ops` (kept, not copied); null takes every step unasked again.
+void setSaveStepOps(const SaveStepOps* ops);
+
 // What lstat() tells about a path itself (a link is not followed).
 struct LinkInfo {
     bool exists = false;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <future>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -18,6 +19,12 @@ namespace {
 // Small stacks of the original sizes are too small for the C++ runtime (and
 // for the sanitizers of the test build).
 constexpr size_t kMinimumStack = 1u << 20;
+
+// The C library gives each thread that allocates an arena of its own, up to
+// eight per processor, each reserving 64 MB of address space: under an
+// address-space limit (ulimit -v) a few dozen threads would use it up.
+// Four arenas serve the program's threads, which mostly wait.
+constexpr int kMallocArenas = 4;
 
 // Global: counts failures of the process's threads, from any thread.
 std::atomic<int> pendingFailures{0};
@@ -45,6 +52,8 @@ void* runThread(void* raw) {
 } // namespace
 
 int32_t startThread(ThreadFunction function, int32_t stackSize, void* argument) {
+    static const bool arenasBounded = mallopt(M_ARENA_MAX, kMallocArenas) == 1;
+    (void)arenasBounded;
     int expected = pendingFailures.load();
     while (expected > 0 && !pendingFailures.compare_exchange_weak(expected, expected - 1)) {}
     if (expected > 0) return -1;

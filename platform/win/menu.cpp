@@ -4,6 +4,7 @@
 #include "platform/win/menu.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/win/control_common.h"
 #include "platform/win/frame.h"
@@ -174,8 +175,12 @@ void paintMenu(Hwnd h) {
     endPaint(ps);
 }
 
+// Global: counts the insertions and deletions of menu items in every menu,
+// so that a menu's index of its submenus' items knows when it is stale.
+uint64_t menuItemChanges = 1;
+
 // A menu holds its items; a search may go down into submenus.
-MenuEntry* findIn(Hwnd menu, uint16_t id, bool deep, Hwnd* holder) {
+MenuEntry* searchIn(Hwnd menu, uint16_t id, bool deep, Hwnd* holder) {
     MenuState* s = menuState(menu);
     if (!s) return nullptr;
     for (MenuEntry& e : s->items)
@@ -186,8 +191,41 @@ MenuEntry* findIn(Hwnd menu, uint16_t id, bool deep, Hwnd* holder) {
     if (!deep) return nullptr;
     for (MenuEntry& e : s->items)
         if (e.submenu)
-            if (MenuEntry* found = findIn(e.submenu, id, true, holder)) return found;
+            if (MenuEntry* found = searchIn(e.submenu, id, true, holder)) return found;
     return nullptr;
+}
+
+// The places of the items in the order searchIn meets them: a menu's own
+// items, then each submenu's in turn; the first of an id stays.
+void indexItems(Hwnd menu, std::unordered_map<uint16_t, MenuState::Place>& index, int depth) {
+    MenuState* s = menuState(menu);
+    if (!s || depth > 32) return;
+    for (size_t i = 0; i < s->items.size(); ++i) index.try_emplace(s->items[i].id, MenuState::Place{menu, i});
+    for (const MenuEntry& e : s->items)
+        if (e.submenu) indexItems(e.submenu, index, depth + 1);
+}
+
+// searchIn through the menu's index: a window's menu bar is searched for
+// each of its commands whenever its menus are brought up to date, and
+// going through every item each time made that quadratic.
+MenuEntry* findIn(Hwnd menu, uint16_t id, bool deep, Hwnd* holder) {
+    MenuState* s = menuState(menu);
+    if (!s || !deep) return searchIn(menu, id, deep, holder);
+    if (s->indexedAt != menuItemChanges) {
+        s->deepIndex.clear();
+        indexItems(menu, s->deepIndex, 0);
+        s->indexedAt = menuItemChanges;
+    }
+    const auto found = s->deepIndex.find(id);
+    if (found == s->deepIndex.end()) return nullptr;
+    MenuState* h = menuState(found->second.menu);
+    if (h && found->second.at < h->items.size() && h->items[found->second.at].id == id) {
+        if (holder) *holder = found->second.menu;
+        return &h->items[found->second.at];
+    }
+    // A submenu went away with its window: search as without an index.
+    s->indexedAt = 0;
+    return searchIn(menu, id, deep, holder);
 }
 
 Hwnd createMenuWindow(Hwnd parent, Hwnd owner) {
@@ -351,6 +389,7 @@ bool insertMenuItem(Hwnd menu, int32_t position, const MenuItem& item) {
     auto at =
         position < 0 || position > static_cast<int32_t>(s->items.size()) ? s->items.end() : s->items.begin() + position;
     s->items.insert(at, std::move(e));
+    ++menuItemChanges;
     changed(menu);
     return true;
 }
@@ -368,6 +407,7 @@ bool deleteMenuItem(Hwnd menu, uint16_t id, bool includeSubmenus) {
         --s->highlight;
     if (sub && s->openSub == sub) closeSubmenus(holder);
     s->items.erase(it);
+    ++menuItemChanges;
     if (sub) destroyWindow(sub);
     changed(holder);
     return true;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win/menu.h"
@@ -28,6 +29,15 @@ struct MenuState {
     Hwnd opener = 0;        // the menu that opened this one (0: the root)
     bool laidOut = false;
     bool relayout = false; // a bar asks its frame for the rows it needs
+    // Where a search through this menu and its submenus finds each item
+    // (the menu holding it, its index there), built at the first such search
+    // after any menu's items changed (indexedAt against the change count).
+    struct Place {
+        Hwnd menu = 0;
+        size_t at = 0;
+    };
+    std::unordered_map<uint16_t, Place> deepIndex;
+    uint64_t indexedAt = 0;
 };
 
 // The state of a menu window, null for other windows.

@@ -138,13 +138,21 @@ bool resizeDesktop(int32_t w, int32_t h) {
     if (!s.running || w <= 0 || h <= 0) return false;
     if (w == s.desktop->cx && h == s.desktop->cy) return true;
     if (!gpi::resizeSurface(s.surface, w, h)) return false;
+    const int32_t grown = h - s.desktop->cy;
     s.desktop->cx = w;
     s.desktop->cy = h;
     s.damage.clear();
     invalidateRect(s.desktop->hwnd, nullptr, true);
     for (Hwnd top : queryChildren(0)) {
-        // Maximized windows keep filling the desktop.
-        if (windowStyle(top) & ws::maximized) setWindowPos(top, 0, 0, 0, w, h, swp::move | swp::size | swp::noAdjust);
+        // Maximized windows keep filling the desktop; the others keep their
+        // place from the top-left corner, as the window's own corner stays
+        // where it is (and they learn their new place from the bottom).
+        if (windowStyle(top) & ws::maximized) {
+            setWindowPos(top, 0, 0, 0, w, h, swp::move | swp::size | swp::noAdjust);
+        } else if (grown != 0) {
+            const Bounds b = windowBounds(top);
+            setWindowPos(top, 0, b.left, b.bottom + grown, 0, 0, swp::move | swp::noAdjust);
+        }
         sendMessage(top, msg::sysValueChanged, 0, 0);
     }
     return true;

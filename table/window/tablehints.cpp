@@ -1,7 +1,7 @@
 // The table window's hints panel.
 #include "table/window/tablehints.h"
 
-#include "framework/windows/form.h"
+#include "framework/windows/hintnote.h"
 #include "framework/windows/window.h"
 #include "graph/model/graphprefs.h"
 #include "table/tabledocument.h"
@@ -12,8 +12,6 @@ namespace {
 constexpr const char* kHintsResource = "RSCHINTS";
 constexpr int kTableHints = 2;
 constexpr int16_t kHintsHelp = 10002;
-constexpr int16_t kFormFlags = 5; // titled, centred
-constexpr int16_t kOkItem = 7;
 
 } // namespace
 
@@ -30,12 +28,7 @@ int16_t noteFirstTableClick(QplWindow* window) {
 int16_t showDueTableHints(QplWindow* window) {
     TableDocument* doc = tableDocumentOf(window);
     if (!doc || !doc->hintsDue || window->overrideHandler) return 0;
-    // Cleared first: the panel's own loop brings further moves.
     doc->hintsDue = false;
-    QplForm form{};
-    if (!openForm(&form, kHintsResource, kTableHints, nullptr, kFormFlags)) return 1;
-    form.helpId = kHintsHelp;
-    runForm(&form, kOkItem);
-    closeForm(&form);
+    showHintNote(kHintsResource, kTableHints, kHintsHelp);
     return 1;
 }

@@ -96,7 +96,7 @@ int32_t tableWindowHandler(QplWindow* window, int32_t msg, intptr_t mp1, intptr_
         case qplmsg::commandState: return getTableCommandState(window, static_cast<int16_t>(mp1));
         case qplmsg::help: showHelpPanel(isEditingCell(doc) ? kCellEditHelp : window->helpPanel); return 0;
         case qplmsg::mouseMove:
-            if (showDueTableHints(window)) return 1;
+            showDueTableHints(window); // beside the work: the move goes on
             handleTableMouseMove(window, reinterpret_cast<const QplMouseEvent*>(mp1));
             return 1;
         case qplmsg::destroy: releaseTableDocument(window); return 1;

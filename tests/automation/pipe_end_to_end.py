@@ -250,8 +250,8 @@ def table_commands(server, a):
     owner = session(server)
     other = session(server)
     mine = owner.open(shared)
-    check(mine > 0 and other.open(shared) == -1 and owner.open(shared) == -1,
-          "a file open in an owned window gives -1 (its own session's too)")
+    check(mine > 0 and other.open(shared) == -1 and owner.open(shared) == mine,
+          "a file open in an owned window gives -1 to another session, its window to its own")
     owner.end()
     owner.close()
     check(eventually(lambda: other.open(shared) > 0), "one open in a window of the user passes to the session")

@@ -19,6 +19,8 @@
 #include "framework/files/streamfile.h"
 #include "framework/windows/jobs.h"
 #include "graph/editor/graphexport.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/model/graphprefs.h"
 #include "graph/model/elements/textelement.h"
 #include "platform/os/pipe.h"
 #include "tests/support/allocfail.h"
@@ -226,6 +228,50 @@ TEST_F(PipeGraphTest, AFailingOpenLeavesNoWindow) {
     win::test::processPending();
     EXPECT_EQ(countWindows(qpltype::document, -1, 0), windows);
     std::remove(damaged.c_str());
+}
+
+namespace {
+int16_t windowsWhileLoading = 0;
+// A loader that takes any file and counts the document windows open then.
+int16_t countWindowsWhileLoading(QplWindow*, const char*, int16_t) {
+    windowsWhileLoading = countWindows(qpltype::document, -1, 0);
+    return 1;
+}
+constexpr GraphServiceOps kCountingLoader{.loadGraphDocument = countWindowsWhileLoading};
+} // namespace
+
+// With "recalculate charts after loading" on, QG_OPEN and QG_OPENEXTD have
+// an empty graph window of the program's open while the file loads, gone
+// after the reply (also when the open failed); off, the file's window alone.
+TEST_F(PipeGraphTest, RecalculationAfterLoadingOpensAnEmptyWindowForTheLoad) {
+    const std::string path = runtimeDir + "/loaded.qgf";
+    std::ofstream(path) << "graph";
+    const GraphServiceOps* installed = getGraphServiceOps();
+    setGraphServiceOps(&kCountingLoader);
+    const int16_t before = countWindows(qpltype::document, -1, 0);
+    for (int16_t on : {int16_t{0}, int16_t{1}})
+        for (int16_t command : {int16_t{7}, int16_t{47}}) {
+            SCOPED_TRACE(testing::Message() << "preference " << on << " command " << command);
+            graphPreferences().recalculateAfterLoad = on;
+            windowsWhileLoading = 0;
+            const int32_t opened =
+                command == 7 ? send(7, Fields{}.u16(0).text(path)) : send(47, Fields{}.u16(0).u16(0).u16(0).text(path));
+            ASSERT_GT(opened, 0);
+            EXPECT_EQ(windowsWhileLoading, before + 1 + on);
+            win::test::processPending();
+            EXPECT_EQ(countWindows(qpltype::document, -1, 0), before + 1);
+            QplWindow* w = sessionWindow(opened, session);
+            ASSERT_NE(w, nullptr);
+            graphDocumentOf(w)->modified = 0;
+            destroyWindow(w);
+            win::test::processPending();
+            EXPECT_EQ(send(7, Fields{}.u16(0).text(runtimeDir + "/missing.qgf")), -1);
+            win::test::processPending();
+            EXPECT_EQ(countWindows(qpltype::document, -1, 0), before);
+        }
+    graphPreferences().recalculateAfterLoad = 0;
+    setGraphServiceOps(installed);
+    std::remove(path.c_str());
 }
 
 // Every drawing command that runs out of memory answers -1 or -3 and leaves

@@ -18,6 +18,7 @@
 #include "graph/model/element.h"
 #include "framework/windows/jobs.h"
 #include "platform/os/pipe.h"
+#include "platform/os/thread.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ protected:
         stopPipeServer();
         termJobs();
         setPipeIdleTimeout(0);
+        setPipeRequestTimeout(0);
+        os::failThreadStarts(0);
         if (hadRuntimeDir)
             setenv("XDG_RUNTIME_DIR", oldRuntimeDir.c_str(), 1);
         else
@@ -168,12 +171,12 @@ TEST_F(PipeServerTest, BackToBackSessionsAllSucceedAtTheFirstTry) {
     EXPECT_EQ(failed, 0) << "of 1,000 sessions begun back to back";
 }
 
-// A client accepted with every connection in the middle of a request is
-// refused cleanly: its connection ends at once.
+// A client accepted with every connection a begun session in the middle of
+// a request is refused cleanly: an answer of -3, and its connection ends.
 TEST_F(PipeServerTest, ANewcomerIsRefusedWhenNoConnectionIsIdle) {
     std::vector<PipeClient> busy(kMaxPipeConnections);
     for (PipeClient& c : busy) {
-        ASSERT_TRUE(c.connect());
+        ASSERT_GT(c.connectAndBegin(), 0);
         // Half a header: the connection waits inside a request.
         const uint8_t half[2] = {3, 0};
         ASSERT_TRUE(os::writePipeAll(c.handle, half, sizeof half));
@@ -182,11 +185,75 @@ TEST_F(PipeServerTest, ANewcomerIsRefusedWhenNoConnectionIsIdle) {
         << countBusyPipeConnections() << " connections in a request";
     PipeClient late;
     ASSERT_TRUE(late.connect());
-    EXPECT_EQ(late.beginSession(), 0);
+    EXPECT_EQ(late.beginSession(), pipereply::noMemory);
+    uint8_t byte = 0;
+    EXPECT_LE(os::readPipeSome(late.handle, &byte, 1), 0) << "the refused connection ends";
     // The others are still served once they finish their request.
     busy.pop_back();
     PipeClient next;
     EXPECT_TRUE(eventually([&] { return next.connectAndBegin() > 0; }));
+}
+
+// Clients that trickle their first request a byte at a time never began a
+// session: with the connections at their bound a new client ends one of
+// them at once, while a script's begun session, idle between its
+// requests, stays.
+TEST_F(PipeServerTest, TricklingClientsDoNotLockOutANewClientNorEndABegunSession) {
+    PipeClient script;
+    const int32_t scriptId = script.connectAndBegin();
+    ASSERT_GT(scriptId, 0);
+    std::vector<PipeClient> tricklers(kMaxPipeConnections + 2);
+    for (PipeClient& c : tricklers) {
+        ASSERT_TRUE(c.connect());
+        const uint8_t first[1] = {0};
+        ASSERT_TRUE(os::writePipeAll(c.handle, first, sizeof first));
+    }
+    ASSERT_TRUE(eventually([] { return countBusyPipeConnections() >= kMaxPipeConnections - 1; }));
+    const auto start = Clock::now();
+    PipeClient fresh;
+    EXPECT_GT(fresh.connectAndBegin(), 0);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    EXPECT_NE(findPipeSession(scriptId), nullptr) << "the begun session was ended for a newcomer";
+}
+
+// A request's time-out is a deadline for the whole request: a client that
+// sends one byte at a time, each well within the time-out, is ended when
+// the request as a whole has taken that long.
+TEST_F(PipeServerTest, ARequestThatTricklesInIsEndedAtItsDeadline) {
+    setPipeRequestTimeout(400);
+    PipeClient slow;
+    const int32_t id = slow.connectAndBegin();
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(slow.sendHeader(3, 64));
+    const auto start = Clock::now();
+    bool cut = false;
+    for (int i = 0; i < 64 && !cut; ++i) {
+        const uint8_t byte = 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the client's pace, not a wait for the server
+        cut = !os::writePipeAll(slow.handle, &byte, 1) || findPipeSession(id) == nullptr;
+    }
+    EXPECT_TRUE(eventually([&] { return findPipeSession(id) == nullptr; }));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(4)) << "the trickle was served past its deadline";
+}
+
+// When no thread can be started to wait for the next client, the thread
+// that accepted a client refuses it with an answer and waits itself: every
+// client gets an answer, and once threads start again a client is served.
+TEST_F(PipeServerTest, TheListenerSurvivesFailedThreadStarts) {
+    os::failThreadStarts(1000);
+    int32_t served = 0, refused = 0;
+    for (int i = 0; i < 20; ++i) {
+        PipeClient c;
+        ASSERT_TRUE(c.connect()) << "client " << i << ": nobody listens";
+        const int32_t answer = c.beginSession();
+        if (answer > 0) ++served;
+        if (answer == pipereply::noMemory) ++refused;
+    }
+    EXPECT_EQ(served + refused, 20) << "a client went without an answer";
+    EXPECT_GT(refused, 0);
+    os::failThreadStarts(0);
+    PipeClient later;
+    EXPECT_TRUE(eventually([&] { return later.connectAndBegin() > 0; }));
 }
 
 // The process's resident size in bytes.

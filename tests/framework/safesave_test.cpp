@@ -4,6 +4,7 @@
 // they are older than a day).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -318,3 +319,113 @@ TEST_F(SafeSaveTest, WorkFilesAreNotedBeforeTheyAreMade) {
     ASSERT_EQ(forgotten.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(noted.end() - 2, noted.end()), forgotten);
 }
+
+namespace safesave_steps {
+
+// The steps of the commits of one save as the seam saw them, with the bytes
+// the work file held when it was flushed; `failAt` makes that step fail.
+struct StepRecord {
+    std::vector<std::string> steps;
+    std::string flushedBytes;
+    int failAt = -1; // index into the steps of the save, -1 none
+} record;
+
+std::string slurpFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::string();
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
+    std::fclose(f);
+    return out;
+}
+
+bool recordStep(os::SaveStep step, const char* path) {
+    const char* names[] = {"sync work", "rename", "sync folder"};
+    record.steps.emplace_back(std::string(names[static_cast<int>(step)]) + " " + fs::path(path).filename().string());
+    if (step == os::SaveStep::syncWork) record.flushedBytes += slurpFile(path) + "|";
+    return static_cast<int>(record.steps.size()) - 1 != record.failAt;
+}
+
+constexpr os::SaveStepOps kStepRecorder{.beforeStep = recordStep};
+
+// The names and contents of a folder's files.
+std::vector<std::string> folderState(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        out.push_back(e.path().filename().string() + "=" + slurpFile(e.path()));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class SaveStepTest : public SafeSaveTest {
+protected:
+    void TearDown() override {
+        os::setSaveStepOps(nullptr);
+        record = StepRecord{};
+        SafeSaveTest::TearDown();
+    }
+    int16_t saveKeepingBackup(const std::string& target, const std::string& content) {
+        StreamFile s;
+        char work[kMaxPath];
+        if (!beginSafeSave(&s, target.c_str(), work)) return -1;
+        EXPECT_TRUE(writeText(&s, content.c_str()));
+        return finishSafeSaveKeepingBackup(&s, target.c_str(), work);
+    }
+};
+
+// A save's data are written before the work file is flushed, the flush comes
+// before the rename over the target, the folder is flushed after it; with a
+// backup, the copy of the old file goes through the same steps first.
+TEST_F(SaveStepTest, ASaveWritesSyncsRenamesAndSyncsTheFolderInThatOrder) {
+    const std::string target = dir.file("Daten.QTF");
+    os::setSaveStepOps(&kStepRecorder);
+    ASSERT_EQ(save(target, "erste Fassung"), 1);
+    ASSERT_EQ(record.steps.size(), 3u);
+    EXPECT_EQ(record.steps[0].rfind("sync work tm", 0), 0u) << record.steps[0];
+    EXPECT_EQ(record.steps[1], "rename Daten.QTF");
+    EXPECT_EQ(record.steps[2], "sync folder " + fs::path(dir.path).filename().string());
+    EXPECT_EQ(record.flushedBytes, "erste Fassung|") << "the data are complete when the work file is flushed";
+
+    record = StepRecord{};
+    ASSERT_EQ(saveKeepingBackup(target, "zweite Fassung"), 1);
+    ASSERT_EQ(record.steps.size(), 6u);
+    EXPECT_EQ(record.steps[1], "rename Daten.QT~");
+    EXPECT_EQ(record.steps[4], "rename Daten.QTF");
+    EXPECT_EQ(record.flushedBytes, "erste Fassung|zweite Fassung|");
+    EXPECT_EQ(slurpFile(dir.file("Daten.QT~")), "erste Fassung");
+}
+
+// A step that fails leaves the folder as it was: the old file, the old
+// backup (or none), no work file and no stray backup. Only the folder's
+// flush after the rename cannot take the rename back: the new file stays,
+// as the system will write it.
+TEST_F(SaveStepTest, AFailureAtAnyStepLeavesTheFolderAsItWas) {
+    const std::string target = dir.file("Daten.QTF");
+    for (bool olderBackup : {false, true}) {
+        for (int failAt = 0; failAt < 6; ++failAt) {
+            SCOPED_TRACE(std::to_string(failAt) + (olderBackup ? " with an older backup" : " without backup"));
+            fs::remove_all(dir.path);
+            fs::create_directories(dir.path);
+            os::setSaveStepOps(nullptr);
+            ASSERT_EQ(save(target, "alt"), 1);
+            if (olderBackup) ASSERT_EQ(save(dir.file("Daten.QT~"), "älter"), 1);
+            const std::vector<std::string> before = folderState(dir.path);
+            record = StepRecord{.failAt = failAt};
+            os::setSaveStepOps(&kStepRecorder);
+            const int16_t saved = saveKeepingBackup(target, "neu");
+            os::setSaveStepOps(nullptr);
+            ASSERT_GT(record.steps.size(), static_cast<size_t>(failAt));
+            const std::string& step = record.steps[static_cast<size_t>(failAt)];
+            EXPECT_TRUE(noWorkFileIn(dir.path));
+            if (step.rfind("sync folder", 0) == 0) {
+                EXPECT_EQ(saved, 1) << step;
+                continue;
+            }
+            EXPECT_EQ(saved, 0) << step;
+            EXPECT_EQ(folderState(dir.path), before) << step;
+        }
+    }
+}
+
+} // namespace safesave_steps

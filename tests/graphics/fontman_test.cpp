@@ -3,6 +3,7 @@
 // files, styled fonts, and the map files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -230,6 +231,37 @@ TEST_F(FontManagerTest, ShippedMapsReplaceStandardNamesAndNamePostScriptFonts) {
     EXPECT_EQ(findStyledFont(1, -1, 0), 1);
     EXPECT_EQ(findStyledFont(0, 1, 0), 0); // no bold Arial: the font itself
     EXPECT_EQ(findStyledFont(42, 1, 1), 42);
+}
+
+// A document may name hundreds of faces that no font has: the shipped map
+// is read at the first of them, not again for each, so that a lookup costs
+// about what the replacement by a map in memory costs.
+TEST_F(FontManagerTest, FacesNoFontHasAreReplacedWithoutReadingTheMapAgain) {
+    storeProgramDir();
+    fill({{"Arial", "Arial", 400, false}, {"Nimbus Sans", "Nimbus Sans", 400, false}});
+    ASSERT_EQ(initFontLists(), 1);
+    DynArray map;
+    initArray(&map, sizeof(FontMapEntry));
+    ASSERT_EQ(loadFontMap(&map, "QGFMAP.TXT", "#notify"), 1);
+    ASSERT_GT(map.count, 20);
+    constexpr int kLookups = 4000;
+    const auto time = [](auto&& lookup) {
+        auto best = std::chrono::steady_clock::duration::max();
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kLookups; ++i) lookup();
+            best = std::min(best, std::chrono::steady_clock::now() - start);
+        }
+        return std::chrono::duration_cast<std::chrono::microseconds>(best).count();
+    };
+    int16_t byName = -1, inMemory = -1;
+    const auto named = time([&] { byName = getFontIdByName(0, 0, "Helvetica Narrow", 0, 1); });
+    const auto mapped = time([&] { inMemory = findReplacementFont("Helvetica Narrow", -1, &map, nullptr); });
+    freeArray(&map);
+    // Not installed: Helvetica's stand-in.
+    EXPECT_EQ(byName, 1);
+    EXPECT_EQ(inMemory, 1);
+    EXPECT_LT(named, 4 * mapped + 20000) << named << " against " << mapped << " microseconds";
 }
 
 TEST(FontMap, LinesCommentsTagsAndTheEndOfALoad) {

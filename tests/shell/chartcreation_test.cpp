@@ -2,6 +2,7 @@
 // columns, the table window's line chart command, the kind panel (a double
 // that confirms), and the chart in a new graph window or dragged open in an
 // existing one; Esc and a cancelled panel leave nothing behind.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,12 +29,16 @@
 #include "chart/model/diagramchange.h"
 #include "chart/model/kindsetup.h"
 #include "framework/base/memory.h"
+#include "framework/base/rect.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
 #include "graph/editor/graphcharts.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/hittest.h"
+#include "graph/editor/pageformat.h"
+#include "graph/editor/units.h"
+#include "graph/model/elementlist.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/elements/openpolyline.h"
 #include "graph/model/elements/polylineelement.h"
@@ -69,7 +74,8 @@ struct PanelScript {
     bool turned = false;
     int16_t copyName = 0;
     int16_t kind = 0;    // the kind the panel chooses (the 3-D line panel), 0: its own
-    int16_t subtype = 0; // 0: the remembered one
+    int16_t subtype = 0; // chosen in the panel; 0: as remembered
+    int16_t plusTen = 0; // kind 10: the subtypes 11 to 20
     int runs = 0;
 };
 // Global: the script of the running test.
@@ -80,12 +86,16 @@ int16_t runPanel(KindPanelRequest* request) {
     request->choices->turned = gPanel.turned ? 1 : 0;
     if (request->dataSetWord) *request->dataSetWord = gPanel.copyName;
     if (gPanel.kind) request->choices->kind = gPanel.kind;
-    if (gPanel.subtype) request->choices->subtype = gPanel.subtype;
+    if (gPanel.subtype) {
+        request->choices->subtype = gPanel.subtype;
+        request->choices->plusTen = gPanel.plusTen;
+    }
     return gPanel.answer;
 }
 constexpr KindPanelOps kPanel{.runKindPanel = runPanel};
 
 constexpr int16_t kLineChartCommand = 139;
+constexpr int16_t kPolarCommand = 150; // kind 10
 
 int32_t countGraphWindows() { return countWindows(qpltype::document, kGraphWindowKind, 0); }
 
@@ -209,6 +219,211 @@ TEST_F(ChartCreation, NewLineChartDrawsItsCurveInTheDefaultCurveLine) {
             if (gpi::redOf(c) > 200 && gpi::greenOf(c) < 80 && gpi::blueOf(c) < 80) ++red;
         }
     EXPECT_GT(red, 100) << "the red curve on the screen";
+}
+
+// A new chart in a new window stands whole on the page of every paper
+// format the page format dialog offers new documents (A5 portrait, the
+// default, A4 and Letter): no element of any of its parts, the legend's
+// entries among them, reaches past the page's printable area, and it stays
+// there when computed again. Line (four Y columns), X-Y line, bar and pie
+// charts with long column titles.
+TEST_F(ChartCreation, ANewChartStandsWholeOnThePageOfEveryPaperFormat) {
+    struct Paper {
+        const char* name;
+        int16_t format;
+    };
+    constexpr Paper kPapers[] = {{"A5", 0}, {"A4", 1}, {"Letter", 4}};
+    struct Kind {
+        const char* name;
+        int16_t command;
+        int16_t firstRole; // of column 1: 2 X, 1 Y
+    };
+    constexpr Kind kKinds[] = {{"line", kLineChartCommand, 1},
+                               {"X-Y line", kLineChartCommand, 2},
+                               {"bar", kLineChartCommand + 2, 2},
+                               {"pie", kLineChartCommand + 3, 1}};
+    // Three curves with long titles (code page 850) make a wide legend.
+    setCellText(doc, 0, 2,
+                "H\x94he \x81"
+                "ber dem Meeresspiegel (m)",
+                0);
+    setCellText(doc, 0, 3,
+                "Temperatur der Probe (\xF8"
+                "C)",
+                0);
+    setCellText(doc, 0, 4, "Druck im Beh\x84lter (hPa)", 0);
+    for (int line = 1; line <= 6; ++line) {
+        setCellText(doc, line, 3, std::to_string(20 + 3 * line).c_str(), 0);
+        setCellText(doc, line, 4, std::to_string(1013 - 7 * line).c_str(), 0);
+    }
+    setColumnRole(doc, 3, 1, 0);
+    setColumnRole(doc, 4, 1, 0);
+    GraphPreferences& prefs = graphPreferences();
+    const GraphPreferences saved = prefs;
+    for (const Paper& paper : kPapers) {
+        for (const Kind& kind : kKinds) {
+            SCOPED_TRACE(testing::Message() << kind.name << " chart on " << paper.name);
+            prefs.paperFormat = paper.format;
+            prefs.portrait = 1;
+            setColumnRole(doc, 1, kind.firstRole, 0);
+            selectCells(table, 1, 1, 6, 4, 0, 0);
+            tableWindowCommand(table, kind.command, 0);
+            win::test::processPending();
+            QplWindow* frame = lastGraphWindow();
+            ASSERT_NE(frame, nullptr);
+            Chart* chart = onlyChart(frame);
+            ASSERT_NE(chart, nullptr);
+            for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+            clearShownMessages();
+            GraphDocument* d = graphDocumentOf(frame);
+            int32_t paperWidth = 0, paperHeight = 0;
+            ASSERT_EQ(getPaperSizeUnits(1, paper.format, &paperWidth, &paperHeight), 1);
+            EXPECT_EQ(d->pageWidth, paperWidth);
+            EXPECT_EQ(d->pageHeight, paperHeight);
+            // The legend is there (a pie names its sectors beside them).
+            if (kind.command != kLineChartCommand + 3) EXPECT_GT(chart->valueBoxes[0].values[2], 2.0) << "a legend";
+            // Every element stands inside the printable area of the page (a
+            // printout shows it whole).
+            Rect print{};
+            getPrintAreaUnits(d, &print);
+            EXPECT_GE(print.x, d->pageX);
+            EXPECT_LE(print.x + print.w, d->pageX + d->pageWidth);
+            int32_t checked = 0;
+            const int32_t count = countRecords(d->elements, 1);
+            for (int32_t i = 1; i <= count; ++i) {
+                const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+                if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden)) continue;
+                Rect b{};
+                getElementBounds(e, &b);
+                if (b.w <= 0 && b.h <= 0) continue;
+                ++checked;
+                EXPECT_GE(b.x, print.x) << "element " << i << " of type " << int(e->type) << " past the left edge";
+                EXPECT_LE(b.x + b.w, print.x + print.w)
+                    << "element " << i << " of type " << int(e->type) << " past the right edge by "
+                    << unitsToCm(b.x + b.w - print.x - print.w) << " cm";
+                EXPECT_GE(b.y, print.y) << "element " << i << " of type " << int(e->type) << " past the top edge";
+                EXPECT_LE(b.y + b.h, print.y + print.h)
+                    << "element " << i << " of type " << int(e->type) << " past the bottom edge by "
+                    << unitsToCm(b.y + b.h - print.y - print.h) << " cm";
+            }
+            EXPECT_GT(checked, 10) << "the chart's elements";
+            // Computed again, the chart stays where it was put.
+            const double legendBox[4] = {chart->valueBoxes[0].values[0], chart->valueBoxes[0].values[1],
+                                         chart->valueBoxes[0].values[2], chart->valueBoxes[0].values[3]};
+            updateCharts(frame, chart, nullptr, nullptr, 1);
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(chart->valueBoxes[0].values[k], legendBox[k], 1e-9) << k;
+            // The graph window goes without its question about changes.
+            d->modified = 0;
+            while (d->charts.count > 0) {
+                auto* last = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
+                deleteArrayItem(&d->charts, d->charts.count - 1);
+                freeChartParts(nullptr, last, chartparts::unplaced);
+            }
+            destroyWindow(frame);
+            win::test::processPending();
+        }
+    }
+    prefs = saved;
+}
+
+// Polar charts of twelve angles and radii up to 8, joined and marked
+// (subtype 1) and with their grid (subtype 11): each stands whole on the
+// page, is computed again to the same picture with no message, the grid
+// chosen draws circles and rays around a plot a reader can read, and the
+// radius axis encloses the largest radius.
+TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
+    setCellText(doc, 0, 1, "Winkel (\xF8)", 0);
+    setCellText(doc, 0, 2, "Radius", 0);
+    for (int line = 1; line <= 12; ++line) {
+        setCellText(doc, line, 1, std::to_string(line * 30).c_str(), 0);
+        setCellText(doc, line, 2, std::to_string(2 + line / 2.0).c_str(), 0);
+    }
+    // Everything drawn for the chart: its box, and the circles and lines.
+    struct Drawn {
+        Rect box{};
+        int32_t circles = 0;
+        int32_t largestCircle = 0; // document units across
+        int32_t lines = 0;
+    };
+    auto drawn = [](GraphDocument* d) {
+        Drawn out;
+        bool any = false;
+        const int32_t count = countRecords(d->elements, 1);
+        for (int32_t i = 1; i <= count; ++i) {
+            const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+            if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden)) continue;
+            Rect b{};
+            getElementBounds(e, &b);
+            if (b.w <= 0 && b.h <= 0) continue;
+            if (e->type == elementtype::ellipse) {
+                ++out.circles;
+                out.largestCircle = std::max(out.largestCircle, b.w);
+            }
+            if (e->type == elementtype::line) ++out.lines;
+            if (any)
+                unionRect(&out.box, out.box, b);
+            else
+                out.box = b;
+            any = true;
+        }
+        return out;
+    };
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "with its grid" : "joined and marked");
+        selectCells(table, 1, 1, 12, 2, 0, 0);
+        gPanel.subtype = 1;
+        gPanel.plusTen = grid ? 1 : 0;
+        tableWindowCommand(table, kPolarCommand, 0);
+        win::test::processPending();
+        QplWindow* frame = lastGraphWindow();
+        ASSERT_NE(frame, nullptr);
+        Chart* chart = onlyChart(frame);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->kind, 10);
+        EXPECT_EQ(chart->subtype, grid ? 11 : 1);
+        EXPECT_EQ((chart->templateCurve.options & 0x200) != 0, grid) << "the grid chosen";
+        GraphDocument* d = graphDocumentOf(frame);
+        for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+        clearShownMessages();
+        const Drawn first = drawn(d);
+        if (grid) {
+            EXPECT_GE(first.circles, 2) << "the outer circle and the radius grid's circles";
+            EXPECT_GE(first.lines, 12) << "the rays of the angle grid and the ticks";
+            EXPECT_GE(unitsToCm(first.largestCircle), 6.0) << "a polar plot of readable size on the A5 page";
+        }
+        // The radius axis reaches past the largest radius.
+        EXPECT_GE(chart->axes[3].maximum, 8.0);
+        // Every part stands on the page.
+        Rect print{};
+        getPrintAreaUnits(d, &print);
+        EXPECT_GE(first.box.x, print.x);
+        EXPECT_LE(first.box.x + first.box.w, print.x + print.w)
+            << "past the right edge by " << unitsToCm(first.box.x + first.box.w - print.x - print.w) << " cm";
+        EXPECT_GE(first.box.y, print.y);
+        EXPECT_LE(first.box.y + first.box.h, print.y + print.h);
+
+        // The second computation draws the same chart, without a message.
+        updateCharts(frame, chart, nullptr, nullptr, 1);
+        for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id << " computed again";
+        clearShownMessages();
+        EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+        const Drawn second = drawn(d);
+        EXPECT_EQ(second.circles, first.circles);
+        EXPECT_EQ(second.lines, first.lines);
+        EXPECT_EQ(second.box.x, first.box.x);
+        EXPECT_EQ(second.box.y, first.box.y);
+        EXPECT_EQ(second.box.w, first.box.w);
+        EXPECT_EQ(second.box.h, first.box.h);
+        // The graph window goes without its question about changes.
+        d->modified = 0;
+        while (d->charts.count > 0) {
+            auto* last = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
+            deleteArrayItem(&d->charts, d->charts.count - 1);
+            freeChartParts(nullptr, last, chartparts::unplaced);
+        }
+        destroyWindow(frame);
+        win::test::processPending();
+    }
 }
 
 TEST_F(ChartCreation, CancelledPanelLeavesNoChartAndNoWindow) {

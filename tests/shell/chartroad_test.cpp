@@ -1073,6 +1073,23 @@ TEST_F(SpectrumRoad, AnFftSpectrumIsComputedWithTheWindowAndDetrendingChosen) {
     EXPECT_NE(options & filteropt::detrendFirst, 0u) << "a new spectrum removes the trend unless unchecked";
     EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
     for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+    // The axes name what they show now: frequency along X (not the time
+    // column's title), power up Y; the chart's own data keep their names.
+    auto title = [](const ChartAxis& axis) { return std::string(axis.titleText ? axis.titleText : "(none)"); };
+    EXPECT_EQ(title(chart->axes[0]), "Frequency");
+    EXPECT_EQ(title(chart->axes[3]), "FFT spectrum: Power");
+    ASSERT_NE(chart->dataStore.columnNames, nullptr);
+    EXPECT_EQ(chart->dataStore.columns, 2);
+    EXPECT_NE(std::string(chart->dataStore.columnNames[1]), "Frequency");
+    EXPECT_NE(std::string(chart->dataStore.columnNames[2]), "Power");
+    // Computed again as an amplitude spectrum, the Y axis says so.
+    chart->templateCurve.filterFlags &= ~filteropt::powerSpectrum;
+    runScripted({clickStep(fftspectrumitem::ok)}, [&] {
+        updateCharts(frame, chart, nullptr, nullptr, 1);
+        return 0;
+    });
+    EXPECT_EQ(title(chart->axes[0]), "Frequency");
+    EXPECT_EQ(title(chart->axes[3]), "FFT spectrum: Amplitude");
 }
 
 // The filter command of a curve on the new line chart: a low pass changes

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/windows/form.h"
+#include "framework/windows/hintnote.h"
 #include "graph/editor/graphexport.h"
 #include "graph/editor/graphexportoptions.h"
 #include "graph/editor/hittest.h"
@@ -282,34 +283,33 @@ TEST_F(Newcomer, TheFirstClickIntoATableActsAndTheHintsComeAfterIt) {
     const Rect cell = cellRect(table, 4, 2);
     const win::Point onCell =
         win::test::toDesktop(table->clientHwnd, {cell.x + cell.w / 2, table->client.h - 1 - (cell.y + cell.h / 2)});
-    std::vector<int16_t> panels;
-    const int shown = runWithFileDialogs(
-        [&] {
-            win::test::click(onCell);
-            win::test::processPending();
-            EXPECT_EQ(t->selLine1, 4) << "the click selected its cell";
-            EXPECT_EQ(t->selColumn1, 2);
-            // The hints come with the next move of the pointer.
-            win::test::movePointer({onCell.x + 3, onCell.y});
-            win::test::processPending();
-        },
-        {[&](QplForm* f) {
-            panels.push_back(f->helpId);
-            win::test::queueKey(win::vk::enter);
-        }});
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(panels, std::vector<int16_t>{10002});
+    win::test::click(onCell);
+    win::test::processPending();
+    EXPECT_EQ(t->selLine1, 4) << "the click selected its cell";
+    EXPECT_EQ(t->selColumn1, 2);
+    // The hints come with the next move of the pointer, as a note that takes
+    // no input: the next shift-click extends the selection.
+    win::test::movePointer({onCell.x + 3, onCell.y});
+    win::test::processPending();
+    QplForm* note = shownHintNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->helpId, 10002);
+    EXPECT_EQ(modalDepth(), 0);
+    const Rect below = cellRect(table, 6, 3);
+    win::test::click(
+        win::test::toDesktop(table->clientHwnd, {below.x + below.w / 2, table->client.h - 1 - (below.y + below.h / 2)}),
+        1, win::kc::shift);
+    win::test::processPending();
     EXPECT_EQ(t->selLine1, 4);
+    EXPECT_EQ(t->selLine2, 6) << "the shift-click extended the selection";
+    EXPECT_EQ(t->selColumn2, 3);
     EXPECT_TRUE(graphPreferences().preferenceFlags & kTableHintsShown);
     // Once.
-    EXPECT_EQ(runWithFileDialogs(
-                  [&] {
-                      win::test::click(onCell);
-                      win::test::movePointer({onCell.x + 5, onCell.y});
-                      win::test::processPending();
-                  },
-                  {}),
-              0);
+    closeHintNote();
+    win::test::click(onCell);
+    win::test::movePointer({onCell.x + 5, onCell.y});
+    win::test::processPending();
+    EXPECT_EQ(shownHintNote(), nullptr);
 }
 
 TEST_F(Newcomer, TheFirstClickIntoAGraphWindowActsAndTheHintsComeAfterIt) {
@@ -322,32 +322,26 @@ TEST_F(Newcomer, TheFirstClickIntoAGraphWindowActsAndTheHintsComeAfterIt) {
     GraphElement* box = elements()[0];
     graphPreferences().preferenceFlags &= ~(kHintsShown | kTableHintsShown);
     const Point edge = toView(box->bounds.x, box->bounds.y + box->bounds.h / 2);
-    std::vector<int16_t> panels;
-    const int shown = runWithFileDialogs(
-        [&] {
-            win::test::movePointer(at(edge));
-            win::test::click(at(edge));
-            win::test::processPending();
-            EXPECT_TRUE(box->flags & elementflag::selected) << "the click selected the box";
-            win::test::movePointer(at({edge.x + 20, edge.y}));
-            win::test::processPending();
-        },
-        {[&](QplForm* f) {
-            panels.push_back(f->helpId);
-            win::test::queueKey(win::vk::enter);
-        }});
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(panels, std::vector<int16_t>{10006});
+    win::test::movePointer(at(edge));
+    win::test::click(at(edge));
+    win::test::processPending();
+    EXPECT_TRUE(box->flags & elementflag::selected) << "the click selected the box";
+    win::test::movePointer(at({edge.x + 20, edge.y}));
+    win::test::processPending();
+    QplForm* note = shownHintNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->helpId, 10006);
+    EXPECT_EQ(modalDepth(), 0);
     EXPECT_TRUE(box->flags & elementflag::selected);
-    EXPECT_EQ(runWithFileDialogs(
-                  [&] {
-                      win::test::click(at({edge.x + 40, edge.y + 40}));
-                      win::test::movePointer(at({edge.x + 45, edge.y + 40}));
-                      win::test::processPending();
-                  },
-                  {}),
-              0)
-        << "once";
+    // The note takes no input: the next box drag draws.
+    selectTool(frame, graphtool::rectangle, 0);
+    dragWithButtonOne({250, 100}, {330, 170});
+    EXPECT_EQ(elements().size(), 2u) << "the drag drew a box";
+    closeHintNote();
+    win::test::click(at({edge.x + 40, edge.y + 40}));
+    win::test::movePointer(at({edge.x + 45, edge.y + 40}));
+    win::test::processPending();
+    EXPECT_EQ(shownHintNote(), nullptr) << "once";
 }
 
 // ---- Column headers and the undo items ----

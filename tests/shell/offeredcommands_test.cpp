@@ -28,6 +28,7 @@
 #include "automation/pipeprotocol.h"
 #include "automation/pipeserver.h"
 #include "chart/layout/chartkinds.h"
+#include "chart/dialogs/partsymbols.h"
 #include "chart/dialogs/rotateviewdialog.h"
 #include "chart/dialogs/settingsselector.h"
 #include "chart/layout/curverenderers.h"
@@ -40,6 +41,9 @@
 #include "chart/model/kindsetup.h"
 #include "chart/render/kindrendering.h"
 #include "framework/base/dynarray.h"
+#include "framework/base/memory.h"
+#include "framework/windows/undolist.h"
+#include "graph/model/file/usersymbol.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/formitems.h"
 #include "framework/windows/window.h"
@@ -250,9 +254,9 @@ protected:
             if (GraphElement* p = part(id)) collectPartMenu(d, p, &offered);
         return offered;
     }
-    bool partMenuEntry(int32_t id, bool* enabledOut) {
+    bool partMenuEntry(int32_t id, bool* enabledOut, int16_t partId = chartpartid::wholeChart) {
         ContextMenuSpec spec{};
-        addChartPartMenuEntries(d, part(chartpartid::wholeChart), &spec);
+        addChartPartMenuEntries(d, part(partId), &spec);
         for (int16_t i = 0; i < spec.mainCount; ++i) {
             if (spec.main[i].id == id || spec.main[i].id == -id) {
                 *enabledOut = spec.main[i].id > 0;
@@ -391,6 +395,55 @@ TEST_F(OfferedCommands, ViewsPublishTheirColourModel) {
         sendWindowMessage(d->viewWindow, qplmsg::commandState, kColourModelCommand, 0);
         EXPECT_EQ(graphPreferences().colourModel, model);
     }
+}
+
+// The menus of the curve and of the axis parts offer only what works; a
+// curve that draws a picture offers its removal, which takes the picture
+// away as one undo step of the graph window.
+TEST_F(OfferedCommands, CurveAndAxisPartMenusOfferOnlyWhatWorks) {
+    constexpr int16_t kXAxisPart = 1, kYAxisPart = 4, kCurve1 = 22;
+    auto collect = [&] {
+        std::vector<Offered> offered;
+        for (int16_t id : {kXAxisPart, kYAxisPart, kCurve1}) {
+            GraphElement* p = part(id);
+            EXPECT_NE(p, nullptr) << "part " << id;
+            if (p) collectPartMenu(d, p, &offered);
+        }
+        return offered;
+    };
+    const std::vector<Offered> plain = collect();
+    EXPECT_GT(plain.size(), 3u);
+    EXPECT_EQ(emptySlots(plain), "");
+    const auto remove = static_cast<int32_t>(ids::analysis::partRemovePicture);
+    bool enabled = false;
+    EXPECT_FALSE(partMenuEntry(remove, &enabled, kCurve1)) << "no picture, nothing to remove";
+
+    // A picture on curve 1, as a dropped file gives it.
+    auto* symbol = static_cast<UserSymbol*>(allocMem(sizeof(UserSymbol)));
+    *symbol = UserSymbol{};
+    symbol->elements = newRecordList();
+    SymbolSetChange set{symbol, nullptr, -1, chart, 1, 0};
+    ASSERT_EQ(commitSymbolSet(frame, &set, 0), 1);
+    ASSERT_EQ(countUserSymbols(chart), 1);
+    win::test::processPending();
+    ASSERT_TRUE(partMenuEntry(remove, &enabled, kCurve1));
+    EXPECT_TRUE(enabled);
+    EXPECT_FALSE(partMenuEntry(remove, &enabled, kYAxisPart)) << "the axis has no picture";
+    EXPECT_EQ(emptySlots(collect()), "");
+
+    const int32_t steps = frame->undoList.count;
+    EXPECT_EQ(handleChartPartCommand(d, part(kCurve1), remove), 1);
+    win::test::processPending();
+    EXPECT_EQ(countUserSymbols(chart), 0);
+    EXPECT_EQ(chart->slots[1].shapeWords[2], 0);
+    EXPECT_EQ(frame->undoList.count, steps + 1);
+    EXPECT_FALSE(partMenuEntry(remove, &enabled, kCurve1));
+    undoStep(frame);
+    win::test::processPending();
+    EXPECT_EQ(countUserSymbols(chart), 1);
+    EXPECT_EQ(getUserSymbol(chart, 0), symbol);
+    // The steps go before the chart, as when the window closes.
+    clearUndoList(frame);
 }
 
 // The 3-D view item of a chart part follows its dialog's slot: the
@@ -572,6 +625,41 @@ TEST_F(OfferedCommands, TheChartSettingsCommandIsEnabledOnlyWhereItOpensAPage) {
 // slots filled, and a BMP reaches a graph through every caller: opened by
 // name (the command line and Open), dropped on a graph view, placed by the
 // chart code.
+// QT_OPEN of a file the session has open already answers the same window;
+// another session is refused it. A graph asked for on
+// a device (a macro's QR_OPENGRAPH('/dev/urandom')) opens no window.
+TEST_F(OfferedCommands, OpeningWhatIsOpenAlreadyAndWhatIsNoFile) {
+    const std::string path = (settings / "Reihe.QTF").string();
+    fs::create_directories(settings);
+    TableDocument* doc = tableDocumentOf(table);
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
+    const auto open = [&](int32_t session) {
+        std::vector<uint8_t> payload(8, 0);
+        std::memcpy(payload.data(), &session, 4); // little-endian hosts only run these tests
+        payload.insert(payload.end(), path.begin(), path.end());
+        payload.push_back(0);
+        PipeCommandCall call;
+        call.sessionId = session;
+        call.payload.bytes = payload;
+        dispatchPipeCommand(pipecmd::tableOpen, call);
+        int32_t code = 0;
+        if (call.reply.size() >= 4) std::memcpy(&code, call.reply.data(), 4);
+        return code;
+    };
+    const int32_t first = open(77);
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(open(77), first) << "the session's own window again";
+    EXPECT_EQ(open(78), pipereply::failed) << "another session's window";
+    if (QplWindow* w = findHandleWindow(first)) w->ownerTag = 0;
+
+    clearShownMessages();
+    const int32_t graphs = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
+    EXPECT_EQ(openGraphWindow("/dev/urandom", 0, 0, 1, 5, 0, 0), nullptr);
+    EXPECT_EQ(openGraphWindow(settings.c_str(), 0, 0, 1, 5, 0, 0), nullptr) << "a folder";
+    EXPECT_EQ(chartscenario::countWindowsOf(chartscenario::isGraphFrame), graphs);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileCannotOpen});
+}
+
 TEST_F(OfferedCommands, TheGraphicsImportReachesEveryCaller) {
     constexpr int16_t kImportCommand = 31;
     const std::string bmp = (fs::path(QAVO_FIXTURES) / "io" / "graphics" / "im_rgb24.bmp").string();
@@ -644,7 +732,7 @@ TEST_F(OfferedCommands, TiffPicturesOpenAndRefusedPicturesStayOutOfTheTables) {
         {(fs::path(QAVO_FIXTURES) / "io" / "graphics" / "truncated.bmp").string(), {ids::graph::fileDamaged}},
         {(tiff / "stripoffpast.tif").string(), {ids::graph::fileDamaged}},
         {(tiff / "refuse_g4.tif").string(), {ids::tiffimport::cannotImport}},
-        {(tiff / "lzwnoclear.tif").string(), {}},
+        {(tiff / "lzwnoclear.tif").string(), {ids::tiffimport::cannotImport}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

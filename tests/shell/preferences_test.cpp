@@ -451,11 +451,14 @@ TEST_F(PreferencesTest, TheStylePagesOpenTheStyleDialogsAndOkStoresTheirResults)
 }
 
 // The colour model button opens the graph editor's colour model dialog, in
-// which every model may be chosen; the preferences' OK stores the choice.
+// which every model may be chosen; the preferences' OK stores the choice,
+// and the documents created from then on take it.
 TEST_F(PreferencesTest, TheColourModelButtonChoosesTheModelOfNewDocuments) {
     const int16_t kept = programSettings.newDocumentColourModel;
+    const int16_t keptInUse = graphPreferences().colourModel;
     for (bool ok : {false, true}) {
         programSettings.newDocumentColourModel = 3;
+        graphPreferences().colourModel = 3;
         bool cmykOffered = false;
         // The button runs the colour model dialog's loop inside the press:
         // the script's next tick, inside that loop, drives the dialog, and
@@ -488,8 +491,10 @@ TEST_F(PreferencesTest, TheColourModelButtonChoosesTheModelOfNewDocuments) {
         EXPECT_NE(colourForm, nullptr);
         EXPECT_TRUE(cmykOffered);
         EXPECT_EQ(programSettings.newDocumentColourModel, ok ? 2 : 3);
+        EXPECT_EQ(graphPreferences().colourModel, ok ? 2 : 3);
     }
     programSettings.newDocumentColourModel = kept; // the later tests write the defaults
+    graphPreferences().colourModel = keptInUse;
 }
 
 TEST_F(PreferencesTest, TheButtonsOfDialogsThatAreNotBuiltAreDisabled) {

@@ -2,7 +2,9 @@
 // headless presenter with a scratch settings directory: what each command
 // line opens, whether the message loop runs, the exit status, the settings
 // file written at every end, and the default document a start opens.
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,6 +32,7 @@
 #include "shell/commandline.h"
 #include "shell/programentry.h"
 #include "shell/programsettings.h"
+#include "resources/stringids.h"
 #include "shell/recentfiles.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
@@ -60,6 +63,12 @@ struct SeenRun {
     std::vector<std::string> tables;  // titles of the shown table windows
     std::vector<std::string> cells;   // of the first table: (1, 1) and (2, 1)
     std::vector<int32_t> tableOwners; // owner tags of the table windows
+    bool tableModified = false;       // the first table
+    // Of the first graph frame: its title, comment, whether it has a file
+    // and is modified.
+    std::string graphTitle, graphComment;
+    int16_t graphHasFile = -1, graphModified = -1;
+    bool recoveryCopyListed = false; // a recovery copy in the recent-file list
 } run;
 
 // What the test sets up after the start (the settings are read by then).
@@ -71,6 +80,9 @@ struct StartSetup {
     bool recordProgress = false;            // the progress box's bar recorded
     std::vector<std::string> markForReopen; // entered and marked before the exit
     bool clearMarks = false;                // every mark cleared before the exit
+    const char* changeCell = nullptr;       // typed into (1, 1) of the first table, then SIGTERM
+    int16_t answerAtExit = -1;              // the message boxes' answer from the loop on
+    const char* changeGraph = nullptr;      // the first graph's new comment, then SIGTERM
 } setup;
 
 // The bar of the progress box as it was painted: its percentages, and how
@@ -193,6 +205,34 @@ void lookAndExit() {
         setRecentFileFlags(path.c_str(), recentflag::reopen, 1);
     }
     if (setup.clearMarks) clearReopenMarks();
+    if (setup.answerAtExit >= 0) setMessageAnswer(setup.answerAtExit);
+    run.recoveryCopyListed = findRecentFile("/recovered-") >= 0;
+    for (int16_t i = 0; QplWindow* w = getWindowAt(i); ++i) {
+        GraphDocument* d = graphDocumentOf(w);
+        if (!d || d->frameWindow != w) continue;
+        run.graphTitle = w->title;
+        run.graphComment.assign(static_cast<const char*>(d->comment.data), static_cast<size_t>(d->comment.count));
+        run.graphHasFile = d->hasFile;
+        run.graphModified = d->modified;
+        if (!setup.changeGraph) break;
+        const size_t n = std::strlen(setup.changeGraph);
+        resizeArray(&d->comment, static_cast<int32_t>(n));
+        std::memcpy(d->comment.data, setup.changeGraph, n);
+        d->modified = 1;
+        // Ended from outside, as at a logout: the loop ends by the signal.
+        std::raise(SIGTERM);
+        return;
+    }
+    if (TableDocument* d = tableDocumentOf(nextTableWindow(nullptr))) {
+        run.tableModified = d->flags & tableflag::modified;
+        if (setup.changeCell) {
+            setCellText(d, 1, 1, setup.changeCell, 0);
+            d->flags |= tableflag::modified;
+            // Ended from outside, as at a logout: the loop ends by the signal.
+            std::raise(SIGTERM);
+            return;
+        }
+    }
     postWindowMessage(getMainWindow(), qplmsg::command, kExitCommand, 0);
 }
 
@@ -333,6 +373,128 @@ TEST_F(ProgramEntry, ATableFileOnTheCommandLineOpensInATableWindowOnce) {
     EXPECT_EQ(run.cells, (std::vector<std::string>{"1,5", "Größe"}));
     EXPECT_EQ(run.graphWindows, 0) << "the table is the document; no default graph beside it";
     EXPECT_EQ(run.calls, (std::vector<std::string>{"recent Messung.QTF", "recent Messung.QTF"}));
+}
+
+// SIGTERM to a program holding a modified table, as a logout sends it: the
+// table is kept as a recovery copy in the settings folder's work folder and
+// its file stays as it was; the next start asks whether to recover it, and
+// taking the copy gives the changed table of that file, still unsaved.
+TEST_F(ProgramEntry, ATableModifiedWhenTheProgramIsEndedFromOutsideIsOfferedAtTheNextStart) {
+    setup.realTables = true;
+    const std::string bytes = qtfBytes();
+    std::ofstream(dir / "Messung.QTF", std::ios::binary) << bytes;
+    setup.changeCell = "geändert";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(enter({"Messung.QTF"}), 0);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(run.loopRan);
+    std::vector<fs::path> copies;
+    for (const auto& e : fs::directory_iterator(settings / "qavo" / "work"))
+        if (e.path().extension() == ".qtf") copies.push_back(e.path());
+    ASSERT_EQ(copies.size(), 1u) << "one recovery copy";
+    std::ifstream kept(dir / "Messung.QTF", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bytes) << "the user's file is untouched";
+
+    // The next start asks, and the copy taken is the changed table.
+    setup = StartSetup{.realTables = true, .answerAtExit = 1};
+    run = SeenRun{};
+    clearShownMessages();
+    setMessageAnswer(0);
+    EXPECT_EQ(enter({}), 0);
+    ASSERT_FALSE(shownMessages().empty());
+    EXPECT_EQ(shownMessages()[0].id, ids::graph::recoverChangesAsk);
+    ASSERT_FALSE(shownMessages()[0].args.empty());
+    EXPECT_EQ(shownMessages()[0].args[0], (dir / "Messung.QTF").string());
+    EXPECT_EQ(run.tables, std::vector<std::string>{(dir / "Messung.QTF").string()});
+    EXPECT_EQ(run.cells, (std::vector<std::string>{"geändert", "Größe"}));
+    EXPECT_TRUE(run.tableModified) << "recovered, not saved";
+    EXPECT_FALSE(run.recoveryCopyListed) << "the copy is no recent file";
+    EXPECT_FALSE(fs::exists(copies[0])) << "a copy is offered once";
+
+    // Nothing is left to offer.
+    run = SeenRun{};
+    clearShownMessages();
+    setup = StartSetup{};
+    EXPECT_EQ(enter({}), 0);
+    for (const ShownMessage& m : shownMessages()) EXPECT_NE(m.id, ids::graph::recoverChangesAsk);
+}
+
+// A next start that opens the table's file itself keeps one window for the
+// file: the recovered changes take the place of the unchanged table.
+TEST_F(ProgramEntry, ChangesRecoveredToATableTheCommandLineOpensTakeItsOneWindow) {
+    setup.realTables = true;
+    std::ofstream(dir / "Messung.QTF", std::ios::binary) << qtfBytes();
+    setup.changeCell = "geändert";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(enter({"Messung.QTF"}), 0);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(run.loopRan);
+
+    setup = StartSetup{.realTables = true, .answerAtExit = 1};
+    run = SeenRun{};
+    clearShownMessages();
+    setMessageAnswer(0);
+    fs::current_path(dir);
+    EXPECT_EQ(enter({"Messung.QTF"}), 0);
+    ASSERT_FALSE(shownMessages().empty());
+    EXPECT_EQ(shownMessages()[0].id, ids::graph::recoverChangesAsk);
+    EXPECT_EQ(run.tables, std::vector<std::string>{(dir / "Messung.QTF").string()}) << "one window for the file";
+    EXPECT_EQ(run.cells, (std::vector<std::string>{"geändert", "Größe"}));
+    EXPECT_TRUE(run.tableModified) << "recovered, not saved";
+}
+
+// The same for a graph, with a file and untitled: the recovery copy and its
+// name are in the work folder and the graph's file is as it was; the next
+// start asks about it by the name it had, and taking it gives the changed
+// graph under that name, still unsaved, with no copy left or listed. A next
+// start that opens the file itself keeps one window: the changed graph.
+TEST_F(ProgramEntry, AGraphModifiedWhenTheProgramIsEndedFromOutsideIsOfferedAtTheNextStart) {
+    struct Case {
+        std::vector<std::string> args;
+        bool hasFile;
+        std::vector<std::string> next; // the command line of the next start
+    };
+    for (const Case& c : {Case{{"a.qgf"}, true, {}}, Case{{}, false, {}}, Case{{"a.qgf"}, true, {"a.qgf"}}}) {
+        SCOPED_TRACE((c.args.empty() ? "untitled" : c.args[0]) + " then " + std::to_string(c.next.size()));
+        std::error_code ignored;
+        fs::remove_all(settings, ignored);
+        fs::current_path(dir);
+        std::ifstream before(dir / "a.qgf", std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(before), {});
+        run = SeenRun{};
+        setup = StartSetup{.changeGraph = "Messreihe 3: Größe geändert"};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(enter(c.args), 0);
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(run.loopRan);
+        const std::string title = run.graphTitle;
+        std::vector<fs::path> copies;
+        for (const auto& e : fs::directory_iterator(settings / "qavo" / "work"))
+            if (e.path().extension() == ".qgf") copies.push_back(e.path());
+        ASSERT_EQ(copies.size(), 1u) << "one recovery copy";
+        EXPECT_TRUE(fs::exists(copies[0].string() + ".name"));
+        std::ifstream kept(dir / "a.qgf", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bytes) << "the user's file is untouched";
+
+        run = SeenRun{};
+        setup = StartSetup{.answerAtExit = 1};
+        clearShownMessages();
+        setMessageAnswer(0);
+        fs::current_path(dir);
+        EXPECT_EQ(enter(c.next), 0);
+        ASSERT_FALSE(shownMessages().empty());
+        EXPECT_EQ(shownMessages()[0].id, ids::graph::recoverChangesAsk);
+        ASSERT_FALSE(shownMessages()[0].args.empty());
+        EXPECT_EQ(shownMessages()[0].args[0], c.hasFile ? (dir / "a.qgf").string() : title);
+        EXPECT_EQ(run.graphWindows, 1) << "the recovered graph, no new one or the file's unchanged one beside it";
+        EXPECT_EQ(run.graphTitle, c.hasFile ? (dir / "a.qgf").string() : title);
+        EXPECT_EQ(run.graphComment, "Messreihe 3: Größe geändert");
+        EXPECT_EQ(run.graphHasFile, c.hasFile ? 1 : 0);
+        EXPECT_EQ(run.graphModified, 1) << "recovered, not saved";
+        EXPECT_FALSE(run.recoveryCopyListed) << "the copy is no recent file";
+        EXPECT_FALSE(fs::exists(copies[0])) << "a copy is offered once";
+        EXPECT_FALSE(fs::exists(copies[0].string() + ".name"));
+    }
 }
 
 // `qavo m.qcd`: the program starts, runs the macro and goes on with what

@@ -238,6 +238,56 @@ TEST_F(RexxMacro, SayResultAndErrorsShowInTheirBoxes) {
     }
 }
 
+// A function name that is neither built in, nor the macro's own, nor
+// registered is error 43 naming it, at its line: the interpreter does not run
+// it as a shell command (a command of that name on PATH would leave a file).
+// The macro's own routines, the built-in functions and ADDRESS SYSTEM work.
+TEST_F(RexxMacro, AnUnknownFunctionIsError43AndNoShellRunsIt) {
+    const fs::path bin = dir / "bin", ran = dir / "ran";
+    fs::create_directories(bin);
+    for (const char* name : {"FMTHELPER", "fmthelper", "Fmthelper"}) {
+        std::ofstream(bin / name) << "#!/bin/sh\ntouch '" << ran.string() << "'\n";
+        fs::permissions(bin / name, fs::perms::owner_all);
+    }
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    clearShownMessages();
+    const int16_t ran43 = runText(nullptr, "say 'before'\nx = fmthelper(3)\nsay 'after' x\nreturn 'end'");
+    const Boxes boxes43 = shownTitledBoxes();
+    clearShownMessages();
+    const int16_t ranCall = runText(nullptr, "call fmthelper 3\nreturn 'end'");
+    const Boxes callBoxes = shownTitledBoxes();
+    clearShownMessages();
+    const int16_t ranOwn = runText(nullptr, "say own(2) length('abc')\nreturn 'end'\nown: return arg(1) * 2");
+    const Boxes ownBoxes = shownTitledBoxes();
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(fs::exists(ran)) << "a shell ran the unknown name";
+    EXPECT_EQ(ran43, 0);
+    ASSERT_GE(boxes43.size(), 2u);
+    EXPECT_EQ(boxes43[0], (std::vector<std::string>{"REXX SAY:", "before"}));
+    std::string errors43;
+    for (const auto& box : boxes43) {
+        EXPECT_NE(box[1], "after ") << "the macro went on";
+        if (box[0] == "REXX ERROR:") errors43 += box[1] + "\n";
+    }
+    EXPECT_NE(errors43.find("Error 43"), std::string::npos) << errors43;
+    EXPECT_NE(errors43.find("line 4"), std::string::npos) << errors43;
+    EXPECT_NE(errors43.find("FMTHELPER"), std::string::npos) << errors43;
+    EXPECT_EQ(ranCall, 0);
+    std::string errors;
+    for (const auto& box : callBoxes)
+        if (box[0] == "REXX ERROR:") errors += box[1] + "\n";
+    EXPECT_NE(errors.find("Error 43"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("FMTHELPER"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("line 3"), std::string::npos) << errors;
+    EXPECT_EQ(ownBoxes, (Boxes{{"REXX SAY:", "4 3"}, {"REXX macro:", "end"}}));
+    EXPECT_EQ(ranOwn, 1);
+    // ADDRESS SYSTEM runs what it is given, on purpose.
+    clearShownMessages();
+    EXPECT_EQ(runText(nullptr, "address system \"touch '" + ran.string() + "'\"\nreturn 'end'"), 1);
+    EXPECT_TRUE(fs::exists(ran));
+}
+
 // A macro that doubles a string until memory runs out is halted once it has
 // taken its budget (the interpreter would fault, and the program with it):
 // it ends with a message naming it, and the program and an open document
@@ -460,7 +510,38 @@ TEST_F(RexxMacro, BadCallsFailWithError40AndChangeNothing) {
 // then either did its work or failed with error 40 naming the function and
 // left the table as it was; the program goes on (leaks are the sanitizer's
 // to find at the end of the run).
-TEST_F(RexxMacro, AFunctionShortOfMemoryFailsWithError40AndChangesNothing) {
+// The allocations `first` to `last` of the call of case `index`: each
+// function is a part of its own, and the recalculation of a chart (some 740
+// allocations, each after a table and its chart are made anew) is four, so
+// that the shards run them side by side.
+struct MemoryPart {
+    int index;
+    int32_t first, last;
+};
+
+void PrintTo(const MemoryPart& part, std::ostream* out) {
+    *out << "case " << part.index << ", allocations " << part.first << " to " << part.last;
+}
+
+constexpr int kShortOfMemoryCases = 11;
+constexpr int kRecalcCase = 9;
+constexpr int32_t kMaxAllocations = 5000;
+
+std::vector<MemoryPart> memoryParts() {
+    std::vector<MemoryPart> parts;
+    for (int i = 0; i < kShortOfMemoryCases; ++i) {
+        if (i != kRecalcCase) {
+            parts.push_back({i, 1, kMaxAllocations});
+            continue;
+        }
+        for (int32_t first = 1; first < 760; first += 190) parts.push_back({i, first, first + 189});
+        parts.back().last = kMaxAllocations;
+    }
+    return parts;
+}
+
+class RexxMacroShortOfMemory : public RexxMacro, public ::testing::WithParamInterface<MemoryPart> {
+protected:
     struct Case {
         std::string macro;
         const char* function;
@@ -470,80 +551,89 @@ TEST_F(RexxMacro, AFunctionShortOfMemoryFailsWithError40AndChangesNothing) {
         bool canFail = false; // some allocation failure reaches the call's result
         bool onChart = false; // w is the graph window of a chart of the table
     };
-    const auto size = [](int32_t lines, int32_t columns) {
-        return [=](const TableDocument* d, bool done) {
-            EXPECT_EQ(d->lineCount, done ? lines : 4);
-            EXPECT_EQ(d->columnCount, done ? columns : 5);
+    std::vector<Case> cases() const {
+        const auto size = [](int32_t lines, int32_t columns) {
+            return [=](const TableDocument* d, bool done) {
+                EXPECT_EQ(d->lineCount, done ? lines : 4);
+                EXPECT_EQ(d->columnCount, done ? columns : 5);
+            };
         };
-    };
-    const std::string saved = (dir / "saved.qtf").string();
-    const Case cases[] = {
-        {"call QR_WRITECELL w, 9, 7, 'far'", "QR_WRITECELL", "<none>",
-         [](const TableDocument* d, bool done) {
-             EXPECT_STREQ(getCellText(d, 9, 7), done ? "far" : "");
-             EXPECT_EQ(d->lineCount, done ? 10 : 4);
-             EXPECT_STREQ(getCellText(d, 1, 1), "r1c1");
-         }},
-        {"call QR_WRITECELL w, 1, 1, 'new'", "QR_WRITECELL", "<none>",
-         [](const TableDocument* d, bool done) { EXPECT_STREQ(getCellText(d, 1, 1), done ? "new" : "r1c1"); }},
-        {"return QR_GETLINENUM(w, 1, 'UNUSED')", "QR_GETLINENUM", "4", size(5, 5)},
-        {"return QR_GETCOLNUM(w, 1, 'UNUSED')", "QR_GETCOLNUM", "5", size(4, 6)},
-        {"call QR_SETCOLTYP w, 'XR', 3", "QR_SETCOLTYP", "<none>",
-         [](const TableDocument* d, bool done) { EXPECT_EQ(roleCode(d, 3), done ? 9 : 0); }},
-        {"call QR_SELECT w, 'all', 'select'", "QR_SELECT", "<none>", nullptr},
-        {"return QR_SAVETAB(w, '" + saved + "')", "QR_SAVETAB", "1", nullptr},
-        {"t = QR_OPENTAB(); return '[' || QR_READCELL(t, 1, 1) || ']'", "QR_OPENTAB", "[]", nullptr, true},
-        {"g = QR_OPENGRAPH(); return 'graph'", "QR_OPENGRAPH", "graph", nullptr, true},
-        {"return QR_RECALC(w)", "QR_RECALC", "0", nullptr, true, true},
-        // Transposed whole, or not at all: every cell where it was.
-        {"call QR_SWAPMATRIX w", "QR_SWAPMATRIX", "<none>",
-         [](const TableDocument* d, bool done) {
-             EXPECT_EQ(d->lineCount, done ? 5 : 4);
-             EXPECT_EQ(d->columnCount, done ? 4 : 5);
-             for (int32_t l = 0; l < 4; ++l)
-                 for (int32_t c = 0; c < 5; ++c)
-                     EXPECT_EQ(getCellText(d, done ? c : l, done ? l : c),
-                               "r" + std::to_string(l) + "c" + std::to_string(c));
-         },
-         true},
-    };
-    for (const Case& c : cases) {
-        bool failedOnce = false, doneAtLast = false;
-        for (int32_t n = 1; n <= 5000 && !doneAtLast; ++n) {
-            SCOPED_TRACE(c.macro + ", allocation " + std::to_string(n));
-            QplWindow* table = fullTable();
-            ASSERT_NE(table, nullptr);
-            QplWindow* w = c.onChart ? lineChartOf(table, (dir / "linked.qtf").string()) : table;
-            ASSERT_NE(w, nullptr);
-            const int32_t documents = countWindows(qpltype::document, -1, 0);
-            const std::string macro = write("m.qcd", "parse arg w\n" + c.macro + "\n");
-            clearShownMessages();
-            failAllocation(n);
-            const int16_t ran = run(w, macro);
-            const bool failed = allocationFailed();
-            failAllocation(0);
-            const bool done = ran == 1;
-            if (done) {
-                // A save that could not write says "0".
-                const bool notSaved = c.result == "1" && failed && result() == "0";
-                EXPECT_TRUE(result() == c.result || notSaved) << result();
-                EXPECT_TRUE(failedFunctions().empty());
-            } else {
-                EXPECT_TRUE(failed) << "only a failed allocation fails the call";
-                EXPECT_EQ(failedFunctions(), std::vector<std::string>{c.function});
-                EXPECT_EQ(countWindows(qpltype::document, -1, 0), documents) << "no window left half made";
-            }
-            if (c.check) c.check(tableDocumentOf(table), done);
-            failedOnce |= !done;
-            doneAtLast = !failed;
-            if (c.onChart)
-                EXPECT_EQ(chartValues(onlyChart(w)), (std::vector<std::vector<double>>{{1, 2, 3}, {2, 4, 6}}));
-            chartscenario::closeDocumentWindows();
-        }
-        EXPECT_TRUE(doneAtLast) << c.macro;
-        if (c.canFail) EXPECT_TRUE(failedOnce) << c.macro << ": some allocation of the call can fail";
+        const std::string saved = (dir / "saved.qtf").string();
+        return {
+            {"call QR_WRITECELL w, 9, 7, 'far'", "QR_WRITECELL", "<none>",
+             [](const TableDocument* d, bool done) {
+                 EXPECT_STREQ(getCellText(d, 9, 7), done ? "far" : "");
+                 EXPECT_EQ(d->lineCount, done ? 10 : 4);
+                 EXPECT_STREQ(getCellText(d, 1, 1), "r1c1");
+             }},
+            {"call QR_WRITECELL w, 1, 1, 'new'", "QR_WRITECELL", "<none>",
+             [](const TableDocument* d, bool done) { EXPECT_STREQ(getCellText(d, 1, 1), done ? "new" : "r1c1"); }},
+            {"return QR_GETLINENUM(w, 1, 'UNUSED')", "QR_GETLINENUM", "4", size(5, 5)},
+            {"return QR_GETCOLNUM(w, 1, 'UNUSED')", "QR_GETCOLNUM", "5", size(4, 6)},
+            {"call QR_SETCOLTYP w, 'XR', 3", "QR_SETCOLTYP", "<none>",
+             [](const TableDocument* d, bool done) { EXPECT_EQ(roleCode(d, 3), done ? 9 : 0); }},
+            {"call QR_SELECT w, 'all', 'select'", "QR_SELECT", "<none>", nullptr},
+            {"return QR_SAVETAB(w, '" + saved + "')", "QR_SAVETAB", "1", nullptr},
+            {"t = QR_OPENTAB(); return '[' || QR_READCELL(t, 1, 1) || ']'", "QR_OPENTAB", "[]", nullptr, true},
+            {"g = QR_OPENGRAPH(); return 'graph'", "QR_OPENGRAPH", "graph", nullptr, true},
+            {"return QR_RECALC(w)", "QR_RECALC", "0", nullptr, true, true},
+            // Transposed whole, or not at all: every cell where it was.
+            {"call QR_SWAPMATRIX w", "QR_SWAPMATRIX", "<none>",
+             [](const TableDocument* d, bool done) {
+                 EXPECT_EQ(d->lineCount, done ? 5 : 4);
+                 EXPECT_EQ(d->columnCount, done ? 4 : 5);
+                 for (int32_t l = 0; l < 4; ++l)
+                     for (int32_t c = 0; c < 5; ++c)
+                         EXPECT_EQ(getCellText(d, done ? c : l, done ? l : c),
+                                   "r" + std::to_string(l) + "c" + std::to_string(c));
+             },
+             true},
+        };
     }
+};
+
+TEST_P(RexxMacroShortOfMemory, AFunctionShortOfMemoryFailsWithError40AndChangesNothing) {
+    const std::vector<Case> all = cases();
+    ASSERT_EQ(all.size(), size_t{kShortOfMemoryCases});
+    ASSERT_TRUE(all[kRecalcCase].onChart);
+    const MemoryPart part = GetParam();
+    const Case& c = all[static_cast<size_t>(part.index)];
+    const std::string macro = write("m.qcd", "parse arg w\n" + c.macro + "\n");
+    bool failedOnce = false, doneAtLast = false;
+    for (int32_t n = part.first; n <= part.last && !doneAtLast; ++n) {
+        SCOPED_TRACE(c.macro + ", allocation " + std::to_string(n));
+        QplWindow* table = fullTable();
+        ASSERT_NE(table, nullptr);
+        QplWindow* w = c.onChart ? lineChartOf(table, (dir / "linked.qtf").string()) : table;
+        ASSERT_NE(w, nullptr);
+        const int32_t documents = countWindows(qpltype::document, -1, 0);
+        clearShownMessages();
+        failAllocation(n);
+        const int16_t ran = run(w, macro);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        const bool done = ran == 1;
+        if (done) {
+            // A save that could not write says "0".
+            const bool notSaved = c.result == "1" && failed && result() == "0";
+            EXPECT_TRUE(result() == c.result || notSaved) << result();
+            EXPECT_TRUE(failedFunctions().empty());
+        } else {
+            EXPECT_TRUE(failed) << "only a failed allocation fails the call";
+            EXPECT_EQ(failedFunctions(), std::vector<std::string>{c.function});
+            EXPECT_EQ(countWindows(qpltype::document, -1, 0), documents) << "no window left half made";
+        }
+        if (c.check) c.check(tableDocumentOf(table), done);
+        failedOnce |= !done;
+        doneAtLast = !failed;
+        if (c.onChart) EXPECT_EQ(chartValues(onlyChart(w)), (std::vector<std::vector<double>>{{1, 2, 3}, {2, 4, 6}}));
+        chartscenario::closeDocumentWindows();
+    }
+    if (part.last == kMaxAllocations) EXPECT_TRUE(doneAtLast) << c.macro;
+    if (c.canFail && part.first == 1) EXPECT_TRUE(failedOnce) << c.macro << ": some allocation of the call can fail";
 }
+
+INSTANTIATE_TEST_SUITE_P(Functions, RexxMacroShortOfMemory, ::testing::ValuesIn(memoryParts()));
 
 // The functions exist only while a macro runs.
 TEST_F(RexxMacro, FunctionsAreRegisteredOnlyWhileAMacroRuns) {

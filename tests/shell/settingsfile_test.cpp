@@ -210,6 +210,22 @@ TEST_F(SettingsFileTest, AFileOfTheMagicAloneKeepsEveryDefaultAndMarksTheSetting
     EXPECT_TRUE(shownMessageIds().empty());
 }
 
+// New documents start in RGB, the colours the screen shows, until a model is
+// chosen; the stored model is the one of the documents of the next run.
+TEST_F(SettingsFileTest, NewDocumentsStartInRgbAndTakeTheStoredModel) {
+    EXPECT_EQ(programSettings.newDocumentColourModel, 0);
+    for (int16_t model : {3, 1, 0}) {
+        SCOPED_TRACE(model);
+        programSettings.newDocumentColourModel = model;
+        const std::string bytes = write();
+        setPreferenceDefaults("/opt/qavo");
+        graphPreferences().colourModel = 2;
+        read(bytes);
+        EXPECT_EQ(programSettings.newDocumentColourModel, model);
+        EXPECT_EQ(graphPreferences().colourModel, model);
+    }
+}
+
 TEST_F(SettingsFileTest, WithoutAFileTheGraphExportStartsAtEpsWithPreviewAt150DpiAnd24Bits) {
     // A run before this one changed every field and the reserved bytes.
     GraphExportOptions& e = graphExportOptions();

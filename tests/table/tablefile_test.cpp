@@ -586,6 +586,52 @@ std::vector<size_t> recordBoundaries(const std::string& bytes) {
     return out;
 }
 
+// Every table file the reader opens, of either revision and in any order of
+// records, opens only whole: each of its cuts, at every byte, is refused as
+// damaged with one message, never opened as a table that lacks what the
+// file held (which a save would make for good).
+TEST_F(TableFileTest, EveryCutOfEveryFixtureTableIsRefused) {
+    const std::vector<std::string> names = {"empty",  "unknowntags",  "shortcolumns", "rolekind9",  "olderlink",
+                                            "window", "windowbeyond", "windowflat",   "windowzero", "longstrings"};
+    const std::string seeds = std::string(QAVO_FIXTURES) + "/fuzz/fuzz_qtf/";
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : names) files.emplace_back(name, hexFixture(name));
+    // The fuzz seeds that are not copies of the fixtures above.
+    for (const auto& entry : fs::directory_iterator(seeds)) {
+        const std::string bytes = slurp(entry.path());
+        const bool copy = std::any_of(files.begin(), files.end(), [&](const auto& f) { return f.second == bytes; });
+        if (entry.path().extension() == ".qtf" && !copy) files.emplace_back(entry.path().filename(), bytes);
+    }
+    int whole = 0;
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        renewOther();
+        clearShownMessages();
+        if (readTableFile(other, dir.write("WHOLE.QTF", bytes).c_str()) != 1) continue;
+        ++whole;
+        // Every byte of a small file; in a long one (whose long strings cut
+        // anywhere read alike) the first bytes, every record header and
+        // the bytes after it, and the last bytes.
+        std::vector<size_t> cuts;
+        const std::vector<size_t> ends = recordBoundaries(bytes);
+        for (size_t n = 0; n < bytes.size(); ++n) {
+            const bool head = n < 256 || n + 256 >= bytes.size();
+            const bool nearRecord =
+                std::any_of(ends.begin(), ends.end(), [n](size_t at) { return n >= at && n < at + 16; });
+            if (bytes.size() <= 512 || head || nearRecord) cuts.push_back(n);
+        }
+        for (size_t n : cuts) {
+            renewOther();
+            clearShownMessages();
+            ASSERT_EQ(readTableFile(other, dir.write("CUT.QTF", bytes.substr(0, n)).c_str()), 0) << "cut at " << n;
+            const StringId expected = n < 4 ? ids::table::notTableFile : ids::graph::fileDamaged;
+            ASSERT_EQ(shownMessageIds(), std::vector<StringId>{expected}) << "cut at " << n;
+            EXPECT_EQ(other->lineCount, 0) << "cut at " << n;
+        }
+    }
+    EXPECT_GE(whole, static_cast<int>(names.size())) << "every named fixture opens whole";
+}
+
 // A saved table cut short, at any record boundary or any byte of its last
 // kilobyte, is refused as damaged: never opened as a table of fewer
 // columns, which a save would then make for good.

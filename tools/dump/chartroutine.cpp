@@ -1601,249 +1601,343 @@ bool callRoutine(RoutineSetup* setup, const std::string& name, const std::vector
     return true;
 }
 
-bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std::string* error) {
-    Chart* chart = setup->chart;
-    auto number = [&](size_t i, double* v) {
+// One line of a fixture being read: its words, the setup it fills and the
+// reason of a refusal. Lives on the reader's stack for one line.
+struct FixtureLine {
+    RoutineSetup* setup;
+    Chart* chart;
+    const std::vector<std::string>& w;
+    std::string* error;
+
+    // Word i as a number; false with the reason when it is missing or no number.
+    bool number(size_t i, double* v) const {
         if (i < w.size() && parseNumber(w[i], v)) return true;
         *error = "a number is missing";
         return false;
-    };
-    double a = 0, b = 0;
+    }
+};
+
+// The word after a quote, or the word as it is.
+const char* unquoted(const std::string& word) { return word[0] == '"' ? word.c_str() + 1 : word.c_str(); }
+
+// FIELD = "TEXT" | null: a text of the chart, copied.
+bool readTextField(const FixtureLine& l, char** field) {
+    const std::vector<std::string>& w = l.w;
+    if (w[2] != "null" && w[2][0] != '"') {
+        *l.error = w[0] + " takes a quoted text or null";
+        return false;
+    }
+    char* copy = nullptr;
+    if (w[2] != "null") {
+        const std::string text = w[2].substr(1);
+        copy = static_cast<char*>(allocMem(static_cast<int32_t>(text.size() + 1)));
+        if (!copy) {
+            *l.error = "out of memory";
+            return false;
+        }
+        std::memcpy(copy, text.c_str(), text.size() + 1);
+    }
+    freeMem(*field);
+    *field = copy;
+    return true;
+}
+
+// FIELD = VALUE...: a field of the chart; a text or a text style takes one value.
+bool readFieldAssignment(const FixtureLine& l) {
+    const std::vector<std::string>& w = l.w;
     const std::string& what = w[0];
-    if (w.size() >= 3 && w[1] == "=") {
-        char* at = nullptr;
-        FieldKind kind{};
-        if (findField(chart, what, &at, &kind) && (kind == FieldKind::text || kind == FieldKind::charStyle)) {
-            if (w.size() != 3) {
-                *error = "one value for " + what;
-                return false;
-            }
-            if (kind == FieldKind::charStyle) {
-                const auto style = setup->texts.find(w[2]);
-                if (style == setup->texts.end()) {
-                    *error = w[2] + " names no text style";
-                    return false;
-                }
-                *reinterpret_cast<CharStyle*>(at) = *style->second;
-                return true;
-            }
-            char** field = reinterpret_cast<char**>(at);
-            if (w[2] != "null" && w[2][0] != '"') {
-                *error = what + " takes a quoted text or null";
-                return false;
-            }
-            char* copy = nullptr;
-            if (w[2] != "null") {
-                const std::string text = w[2].substr(1);
-                copy = static_cast<char*>(allocMem(static_cast<int32_t>(text.size() + 1)));
-                if (!copy) {
-                    *error = "out of memory";
-                    return false;
-                }
-                std::memcpy(copy, text.c_str(), text.size() + 1);
-            }
-            freeMem(*field);
-            *field = copy;
-            return true;
-        }
-        return setField(chart, what, std::vector<std::string>(w.begin() + 2, w.end()), error);
+    char* at = nullptr;
+    FieldKind kind{};
+    if (!findField(l.chart, what, &at, &kind) || (kind != FieldKind::text && kind != FieldKind::charStyle))
+        return setField(l.chart, what, std::vector<std::string>(w.begin() + 2, w.end()), l.error);
+    if (w.size() != 3) {
+        *l.error = "one value for " + what;
+        return false;
     }
-    // dateformat N "PATTERN": the label date format of axis N.
-    if (what == "dateformat") {
-        if (!number(1, &a)) return false;
-        const int32_t n = toInt32(a);
-        if (n < 1 || n > kChartAxisCount || w.size() != 3 || w[2][0] != '"' ||
-            w[2].size() > std::size(chart->axes[0].labelTokens)) {
-            *error = "dateformat AXIS \"PATTERN\" (at most 37 characters)";
-            return false;
-        }
-        parseDateFormat(chart->axes[n - 1].labelTokens, w[2].c_str() + 1);
-        return true;
+    if (kind == FieldKind::text) return readTextField(l, reinterpret_cast<char**>(at));
+    const auto style = l.setup->texts.find(w[2]);
+    if (style == l.setup->texts.end()) {
+        *l.error = w[2] + " names no text style";
+        return false;
     }
-    // corner N X Y Z: the far corner of axis N in the computation's work.
-    if (what == "corner") {
-        double v[4] = {0, 0, 0, 0};
-        for (size_t i = 0; i < 4; ++i)
-            if (!number(i + 1, &v[i])) return false;
-        ChartLayoutWork* work = getLayoutWork(chart);
-        const int32_t n = toInt32(v[0]);
-        if (!work || n < 1 || n > kChartAxisCount) {
-            *error = "corner: no axis number";
-            return false;
-        }
-        std::copy(v + 1, v + 4, work->farCorner[n - 1]);
-        return true;
+    *reinterpret_cast<CharStyle*>(at) = *style->second;
+    return true;
+}
+
+// dateformat N "PATTERN": the label date format of axis N.
+bool readDateFormat(const FixtureLine& l) {
+    double a = 0;
+    if (!l.number(1, &a)) return false;
+    const int32_t n = toInt32(a);
+    const std::vector<std::string>& w = l.w;
+    if (n < 1 || n > kChartAxisCount || w.size() != 3 || w[2][0] != '"' ||
+        w[2].size() > std::size(l.chart->axes[0].labelTokens)) {
+        *l.error = "dateformat AXIS \"PATTERN\" (at most 37 characters)";
+        return false;
     }
-    if (what == "store") {
-        return number(1, &a) && number(2, &b) && setUpStore(chart, toInt32(a), toInt32(b), error);
+    parseDateFormat(l.chart->axes[n - 1].labelTokens, w[2].c_str() + 1);
+    return true;
+}
+
+// corner N X Y Z: the far corner of axis N in the computation's work.
+bool readCorner(const FixtureLine& l) {
+    double v[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < 4; ++i)
+        if (!l.number(i + 1, &v[i])) return false;
+    ChartLayoutWork* work = getLayoutWork(l.chart);
+    const int32_t n = toInt32(v[0]);
+    if (!work || n < 1 || n > kChartAxisCount) {
+        *l.error = "corner: no axis number";
+        return false;
     }
-    // groups: every column's curve group becomes its ordinal among the
-    // columns of its role on either side (Y and right Y counted together,
-    // X and top X, ...): the number of the curve it belongs to.
-    if (what == "texts") {
-        return number(1, &a) && number(2, &b) && setUpTextStore(chart, toInt32(a), toInt32(b), error);
+    std::copy(v + 1, v + 4, work->farCorner[n - 1]);
+    return true;
+}
+
+// store ROWS COLUMNS: a store of numbers.
+bool readStore(const FixtureLine& l) {
+    double a = 0, b = 0;
+    return l.number(1, &a) && l.number(2, &b) && setUpStore(l.chart, toInt32(a), toInt32(b), l.error);
+}
+
+// texts ROWS COLUMNS: a store of texts.
+bool readTextStore(const FixtureLine& l) {
+    double a = 0, b = 0;
+    return l.number(1, &a) && l.number(2, &b) && setUpTextStore(l.chart, toInt32(a), toInt32(b), l.error);
+}
+
+// cell ROW COLUMN "TEXT": a text of a store of texts.
+bool readTextCell(const FixtureLine& l) {
+    double a = 0, b = 0;
+    if (!l.number(1, &a) || !l.number(2, &b) || l.w.size() < 4) return false;
+    const auto row = toInt32(a), column = toInt32(b);
+    ChartDataStore& s = l.chart->dataStore;
+    if (!s.textCells || row < 1 || row > s.rows || column < 1 || column > s.columns) {
+        *l.error = "cell outside the store of texts";
+        return false;
     }
-    // cell ROW COLUMN "TEXT": a text of a store of texts.
-    if (what == "cell") {
-        if (!number(1, &a) || !number(2, &b) || w.size() < 4) return false;
-        const auto row = toInt32(a), column = toInt32(b);
-        ChartDataStore& s = chart->dataStore;
-        if (!s.textCells || row < 1 || row > s.rows || column < 1 || column > s.columns) {
-            *error = "cell outside the store of texts";
-            return false;
-        }
-        return setString(&s.textCells[row][column], w[3][0] == '"' ? w[3].c_str() + 1 : w[3].c_str()) != 0;
+    return setString(&s.textCells[row][column], unquoted(l.w[3])) != 0;
+}
+
+// groups: every column's curve group becomes its ordinal among the
+// columns of its role on either side (Y and right Y counted together,
+// X and top X, ...): the number of the curve it belongs to.
+bool readGroups(const FixtureLine& l) {
+    ChartDataStore& store = l.chart->dataStore;
+    if (!store.cells || !store.columnInfo) {
+        *l.error = "groups needs a store";
+        return false;
     }
-    if (what == "groups") {
-        ChartDataStore& store = chart->dataStore;
-        if (!store.cells || !store.columnInfo) {
-            *error = "groups needs a store";
-            return false;
-        }
-        std::map<int32_t, int16_t> seen;
-        for (int32_t c = 1; c <= store.columns; ++c) {
-            const int32_t type = toInt32(store.cells[0][c]);
-            store.columnInfo[c - 1].curveGroup = ++seen[type > 7 ? type - 7 : type];
-        }
-        return true;
+    std::map<int32_t, int16_t> seen;
+    for (int32_t c = 1; c <= store.columns; ++c) {
+        const int32_t type = toInt32(store.cells[0][c]);
+        store.columnInfo[c - 1].curveGroup = ++seen[type > 7 ? type - 7 : type];
     }
-    if (what == "type" || what == "date") {
-        if (!number(1, &a)) return false;
-        const auto column = toInt32(a);
-        if (!hasStoreColumn(chart, column)) {
-            *error = "no column " + w[1];
-            return false;
-        }
-        if (what == "type") {
-            if (!number(2, &b)) return false;
-            if (!chart->dataStore.cells) {
-                *error = "type needs a store of numbers";
-                return false;
-            }
-            chart->dataStore.cells[0][column] = b;
-            return true;
-        }
-        if (w.size() < 3) {
-            *error = "date COLUMN FORMAT";
-            return false;
-        }
-        ChartColumnInfo& info = chart->dataStore.columnInfo[column - 1];
-        info.columnKind = 1;
-        copyFixedText(info.displayFormat, w[2][0] == '"' ? w[2].c_str() + 1 : w[2].c_str());
-        return true;
+    return true;
+}
+
+// The column named by word 1, or 0 with the reason.
+int32_t readStoreColumn(const FixtureLine& l) {
+    double a = 0;
+    if (!l.number(1, &a)) return 0;
+    const auto column = toInt32(a);
+    if (!hasStoreColumn(l.chart, column)) {
+        *l.error = "no column " + l.w[1];
+        return 0;
     }
-    if (what == "rowname") {
-        // rowname ROW "TEXT": the name of a row of the store (row names are
-        // made on first use).
-        if (!number(1, &a) || w.size() < 3) return false;
-        const auto row = toInt32(a);
-        ChartDataStore& s = chart->dataStore;
-        if (!hasStore(chart) || row < 1 || row > s.rows) {
-            *error = "row outside the store";
-            return false;
-        }
-        if (!s.rowNames) {
-            s.rowNames = static_cast<char**>(allocMem(static_cast<int32_t>(sizeof(char*)) * (s.rows + 1)));
-            if (!s.rowNames) {
-                *error = "out of memory";
-                return false;
-            }
-            for (int32_t r = 0; r <= s.rows; ++r) s.rowNames[r] = nullptr;
-        }
-        return setString(&s.rowNames[row], w[2][0] == '"' ? w[2].c_str() + 1 : w[2].c_str()) != 0;
+    return column;
+}
+
+// type COLUMN TYPE: the type of a column of a store of numbers.
+bool readColumnType(const FixtureLine& l) {
+    const int32_t column = readStoreColumn(l);
+    if (column == 0) return false;
+    double b = 0;
+    if (!l.number(2, &b)) return false;
+    if (!l.chart->dataStore.cells) {
+        *l.error = "type needs a store of numbers";
+        return false;
     }
-    if (what == "colname") {
-        // colname COLUMN "TEXT": the name of a column of the store.
-        if (!number(1, &a) || w.size() < 3) return false;
-        const auto column = toInt32(a);
-        ChartDataStore& s = chart->dataStore;
-        // Column 0 names the row names.
-        if (!hasStore(chart) || column < 0 || column > s.columns) {
-            *error = "no column " + w[1];
-            return false;
-        }
-        if (!s.columnNames) {
-            s.columnNames = static_cast<char**>(allocMem(static_cast<int32_t>(sizeof(char*)) * (s.columns + 1)));
-            if (!s.columnNames) {
-                *error = "out of memory";
-                return false;
-            }
-            for (int32_t c = 0; c <= s.columns; ++c) s.columnNames[c] = nullptr;
-        }
-        return setString(&s.columnNames[column], w[2][0] == '"' ? w[2].c_str() + 1 : w[2].c_str()) != 0;
+    l.chart->dataStore.cells[0][column] = b;
+    return true;
+}
+
+// date COLUMN FORMAT: a column of dates in that format.
+bool readDateColumn(const FixtureLine& l) {
+    const int32_t column = readStoreColumn(l);
+    if (column == 0) return false;
+    if (l.w.size() < 3) {
+        *l.error = "date COLUMN FORMAT";
+        return false;
     }
-    if (what == "resultTable") {
-        // resultTable: the chart writes its result table into an empty
-        // table, listed after the output.
-        if (!setup->resultTable) setup->resultTable = newTableDocument();
-        if (!setup->resultTable) {
-            *error = "out of memory";
-            return false;
-        }
-        chart->resultTable = setup->resultTable;
-        return true;
+    ChartColumnInfo& info = l.chart->dataStore.columnInfo[column - 1];
+    info.columnKind = 1;
+    copyFixedText(info.displayFormat, unquoted(l.w[2]));
+    return true;
+}
+
+// A store's array of n + 1 names, made empty on first use; false with the
+// reason when it cannot be.
+bool makeNames(const FixtureLine& l, char*** names, int32_t n) {
+    if (*names) return true;
+    *names = static_cast<char**>(allocMem(static_cast<int32_t>(sizeof(char*)) * (n + 1)));
+    if (!*names) {
+        *l.error = "out of memory";
+        return false;
     }
-    if (what == "row") {
-        if (!number(1, &a)) return false;
-        const auto row = toInt32(a);
-        const ChartDataStore& s = chart->dataStore;
-        if (!s.cells || row < 1 || row > s.rows || static_cast<int32_t>(w.size()) - 2 > s.columns) {
-            *error = "row outside the store";
-            return false;
-        }
-        for (size_t i = 2; i < w.size(); ++i) {
-            double v = kMissingValue;
-            if (w[i] != "-" && !number(i, &v)) return false;
-            s.cells[row][i - 1] = v;
-        }
-        return true;
+    for (int32_t i = 0; i <= n; ++i) (*names)[i] = nullptr;
+    return true;
+}
+
+// rowname ROW "TEXT": the name of a row of the store (row names are made
+// on first use).
+bool readRowName(const FixtureLine& l) {
+    double a = 0;
+    if (!l.number(1, &a) || l.w.size() < 3) return false;
+    const auto row = toInt32(a);
+    ChartDataStore& s = l.chart->dataStore;
+    if (!hasStore(l.chart) || row < 1 || row > s.rows) {
+        *l.error = "row outside the store";
+        return false;
     }
-    if (what == "line" && w.size() >= 6) {
-        auto line = std::make_unique<LineStyleEntry>();
-        double r = 0, g = 0, bl = 0, width = 0, packed = 0x0800;
-        if (!number(2, &r) || !number(3, &g) || !number(4, &bl) || !number(5, &width)) return false;
-        if (w.size() > 6 && !number(6, &packed)) return false;
-        *line = LineStyleEntry{{clampToI16(r), clampToI16(g), clampToI16(bl), 0},
-                               clampToI16(width),
-                               static_cast<uint16_t>(cutToRange(packed, 0, 65535))};
-        setup->lines[w[1]] = std::move(line);
-        return true;
+    if (!makeNames(l, &s.rowNames, s.rows)) return false;
+    return setString(&s.rowNames[row], unquoted(l.w[2])) != 0;
+}
+
+// colname COLUMN "TEXT": the name of a column of the store.
+bool readColumnName(const FixtureLine& l) {
+    double a = 0;
+    if (!l.number(1, &a) || l.w.size() < 3) return false;
+    const auto column = toInt32(a);
+    ChartDataStore& s = l.chart->dataStore;
+    // Column 0 names the row names.
+    if (!hasStore(l.chart) || column < 0 || column > s.columns) {
+        *l.error = "no column " + l.w[1];
+        return false;
     }
-    if (what == "fill" && w.size() >= 6) {
-        auto fill = std::make_unique<FillStyleEntry>();
-        double v[10] = {0, 0, 0, 0, 255, 255, 255, 0, 0, 0};
-        for (size_t i = 2; i < w.size() && i < 12; ++i)
-            if (!number(i, &v[i - 2])) return false;
-        fill->kind = static_cast<uint8_t>(cutToRange(v[0], 0, 255));
-        fill->colour = ColourRecord{clampToI16(v[1]), clampToI16(v[2]), clampToI16(v[3]), 0};
-        fill->background = ColourRecord{clampToI16(v[4]), clampToI16(v[5]), clampToI16(v[6]), 0};
-        fill->style = static_cast<uint8_t>(cutToRange(v[7], 0, 255));
-        fill->angle = clampToI16(v[8]);
-        setup->fills[w[1]] = std::move(fill);
-        return true;
+    if (!makeNames(l, &s.columnNames, s.columns)) return false;
+    return setString(&s.columnNames[column], unquoted(l.w[2])) != 0;
+}
+
+// resultTable: the chart writes its result table into an empty table,
+// listed after the output.
+bool readResultTable(const FixtureLine& l) {
+    if (!l.setup->resultTable) l.setup->resultTable = newTableDocument();
+    if (!l.setup->resultTable) {
+        *l.error = "out of memory";
+        return false;
     }
-    if (what == "text" && w.size() >= 4) {
-        auto style = std::make_unique<CharStyle>();
-        // The fixture's faces are numbered in their order of appearance, so
-        // that the dump does not depend on the fonts installed.
-        const std::string face = w[2][0] == '"' ? w[2].substr(1) : w[2];
-        auto known = std::find(setup->faces.begin(), setup->faces.end(), face);
-        if (known == setup->faces.end()) known = setup->faces.insert(setup->faces.end(), face);
-        style->font = static_cast<int16_t>(known - setup->faces.begin() + 1);
-        double v[5] = {12000, 0, 0, 0, 1};
-        for (size_t i = 3; i < w.size() && i < 8; ++i)
-            if (!number(i, &v[i - 3])) return false;
-        style->size = toInt32(v[0]);
-        style->colour = ColourRecord{clampToI16(v[1]), clampToI16(v[2]), clampToI16(v[3]), 255};
-        style->alignment = clampToI16(v[4]);
-        setup->texts[w[1]] = std::move(style);
-        return true;
+    l.chart->resultTable = l.setup->resultTable;
+    return true;
+}
+
+// row ROW VALUE...: the numbers of a row of the store, - for a missing value.
+bool readRow(const FixtureLine& l) {
+    double a = 0;
+    if (!l.number(1, &a)) return false;
+    const auto row = toInt32(a);
+    const std::vector<std::string>& w = l.w;
+    const ChartDataStore& s = l.chart->dataStore;
+    if (!s.cells || row < 1 || row > s.rows || static_cast<int32_t>(w.size()) - 2 > s.columns) {
+        *l.error = "row outside the store";
+        return false;
     }
-    if (what == "call" && w.size() >= 2) {
-        std::string result;
-        return callRoutine(setup, w[1], std::vector<std::string>(w.begin() + 2, w.end()), &result, error);
+    for (size_t i = 2; i < w.size(); ++i) {
+        double v = kMissingValue;
+        if (w[i] != "-" && !l.number(i, &v)) return false;
+        s.cells[row][i - 1] = v;
     }
-    *error = "cannot read: " + what;
+    return true;
+}
+
+// line NAME R G B WIDTH [PACKED]: a line style.
+bool readLineStyle(const FixtureLine& l) {
+    auto line = std::make_unique<LineStyleEntry>();
+    double r = 0, g = 0, bl = 0, width = 0, packed = 0x0800;
+    if (!l.number(2, &r) || !l.number(3, &g) || !l.number(4, &bl) || !l.number(5, &width)) return false;
+    if (l.w.size() > 6 && !l.number(6, &packed)) return false;
+    *line = LineStyleEntry{{clampToI16(r), clampToI16(g), clampToI16(bl), 0},
+                           clampToI16(width),
+                           static_cast<uint16_t>(cutToRange(packed, 0, 65535))};
+    l.setup->lines[l.w[1]] = std::move(line);
+    return true;
+}
+
+// fill NAME KIND R G B [R G B STYLE ANGLE]: a fill style.
+bool readFillStyle(const FixtureLine& l) {
+    auto fill = std::make_unique<FillStyleEntry>();
+    double v[10] = {0, 0, 0, 0, 255, 255, 255, 0, 0, 0};
+    for (size_t i = 2; i < l.w.size() && i < 12; ++i)
+        if (!l.number(i, &v[i - 2])) return false;
+    fill->kind = static_cast<uint8_t>(cutToRange(v[0], 0, 255));
+    fill->colour = ColourRecord{clampToI16(v[1]), clampToI16(v[2]), clampToI16(v[3]), 0};
+    fill->background = ColourRecord{clampToI16(v[4]), clampToI16(v[5]), clampToI16(v[6]), 0};
+    fill->style = static_cast<uint8_t>(cutToRange(v[7], 0, 255));
+    fill->angle = clampToI16(v[8]);
+    l.setup->fills[l.w[1]] = std::move(fill);
+    return true;
+}
+
+// text NAME "FACE" [SIZE R G B ALIGNMENT]: a text style.
+bool readTextStyle(const FixtureLine& l) {
+    RoutineSetup* setup = l.setup;
+    const std::vector<std::string>& w = l.w;
+    auto style = std::make_unique<CharStyle>();
+    // The fixture's faces are numbered in their order of appearance, so
+    // that the dump does not depend on the fonts installed.
+    const std::string face = w[2][0] == '"' ? w[2].substr(1) : w[2];
+    auto known = std::find(setup->faces.begin(), setup->faces.end(), face);
+    if (known == setup->faces.end()) known = setup->faces.insert(setup->faces.end(), face);
+    style->font = static_cast<int16_t>(known - setup->faces.begin() + 1);
+    double v[5] = {12000, 0, 0, 0, 1};
+    for (size_t i = 3; i < w.size() && i < 8; ++i)
+        if (!l.number(i, &v[i - 3])) return false;
+    style->size = toInt32(v[0]);
+    style->colour = ColourRecord{clampToI16(v[1]), clampToI16(v[2]), clampToI16(v[3]), 255};
+    style->alignment = clampToI16(v[4]);
+    setup->texts[w[1]] = std::move(style);
+    return true;
+}
+
+// call ROUTINE ARGUMENT...: a routine run while the chart is set up.
+bool readCall(const FixtureLine& l) {
+    std::string result;
+    return callRoutine(l.setup, l.w[1], std::vector<std::string>(l.w.begin() + 2, l.w.end()), &result, l.error);
+}
+
+// The lines of a fixture other than assignments, by their first word. A line
+// of fewer words than `words` is not read.
+struct FixtureDirective {
+    const char* name;
+    size_t words;
+    bool (*read)(const FixtureLine& l);
+};
+
+constexpr FixtureDirective kFixtureDirectives[] = {
+    {"dateformat", 1, readDateFormat},
+    {"corner", 1, readCorner},
+    {"store", 1, readStore},
+    {"texts", 1, readTextStore},
+    {"cell", 1, readTextCell},
+    {"groups", 1, readGroups},
+    {"type", 1, readColumnType},
+    {"date", 1, readDateColumn},
+    {"rowname", 1, readRowName},
+    {"colname", 1, readColumnName},
+    {"resultTable", 1, readResultTable},
+    {"row", 1, readRow},
+    {"line", 6, readLineStyle},
+    {"fill", 6, readFillStyle},
+    {"text", 4, readTextStyle},
+    {"call", 2, readCall},
+};
+
+bool readFixtureLine(RoutineSetup* setup, const std::vector<std::string>& w, std::string* error) {
+    const FixtureLine line{setup, setup->chart, w, error};
+    if (w.size() >= 3 && w[1] == "=") return readFieldAssignment(line);
+    for (const FixtureDirective& d : kFixtureDirectives)
+        if (w[0] == d.name && w.size() >= d.words) return d.read(line);
+    *error = "cannot read: " + w[0];
     return false;
 }
 

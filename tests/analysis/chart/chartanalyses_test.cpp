@@ -16,6 +16,7 @@
 #include "analysis/chart/charttransform.h"
 #include "analysis/chart/curvefilter.h"
 #include "analysis/chart/lombchart.h"
+#include "analysis/lombperiodogram.h"
 #include "analysis/chart/powerspectrum.h"
 #include "analysis/filterrecord.h"
 #include "chart/layout/chartnames.h"
@@ -343,6 +344,25 @@ TEST(LombChart, TooFewRowsOrOneAbscissaShowTheData) {
         EXPECT_EQ(computeLombChart(t.get(), &counts), 1);
         EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::fitNeedsTwoPoints});
         EXPECT_EQ(t->dataStore.rows, static_cast<int32_t>(y.empty() ? 1 : y.size()));
+    }
+}
+
+// A periodogram whose grid would pass the limit is refused with the message
+// that names the limit (not "out of memory"), and the chart shows its data.
+TEST(LombChart, AGridPastTheLimitNamesTheLimit) {
+    std::vector<double> y;
+    const std::vector<double> x = unevenSamples(101, &y);
+    for (double ofac : {2e5, 1e12}) {
+        SCOPED_TRACE(ofac);
+        TestChart t(x, y);
+        setLombOversampling(&t->templateCurve, ofac);
+        clearShownMessages();
+        ColumnTypeCounts counts{};
+        EXPECT_EQ(computeLombChart(t.get(), &counts), 1);
+        ASSERT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::periodogramTooLarge});
+        ASSERT_EQ(shownMessages().back().args.size(), 2u);
+        EXPECT_EQ(shownMessages().back().args[1], std::to_string(analysis::kLombMostFrequencies));
+        EXPECT_EQ(t->dataStore.rows, 101);
     }
 }
 

@@ -10,8 +10,10 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,13 +67,24 @@ struct ScreenSide {
     bool painted(int x, int y) const { return gpi::surfacePixel(surface, {x, kSize - 1 - y}) != 0xFFFFFF; }
 };
 
+// What the screen driver's stroke does beyond the plain one, each alone on
+// the cairo side (screenPolylineCostParts): the clip of the presentation
+// space (the whole surface as a rectangle), the box of the path measured
+// before the stroke, and the line settings applied before each stroke.
+enum CairoExtra { plain = 0, withClip = 1, withPathBox = 2, withLineSettings = 3 };
+
 struct CairoSide {
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSize, kSize);
     cairo_t* cr = cairo_create(image);
-    CairoSide() {
+    CairoExtra extra = plain;
+    explicit CairoSide(CairoExtra e = plain) : extra(e) {
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        if (extra == withClip) {
+            cairo_rectangle(cr, 0, 0, kSize, kSize);
+            cairo_clip(cr);
+        }
     }
     ~CairoSide() {
         cairo_destroy(cr);
@@ -88,6 +101,16 @@ struct CairoSide {
             else
                 cairo_line_to(cr, x, y);
         }
+        if (extra == withPathBox) {
+            double box[4];
+            cairo_path_extents(cr, &box[0], &box[1], &box[2], &box[3]);
+            benchmark::DoNotOptimize(box);
+        }
+        if (extra == withLineSettings) {
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+            cairo_set_dash(cr, nullptr, 0, 0);
+        }
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
@@ -103,6 +126,18 @@ struct CairoSide {
 };
 
 using Clock = std::chrono::steady_clock;
+
+// The median, smallest and largest of per-iteration ratios, and the load
+// average of the minute before.
+void putSpread(benchmark::State& state, const std::string& name, std::vector<double> ratios) {
+    if (ratios.empty()) return;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters[name + "_median"] = ratios[ratios.size() / 2];
+    state.counters[name + "_min"] = ratios.front();
+    state.counters[name + "_max"] = ratios.back();
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1) state.counters["load"] = load[0];
+}
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -128,19 +163,65 @@ void screenPolylineBesideCairo(benchmark::State& state) {
         return;
     }
     double oursMs = 0, cairoMs = 0;
+    std::vector<double> ratios;
+    bool oursFirst = true;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        ours.draw(points);
-        oursMs += millisecondsSince(start);
-        start = Clock::now();
-        cairo.draw(points);
-        cairoMs += millisecondsSince(start);
+        // The side that goes first turns from iteration to iteration.
+        double a = 0, b = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const Clock::time_point start = Clock::now();
+            if ((turn == 0) == oursFirst) {
+                ours.draw(points);
+                a = millisecondsSince(start);
+            } else {
+                cairo.draw(points);
+                b = millisecondsSince(start);
+            }
+        }
+        oursFirst = !oursFirst;
+        oursMs += a;
+        cairoMs += b;
+        ratios.push_back(b > 0 ? a / b : 0);
     }
     state.counters["qavo_ms"] = benchmark::Counter(oursMs, benchmark::Counter::kAvgIterations);
     state.counters["cairo_ms"] = benchmark::Counter(cairoMs, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = cairoMs > 0 ? oursMs / cairoMs : 0;
+    putSpread(state, "ratio", ratios);
+}
+
+// The screen driver and plain cairo beside cairo with one of the driver's
+// extra steps each, all in one alternating loop: the counters give each
+// side's median time of a drawing and its ratio to plain cairo.
+void screenPolylineCostParts(benchmark::State& state) {
+    const std::vector<Point> points = curve();
+    ScreenSide ours;
+    CairoSide sides[] = {CairoSide(plain), CairoSide(withClip), CairoSide(withPathBox), CairoSide(withLineSettings)};
+    const char* names[] = {"cairo", "clip", "path_box", "line_settings"};
+    std::vector<double> times[5], ratios[5];
+    int round = 0;
+    for (auto _ : state) {
+        // The side that goes first turns from round to round.
+        for (int turn = 0; turn < 5; ++turn) {
+            const int i = (turn + round) % 5;
+            const Clock::time_point start = Clock::now();
+            if (i == 4)
+                ours.draw(points);
+            else
+                sides[i].draw(points);
+            times[i].push_back(millisecondsSince(start));
+        }
+        for (int i = 1; i < 5; ++i) ratios[i].push_back(times[i].back() / std::max(1e-9, times[0].back()));
+        ++round;
+    }
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = i == 4 ? "qavo" : names[i];
+        std::sort(times[i].begin(), times[i].end());
+        if (!times[i].empty()) state.counters[name + "_ms"] = times[i][times[i].size() / 2];
+        if (i) putSpread(state, name, ratios[i]);
+    }
 }
 
 } // namespace
 
-BENCHMARK(screenPolylineBesideCairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(screenPolylineBesideCairo)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(screenPolylineCostParts)->Unit(benchmark::kMillisecond)->Iterations(15);

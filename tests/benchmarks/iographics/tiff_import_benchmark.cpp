@@ -6,19 +6,31 @@
 // benchmark writes both files once (tiffcp and Pillow must be installed);
 // `tiffcp -c none` on the same files gives the figures quoted beside it in
 // the README.
+//
+// readTiffForComparison reads the file named by QAVO_TIFF_FILE with the
+// reader alone, as tools/tiff-bench runs it beside Pillow: it reports the
+// median time of its reads and, with QAVO_TIFF_PIXELS set, writes the
+// picture there as red, green, blue bytes, top row first (Pillow's
+// tobytes()) for the script to compare.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "framework/base/memory.h"
 #include "framework/files/programdir.h"
+#include "framework/files/streamfile.h"
 #include "graph/model/elementlist.h"
 #include "graph/model/elements/bitmapelement.h"
 #include "graph/model/recordlist.h"
+#include "graphics/imagefile.h"
+#include "graphics/pixelimage.h"
 #include "io/graphics/graphicsimport.h"
+#include "io/graphics/tiffimport.h"
 #include "tests/benchmarks/graph/benchwindow.h"
 
 namespace {
@@ -139,6 +151,51 @@ void importBigTiff(benchmark::State& state) {
     endGraphBenchmark(frame, d, dir);
 }
 
+// The picture as red, green, blue bytes, top row first (24-bit pictures).
+bool writeRgb(const PixelImage& image, const char* path) {
+    std::ofstream out(path, std::ios::binary);
+    std::string row(static_cast<size_t>(image.width) * 3, '\0');
+    for (int32_t y = image.height - 1; y >= 0; --y) {
+        const uint8_t* from = image.data + int64_t{y} * image.bytesPerRow;
+        for (int32_t x = 0; x < image.width; ++x) {
+            row[3 * static_cast<size_t>(x)] = static_cast<char>(from[3 * x + 2]);
+            row[3 * static_cast<size_t>(x) + 1] = static_cast<char>(from[3 * x + 1]);
+            row[3 * static_cast<size_t>(x) + 2] = static_cast<char>(from[3 * x]);
+        }
+        out.write(row.data(), static_cast<std::streamsize>(row.size()));
+    }
+    return static_cast<bool>(out);
+}
+
+void readTiffForComparison(benchmark::State& state) {
+    const char* path = std::getenv("QAVO_TIFF_FILE");
+    if (!path) {
+        state.SkipWithError("QAVO_TIFF_FILE names no file");
+        return;
+    }
+    const char* pixels = std::getenv("QAVO_TIFF_PIXELS");
+    bool right = true;
+    for (auto _ : state) {
+        StreamFile stream{};
+        PixelImage* image = nullptr;
+        right = right && openStream(&stream, path, 'r') == 1;
+        right = right && readTiffFile(&stream, nullptr, &image, kMaxTiffPixelBytes) == 1 && image;
+        closeStream(&stream);
+        state.PauseTiming();
+        if (right && pixels && image->bitsPerPixel == 24) {
+            right = writeRgb(*image, pixels);
+            pixels = nullptr;
+        }
+        if (image) {
+            freeImageData(image);
+            freeMem(image);
+        }
+        state.ResumeTiming();
+    }
+    if (!right) state.SkipWithError("the picture was not read");
+}
+
 } // namespace
 
+BENCHMARK(readTiffForComparison)->Unit(benchmark::kMillisecond);
 BENCHMARK(importBigTiff)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -24,8 +24,18 @@
 
 namespace {
 
-constexpr int32_t kLines = 1000000;
 constexpr int32_t kColumns = 10;
+
+// The lines of the file: 1,000,000, or QAVO_CSV_LINES (1 to 1,000,000) for
+// the growth of the import with the file's size (tools/csvimport-bench).
+int32_t lineCount() {
+    static const int32_t lines = [] {
+        const char* given = std::getenv("QAVO_CSV_LINES");
+        const long n = given ? std::strtol(given, nullptr, 10) : 0;
+        return n >= 1 && n <= 1000000 ? static_cast<int32_t>(n) : 1000000;
+    }();
+    return lines;
+}
 
 // The text of the cell at (line, column) of the file.
 int formatValue(char* out, size_t size, int32_t line, int32_t column) {
@@ -37,11 +47,13 @@ int formatValue(char* out, size_t size, int32_t line, int32_t column) {
 const std::string& csvPath() {
     static const std::string path = [] {
         if (const char* given = std::getenv("QAVO_CSV_FILE")) return std::string(given);
-        const std::string p = (std::filesystem::temp_directory_path() / "qavo_bench_import.csv").string();
+        const std::string p =
+            (std::filesystem::temp_directory_path() / ("qavo_bench_import_" + std::to_string(lineCount()) + ".csv"))
+                .string();
         std::FILE* f = std::fopen(p.c_str(), "wb");
         if (!f) std::abort();
         char text[64];
-        for (int32_t line = 0; line < kLines; ++line)
+        for (int32_t line = 0; line < lineCount(); ++line)
             for (int32_t column = 0; column < kColumns; ++column) {
                 const int n = formatValue(text, sizeof text, line, column);
                 std::fwrite(text, 1, static_cast<size_t>(n), f);
@@ -58,10 +70,11 @@ int64_t fileBytes() { return static_cast<int64_t>(std::filesystem::file_size(csv
 bool importIsRight(const TableDocument* doc) {
     int64_t cells = 0;
     for (const CellColumn& column : doc->cells) cells += countFilledCells(column);
-    if (cells != static_cast<int64_t>(kLines) * kColumns) return false;
+    if (cells != static_cast<int64_t>(lineCount()) * kColumns) return false;
     char want[64];
-    for (int32_t line : {0, 1, 4711, 99999, 100000, kLines - 1})
+    for (int32_t line : {0, 1, 4711, 99999, 100000, lineCount() - 1})
         for (int32_t column : {0, 5, kColumns - 1}) {
+            if (line >= lineCount()) continue;
             formatValue(want, sizeof want, line, column);
             if (std::string(getCellText(doc, line, column)) != want) return false;
         }
@@ -132,8 +145,8 @@ void BM_ImportCsvForComparison(benchmark::State& state) {
         const char* out = std::getenv("QAVO_CSV_VALUES");
         if (right && out) {
             std::vector<double> values;
-            values.reserve(static_cast<size_t>(kLines) * kColumns);
-            for (int32_t line = 0; line < kLines; ++line)
+            values.reserve(static_cast<size_t>(lineCount()) * kColumns);
+            for (int32_t line = 0; line < lineCount(); ++line)
                 for (int32_t column = 0; column < kColumns; ++column) {
                     const char* text = getCellText(doc, line, column);
                     double value = std::nan("");
@@ -156,7 +169,7 @@ void BM_ImportCsvForComparison(benchmark::State& state) {
 void BM_SplitAndParseLimit(benchmark::State& state) {
     const std::string& path = csvPath();
     double want = 0.0;
-    for (int32_t line = 0; line < kLines; ++line)
+    for (int32_t line = 0; line < lineCount(); ++line)
         for (int32_t column = 0; column < kColumns; ++column) want += (line % 100000) * 1.25 + column * 0.001;
     bool right = true;
     std::vector<char> bytes;
@@ -184,7 +197,7 @@ void BM_SplitAndParseLimit(benchmark::State& state) {
             p = lineEnd + 1;
         }
         benchmark::DoNotOptimize(sum);
-        right = right && fields == static_cast<int64_t>(kLines) * kColumns && std::fabs(sum - want) < 1e-6 * want;
+        right = right && fields == static_cast<int64_t>(lineCount()) * kColumns && std::fabs(sum - want) < 1e-6 * want;
     }
     if (!right) state.SkipWithError("the parsed values are wrong");
     state.SetBytesProcessed(state.iterations() * fileBytes());

@@ -168,18 +168,27 @@ TEST_F(AxisLabelPages, ALineSwitchedOffKeepsItsOldLabel) {
 }
 
 // On a date axis the value is a date in the axis's value format, and shows
-// as that date when the notebook opens again.
+// as that date, as typed, when the notebook opens again.
 TEST_F(AxisLabelPages, AReferenceValueOnADateAxisIsADate) {
-    makeDateAxis(axis(kYAxis));
-    DateValue expected = 0;
-    ASSERT_EQ(parseDateText(axis(kYAxis)->dateTokens, "01.03.1997", expected, 0), 1);
-    EXPECT_NE(run(kYAxis, {type(kLines, rl::value, "01.03.1997"), ok()}), 0);
-    EXPECT_EQ(axis(kYAxis)->marks[0].position, expected);
-    std::string again;
-    run(kYAxis, {press(kLines, rl::line1), look([&] { again = text(kLines, rl::value); }), cancel()});
-    // The date fields of the notebook write days and months without a
-    // leading zero.
-    EXPECT_EQ(again, "1.3.1997");
+    for (const char* format : {"DD.MM.YYYY", "YYYY-MM-DD", "MM/DD/YYYY"}) {
+        SCOPED_TRACE(format);
+        fresh();
+        makeDateAxis(axis(kYAxis));
+        setTokens(axis(kYAxis)->dateTokens, format);
+        DateValue expected = 0, march = 0;
+        std::string typed;
+        DateToken german[16];
+        parseDateFormat(german, "DD.MM.YYYY");
+        ASSERT_EQ(parseDateText(german, "01.03.1997", march, 0), 1);
+        formatCalendarValue(axis(kYAxis)->dateTokens, march, typed, 1);
+        ASSERT_EQ(parseDateText(axis(kYAxis)->dateTokens, typed.c_str(), expected, 0), 1);
+        ASSERT_EQ(expected, march);
+        EXPECT_NE(run(kYAxis, {type(kLines, rl::value, typed), ok()}), 0);
+        EXPECT_EQ(axis(kYAxis)->marks[0].position, expected);
+        std::string again;
+        run(kYAxis, {press(kLines, rl::line1), look([&] { again = text(kLines, rl::value); }), cancel()});
+        EXPECT_EQ(again, typed);
+    }
 }
 
 // The second set like the first: a copy of the first set's style, its own

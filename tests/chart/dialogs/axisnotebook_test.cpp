@@ -253,6 +253,45 @@ TEST_F(AxisNotebook, TheSharedSwitchesFollowEachOtherAtOnce) {
     }
 }
 
+// Bit 0x80 of an axis turns its tick marks into the plot (the axis layout
+// reads it so); the switch of both tick pages shows it under that name,
+// checked exactly when the chart's ticks point inside, and the category
+// switch of bit 0x20 under its own.
+TEST_F(AxisNotebook, TheTickSideSwitchesShowWhereTheTicksOfTheChartPoint) {
+    const auto label = [](int16_t order, int16_t item) {
+        char text[64] = {};
+        getFormItemText(page(order), item, text, sizeof text);
+        std::string plain;
+        for (const char* c = text; *c; ++c)
+            if (*c != '~') plain += *c; // the mnemonic mark
+        return plain;
+    };
+    for (const bool inward : {false, true}) {
+        SCOPED_TRACE(inward);
+        restart();
+        plain(axis(kYAxis));
+        if (inward)
+            axis(kYAxis)->flags |= 0x80u;
+        else
+            axis(kYAxis)->flags &= ~0x80u;
+        bool major = !inward, minor = !inward;
+        std::string majorText, minorText, classText;
+        run(kYAxis, {look([&] {
+                         major = checkedItem(2, ma::drawn);
+                         minor = checkedItem(3, mn::drawn);
+                         majorText = label(2, ma::drawn);
+                         minorText = label(3, mn::drawn);
+                         classText = label(2, ma::inside);
+                     }),
+                     cancel()});
+        EXPECT_EQ(major, inward);
+        EXPECT_EQ(minor, inward);
+        EXPECT_EQ(majorText, "Ticks inside");
+        EXPECT_EQ(minorText, "Ticks inside");
+        EXPECT_EQ(classText, "Ticks between classes");
+    }
+}
+
 TEST_F(AxisNotebook, EnablingFollowsTheChartAndTheAxis) {
     // Axis 4 beside a used axis 5 on a flat chart: no mirrored ticks.
     axis(kRightAxis)->placement = 5;

@@ -144,6 +144,46 @@ TEST_F(AxisSegments, AGapMustLeaveBothSegments) {
     }
 }
 
+// A first split checks its gap and share as a split axis does: the 6 cm
+// axis with a 4.5 cm gap leaves no first segment at any share and stays
+// whole; a share that leaves a segment shorter than 0.25 cm takes 50 %.
+TEST_F(AxisSegments, AFirstSplitMustLeaveBothSegments) {
+    struct Case {
+        const char *gap, *share;
+        double first, second; // lengths after OK; 0: no split
+        StringId message;     // 0: none
+    };
+    const Case cases[] = {
+        {"4.5", "50", 0, 0, ids::analysis::segmentGapRefused},
+        {"1", "5", 2, 3, ids::analysis::segmentShareRefused},
+        {"1", "99", 2, 3, ids::analysis::segmentShareRefused},
+        {"1", "90", 4.4, 0.6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gap " << c.gap << " share " << c.share);
+        restart();
+        prepare();
+        axis(kYAxis)->length = 6;
+        clearShownMessages();
+        run(kYAxis, {press(kPage, sg::split), type(kPage, sg::gap, c.gap), type(kPage, sg::share, c.share), ok()});
+        const ChartAxis* t = axis(kYAxis);
+        if (c.first == 0) {
+            EXPECT_EQ(t->chainPrevious, -1);
+            EXPECT_DOUBLE_EQ(t->length, 6);
+            EXPECT_DOUBLE_EQ(t->maximum, 10);
+            EXPECT_EQ(countFreeExtraAxes(chart->axes), 14);
+        } else {
+            ASSERT_EQ(t->chainPrevious, 6);
+            EXPECT_NEAR(t->length, c.first, 1e-9);
+            EXPECT_NEAR(axis(6)->length, c.second, 1e-9);
+            EXPECT_LT(t->maximum, 10);
+            EXPECT_GT(t->maximum, 0);
+        }
+        EXPECT_NEAR(getChainEndOffset(chart->axes, kYAxis), 6, 1e-9);
+        EXPECT_EQ(shownMessageIds(), c.message ? std::vector<StringId>{c.message} : std::vector<StringId>{});
+    }
+}
+
 // Unchecking the split joins the segments into one axis of the combined
 // length with the far segment's maximum; the extra axis is free again.
 TEST_F(AxisSegments, UncheckingJoinsTheSegmentsBack) {

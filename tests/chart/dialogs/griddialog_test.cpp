@@ -161,7 +161,7 @@ TEST_F(GridDialog, DateCoordinatesShowDatesAndDurationsAndReadThemBack) {
             shown.push_back(trimmedItemText(f, item));
     };
     EXPECT_EQ(run({look, press(gi::ok)}), 1);
-    EXPECT_EQ(shown, (std::vector<std::string>{"1.3.2024", "31.3.2024", "01 12:00:00:00", "1.3.2024", "0"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"01.03.2024", "31.03.2024", "01 12:00:00:00", "01.03.2024", "0"}));
     EXPECT_EQ(request.settings.rowMinimum, first + kHundredthsPerDay / 4);
     EXPECT_EQ(request.settings.rowMaximum, last);
     EXPECT_EQ(request.settings.rowStep, 1.5 * kHundredthsPerDay);

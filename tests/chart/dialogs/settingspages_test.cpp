@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -256,6 +257,48 @@ TEST_F(SettingsPages, BarPageShowsHalfTheFacetsOfAStarPrismAgain) {
                   click(bi::cancel)});
 }
 
+// The values show rounded (to five digits, in the current unit, a date
+// without its time of day): OK reads back only what the user changed, so
+// that a base value of 1013.25 does not become 1013.2, noon of 1 January
+// 2000 not midnight, and 1 cm of bar width shown in inches not 1.00076 cm.
+TEST_F(SettingsPages, BarPageKeepsValuesWhoseRoundedTextWasNotChanged) {
+    constexpr int16_t kUnitInch = 2;
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        int value;     // the shape value looked at
+        double stored; // and what it holds
+    };
+    const Case cases[] = {
+        {"base value", [] {}, cf::baseValue, 1013.25},
+        {"date with a time", [&] { dateAxis(4, "DD.MM.YYYY"); }, cf::baseValue, 2451545.5},
+        {"absolute width", [&] { curve(1).options |= co::absoluteBarWidth | co::altLineStyle; }, cf::barWidthCm, 1.0},
+        {"group width", [] {}, cf::barGroupPercent, 66.66666},
+        {"factor", [] {}, cf::barFactor, 0.123456789},
+        {"inner radius", [&] { curve(1).options |= co::altLineStyle; }, cf::barStylePercent, 33.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        prepare();
+        d->unit = kUnitInch;
+        c.prepare();
+        curve(1).shapeValues[c.value] = c.stored;
+        curve(1).cornerCount = 7;
+        curve(1).sectionShape = 3; // a star: seven corners show as three
+        ASSERT_EQ(runOk(kCurve1, {click(bi::gridOverBarsH)}), 1);
+        EXPECT_EQ(curve(1).shapeValues[c.value], c.stored);
+        EXPECT_EQ(curve(1).cornerCount, 7);
+        EXPECT_NE(curve(1).options5 & cs::gridOverFillH, 0u) << "the change made is kept";
+    }
+    // A text changed is read.
+    restart();
+    prepare();
+    curve(1).shapeValues[cf::baseValue] = 1013.25;
+    ASSERT_EQ(runOk(kCurve1, {type(bi::baseValue, "1013.5")}), 1);
+    EXPECT_EQ(curve(1).shapeValues[cf::baseValue], 1013.5);
+}
+
 // An invalid date keeps the old base value after its message; the other
 // items are committed all the same.
 TEST_F(SettingsPages, BarPageKeepsTheBaseValueOfAnInvalidDate) {
@@ -265,7 +308,7 @@ TEST_F(SettingsPages, BarPageKeepsTheBaseValueOfAnInvalidDate) {
     parseDateFormat(tokens, "DD.MM.YYYY");
     ASSERT_EQ(parseDateText(tokens, "01.02.1997", start, 0), 1);
     curve(1).shapeValues[cf::baseValue] = start;
-    run(kCurve1, {look([](QplForm* f) { EXPECT_EQ(text(f, bi::baseValue), "1.2.1997"); }), click(bi::cancel)});
+    run(kCurve1, {look([](QplForm* f) { EXPECT_EQ(text(f, bi::baseValue), "01.02.1997"); }), click(bi::cancel)});
     clearShownMessages();
     ASSERT_EQ(runOk(kCurve1, {type(bi::baseValue, "31.02.1997"), type(bi::groupWidth, "50")}), 1);
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::curveRangeNoValue});
@@ -570,9 +613,9 @@ TEST_F(VariantPage, StoresNegativeLengthsAsEntered) {
     EXPECT_DOUBLE_EQ(curve(1).shapeValues[cf::barWidthCm], -2.5);
 }
 
-// Without altLineStyle the width item stays disabled, and OK writes back
-// the value it showed (five significant digits).
-TEST_F(VariantPage, DisabledWidthIsWrittenBackAsShown) {
+// Without altLineStyle the width item stays disabled; it shows the width
+// to five significant digits, and OK keeps the width stored.
+TEST_F(VariantPage, DisabledWidthKeepsItsStoredValue) {
     curve(1).options = 0;
     curve(1).shapeValues[cf::barWidthCm] = 1.234567;
     ASSERT_EQ(runOk(kCurve1, {look([](QplForm* f) {
@@ -581,7 +624,8 @@ TEST_F(VariantPage, DisabledWidthIsWrittenBackAsShown) {
                               }),
                               type(vi::offset, "0.5")}),
               1);
-    EXPECT_DOUBLE_EQ(curve(1).shapeValues[cf::barWidthCm], 1.2346);
+    EXPECT_EQ(curve(1).shapeValues[cf::barWidthCm], 1.234567);
+    EXPECT_DOUBLE_EQ(curve(1).shapeValues[cf::auxLength], 0.5);
 }
 
 TEST_F(VariantPage, AllCurvesIncludeSlotZeroOfTheFamily) {
@@ -1223,6 +1267,134 @@ TEST_F(SpecialPages, AreaPageCancelAndEscWriteNothing) {
             [&] {
                 return run(0, {click(ai::markers), click(ai::ok)});
             });
+}
+
+// --- OK without changes ----------------------------------------------------
+
+// Values that no page shows as they are stored: many digits, lengths that
+// are no round number of inches, angles of odd tenths, a base value of
+// 1013.25 (shown "1013.2" to five digits).
+void giveAwkwardValues(Chart* c) {
+    for (int n = -1; n < kChartSlotCount; ++n) {
+        ChartCurve& k = n < 0 ? c->templateCurve : c->slots[n];
+        for (int v = 0; v < 13; ++v) k.shapeValues[v] = 1.0 + v + 0.123456789;
+        k.shapeValues[cf::baseValue] = 1013.25;
+        k.shapeValues[cf::barStylePercent] = 33.3;
+        k.inset = 0.123456;
+        k.depthOffset = 0.654321;
+        k.styleValue = 137;
+    }
+    c->renderRatio = 1.23456;
+    c->renderOption = 1237;
+    // A pie's total angle in tenths; a rose's axial switch.
+    c->sectorOption = (c->templateCurve.options5 & sb::specialFamily7) ? 1 : 3593;
+    // The first level of a level axis is its lowest value.
+    for (ChartAxis& a : c->axes) {
+        a.length = 6.54321;
+        a.minimum = 0.123456789;
+        a.maximum = 9.87654321;
+        a.majorStep = 1.23456789;
+        a.values[5] = a.minimum;
+        a.marks[0].position = 2.718281828459045;
+    }
+    // The number of levels of surface and object charts is whole, and their
+    // level axes (6, or 4 of an object chart) hold the level positions of a
+    // computation.
+    if (c->templateCurve.options5 & (sb::surfaceFamily | sb::objectFamily)) {
+        for (int n = -1; n < kChartSlotCount; ++n)
+            (n < 0 ? c->templateCurve : c->slots[n]).shapeValues[cf::barFactor] = 13;
+        for (int axis : {3, 5}) {
+            auto* positions = static_cast<double*>(allocMem(6 * sizeof(double)));
+            for (int i = 0; i < 6; ++i) positions[i] = 1.1 * i;
+            ValueList& list = c->axes[axis].tickSets[0].values;
+            freeMem(list.values);
+            list = ValueList{6, positions};
+        }
+    }
+    c->tableLayout.values[0] = 0.51234;
+    c->tableLayout.values[1] = 1.01234;
+    c->tableLayout.values2[0] = 6.123456789;
+    c->tableLayout.values2[1] = 3.0001;
+}
+
+// Clicks the default button (OK) of the dialog the form belongs to: of a
+// notebook's page, the notebook's.
+Step pressDefault() {
+    return [](QplForm* f) {
+        QplForm* dialog = dialogOf(f);
+        ASSERT_GE(dialog->defaultItem, 0);
+        formsteps::click(dialog, dialog->defaultItem);
+    };
+}
+
+// Runs the dialog with OK alone; a page that OK leaves open fails the test
+// and is left with Esc, so that the walk goes on.
+template <class F>
+auto runWithOkAlone(F dialog) {
+    if (!win::classProc("qavo-test-script")) win::registerClass("qavo-test-script", scriptTickProc, 0, 0);
+    DialogScript script;
+    script.steps = {pressDefault(), [](QplForm*) {
+                        ADD_FAILURE() << "OK left the page open";
+                        win::test::queueKey(win::vk::esc);
+                    }};
+    script.ticker = win::createWindow({.className = "qavo-test-script"});
+    currentScript() = &script;
+    win::startTimer(script.ticker, 1, 2);
+    auto result = dialog();
+    win::stopTimer(script.ticker, 1);
+    win::destroyWindow(script.ticker);
+    currentScript() = nullptr;
+    return result;
+}
+
+// Every settings page of every chart kind and subtype, for the template and
+// for a curve, opened and left with OK alone, in inches: the chart keeps
+// every byte. The surface kinds open their first notebook and, with the
+// grid route, the grid page; a chart without family bits its table page.
+TEST_F(SpecialPages, OkWithoutChangesKeepsTheChartByteForByte) {
+    constexpr int16_t kUnitInch = 2;
+    constexpr int16_t kLastKind = 13;
+    setUserItemContextOps(&kItemContextOps);
+    int pages = 0;
+    auto walk = [&](const char* what) {
+        for (int16_t curveId : {int16_t{0}, kCurve1}) {
+            const ChartCurve* c = getChartCurve(chart, curveId);
+            if (!c || !offersChartSettings(frame, chart, curveId)) continue;
+            if (!(c->options5 & sb::familyMask) && !(chart->kindFlags & sb::tablePage)) continue; // kind panel
+            SCOPED_TRACE(testing::Message()
+                         << what << " kind " << chart->kind << " subtype " << chart->subtype << " curve " << curveId);
+            giveAwkwardValues(chart);
+            d->unit = kUnitInch;
+            const Bytes before = bytes();
+            clearShownMessages();
+            runWithOkAlone([&] { return editChartSettings(frame, chart, curveId); });
+            EXPECT_EQ(firstDifference(bytes(), before), -1) << "family " << std::hex << (c->options5 & sb::familyMask);
+            for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+            ++pages;
+        }
+    };
+    for (int16_t kind = 1; kind <= kLastKind; ++kind)
+        for (int16_t subtype = 0; subtype <= lastRuledSubtype(kind); ++subtype) {
+            restart();
+            chart->kind = kind;
+            chart->subtype = subtype;
+            chart->previousSubtype = -1;
+            chart->kindFlags = 0;
+            if (deriveKindFlags(chart) != 1) continue;
+            walk("");
+            if (chart->templateCurve.options5 & sb::surfaceFamily) {
+                chart->kindFlags |= sb::surfaceGridPage;
+                chart->templateCurve.options5 |= sb::surfaceGridFamily;
+                walk("grid page");
+            }
+        }
+    restart();
+    chart->kind = 5;
+    chart->kindFlags = sb::tablePage;
+    for (ChartCurve* c : {&chart->templateCurve, &chart->slots[1], &chart->slots[2]}) c->options5 &= ~sb::familyMask;
+    walk("table page");
+    setUserItemContextOps(nullptr);
+    EXPECT_GT(pages, 40);
 }
 
 // The exchange callbacks: a record filled from a chart and written back

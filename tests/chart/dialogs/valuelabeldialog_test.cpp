@@ -11,6 +11,7 @@
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartpartids.h"
 #include "framework/windows/window.h"
+#include "graph/editor/units.h"
 #include "resources/stringids.h"
 #include "tests/chart/dialogs/chartundo_fixture.h"
 #include "tests/chart/dialogs/dialogrule.h"
@@ -107,6 +108,25 @@ TEST_F(ValueLabelDialog, ItemsStoreTheirBits) {
         EXPECT_EQ(undoEntries(), 1) << c.name;
         EXPECT_EQ(frontText(), ids::grapheditor::undoCurveSettings) << c.name;
     }
+}
+
+// The distance shows to three digits in the window's unit and the angle in
+// whole degrees: OK alone keeps the label's own distance and angle; a
+// distance typed is taken.
+TEST_F(ValueLabelDialog, OkAloneKeepsTheDistanceAndTheAngle) {
+    constexpr int16_t kUnitInch = 2;
+    d->unit = kUnitInch;
+    ChartCurve& c = chart->slots[1];
+    c.options3 = vb::shown | vb::plotBottom;
+    c.labelOffset = 1337; // drawing units
+    c.labelAngle = 37;    // tenths of a degree
+    ASSERT_EQ(run(kCurve1, {click(vi::ok)}), 1);
+    EXPECT_EQ(c.labelOffset, 1337);
+    EXPECT_EQ(c.labelAngle, 37);
+    d->unit = 1; // cm
+    ASSERT_EQ(run(kCurve1, {typeText(vi::distance, "0.5"), click(vi::ok)}), 1);
+    EXPECT_EQ(c.labelOffset, cmToUnits(0.5));
+    EXPECT_EQ(c.labelAngle, 37);
 }
 
 // Each position button says where the label layout puts the label of the

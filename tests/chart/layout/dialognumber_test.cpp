@@ -47,10 +47,23 @@ TEST_F(DialogNumberTest, NumbersAndDatesGoInAndComeBack) {
     EXPECT_EQ(fieldOf(&form), "-7.2");
     EXPECT_DOUBLE_EQ(getDialogNumber(&form, kEntry, nullptr, true), -7.2);
 
-    // With both, the date the tokens show; a value below 0 is written as 0.
+    // With both, the date in the tokens' own format when it is a whole date
+    // (day, month and year, as the axis writes them); the national form is
+    // read as well. A value below 0 is written as 0.
     setDialogNumber(&form, kEntry, "%.2f", day.data(), date, true);
-    EXPECT_EQ(fieldOf(&form), "3.2.2001");
+    EXPECT_EQ(fieldOf(&form), "03.02.2001");
     EXPECT_DOUBLE_EQ(getDialogNumber(&form, kEntry, day.data(), true), date);
+    setFormItemText(&form, kEntry, "3.2.2001");
+    EXPECT_DOUBLE_EQ(getDialogNumber(&form, kEntry, day.data(), true), date);
+    const std::vector<DateToken> iso = tokensOf("YYYY-MM-DD");
+    setDialogNumber(&form, kEntry, "%.2f", iso.data(), date, true);
+    EXPECT_EQ(fieldOf(&form), "2001-02-03");
+    EXPECT_DOUBLE_EQ(getDialogNumber(&form, kEntry, iso.data(), true), date);
+    // A format without the day would lose it: the national form.
+    const std::vector<DateToken> month = tokensOf("MM.YYYY");
+    setDialogNumber(&form, kEntry, "%.2f", month.data(), date, true);
+    EXPECT_EQ(fieldOf(&form), "3.2.2001");
+    EXPECT_DOUBLE_EQ(getDialogNumber(&form, kEntry, month.data(), true), date);
     setDialogNumber(&form, kEntry, "%.2f", day.data(), -1000.0, true);
     std::string zero = fieldOf(&form);
     setDialogNumber(&form, kEntry, "%.2f", day.data(), 0.0, true);

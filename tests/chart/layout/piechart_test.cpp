@@ -226,10 +226,15 @@ TEST_F(PieChartTest, TheSubtypesReachTheirVariantThroughTheChartKinds) {
             EXPECT_LT(covered, 359);
         else
             EXPECT_NEAR(covered, 360, 0.01);
-        // The kind's defaults: labels in side columns, a hole of 2/3 of the
-        // diameter, a total angle of 360 degrees.
+        // The kind's defaults: labels in side columns, a whole pie without a
+        // hole (a joined sector reaches the centre), a total angle of 360
+        // degrees.
         EXPECT_EQ(pieLegendWord(pie.chart()) & piebits::labelsInColumns, piebits::labelsInColumns);
-        EXPECT_NEAR(pieHoleDiameter(pie.chart()), 5.0 / 3, 1e-12);
+        EXPECT_EQ(pieHoleDiameter(pie.chart()), 0.0);
+        double inner = 1e9;
+        for (const ChartPoint& p : faces[0].points)
+            inner = std::min(inner, std::hypot(double(p.x) - kPieX, double(p.z) - kPieZ));
+        if (!c.separated) EXPECT_LT(inner, 2) << "a hole in a plain pie";
         // The label columns stay within the square the pie was given.
         for (const ChartPrimitive* t : pie.primitives(primkind::text)) {
             if (t->elementId < 10022 || t->elementId > 10053) continue;
@@ -354,6 +359,40 @@ TEST_F(PieChartTest, PercentagesLeaveTheStoredValuesExactlyAsGiven) {
     ASSERT_EQ(zero.compute(), 1);
     EXPECT_EQ(zero.chart()->dataStore.cells[1][1], 1.0);
     EXPECT_EQ(zero.faces().size(), 2u);
+}
+
+// "Percent labels" of the kind's panel (the percentages of the state word)
+// write each sector's share with a percent sign into its label, in the side
+// columns and in the legend alike, without the label option of the value.
+TEST_F(PieChartTest, PercentLabelsShowEachSectorsShare) {
+    struct Case {
+        const char* name;
+        const char* legendWord;
+        const char* percentages;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"side columns", "valueBoxes[0].value1 = 0x2000", "stateFlags = 0x04", true},
+        {"legend", "valueBoxes[0].value1 = 0x0200", "stateFlags = 0x04", true},
+        {"names only without percentages", "valueBoxes[0].value1 = 0x2000", "stateFlags = 0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PieChart pie({1, 3}, {c.legendWord, c.percentages});
+        ASSERT_EQ(pie.compute(), 1);
+        const char* first = pie.chart()->slots[1].legendText;
+        const char* second = pie.chart()->slots[2].legendText;
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(std::string(first).find("r1"), std::string::npos) << first;
+        if (c.shown) {
+            EXPECT_NE(std::string(first).find("25"), std::string::npos) << first;
+            EXPECT_NE(std::string(first).find('%'), std::string::npos) << first;
+            EXPECT_NE(std::string(second).find("75"), std::string::npos) << second;
+        } else {
+            EXPECT_EQ(std::string(first).find('%'), std::string::npos) << first;
+        }
+    }
 }
 
 // The program's computation of a pie, failing on a lack of memory at each

@@ -20,6 +20,7 @@
 #include "chart/render/kindrendering.h"
 #include "chart/render/rosechart.h"
 #include "framework/base/missingvalue.h"
+#include "framework/resources/reslib.h"
 #include "graph/model/recordlist.h"
 #include "resources/stringids.h"
 #include "tests/support/allocfail.h"
@@ -150,10 +151,37 @@ TEST_F(RoseChartTest, AnglesCountInTheirSectors) {
 TEST_F(RoseChartTest, CountsAreNotCutAtSixteenBits) {
     RoseChart rose(std::vector<double>(40000, 5.0));
     ASSERT_EQ(rose.compute(), 1);
-    EXPECT_DOUBLE_EQ(rose.chart()->axes[3].maximum, 40000.5);
+    const double maximum = rose.chart()->axes[3].maximum;
+    EXPECT_GT(maximum, 40000.0);
     const std::vector<const ChartPrimitive*> arcs = rose.arcs();
     ASSERT_EQ(arcs.size(), 1u);
-    EXPECT_NEAR(RoseChart::radiusOf(arcs[0]), 50000.0 * 40000 / 40000.5, 1);
+    EXPECT_NEAR(RoseChart::radiusOf(arcs[0]), 50000.0 * 40000 / maximum, 1);
+}
+
+// The radial axis ends on a round value past the largest count, and its
+// outermost labelled ring reaches the longest sector (124 counts: not a
+// ring of 120 under it), whatever the count.
+TEST_F(RoseChartTest, TheOuterRingsReachPastTheLargestCount) {
+    for (const int largest : {2, 7, 124, 1000, 40000}) {
+        SCOPED_TRACE(largest);
+        std::vector<double> angles(static_cast<size_t>(largest), 5.0);
+        for (int k = 0; k < largest / 2; ++k) angles.push_back(100.0);
+        RoseChart rose(angles);
+        ASSERT_EQ(rose.compute(), 1);
+        const ChartAxis& radial = rose.chart()->axes[3];
+        const double step = radial.majorStep;
+        ASSERT_GT(step, 0);
+        EXPECT_GT(radial.maximum, largest);
+        EXPECT_LE(radial.maximum, largest + 2 * step);
+        EXPECT_EQ(radial.maximum, std::round(radial.maximum)) << "a round count";
+        EXPECT_GE(std::floor(radial.maximum / step + 1e-9) * step, largest)
+            << "the outermost labelled ring: " << radial.maximum << " by " << step;
+        // The longest sector stays inside the outer circle.
+        const std::vector<const ChartPrimitive*> arcs = rose.arcs();
+        ASSERT_FALSE(arcs.empty());
+        EXPECT_LT(RoseChart::radiusOf(arcs[0]), 50000);
+        EXPECT_NEAR(RoseChart::radiusOf(arcs[0]), 50000.0 * largest / radial.maximum, 1);
+    }
 }
 
 TEST_F(RoseChartTest, TheUnitFollowsTheLargestAngleAndIsKeptUntilTheKindChanges) {
@@ -205,11 +233,12 @@ TEST_F(RoseChartTest, SectorRadiiFollowTheCountsAndAZeroCountHasNoLabel) {
     // nothing is drawn of them.
     const std::vector<const ChartPrimitive*> arcs = rose.arcs();
     ASSERT_EQ(arcs.size(), 3u);
-    // The radial axis runs 0 .. 3.5 over 5 cm: 3 counts are 3 / 3.5 of it.
+    // The radial axis runs 0 .. 4 (the tick past the largest count) over
+    // 5 cm: 3 counts are 3 / 4 of it.
     const ChartAxis& radial = rose.chart()->axes[3];
-    EXPECT_DOUBLE_EQ(radial.maximum, 3.5);
-    EXPECT_NEAR(RoseChart::radiusOf(arcs[0]), 50000.0 * 3 / 3.5, 1);
-    EXPECT_NEAR(RoseChart::radiusOf(arcs[1]), 50000.0 / 3.5, 1);
+    EXPECT_DOUBLE_EQ(radial.maximum, 4.0);
+    EXPECT_NEAR(RoseChart::radiusOf(arcs[0]), 50000.0 * 3 / 4, 1);
+    EXPECT_NEAR(RoseChart::radiusOf(arcs[1]), 50000.0 / 4, 1);
     EXPECT_EQ(RoseChart::startOf(arcs[2]), 3400);
     // Labels of the three sectors with counts only.
     int labels = 0;
@@ -256,9 +285,20 @@ TEST_F(RoseChartTest, UnfitDataIsRefusedWithItsMessage) {
         EXPECT_TRUE(messageWasShown(ids::analysis::notOneAngleColumn));
     }
     {
+        // The message names the angle column and the one value it needs,
+        // its text formatted with both.
+        static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
+        ASSERT_TRUE(libraryOpen);
+        setMessageTextSource(findResString);
+        clearShownMessages();
         RoseChart rose({kMissingValue, kMissingValue});
         EXPECT_EQ(rose.compute(), 0);
-        EXPECT_TRUE(messageWasShown(ids::analysis::tooFewPoints));
+        setMessageTextSource(nullptr);
+        ASSERT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::tooFewPoints});
+        const ShownMessage& m = shownMessages().back();
+        EXPECT_EQ(m.args, (std::vector<std::string>{"1", "1"}));
+        EXPECT_EQ(m.text.find('%'), std::string::npos) << m.text;
+        EXPECT_NE(m.text.find("Column 1 "), std::string::npos) << m.text;
     }
 }
 

@@ -386,6 +386,78 @@ TEST_F(XyzChartTest, CellsBelowTheLowestLevelAreHolesAndAboveTheTopTakeTheTopCol
     EXPECT_EQ(i, 2);
 }
 
+// A filled contour map covers the whole value range: the values below the
+// lowest level get a class of their own (curve slot 0), a plane of the whole
+// plot drawn under the levels, keyed "<" and the lowest level; above the top
+// level the top level's plane goes on. Lines alone, or levels that start at
+// the smallest value, have no such class.
+TEST_F(XyzChartTest, FilledContoursGiveTheValuesBelowTheLowestLevelAClassAndAKeyEntry) {
+    struct Case {
+        const char* name;
+        int16_t subtype;
+        double low, first; // the value axis's start and the first level
+        const char* key;   // the class's key text, null when there is none
+    };
+    const Case cases[] = {
+        {"flat, filled", 11, 1, 2, "<2"},
+        {"3-D view, filled", 9, 1, 2, "<2"},
+        {"flat, lines", 12, 1, 2, nullptr},
+        {"levels from the value axis's start", 11, 2, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XyzChart f(c.subtype);
+        // Values 1..11 of a peak; levels every 2 from the first to 9.
+        Grid g(9, 9,
+               [](int32_t r, int32_t col) { return 11 - 10 * std::max(std::abs(r - 5.0), std::abs(col - 5.0)) / 4.0; });
+        f.setLevels(c.low, 11, c.first, 9, 2);
+        Chart* chart = f.chart();
+        // The level slots drawn as the kind draws them: filled or lines.
+        for (int k = 1; k <= 31; ++k) chart->slots[k].options = chart->templateCurve.options;
+        ASSERT_EQ(f.draw(g, 1, 0), 1);
+        std::vector<std::string> texts;
+        for (const ChartPrimitive* p : f.primitives(primkind::text)) texts.emplace_back(primitiveText(p));
+        const FillStyleEntry* lowest = &chart->slots[0].fill2;
+        std::vector<const ChartPrimitive*> planes;
+        for (const ChartPrimitive* p : f.primitives(primkind::polyline))
+            if (primitiveDrawFlags(p) & drawflag::filled) planes.push_back(p);
+        const auto isLowest = [&](const ChartPrimitive* p) { return p->attrData == lowest; };
+        const bool keyed = std::count(texts.begin(), texts.end(), std::string(c.key ? c.key : "<")) == 1;
+        if (!c.key) {
+            EXPECT_EQ(std::count_if(planes.begin(), planes.end(), isLowest), 0);
+            EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t[0] == '<'; }));
+            continue;
+        }
+        EXPECT_TRUE(keyed);
+        // One plane, the first, over the whole plot: its box holds every
+        // level's plane.
+        ASSERT_FALSE(planes.empty());
+        ASSERT_TRUE(isLowest(planes.front()));
+        EXPECT_EQ(std::count_if(planes.begin(), planes.end(), isLowest), 1);
+        const auto box = [](const ChartPrimitive* p) {
+            std::vector<int32_t> b = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MIN};
+            const ChartPoint* q = primitivePoints(p);
+            for (int32_t i = 0; i < p->pointCount; ++i) {
+                b[0] = std::min(b[0], q[i].x), b[1] = std::min(b[1], q[i].y), b[2] = std::min(b[2], q[i].z);
+                b[3] = std::max(b[3], q[i].x), b[4] = std::max(b[4], q[i].y), b[5] = std::max(b[5], q[i].z);
+            }
+            return b;
+        };
+        const std::vector<int32_t> whole = box(planes.front());
+        for (const ChartPrimitive* p : planes) {
+            const std::vector<int32_t> b = box(p);
+            // In the 3-D view the planes lie at their levels' heights (y).
+            for (int k : {0, c.subtype == 9 ? 2 : 1}) {
+                EXPECT_LE(whole[k], b[k]);
+                EXPECT_GE(whole[k + 3], b[k + 3]);
+            }
+        }
+        // Its colour is none of the levels'.
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_NE(std::memcmp(&lowest->colour, &chart->slots[k].fill2.colour, sizeof(ColourRecord)), 0) << k;
+    }
+}
+
 // A cell whose value equals a level belongs to that level, however the
 // level was read back from its place on the level axis.
 TEST_F(XyzChartTest, ACellOnALevelTakesThatLevel) {
@@ -791,36 +863,39 @@ TEST_F(XyzChartTest, DataPointsJustOutsideTheAxesAreKeptFurtherOutSkipped) {
     EXPECT_EQ(drawn[1].y, toDrawingCoord(f.chart(), column.originY + 1));
 }
 
-TEST_F(XyzChartTest, LackOfMemoryAtEachAllocationFailsTheChart) {
-    for (int16_t subtype : {int16_t{9}, int16_t{11}, int16_t{12}, int16_t{13}, int16_t{14}, int16_t{15}, int16_t{16}}) {
-        SCOPED_TRACE(subtype);
-        XyzChart f(subtype);
-        Grid g(4, 4, peak);
-        int32_t n = 1;
-        for (; n < 2000; ++n) {
-            // A fresh copy of the chart for each failure.
-            Chart* chart = copyWholeChart(f.chart(), nullptr);
-            ASSERT_NE(chart, nullptr);
-            beginChartOutput(chart);
-            failAllocation(n);
-            const int16_t result = drawXyzChart(chart, nullptr, g.cells(), g.n, g.b, "rows", "values", "columns", 1, 1);
-            const bool failed = allocationFailed();
-            failAllocation(0);
-            const bool error = chart->stateFlags & chartstate::error;
-            endChartOutput(chart);
-            freeChart(chart, 1);
-            if (!failed) {
-                EXPECT_EQ(result, 1);
-                break;
-            }
-            // A part that reports its own lack of memory may leave the chart
-            // drawn without it; otherwise the chart fails with its error bit.
-            EXPECT_EQ(result == 0, error) << "allocation " << n << ", result " << result;
+// One part for each subtype, so that the shards run them side by side.
+class XyzChartMemoryTest : public XyzChartTest, public ::testing::WithParamInterface<int16_t> {};
+
+TEST_P(XyzChartMemoryTest, LackOfMemoryAtEachAllocationFailsTheChart) {
+    const int16_t subtype = GetParam();
+    XyzChart f(subtype);
+    Grid g(4, 4, peak);
+    int32_t n = 1;
+    for (; n < 2000; ++n) {
+        // A fresh copy of the chart for each failure.
+        Chart* chart = copyWholeChart(f.chart(), nullptr);
+        ASSERT_NE(chart, nullptr);
+        beginChartOutput(chart);
+        failAllocation(n);
+        const int16_t result = drawXyzChart(chart, nullptr, g.cells(), g.n, g.b, "rows", "values", "columns", 1, 1);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        const bool error = chart->stateFlags & chartstate::error;
+        endChartOutput(chart);
+        freeChart(chart, 1);
+        if (!failed) {
+            EXPECT_EQ(result, 1);
+            break;
         }
-        EXPECT_GT(n, 1);
-        EXPECT_LT(n, 2000);
+        // A part that reports its own lack of memory may leave the chart
+        // drawn without it; otherwise the chart fails with its error bit.
+        EXPECT_EQ(result == 0, error) << "allocation " << n << ", result " << result;
     }
+    EXPECT_GT(n, 1);
+    EXPECT_LT(n, 2000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Subtypes, XyzChartMemoryTest, ::testing::Values(9, 11, 12, 13, 14, 15, 16));
 
 // The cell bitmap reports its own lack of memory and is not made; a bitmap
 // larger than an image may be is refused the same way.

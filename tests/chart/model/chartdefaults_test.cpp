@@ -375,6 +375,43 @@ TEST_F(ChartDefaults, InitLabelFormatAndBackground) {
     freeMem(format.suffix);
 }
 
+// The number format of the preferences gives new charts their separators:
+// the axes' labels, the value boxes and every label format made; unset, the
+// national settings' characters, an empty grouping character none.
+TEST_F(ChartDefaults, NumbersTakeTheSeparatorsOfThePreferences) {
+    char national[2][2] = {};
+    queryNationalSeparator(national::decimalSeparator, national[0]);
+    queryNationalSeparator(national::thousandsSeparator, national[1]);
+    const struct {
+        char decimal, thousands; // the preferences
+        char wantDecimal, wantThousands;
+    } cases[] = {
+        {0, 0, national[0][0], national[1][0]},
+        {',', '.', ',', '.'},
+        {',', 0, ',', 0},
+        {0, '\'', national[0][0], '\''},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "preferences '" << c.decimal << "' '" << c.thousands << "'");
+        chartPreferences.decimalSeparator = c.decimal;
+        chartPreferences.thousandsSeparator = c.thousands;
+        Chart* chart = newDefaultChart();
+        for (const NumberLabelFormat* f : {&chart->axes[0].labels, &chart->axes[3].labels2}) {
+            EXPECT_EQ(f->decimalSeparator, c.wantDecimal);
+            EXPECT_EQ(f->thousandsSeparator, c.wantThousands);
+        }
+        EXPECT_EQ(chart->valueBoxes[1].decimalSeparator, c.wantDecimal);
+        EXPECT_EQ(chart->valueBoxes[1].thousandsSeparator, c.wantThousands);
+        destroyChart(chart);
+        NumberLabelFormat format{};
+        ASSERT_EQ(initLabelFormat(&format), 1);
+        EXPECT_EQ(format.decimalSeparator, c.wantDecimal);
+        EXPECT_EQ(format.thousandsSeparator, c.wantThousands);
+        freeMem(format.prefix);
+        freeMem(format.suffix);
+    }
+}
+
 TEST(UserSymbols, CountGetAndAdd) {
     Chart* chart = newDefaultChart();
     UserSymbol* symbols[3];

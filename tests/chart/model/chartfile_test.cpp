@@ -326,8 +326,7 @@ TEST_P(ChartCutTest, EveryCutPointFailsCleanly) {
         return writeChartBytes(chart.get());
     }();
     ASSERT_FALSE(bytes.empty());
-    const size_t from = bytes.size() * static_cast<size_t>(GetParam()) / kCutParts;
-    const size_t to = bytes.size() * static_cast<size_t>(GetParam() + 1) / kCutParts;
+    const auto [from, to] = cutPointsOfPart(bytes.size(), GetParam(), kCutParts);
     for (size_t length = from; length < to; ++length) {
         clearShownMessages();
         ChartPtr chart(newDefaultChart());

@@ -268,18 +268,23 @@ TEST_F(LegacyChartTest, DamagedCountsAreRefused) {
     }
 }
 
-class LegacyCutTest : public LegacyChartTest, public ::testing::WithParamInterface<const char*> {};
+// Each fixture's cut points in two parts of about the same cost.
+constexpr int kLegacyCutParts = 2;
+
+class LegacyCutTest : public LegacyChartTest, public ::testing::WithParamInterface<std::tuple<const char*, int>> {};
 
 TEST_P(LegacyCutTest, EveryCutPointFailsCleanly) {
-    const char* name = GetParam();
-    expectEveryCutFails(legacyFixture(name), name, nullptr);
+    const auto [name, part] = GetParam();
+    expectEveryCutFails(legacyFixture(name), name, nullptr, part, kLegacyCutParts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LegacyCutTest,
-                         ::testing::Values("legacy-v26", "legacy-v28", "legacy-v30", "legacy-v32", "legacy-v33",
-                                           "legacy-v36", "legacy-v37", "legacy-kind1-sub4", "legacy-table",
-                                           "legacy-nomatrix", "legacy-longtexts"),
-                         fixtureTestName);
+                         ::testing::Combine(::testing::Values("legacy-v26", "legacy-v28", "legacy-v30", "legacy-v32",
+                                                              "legacy-v33", "legacy-v36", "legacy-v37",
+                                                              "legacy-kind1-sub4", "legacy-table", "legacy-nomatrix",
+                                                              "legacy-longtexts"),
+                                            ::testing::Range(0, kLegacyCutParts)),
+                         fixturePartTestName);
 
 TEST_F(LegacyChartTest, AFailedConversionGivesUpTheChart) {
     // Each allocation of the conversion in turn fails; the read fails with

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chartfixture.h"
@@ -32,10 +33,12 @@ inline void expectDamagedRecord(const Bytes& bytes, bool outOfMemoryFirst, const
 
 // Every start of the record `full` short of the whole is refused with a
 // damaged-file or lack-of-memory message and nothing else. The charts read
-// into are shown by `owner` while they are read.
-inline void expectEveryCutFails(const Bytes& full, const char* name, void* owner) {
+// into are shown by `owner` while they are read. The cut points may be
+// taken in parts (cutPointsOfPart) that the shards run side by side.
+inline void expectEveryCutFails(const Bytes& full, const char* name, void* owner, int part = 0, int parts = 1) {
     ASSERT_GT(full.size(), 1000u);
-    for (size_t cut = 0; cut < full.size(); ++cut) {
+    const auto [from, to] = cutPointsOfPart(full.size(), part, parts);
+    for (size_t cut = from; cut < to; ++cut) {
         clearShownMessages();
         const Bytes part(full.begin(), full.begin() + static_cast<long>(cut));
         ChartPtr chart(newDefaultChart());
@@ -55,4 +58,12 @@ inline std::string fixtureTestName(const ::testing::TestParamInfo<const char*>& 
     for (char& c : name)
         if (c == '-') c = '_';
     return name;
+}
+
+// The same for a part of the cut points of a fixture: "<name>_<part>".
+inline std::string fixturePartTestName(const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {
+    std::string name = std::get<0>(info.param);
+    for (char& c : name)
+        if (c == '-') c = '_';
+    return name + "_" + std::to_string(std::get<1>(info.param));
 }

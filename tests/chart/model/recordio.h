@@ -1,10 +1,12 @@
 // Chart records in memory for the tests: writing a chart to bytes and reading
 // bytes back through memory streams.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/model/chartfile.h"
@@ -29,6 +31,17 @@ struct MemoryStream {
     // Bytes read so far.
     long position() { return std::ftell(stream.handle); }
 };
+
+// The cut points [first, second) of part `part` of `parts` of a record of
+// `size` bytes. Reading a cut costs about its length, so the parts end at
+// size x sqrt(k / parts) and each of them costs about the same.
+inline std::pair<size_t, size_t> cutPointsOfPart(size_t size, int part, int parts) {
+    const auto boundary = [&](int k) {
+        if (k >= parts) return size;
+        return static_cast<size_t>(static_cast<double>(size) * std::sqrt(static_cast<double>(k) / parts));
+    };
+    return {boundary(part), boundary(part + 1)};
+}
 
 // The record writeChart makes of `chart`; empty when it failed.
 inline Bytes writeChartBytes(const Chart* chart) {

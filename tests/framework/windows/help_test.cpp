@@ -66,7 +66,10 @@ TEST(HelpFile, TheShippedFileHoldsThePanelsTheProgramNames) {
     help::HelpFile file;
     std::string error;
     ASSERT_TRUE(help::readHelpFile(kHelpFile, file, &error)) << error;
-    for (int32_t id : {10001, 0x53FD, 0x5401, 0x5402, 0x520A, 0x521B, 0x5BD4, 0x5BD5, 0x528A}) {
+    // The chart settings pages of bubble, star, range, rose and area charts
+    // among them.
+    for (int32_t id :
+         {10001, 0x53FD, 0x5401, 0x5402, 0x520A, 0x521B, 0x5BD4, 0x5BD5, 0x528A, 26032, 26121, 26125, 26128, 26095}) {
         const help::HelpPanel* p = help::findHelpPanel(file, id);
         ASSERT_NE(p, nullptr) << id;
         EXPECT_FALSE(p->title.empty()) << id;

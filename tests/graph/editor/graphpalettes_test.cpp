@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "framework/resources/systemvalues.h"
+#include "framework/windows/form.h"
 #include "framework/windows/formitems.h"
 #include "framework/windows/windowlist.h"
 #include "graph/editor/graphpalettes.h"
 #include "graph/editor/viewgeometry.h"
 #include "graphwindow_fixture.h"
+#include "platform/win/paint.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
 #include "tests/support/allocfail.h"
@@ -197,6 +199,34 @@ TEST_F(GraphPalettesTest, ALineSeparatesToolPaletteAndView) {
     const gpi::Colour expected = (static_cast<gpi::Colour>(dark.red) << 16) | (dark.green << 8) | dark.blue;
     for (int32_t y : {client.top - 5, (client.top + client.bottom) / 2})
         EXPECT_EQ(win::test::desktopPixel({x, y}) & 0xFFFFFF, expected) << y;
+}
+
+// The tool palette's buttons drawn while a modal dialog disabled the window
+// (uncovered under it) draw enabled again as soon as the dialog ends.
+TEST_F(GraphPalettesTest, ThePaletteButtonsDrawEnabledRightAfterAModalDialog) {
+    QplWindow* frame = openNew();
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = doc(frame);
+    const win::Bounds palette = onDesktop(d->toolPalette->frame);
+    auto pixels = [&] {
+        win::test::processPending();
+        std::vector<gpi::Colour> out;
+        for (int32_t y = palette.bottom; y < palette.top; ++y)
+            for (int32_t x = palette.left; x < palette.right; ++x) out.push_back(win::test::desktopPixel({x, y}));
+        return out;
+    };
+    const std::vector<gpi::Colour> enabled = pixels();
+    QplForm dialog{};
+    ASSERT_EQ(openForm(&dialog, "RSCHINTS", 1, nullptr, formflag::titled), 1);
+    ASSERT_EQ(showForm(&dialog), 1);
+    EXPECT_FALSE(win::isWindowEnabled(formItemWindow(d->toolPalette, 4)));
+    win::invalidateRect(d->toolPalette->frame, nullptr, true); // uncovered while disabled
+    const std::vector<gpi::Colour> disabled = pixels();
+    EXPECT_NE(disabled, enabled) << "disabled buttons look the same";
+    hideForm(&dialog);
+    closeForm(&dialog);
+    EXPECT_TRUE(win::isWindowEnabled(formItemWindow(d->toolPalette, 4)));
+    EXPECT_EQ(pixels(), enabled) << "the buttons still drawn disabled";
 }
 
 TEST_F(GraphPalettesTest, AnAllocationFailureWhileCreatingLeavesNoHalfWindowAndNoLeak) {

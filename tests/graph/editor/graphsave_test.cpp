@@ -146,7 +146,9 @@ TEST_F(GraphSaveTest, AFailedSaveLeavesTheTargetAndItsBackupAsTheyWere) {
 TEST_F(GraphSaveTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
     addRect(0, 0, 1000, 1000);
     const std::string oldBytes = save("OLD.QGF");
-    fill(20000);
+    // About 180 KB: the kills below are spread over the time of one save,
+    // which a larger file only makes longer.
+    fill(3000);
     const std::string newBytes = save("NEW.QGF");
     ASSERT_GT(newBytes.size(), 100000u);
     const std::string target = dir.file("DOC.QGF");

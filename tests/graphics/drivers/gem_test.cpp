@@ -93,16 +93,22 @@ TEST_F(GemTest, Header) {
     EXPECT_EQ(f.records[0].integers, std::vector<int16_t>{1});
 }
 
-// Mode 2: a grey of 128 fills with standard colour 1 and grey pattern 4;
-// (200, 30, 30) is red, index 2 (darkness 169: pattern 5); white is 0.
+// Mode 2: a fill is a standard colour in a pattern of density style / 8 on
+// white. A grey of 128 fills with standard colour 1 and pattern 4 (its
+// darkness); white is 0. Another colour takes the standard colour and
+// density nearest to it: (200, 30, 30) is red at 7/8, (255, 32, 32) on
+// paper; the standard colours fill solid (style 8), as a chart's curves
+// show them, not at the density of their darkness (5 for pure red, which
+// a reader shows pink).
 TEST_F(GemTest, SixteenColourMode) {
     struct Case {
         ColourRecord colour;
         int16_t index;
         int16_t style;
     };
-    for (const Case& c :
-         {Case{{128, 128, 128, 0}, 1, 4}, Case{{200, 30, 30, 0}, 2, 5}, Case{{255, 255, 255, 0}, 0, 0}}) {
+    for (const Case& c : {Case{{128, 128, 128, 0}, 1, 4}, Case{{200, 30, 30, 0}, 2, 7}, Case{{255, 255, 255, 0}, 0, 0},
+                          Case{{255, 0, 0, 0}, 2, 8}, Case{{0, 0, 255, 0}, 4, 8}, Case{{0, 255, 255, 0}, 5, 8},
+                          Case{{85, 0, 85, 0}, 15, 8}, Case{{255, 128, 128, 0}, 2, 4}}) {
         const GemFile f = write(2, [&](Vgc* v) {
             setFillAttr(v, solid(c.colour.red, c.colour.green, c.colour.blue));
             drawBox(v, CornerBox{0, 0, 100, 100});

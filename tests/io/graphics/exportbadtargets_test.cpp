@@ -69,25 +69,29 @@ TEST_F(ExportBadTargetsTest, ADirectoryWithoutWriteAccessFailsWithAMessageAndKee
     }
 }
 
-TEST_F(ExportBadTargetsTest, AFullDiskFailsWithAMessageAndKeepsTheOldTarget) {
+// One part for each format, so that no part runs every export six times.
+class ExportFullDiskTest : public ExportBadTargetsTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(ExportFullDiskTest, AFullDiskFailsWithAMessageAndKeepsTheOldTarget) {
+    const ExportCase& f = exportFormats()[GetParam()];
     int n = 0;
-    for (const ExportCase& f : exportFormats()) {
-        // The whole export's size, and a limit that cuts it in the middle.
-        // Names of one length, so that the paths the files name are of one length.
-        const fs::path whole = caseDir("w" + std::to_string(1000 + n), f, false);
-        ASSERT_EQ(f.run(d, (whole / "sample").string()), 1) << f.name;
-        const auto size = static_cast<rlim_t>(fs::file_size(f.file((whole / "sample").string())));
-        ASSERT_GT(size, 64u) << f.name;
-        for (rlim_t limit : {rlim_t(16), size / 2, size - 8}) {
-            for (bool old : {false, true}) {
-                SCOPED_TRACE(std::string(f.name) + " cut at " + std::to_string(limit) + (old ? ", old target" : ""));
-                const fs::path p = caseDir("f" + std::to_string(1000 + n++), f, old);
-                const std::string base = (p / "sample").string();
-                const int code = runInChild([&] { limitFileSize(limit); },
-                                            [&] { return failedWithMessage([&] { return f.run(d, base); }); });
-                EXPECT_EQ(code, 0);
-                expectUntouched(p, f, old);
-            }
+    // The whole export's size, and a limit that cuts it in the middle.
+    // Names of one length, so that the paths the files name are of one length.
+    const fs::path whole = caseDir("w" + std::to_string(1000 + n), f, false);
+    ASSERT_EQ(f.run(d, (whole / "sample").string()), 1) << f.name;
+    const auto size = static_cast<rlim_t>(fs::file_size(f.file((whole / "sample").string())));
+    ASSERT_GT(size, 64u) << f.name;
+    for (rlim_t limit : {rlim_t(16), size / 2, size - 8}) {
+        for (bool old : {false, true}) {
+            SCOPED_TRACE(std::string(f.name) + " cut at " + std::to_string(limit) + (old ? ", old target" : ""));
+            const fs::path p = caseDir("f" + std::to_string(1000 + n++), f, old);
+            const std::string base = (p / "sample").string();
+            const int code = runInChild([&] { limitFileSize(limit); },
+                                        [&] { return failedWithMessage([&] { return f.run(d, base); }); });
+            EXPECT_EQ(code, 0);
+            expectUntouched(p, f, old);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExportFullDiskTest, ::testing::Range(size_t{0}, exportFormats().size()));

@@ -16,6 +16,7 @@
 #include "io/graphics/gemreader.h"
 #include "io/graphics/graphicsimport.h"
 #include "io/graphics/rendertodevice.h"
+#include "io/graphics/wmfimport.h"
 
 using namespace exporttest;
 namespace fs = std::filesystem;
@@ -278,6 +279,65 @@ TEST_F(GemRoundTripTest, ImportedDrawingMatchesTheGraph) {
     EXPECT_LE(countPixelsOffNear(original, read, texts), area / 1000) << "of " << area;
 }
 
+// A chart as the graph export writes it in GEM (the format's first entry,
+// 16 colours) and imported again looks as it does exported and imported as
+// a Windows metafile: the same size, its bars in the curves' colours, at
+// most 1.5 % of the pixels apart. The curves' default colours are standard
+// colours, which the 16 colours keep whole.
+TEST_F(GemRoundTripTest, AChartComesBackAsItDoesThroughAWindowsMetafile) {
+    if (!haveConvert()) GTEST_SKIP() << "convert (ImageMagick) is not installed";
+    ASSERT_NE(addWhiteSheet(5000), nullptr);
+    const ElementLineAttr axis{{0, 0, 0, 255}, 200, linebits::pack(0, 0, 1, 1)};
+    const ElementLineAttr outline{{0, 0, 0, 255}, 100, linebits::pack(0, 0, 1, 1)};
+    ElementParams p{};
+    // The plot area's frame, the axes with their ticks and the bars of four
+    // curves, two categories each.
+    const ElementFillAttr none{};
+    p.rectangle = {-80000, -110000, 80000, 60000, &outline, &none, nullptr};
+    ASSERT_NE(createGraphObject(d, elementtype::rectangle, &p, 0, 0), nullptr);
+    for (int32_t tick = 0; tick <= 5; ++tick) {
+        const int32_t y = 60000 - tick * 34000;
+        p.line = {-83000, y, -80000, y, &axis, nullptr};
+        ASSERT_NE(createGraphObject(d, elementtype::line, &p, 0, 0), nullptr);
+    }
+    const ColourRecord curves[4] = {{255, 0, 0, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}, {0, 255, 255, 0}};
+    for (int32_t category = 0; category < 2; ++category)
+        for (int32_t curve = 0; curve < 4; ++curve) {
+            ElementFillAttr fill{};
+            fill.kind = 1;
+            fill.colour = curves[curve];
+            const int32_t left = -70000 + category * 75000 + curve * 15000;
+            const int32_t top = -100000 + (curve + 2 * category) * 9000;
+            p.rectangle = {left, top, left + 13000, 60000, &outline, &fill, nullptr};
+            ASSERT_NE(createGraphObject(d, elementtype::rectangle, &p, 0, 0), nullptr);
+        }
+    ASSERT_NE(addText(-60000, 80000, "Nimbus Sans"), nullptr);
+    deselectAll(d);
+
+    const std::string gem = exportAs(d, "GEM");
+    const std::string wmf = exportAs(d, "WMF");
+    GraphDocument* fromGem = importInto(gem, gemoption::plainGroups | gemoption::legacyChars);
+    ASSERT_NE(fromGem, nullptr);
+    QplWindow* other = openNew();
+    ASSERT_NE(other, nullptr);
+    opened.push_back(other);
+    GraphDocument* fromWmf = doc(other);
+    StreamFile stream{};
+    ASSERT_EQ(openStream(&stream, wmf.c_str(), 'r'), 1);
+    ASSERT_EQ(importWindowsMetafile(fromWmf, &stream, wmf.c_str(), importflag::noProgress), 1);
+    closeStream(&stream);
+    fixGroupsAfterLoad(fromWmf);
+
+    const RgbPicture viaGem = drawnPicture(fromGem, "via-gem.bmp", 100);
+    const RgbPicture viaWmf = drawnPicture(fromWmf, "via-wmf.bmp", 100);
+    // The Windows metafile reader stretches the drawing onto the header's
+    // box, two units of the file wider and higher (half a percent here).
+    ASSERT_NEAR(viaGem.width, viaWmf.width, viaWmf.width / 100);
+    ASSERT_NEAR(viaGem.height, viaWmf.height, viaWmf.height / 100);
+    const int64_t area = int64_t{std::min(viaGem.width, viaWmf.width)} * std::min(viaGem.height, viaWmf.height);
+    EXPECT_LE(countPixelsOff(viaGem, viaWmf), area * 15 / 1000) << "of " << area;
+}
+
 // The export's variants write font ids rather than places in their font
 // list, and two-colour fills as solid ones: their shapes, fonts, line and
 // fill colours come back.
@@ -295,12 +355,9 @@ TEST_F(GemRoundTripTest, ExportedVariantsKeepShapesAndColours) {
         // The texts in their two fonts: the font numbers are font ids, which
         // the font names written beside them give.
         EXPECT_EQ(k.fonts, (std::set<int16_t>{fontA, fontB}));
-        // Mode 2 takes the nearest of the 16 standard colours in a grey
-        // pattern of the colour's darkness (style 4), read as a tint of 127.
-        ColourRecord blue{0, 0, 255, 0};
-        tintColour(&blue, blue, 127);
-        const uint32_t patterned = static_cast<uint32_t>(blue.red << 16 | blue.green << 8 | blue.blue);
-        EXPECT_TRUE(k.fillColours.count(mode == 3 ? 0x0078DC : patterned)) << "the blue fill";
+        // Mode 2 takes the standard colour and pattern density that come
+        // nearest on white: (0, 120, 220) is blue, solid.
+        EXPECT_TRUE(k.fillColours.count(mode == 3 ? 0x0078DC : 0x0000FF)) << "the blue fill";
     }
 }
 

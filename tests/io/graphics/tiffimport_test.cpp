@@ -95,35 +95,21 @@ TEST_F(TiffReaderTest, DecodesEveryFixtureAsPillowDoes) {
         uint16_t depth;
     };
     const Case cases[] = {
-        {"rgb_none_le", 13, 7, 24},
-        {"rgb_none_be", 13, 7, 24},
-        {"rgb_lzw_le", 13, 7, 24},
-        {"rgb_lzw_be", 13, 7, 24},
-        {"rgb_lzw_r2", 13, 7, 24},
-        {"gray8_none_r3", 13, 7, 8},
-        {"gray8_lzw_be", 13, 7, 8},
-        {"gray4_lzw", 13, 7, 4},
-        {"gray4_none", 13, 7, 4},
-        {"pal8_lzw_r1", 13, 7, 8},
-        {"pal4_none_be", 13, 7, 4},
-        {"white_packbits", 13, 7, 1},
-        {"black_packbits_be", 13, 7, 1},
-        {"white_none", 13, 7, 1},
-        {"black_lzw", 13, 7, 1},
-        {"two_images", 13, 7, 8},
-        {"ccitt_seed", 13, 7, 1},
-        {"ccitt_w10", 10, 4, 1},
-        {"ccitt_long", 2600, 3, 1},
-        {"nobps", 8, 2, 1},
-        {"colormap", 8, 1, 1},
-        {"rpsabove", 4, 3, 8},
-        {"rpsabsent", 4, 3, 8},
-        {"rps4", 3, 10, 8},
-        {"rgb1", 1, 1, 24},
-        {"packbits128", 16, 2, 1},
-        {"lzwclear2", 4, 4, 8},
-        {"sbyte", 4, 2, 8},
-        {"size300", 300, 150, 1},
+        {"rgb_none_le", 13, 7, 24},   {"rgb_none_be", 13, 7, 24},
+        {"rgb_lzw_le", 13, 7, 24},    {"rgb_lzw_be", 13, 7, 24},
+        {"rgb_lzw_r2", 13, 7, 24},    {"rgb_lzw_runs", 160, 96, 24},
+        {"gray8_none_r3", 13, 7, 8},  {"gray8_lzw_be", 13, 7, 8},
+        {"gray4_lzw", 13, 7, 4},      {"gray4_none", 13, 7, 4},
+        {"pal8_lzw_r1", 13, 7, 8},    {"pal4_none_be", 13, 7, 4},
+        {"white_packbits", 13, 7, 1}, {"black_packbits_be", 13, 7, 1},
+        {"white_none", 13, 7, 1},     {"black_lzw", 13, 7, 1},
+        {"two_images", 13, 7, 8},     {"ccitt_seed", 13, 7, 1},
+        {"ccitt_w10", 10, 4, 1},      {"ccitt_long", 2600, 3, 1},
+        {"nobps", 8, 2, 1},           {"colormap", 8, 1, 1},
+        {"rpsabove", 4, 3, 8},        {"rpsabsent", 4, 3, 8},
+        {"rps4", 3, 10, 8},           {"rgb1", 1, 1, 24},
+        {"packbits128", 16, 2, 1},    {"lzwclear2", 4, 4, 8},
+        {"sbyte", 4, 2, 8},           {"size300", 300, 150, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,8 +279,7 @@ TEST_F(TiffReaderTest, RowsOfEveryDecoder) {
 
 // What damaged strips give: codes that run out keep what was decoded (the
 // rest zero), a run past its row is cut there, a table that fills without
-// Clear takes no more entries, a Clear after a Clear is one Clear, and an
-// uncompressed strip shorter than its rows leaves the rest zero.
+// Clear takes no more entries and a Clear after a Clear is one Clear.
 TEST_F(TiffReaderTest, DamagedStripsAreReadAsFarAsTheyGo) {
     ReadPicture full;
     readPicture("lzwfull.tif", &full);
@@ -319,15 +304,6 @@ TEST_F(TiffReaderTest, DamagedStripsAreReadAsFarAsTheyGo) {
     EXPECT_EQ(over.row(0)[1], 0x00);
     EXPECT_EQ(over.row(1)[0], 0x30); // white 2, black 2, white cut at 6
     EXPECT_EQ(over.row(1)[1], 0x00);
-
-    ReadPicture shortStrip;
-    readPicture("shortstrip.tif", &shortStrip);
-    ASSERT_EQ(shortStrip.result, 1);
-    ASSERT_NE(shortStrip.image, nullptr);
-    // The strip before held 9s: none of them shows through.
-    const uint8_t rows[] = {9, 9, 9, 9, 9, 9, 9, 9, 1, 2, 3, 4, 5, 0, 0, 0};
-    for (int32_t y = 0; y < 4; ++y) EXPECT_EQ(std::memcmp(shortStrip.row(y), rows + 4 * y, 4), 0) << y;
-    EXPECT_TRUE(shownMessages().empty());
 }
 
 // The importer into a document.
@@ -420,8 +396,11 @@ TEST_F(TiffImportTest, RefusedFilesAddNothing) {
         {"widerow.tif", -2, problem, "too large"},
         {"bigimage.tif", -2, problem, "too large"},
         {"nooffsets.tif", -2, problem, "no StripOffsets"},
-        {"packbitsover.tif", 0, problem, "UnpackBits: overflow"},
-        {"lzwnoclear.tif", 0, 0, nullptr}, // a strip that does not begin with Clear
+        {"packbitsover.tif", -2, problem, "UnpackBits: overflow"},
+        {"lzwnoclear.tif", -2, problem, "does not begin with a Clear code"},
+        // An uncompressed strip shorter than its rows: refused, as libtiff
+        // does, never a picture with rows the file does not hold.
+        {"shortstrip.tif", -2, problem, "Read error on strip 1; got 5 bytes, expected 8"},
         {"maketiff.py", -2, problem, "Invalid file format"},
     };
     for (const Case& c : cases) {

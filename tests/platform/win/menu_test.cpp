@@ -3,6 +3,7 @@
 // accelerator tables, the help key and the tone.
 #include "fixture.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "platform/win/frame.h"
@@ -247,6 +248,70 @@ TEST_F(MenuTest, ItemsAreInsertedDeletedAndRenamedInSubmenus) {
     win::Hwnd file = win::menuItemSubmenu(bar, 3, false);
     EXPECT_TRUE(win::deleteMenuItem(bar, 3, false));
     EXPECT_FALSE(win::isWindow(file));
+}
+
+// A search through the bar finds an item where the menus hold it after
+// items came and went in any submenu: the first of an id in the order of
+// the menus (the bar's own items, then each box with its submenus in turn).
+TEST_F(MenuTest, SearchesThroughTheBarFollowTheItemsThatComeAndGo) {
+    win::Hwnd file = win::menuItemSubmenu(bar, 3, false), edit = win::menuItemSubmenu(bar, 4, false);
+    win::Hwnd recent = win::menuItemSubmenu(bar, 12, true);
+    EXPECT_EQ(win::menuHoldingItem(bar, 21), recent);
+    EXPECT_EQ(win::menuHoldingItem(bar, 99), 0u);
+    // The same id in Edit and in Recent: Recent comes first (under File).
+    ASSERT_TRUE(win::insertMenuItem(edit, 0, {.id = 99, .text = "in Edit"}));
+    EXPECT_EQ(win::menuHoldingItem(bar, 99), edit);
+    ASSERT_TRUE(win::insertMenuItem(recent, 0, {.id = 99, .text = "in Recent"}));
+    EXPECT_EQ(win::menuHoldingItem(bar, 99), recent);
+    EXPECT_EQ(win::queryMenuItemText(bar, 99), "in Recent");
+    // An item inserted before another moves it; the search still finds it.
+    ASSERT_TRUE(win::insertMenuItem(recent, 0, {.id = 98, .text = "newest.qgf"}));
+    EXPECT_TRUE(win::setMenuItemAttr(bar, 21, true, win::mia::disabled, win::mia::disabled));
+    EXPECT_EQ(win::queryMenuItemAttr(recent, 21, false, win::mia::disabled), win::mia::disabled);
+    EXPECT_EQ(win::queryMenuItemText(bar, 21), "second.qgf");
+    EXPECT_TRUE(win::deleteMenuItem(bar, 99, true));
+    EXPECT_EQ(win::menuHoldingItem(bar, 99), edit);
+    // A box deleted with its items: they are no longer found.
+    EXPECT_TRUE(win::deleteMenuItem(bar, 3, false));
+    EXPECT_FALSE(win::isWindow(file));
+    EXPECT_FALSE(win::isMenuItem(bar, 21, true));
+    EXPECT_FALSE(win::isMenuItem(bar, 10, true));
+    EXPECT_EQ(win::menuHoldingItem(bar, 99), edit);
+    EXPECT_EQ(win::menuHoldingItem(bar, 31), edit);
+}
+
+// A program's windows bring every command of their menus up to date, each
+// found through the bar: with thousands of items that stays fast, about as
+// fast as searching the first box's first item as often.
+TEST_F(MenuTest, EveryItemOfALargeBarIsFoundQuickly) {
+    constexpr uint16_t kBoxes = 40, kItems = 100;
+    win::Hwnd big = win::createMenu(0, client);
+    ASSERT_NE(big, 0u);
+    for (uint16_t b = 0; b < kBoxes; ++b) {
+        win::Hwnd box = win::createMenu(0, client);
+        ASSERT_NE(box, 0u);
+        for (uint16_t i = 0; i < kItems; ++i)
+            ASSERT_TRUE(
+                win::insertMenuItem(box, -1, {.id = static_cast<uint16_t>(1000 + b * kItems + i), .text = "x"}));
+        ASSERT_TRUE(
+            win::insertMenuItem(big, -1, {.id = static_cast<uint16_t>(100 + b), .text = "box", .submenu = box}));
+    }
+    const auto time = [&](auto&& idOf) {
+        auto best = std::chrono::steady_clock::duration::max();
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            for (uint16_t k = 0; k < kBoxes * kItems; ++k)
+                EXPECT_TRUE(
+                    win::setMenuItemAttr(big, idOf(k), true, win::mia::disabled, k % 2 ? win::mia::disabled : 0));
+            best = std::min(best, std::chrono::steady_clock::now() - start);
+        }
+        return std::chrono::duration_cast<std::chrono::microseconds>(best).count();
+    };
+    const auto every = time([](uint16_t k) { return static_cast<uint16_t>(1000 + k); });
+    const auto first = time([](uint16_t) { return uint16_t{1000}; });
+    EXPECT_EQ(win::queryMenuItemAttr(big, 1000 + kBoxes * kItems - 1, true, win::mia::disabled), win::mia::disabled);
+    EXPECT_LT(every, 5 * first + 20000) << every << " against " << first << " microseconds";
+    win::destroyWindow(big);
 }
 
 TEST_F(MenuTest, MalformedTemplatesBuildNothing) {

@@ -379,13 +379,15 @@ TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
     screenpicture::Picture step = s.shotAfter({});
     expectLikeGolden(step, "start");
 
-    // The first click on the page acts; the hints come at the next move and
-    // go with Return.
+    // The first click on the page acts; the hints come at the next move, as
+    // a note in the bottom-right corner, and go with its OK.
     s.click(700, 600);
     s.motion(710, 600);
     s.motion(720, 600);
     step = s.shotAfter(step);
-    s.key(XK_Return);
+    XWindowAttributes at{};
+    ASSERT_NE(XGetWindowAttributes(s.d, s.w, &at), 0);
+    s.click(at.width - 223, at.height - 26);
     step = s.shotAfter(step);
 
     // A box and an oval with the palette's tools: thin black outlines.

@@ -4,18 +4,23 @@
 // that carry the button's state, the release). A line drawn with the line
 // tool and a new line chart are dragged with the pointer tool: they move by
 // the pointer's travel and their outline shows on the X server meanwhile;
-// the first click into the table acts before the hints show.
+// the first clicks into the table act with the hints on show beside them.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 
+#include "framework/windows/form.h"
+#include "framework/windows/hintnote.h"
+#include "graph/editor/graphwindow.h"
 #include "graph/editor/hittest.h"
 #include "graph/editor/toolselect.h"
 #include "graph/model/recordlist.h"
 #include "graphics/vgc.h"
+#include "platform/win/input.h"
 #include "platform/win/system.h"
+#include "platform/win/window.h"
 
 // Last: Xlib defines macros that clash with names above.
 #include "tests/shell/x11/chartscenario_x11.h"
@@ -164,27 +169,105 @@ TEST_F(NewcomerX11, ALineAndALineChartMoveWithTheMouseAndShowTheirOutline) {
     dragAndCheck(d, line, middle, {25, -20}, "line");
 }
 
-TEST_F(NewcomerX11, TheFirstClickIntoATableActsBeforeTheHintsShow) {
+TEST_F(NewcomerX11, TheFirstClicksIntoATableActWithTheHintsOnShow) {
     graphPreferences().preferenceFlags &= ~(kHintsShown | kTableHintsShown);
     writeTwoColumnTable("ZWEI.QTF");
     openThroughDialog("ZWEI.QTF");
     QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
     ASSERT_NE(table, nullptr);
     TableDocument* t = tableDocumentOf(table);
-    const Rect cell = cellRect(table, 5, 2);
-    const win::Point onCell =
-        win::test::toDesktop(table->clientHwnd, {cell.x + cell.w / 2, table->client.h - 1 - (cell.y + cell.h / 2)});
-    int line = -1, column = -1;
-    const int panels = runWithFileDialogs(
-        [&] {
-            clickAt(onCell, false);
-            line = t->selLine1;
-            column = t->selColumn1;
-            moveTo({onCell.x + 4, onCell.y});
-            x11test::pumpFor(std::chrono::milliseconds(300));
-        },
-        {[](QplForm*) { win::test::queueKey(win::vk::enter); }});
-    EXPECT_EQ(line, 5) << "the first click selected its cell";
-    EXPECT_EQ(column, 2);
-    EXPECT_EQ(panels, 1) << "the hints came after the click";
+    auto onCell = [&](int32_t line, int32_t column) {
+        const Rect cell = cellRect(table, line, column);
+        return win::test::toDesktop(table->clientHwnd,
+                                    {cell.x + cell.w / 2, table->client.h - 1 - (cell.y + cell.h / 2)});
+    };
+    // The first click selects its cell; the hints come as a note at the move.
+    clickAt(onCell(5, 2), false);
+    EXPECT_EQ(t->selLine1, 5) << "the first click selected its cell";
+    EXPECT_EQ(t->selColumn1, 2);
+    moveTo({onCell(5, 2).x + 4, onCell(5, 2).y});
+    x11test::pumpFor(std::chrono::milliseconds(300));
+    ASSERT_NE(shownHintNote(), nullptr) << "the hints show";
+    EXPECT_EQ(modalDepth(), 0);
+    // The first shift-click extends the selection, the first drag selects
+    // its block, though the note is on show.
+    clickAt(onCell(7, 3), true);
+    EXPECT_EQ(t->selLine1, 5);
+    EXPECT_EQ(t->selLine2, 7) << "the shift-click extended the selection";
+    EXPECT_EQ(t->selColumn2, 3);
+    drag(onCell(2, 1), onCell(3, 2), [] {});
+    EXPECT_EQ(t->selLine1, 2) << "the drag selected its block";
+    EXPECT_EQ(t->selLine2, 3);
+    EXPECT_EQ(t->selColumn2, 2);
+    closeHintNote();
+}
+
+// The main window made smaller (70 %) and larger again, as a window manager
+// does: a graph window keeps its place from the top-left corner, and its view
+// shows the page outline and the grey beside the page again.
+TEST_F(NewcomerX11, AfterTheMainWindowIsResizedTheViewShowsThePageAgain) {
+    QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    QplWindow* v = d->viewWindow;
+    x11test::pumpFor(std::chrono::milliseconds(800));
+    const Rect placed = frame->client;
+    // Dark outline pixels, and grey pixels right of the page.
+    auto outlineAndGrey = [&](const screenpicture::Picture& p) {
+        int64_t dark = 0, grey = 0;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) {
+                const uint32_t c = p.at(x, y);
+                dark += ((c >> 16) & 0xFF) < 0x80;
+                grey += c != 0xFFFFFF && ((c >> 16) & 0xFF) >= 0xC0 && ((c >> 16) & 0xFF) < 0xFF;
+            }
+        return std::pair<int64_t, int64_t>{dark, grey};
+    };
+    const auto before = outlineAndGrey(grabbedView(v));
+    ASSERT_GT(before.first, 200) << "no page outline to begin with";
+    ASSERT_GT(before.second, 10000);
+    XWindowAttributes at{};
+    ASSERT_NE(XGetWindowAttributes(x, qavo, &at), 0);
+    XResizeWindow(x, qavo, static_cast<unsigned>(at.width * 7 / 10), static_cast<unsigned>(at.height * 7 / 10));
+    XSync(x, False);
+    x11test::pumpFor(std::chrono::milliseconds(1500));
+    XResizeWindow(x, qavo, static_cast<unsigned>(at.width - 24), static_cast<unsigned>(at.height - 8));
+    XSync(x, False);
+    x11test::pumpFor(std::chrono::milliseconds(1500));
+    const screenpicture::Picture after = grabbedView(v);
+    screenpicture::savePicture(after, std::string(QAVO_BINARY_DIR) + "/newcomer_x11_resized.png");
+    const auto shown = outlineAndGrey(after);
+    EXPECT_GT(shown.first, before.first / 2) << "the page outline is gone";
+    EXPECT_GT(shown.second, before.second / 2) << "the grey beside the page is gone";
+    EXPECT_EQ(frame->client.x, placed.x);
+    EXPECT_EQ(frame->client.y, placed.y) << "the frame moved from the top edge";
+    XResizeWindow(x, qavo, static_cast<unsigned>(at.width), static_cast<unsigned>(at.height));
+    XSync(x, False);
+    x11test::pumpFor(std::chrono::milliseconds(800));
+    d->modified = 0;
+    destroyWindow(frame);
+}
+
+// A click on the title bar of a document window behind another activates and
+// raises it, as the Window menu does.
+TEST_F(NewcomerX11, AClickOnTheTitleBarOfAWindowBehindActivatesIt) {
+    QplWindow* first = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    QplWindow* second = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_TRUE(first && second);
+    // The first lower right, its title bar below the second's frame.
+    win::setWindowPos(first->frameHwnd, 0, 300, 100, 500, 400, win::swp::move | win::swp::size);
+    win::setWindowPos(second->frameHwnd, 0, 0, 300, 500, 400, win::swp::move | win::swp::size);
+    x11test::pumpFor(std::chrono::milliseconds(800));
+    ASSERT_EQ(win::queryActiveWindow(), second->frameHwnd);
+    const win::Hwnd title = win::windowFromId(first->frameHwnd, win::fid::titleBar);
+    ASSERT_NE(title, 0u);
+    const win::Bounds b = win::windowRect(title);
+    clickAt(win::test::toDesktop(title, {b.right - 60, b.top / 2}), false);
+    EXPECT_EQ(win::queryActiveWindow(), first->frameHwnd);
+    EXPECT_EQ(getActiveDocWindow(nullptr), first);
+    EXPECT_EQ(win::queryChildren(0).front(), first->frameHwnd) << "not raised";
+    graphDocumentOf(first)->modified = 0;
+    graphDocumentOf(second)->modified = 0;
+    destroyWindow(first);
+    destroyWindow(second);
 }

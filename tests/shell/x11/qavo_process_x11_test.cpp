@@ -287,8 +287,8 @@ TEST(QavoProcess, TheRectangleToolOfThePaletteDrawsARectangle) {
     ASSERT_NE(w, 0u) << "no graph window shown";
     // The top middle of the rectangle to come: white page before.
     const int x1 = 300, y1 = 350, x2 = 420, y2 = 430;
-    ASSERT_EQ(pixelAt(d, w, (x1 + x2) / 2, y1), 0xFFFFFFu);
-    ASSERT_EQ(pixelAt(d, w, x1, (y1 + y2) / 2), 0xFFFFFFu);
+    ASSERT_EQ(pixelAt(d, w, (x1 + x2) / 2, y1 + 2), 0xFFFFFFu);
+    ASSERT_EQ(pixelAt(d, w, x1 + 2, (y1 + y2) / 2), 0xFFFFFFu);
     auto motion = [&](int x, int y) {
         XTestFakeMotionEvent(d, -1, x, y, 0);
         XFlush(d);
@@ -299,17 +299,15 @@ TEST(QavoProcess, TheRectangleToolOfThePaletteDrawsARectangle) {
         XFlush(d);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
     };
-    // The first click on the page of a first start brings the hints panel;
-    // Return closes it.
+    // The first click on the page of a first start brings the hints at the
+    // next move, as a note beside the work: left on show, it takes none of
+    // the clicks and drags after it.
     motion(x2 + 60, y2 + 60);
     button(true);
     button(false);
+    motion(x2 + 70, y2 + 60);
+    motion(x2 + 80, y2 + 60);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    const KeyCode enter = XKeysymToKeycode(d, XK_Return);
-    XTestFakeKeyEvent(d, enter, True, 0);
-    XTestFakeKeyEvent(d, enter, False, 0);
-    XFlush(d);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     // A quick click on the palette's rectangle button: no fly-out, the tool.
     motion(kBoxButtonX, kBoxButtonY);
     button(true);
@@ -323,7 +321,9 @@ TEST(QavoProcess, TheRectangleToolOfThePaletteDrawsARectangle) {
     const auto until = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < until && !drawn) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        drawn = pixelAt(d, w, (x1 + x2) / 2, y1) != 0xFFFFFF && pixelAt(d, w, x1, (y1 + y2) / 2) != 0xFFFFFF;
+        // Inside the inverting handles of the top and left edges, beside
+        // the outline (which the handles turn white where they cross it).
+        drawn = pixelAt(d, w, (x1 + x2) / 2, y1 + 2) != 0xFFFFFF && pixelAt(d, w, x1 + 2, (y1 + y2) / 2) != 0xFFFFFF;
     }
     XCloseDisplay(d);
     EXPECT_TRUE(drawn) << "no rectangle on the page";
@@ -396,16 +396,15 @@ struct DrivenProgram {
         button(true);
         button(false);
     }
-    // The hints panel of the first click goes with Return; the rectangle tool
-    // of the palette draws a rectangle; whether it shows.
+    // After the first click (the hints show beside the work at the next
+    // move), the rectangle tool of the palette draws a rectangle; whether it
+    // shows.
     bool drawRectangle(int x1, int y1, int x2, int y2) {
-        // The first click acts; the hints show at the next move and are closed.
         click(x2 + 60, y2 + 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         motion(x2 + 70, y2 + 60);
         motion(x2 + 80, y2 + 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        key(XK_Return);
         click(kBoxButtonX, kBoxButtonY);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         motion(x1, y1);

@@ -10,6 +10,7 @@
 #include "framework/windows/canvas.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/dragdrop.h"
+#include "framework/windows/hintnote.h"
 #include "framework/windows/pointers.h"
 #include "resources/stringids.h"
 #include "table/columnroles.h"
@@ -491,46 +492,38 @@ TEST_F(TableInputTest, TheCloseRequestFinishesTheEditBeforeTheSaveQuestion) {
 
 // ---- The hints of the first click ----
 
-// Clicks at the point, then moves the pointer a little, while a script
-// closes every panel that opens; the panels seen, by their help panel, and
-// the selection's first corner right after the click.
-std::vector<int32_t> clickAndClosePanels(win::Point point, Sel* afterClick = nullptr,
-                                         const std::function<Sel()>& selection = nullptr) {
-    std::vector<int32_t> seen;
-    static bool registered = false;
-    if (!registered) registered = win::registerClass("qavo-test-script", scriptTickProc, 0, 0);
-    DialogScript script;
-    for (int i = 0; i < 3; ++i)
-        script.steps.push_back([&seen](QplForm* form) {
-            seen.push_back(form->helpId);
-            win::sendMessage(formItemWindow(form, 7), win::bm::click, 0, 0);
-        });
-    script.ticker = win::createWindow({.className = "qavo-test-script"});
-    currentScript() = &script;
-    win::startTimer(script.ticker, 1, 2);
-    win::test::click(point);
-    win::test::processPending();
-    if (afterClick && selection) *afterClick = selection();
-    win::test::movePointer({point.x + 2, point.y});
-    win::test::processPending();
-    win::stopTimer(script.ticker, 1);
-    win::destroyWindow(script.ticker);
-    currentScript() = nullptr;
-    return seen;
-}
-
-TEST_F(TableInputTest, TheFirstClickActsAndTheHintsComeOnceItIsDone) {
+TEST_F(TableInputTest, TheFirstClickActsAndTheHintsShowBesideTheWorkTakingNoInput) {
     graphPreferences().preferenceFlags &= ~kTableHintsShown;
     selectOne(1, 1);
-    Sel afterClick{};
-    EXPECT_EQ(clickAndClosePanels(cellPoint(4, 3), &afterClick, [&] { return selection(); }),
-              std::vector<int32_t>{10002});
-    EXPECT_EQ(afterClick, (Sel{4, 3, 4, 3})) << "the click selected its cell before the hints";
-    EXPECT_EQ(selection(), (Sel{4, 3, 4, 3}));
+    // The first click selects its cell; the note comes at the next move.
+    win::test::click(cellPoint(4, 3));
+    win::test::processPending();
+    EXPECT_EQ(selection(), (Sel{4, 3, 4, 3})) << "the click selected its cell before the hints";
+    win::test::movePointer({cellPoint(4, 3).x + 2, cellPoint(4, 3).y});
+    win::test::processPending();
+    QplForm* note = shownHintNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->helpId, 10002);
+    EXPECT_EQ(modalDepth(), 0) << "the note is no modal dialog";
     EXPECT_TRUE(graphPreferences().preferenceFlags & kTableHintsShown);
-    EXPECT_TRUE(clickAndClosePanels(cellPoint(5, 2)).empty()) << "once";
+    // With the note on show, the first shift-click extends the selection and
+    // a drag selects its block.
+    win::test::click(cellPoint(6, 4), 1, win::kc::shift);
+    win::test::processPending();
+    EXPECT_EQ(selection(), (Sel{4, 3, 6, 4})) << "the shift-click extended the selection";
+    win::test::drag(cellPoint(2, 1), cellPoint(3, 2));
+    win::test::processPending();
+    EXPECT_EQ(selection(), (Sel{2, 1, 3, 2})) << "the drag selected its block";
+    // OK puts it away; once.
+    win::sendMessage(formItemWindow(note, 7), win::bm::click, 0, 0);
+    win::test::processPending();
+    EXPECT_EQ(shownHintNote(), nullptr);
+    win::test::click(cellPoint(5, 2));
+    win::test::movePointer({cellPoint(5, 2).x + 2, cellPoint(5, 2).y});
+    win::test::processPending();
+    EXPECT_EQ(shownHintNote(), nullptr) << "once";
     EXPECT_EQ(selection(), (Sel{5, 2, 5, 2}));
-    freeModalStack();
+    closeHintNote();
 }
 
 // ---- Dropping files ----

@@ -13,9 +13,11 @@
 #include "chart/layout/prepass.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartdefaults.h"
+#include "chart/model/chartrecalc.h"
 #include "chart/model/stylesets.h"
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
+#include "framework/resources/reslib.h"
 #include "tests/chart/model/chartfixture.h"
 #include "tests/support/allocfail.h"
 #include "tools/dump/chartdump.h"
@@ -84,152 +86,46 @@ TEST(PrepareChart, ChartWithoutColumnsIsLeftAlone) {
     EXPECT_EQ(dump(chart.chart), before);
 }
 
-// The kinds and subtypes of the chart set-up with the bits they give:
-// kind, subtype, kind bits, state bits, template options, options5 bits.
-struct KindRow {
-    int16_t kind;
-    int16_t subtype;
-    uint32_t kindFlags;
-    uint32_t state;
-    uint32_t options;
-    uint32_t options5;
-};
-
-const KindRow kKindRows[] = {
-    {1, 0, 0x8000, 0, 0, 0x200},
-    {1, 1, 0x8000, 0, 0x108D01, 0x200},
-    {1, 2, 0x8000, 0, 0x100601, 0x200},
-    {1, 3, 0x8000, 0, 0x100209, 0x200},
-    {1, 4, 0x8000, 0, 0x100D01, 0x200},
-    {1, 6, 0x8000, 0, 0x8D01, 0x200},
-    {1, 7, 0x8000, 0, 0x100221, 0x200},
-    {1, 8, 0x8000, 0, 0x208500, 0x200},
-    {1, 9, 0x8000, 0, 0x200600, 0x200},
-    {1, 10, 0x8000, 0, 0x108111, 0x200},
-    {1, 18, 0x8000, 0, 0x200402, 0x200},
-    {1, 19, 0x8000, 0, 0x200602, 0x200},
-    {1, 28, 0x8000, 0, 0x200008, 0x200},
-    {1, 29, 0x8000, 0, 0x200208, 0x200},
-    {1, 38, 0x8000, 0, 0x20000A, 0x200},
-    {1, 39, 0x8000, 0, 0x20020A, 0x200},
-    {2, 0, 0x10000, 0, 0, 0x100},
-    {2, 1, 0x10000, 0x10000, 0x584, 0x100},
-    {2, 2, 0x10000, 0x410000, 0x584, 0x100},
-    {2, 3, 0x10000, 0x10000, 0x30C, 0x100},
-    {2, 5, 0x10001, 0x10000, 0x1184, 0x100},
-    {2, 6, 0x10001, 0x410000, 0x1184, 0x100},
-    {2, 7, 0x10001, 0x10000, 0x130C, 0x100},
-    {2, 8, 0x10001, 0x10000, 0x1104, 0x100},
-    {2, 9, 0x10000, 0x10000, 0x114, 0x100},
-    {2, 10, 0x10001, 0x10000, 0x1114, 0x100},
-    {2, 11, 0x10000, 0, 0x124, 0x100},
-    {2, 12, 0x10001, 0x10000, 0x1124, 0x100},
-    {2, 13, 0x10000, 0, 0x144, 0x100},
-    {2, 14, 0x10000, 0, 0x34C, 0x100},
-    {2, 15, 0x10001, 0, 0x1144, 0x100},
-    {2, 16, 0x10001, 0, 0x134C, 0x100},
-    {3, 0, 0x2, 0, 0, 0x2000},
-    {3, 3, 0x3, 0, 0x1000, 0x2000},
-    {4, 0, 0, 0, 0, 0},
-    {4, 1, 0x5, 0, 0x1000, 0},
-    {4, 5, 0x1001, 0, 0x8100, 0x10000},
-    {4, 6, 0x1001, 0, 0xC100, 0x10000},
-    {4, 7, 0x1001, 0, 0x8500, 0x10000},
-    {4, 8, 0x1001, 0, 0xC500, 0x10000},
-    {4, 9, 0x9, 0, 0x200, 0x20000},
-    {4, 10, 0x9, 0, 0x100000, 0x20000},
-    {4, 11, 0x8, 0, 0x200, 0x20000},
-    {4, 12, 0x8, 0, 0x100000, 0x20000},
-    {4, 13, 0x200008, 0, 0x200, 0x420000},
-    {4, 14, 0x200008, 0, 0x8200, 0x420000},
-    {4, 15, 0xA00008, 0, 0x200, 0x20000},
-    {4, 16, 0x600008, 0, 0x200, 0x20000},
-    {5, 0, 0x200, 0, 0, 0},
-    {6, 0, 0, 0, 0, 0},
-    {6, 1, 0x80, 0, 0x108100, 0x800},
-    {6, 2, 0x80, 0, 0x100200, 0x800},
-    {6, 3, 0x100, 0, 0x100100, 0x801000},
-    {6, 4, 0x10000, 0x10000, 0x400004, 0x100},
-    {6, 5, 0x10000, 0x10000, 0x1000004, 0x100},
-    {6, 6, 0x10000, 0x10000, 0x2000004, 0x100},
-    {6, 7, 0x10, 0, 0x2000, 0x8000},
-    {6, 8, 0x10, 0, 0x8000, 0x8000},
-    {6, 9, 0x20, 0, 0x100, 0},
-    {6, 10, 0x40, 0x10000, 0x200, 0x4000},
-    {6, 11, 0x10000, 0x10000, 0x800004, 0x100},
-    {6, 13, 0x40400, 0, 0x100001, 0x200},
-    {6, 14, 0x108000, 0, 0x100001, 0x200},
-    {6, 15, 0x88000, 0, 0x100001, 0x200},
-    {6, 16, 0x2008000, 0, 0x100001, 0x200},
-    {7, 0, 0x400, 0, 0, 0x200},
-    {7, 1, 0x400, 0, 0x108D01, 0x200},
-    {7, 2, 0x400, 0, 0x108C01, 0x200},
-    {7, 3, 0x400, 0, 0x100601, 0x200},
-    {7, 4, 0x400, 0, 0x208500, 0x200},
-    {7, 5, 0x400, 0, 0x200600, 0x200},
-    {7, 14, 0x400, 0, 0x200402, 0x200},
-    {7, 15, 0x400, 0, 0x200602, 0x200},
-    {8, 0, 0x8001, 0, 0, 0x200},
-    {8, 1, 0x8001, 0, 0x108D01, 0x200},
-    {8, 2, 0x8001, 0, 0x100601, 0x200},
-    {8, 8, 0x8001, 0, 0x208500, 0x200},
-    {8, 9, 0x8001, 0, 0x200600, 0x200},
-    {8, 18, 0x8001, 0, 0x200402, 0x200},
-    {8, 19, 0x8001, 0, 0x200602, 0x200},
-    {10, 0, 0x800, 0, 0, 0x200},
-    {10, 1, 0x800, 0, 0x108501, 0x200},
-    {10, 2, 0x800, 0, 0x2401, 0x200},
-    {10, 11, 0x800, 0, 0x100201, 0x200},
-    {10, 13, 0x800, 0, 0x100701, 0x200},
-    {11, 0, 0x8000, 0, 0, 0},
-    {11, 1, 0xA000, 0, 0, 0},
-    {11, 2, 0xC000, 0, 0, 0},
-    {11, 3, 0xA001, 0, 0x1000, 0},
-    {11, 4, 0xC001, 0, 0x1000, 0},
-    {12, 0, 0x8001, 0, 0, 0x400},
-    {12, 1, 0x8001, 0, 0x101209, 0x400},
-    {12, 2, 0x8001, 0, 0x101001, 0x400},
-    {12, 3, 0x8001, 0, 0x101201, 0x400},
-    {13, 0, 0x1000000, 0, 0, 0x8000000},
-    {13, 1, 0x1000000, 0, 0x100000, 0x8000000},
-    {13, 2, 0x1000000, 0, 0x108000, 0x8000000},
-    {13, 3, 0x1000000, 0, 0x200, 0x8000000},
-    {13, 5, 0x1000000, 0, 0x200000, 0x8000000},
-    {13, 6, 0x1000000, 0, 0x2, 0x8000000},
-};
-
-void setUpKind(Chart* chart, const KindRow& row) {
-    chart->kind = row.kind;
-    chart->subtype = row.subtype;
-    chart->kindFlags = row.kindFlags;
-    chart->stateFlags |= row.state;
-    chart->templateCurve.options = row.options;
-    chart->templateCurve.options5 = (chart->templateCurve.options5 & ~0x0803FF00u) | row.options5;
-    for (ChartCurve& slot : chart->slots) {
-        slot.options = row.options;
-        slot.options5 = chart->templateCurve.options5;
-    }
+// A chart set up as the kind dialog leaves it: the kind and subtype, their
+// flags and option words derived by the kind rules, the two axes that show
+// data placed.
+void setUpKind(Chart* chart, int16_t kind, int16_t subtype) {
+    chart->kind = kind;
+    chart->subtype = subtype;
+    chart->kindFlags = 0;
+    chart->previousKindFlags = ~0u; // derived whatever the previous computation was
+    ASSERT_EQ(deriveKindFlags(chart), 1);
     chart->axes[axisBottomX - 1].placement = axisBottomX;
     chart->axes[axisLeftY - 1].placement = axisLeftY;
 }
 
+// The automatic chart names that the kind rules give come from QAVO.LIB.
+void openKindNames() {
+    static const int16_t libraryOpen = openResLib(QAVO_BINARY_DIR "/shell/QAVO.LIB");
+    ASSERT_EQ(libraryOpen, 1);
+}
+
+// Every kind with rules, every subtype they list and one they do not (0).
 TEST(PrepareChart, SecondPassAfterTheCopiesWereKeptChangesNothing) {
-    for (const KindRow& row : kKindRows) {
-        SCOPED_TRACE(testing::Message() << "kind " << row.kind << " subtype " << row.subtype);
-        ChartHolder chart(newDefaultChart());
-        addStore(chart.chart);
-        setUpKind(chart.chart, row);
-        int16_t rescaleX = 0, rescaleY = 0;
-        ASSERT_EQ(prepareChart(chart.chart, &rescaleX, &rescaleY), 1);
-        // The computation places the axes that show data again.
-        chart->axes[axisBottomX - 1].placement = axisBottomX;
-        chart->axes[axisLeftY - 1].placement = axisLeftY;
-        keepPreviousCopies(chart.chart);
-        const std::string first = dump(chart.chart);
-        ASSERT_EQ(prepareChart(chart.chart, &rescaleX, &rescaleY), 1);
-        EXPECT_EQ(changedLines(first, dump(chart.chart)), "");
-        EXPECT_EQ(rescaleX, 0);
-        EXPECT_EQ(rescaleY, 0);
+    openKindNames();
+    for (int16_t kind = 1; kind <= 13; ++kind) {
+        for (int16_t subtype = 0; subtype <= lastRuledSubtype(kind); ++subtype) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " subtype " << subtype);
+            ChartHolder chart(newDefaultChart());
+            addStore(chart.chart);
+            setUpKind(chart.chart, kind, subtype);
+            int16_t rescaleX = 0, rescaleY = 0;
+            ASSERT_EQ(prepareChart(chart.chart, &rescaleX, &rescaleY), 1);
+            // The computation places the axes that show data again.
+            chart->axes[axisBottomX - 1].placement = axisBottomX;
+            chart->axes[axisLeftY - 1].placement = axisLeftY;
+            keepPreviousCopies(chart.chart);
+            const std::string first = dump(chart.chart);
+            ASSERT_EQ(prepareChart(chart.chart, &rescaleX, &rescaleY), 1);
+            EXPECT_EQ(changedLines(first, dump(chart.chart)), "");
+            EXPECT_EQ(rescaleX, 0);
+            EXPECT_EQ(rescaleY, 0);
+        }
     }
 }
 
