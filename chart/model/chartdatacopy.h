@@ -63,9 +63,10 @@ int16_t applyNewChartStyle(Chart* chart);
 // exactly 4 used columns: X, Y, Z, Z), a first column that rises the X
 // column. For the chart of a kind, every used selected column without a
 // role gets one in the order of the selection, the roles the user gave are
-// kept: three new columns of points in space (3-D scatter, gridded
-// contours, bubbles) become X, Y and Z, of a ternary chart X, Y and Y on
-// the right axis; otherwise Y, and the first of new columns only that rises
+// kept: of three columns of points in space (3-D scatter, gridded
+// contours, bubbles) the new ones take those of X, Y and Z that none has,
+// in that order, of a ternary chart those of X, Y and Y on the right axis;
+// otherwise Y, and the first of new columns only that rises
 // X when the kind draws over X and no selected column is X yet. A single
 // selected cell stands for the whole table, which is selected afterwards.
 void ensureColumnRoles(QplWindow* table, int16_t cycle, const Chart* chart = nullptr);

@@ -499,6 +499,59 @@ TEST_F(ChartCreation, ColumnsWithoutARoleTakeTheRolesTheKindNeeds) {
     }
 }
 
+// A first chart of columns 1 and 2 gives them their roles; a second chart
+// of more columns takes the new ones as well and draws them: a box a column,
+// the ranges of four columns, the triangle of three. The columns' roles are
+// those the first chart gave, not set by hand.
+TEST_F(ChartCreation, ASecondChartOfMoreColumnsDrawsTheNewOnes) {
+    for (int line = 1; line <= 6; ++line)
+        for (int column = 3; column <= 4; ++column)
+            setCellText(doc, line, column, std::to_string(10 + (line * column) % 7).c_str(), 0);
+    struct Case {
+        const char* name;
+        int16_t command, subtype;
+        int32_t lastColumn;
+        int16_t parts; // the curve parts drawn, from part 22 on
+        int16_t chartKind;
+    };
+    const Case cases[] = {
+        {"box plot of columns 1 to 3", 149, 4, 3, 3, 6},
+        {"high-low of columns 1 to 4", 145, 1, 4, 1, 11},
+        {"ternary of columns 1 to 3", 149, 9, 3, 1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int column = 1; column <= 4; ++column) setColumnRole(doc, column, 0, 0);
+        gPanel = PanelScript{};
+        selectCells(table, 1, 1, 6, 2, 0, 0);
+        win::test::processPending();
+        tableWindowCommand(table, kLineChartCommand, 0);
+        win::test::processPending();
+        ASSERT_NE(onlyChart(lastGraphWindow()), nullptr) << "the first chart";
+        EXPECT_EQ(roles::roleOf(doc, 3), 0) << "column 3 was not in the first chart";
+
+        gPanel.subtype = c.subtype;
+        selectCells(table, 1, 1, 6, c.lastColumn, 0, 0);
+        win::test::processPending();
+        clearShownMessages();
+        const int32_t windows = countGraphWindows();
+        tableWindowCommand(table, c.command, 0);
+        win::test::processPending();
+        for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+        ASSERT_EQ(countGraphWindows(), windows + 1);
+        QplWindow* frame = lastGraphWindow();
+        Chart* chart = onlyChart(frame);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->kind, c.chartKind);
+        EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+        GraphDocument* d = graphDocumentOf(frame);
+        int16_t drawn = 0;
+        for (int16_t id = 22; id < 22 + 8; ++id)
+            if (findChartPartElement(d, chart, id)) ++drawn;
+        EXPECT_EQ(drawn, c.parts) << "curve parts drawn";
+    }
+}
+
 // The statistics double: what it was given, and its answer.
 struct StatisticsSeen {
     int calls = 0;
