@@ -21,7 +21,6 @@
 #include "graph/editor/chartpartmenu.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/hittest.h"
-#include "graph/editor/toolselect.h"
 #include "graph/model/elements/attributeset.h"
 #include "graph/model/elements/chartpartclassops.h"
 #include "graph/model/elements/chartpartelement.h"
@@ -87,13 +86,13 @@ void movePart(GraphDocument* d, int32_t key, int16_t partId, int32_t dx, int32_t
 
 void updateChart(GraphDocument* d, int32_t key) {
     Chart* chart = chartByKey(d, key);
-    if (chart && immediateRecalculation) updateCharts(d->frameWindow, chart, nullptr, nullptr, 1);
+    if (chart) updateCharts(d->frameWindow, chart, nullptr, nullptr, 1);
 }
 
 // The list travels with the message; the view frees it.
 int16_t postUpdate(GraphDocument* d, int32_t key) {
     Chart* chart = chartByKey(d, key);
-    if (!chart || !immediateRecalculation || !d->viewWindow) return 1;
+    if (!chart || !d->viewWindow) return 1;
     auto* list = static_cast<DynArray*>(allocMem(sizeof(DynArray)));
     if (!list) return 0;
     initArray(list, sizeof(Chart*));

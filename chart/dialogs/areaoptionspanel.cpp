@@ -16,8 +16,7 @@ constexpr KindPanelFrame kFrame{.resource = "RSCFLAEC",
                                 .cancel = 24,
                                 .focus = 0};
 // The subtypes as shown: stored subtypes above 8 are shown 4 lower.
-constexpr RadioChoice kShown[] = {{3, 1}, {4, 2},  {5, 3},  {6, 4},   {7, 5},   {8, 6},
-                                  {9, 7}, {10, 8}, {19, 9}, {18, 10}, {17, 11}, {11, 12}};
+constexpr auto kShown = kindRadios<kindlist::areaPanel>();
 constexpr int16_t kGridOff = 20, kViewSwitch = 27, kSmooth = 28, kSwitchC = 29, kSwitchD = 30, kSwitchA = 31;
 constexpr int16_t kSwitchB = 32, kRecompute = 33, kAxisSwitch = 34, kOptionE = 35, kOptionF = 36, kLowLabel = 37;
 // Checking one of these unchecks the others.

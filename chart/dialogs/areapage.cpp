@@ -92,7 +92,7 @@ int16_t editAreaSettings(QplWindow* window, Chart* chart, int16_t curveId) {
     if (!curve) return 0;
     const int16_t index = mapCurveIdToIndex(curveId);
     QplForm form{};
-    if (!openSettingsPage(&form, kTemplate, areaPageItemChanged, kHelpPanel, ids::analysis::kindSurface, chart, curve,
+    if (!openSettingsPage(&form, kTemplate, areaPageItemChanged, kHelpPanel, ids::analysis::kindScatter3D, chart, curve,
                           curve->yColumn, index))
         return 0;
     AreaPage page{chart->subtype, 0};

@@ -17,6 +17,7 @@
 #include "chart/layout/chartnames.h"
 #include "chart/layout/dateunits.h"
 #include "chart/layout/dialognumber.h"
+#include "chart/model/axiscompare.h"
 #include "chart/model/axisscaling.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartpartids.h"
@@ -321,6 +322,14 @@ int16_t commitNotebook(AxisNotebook* n) {
     }
     storeMemory(n);
     endNotebook(n);
+    // An OK that changed nothing a graph file keeps records nothing and
+    // recomputes nothing.
+    bool changed = false;
+    for (int32_t i = 0; i < kChartAxisCount && !changed; ++i) changed = !sameStoredAxis(&set->axes[i], &chart->axes[i]);
+    if (!changed) {
+        freeAxisSet(set, 1);
+        return 0;
+    }
     return commitAxisSetChange(n->window, chart, set, bytes, undo, ids::grapheditor::undoAxisProperties);
 }
 

@@ -18,9 +18,9 @@ struct QplWindow;
 struct AxisNotebook;
 
 // Runs the notebook on the axis of the part id (an axis, its title, tick
-// labels or reference lines). 0 when nothing changed (Cancel, an id that is
-// no axis, a form that failed to open, a failed write-back), else the
-// answer of the undo step.
+// labels or reference lines). 0 when nothing changed (Cancel, an OK that
+// changed nothing, an id that is no axis, a form that failed to open, a
+// failed write-back), else the answer of the undo step.
 int16_t editAxisProperties(QplWindow* window, Chart* chart, int16_t partId);
 
 // The notebook's title for axis n, at most `size` bytes; sets the direction

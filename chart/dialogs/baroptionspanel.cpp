@@ -14,8 +14,7 @@ constexpr KindPanelFrame kFrame{.resource = "RSCBALK",
                                 .confirm = 40,
                                 .cancel = 41,
                                 .focus = 0};
-constexpr RadioChoice kSubtypes[] = {{3, 1}, {4, 2},   {5, 3},  {6, 4},   {15, 5},  {16, 6},  {17, 7},  {18, 8},
-                                     {7, 9}, {19, 10}, {8, 11}, {20, 12}, {27, 13}, {28, 14}, {29, 15}, {30, 16}};
+constexpr auto kSubtypes = kindRadios<kindlist::barPanel>();
 constexpr int16_t kUpright = 35, kTurned = 36, kSwitchB = 37, kSwitchD = 44;
 
 bool drawnInDepth(int16_t subtype) {

@@ -10,7 +10,6 @@
 #include "chart/model/chartrecalc.h"
 #include "framework/base/memory.h"
 #include "graph/editor/graphwindow.h"
-#include "graph/editor/toolselect.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphundo.h"
 #include "resources/stringids.h"
@@ -78,8 +77,8 @@ void exchangeCurves(CurveChange* change, void* copy) {
     std::swap(chart->curveCount, set->curveCount);
 }
 
-void recalculateIfImmediate(QplWindow* view, Chart* chart, int16_t mode) {
-    if ((mode == 1 || mode == 2) && immediateRecalculation) updateCharts(view, chart, nullptr, nullptr, 1);
+void recalculateUndone(QplWindow* view, Chart* chart, int16_t mode) {
+    if (mode == 1 || mode == 2) updateCharts(view, chart, nullptr, nullptr, 1);
 }
 
 // Applies a saved step (mode 1 undo, 2 redo) or releases it (-1). An undo
@@ -94,6 +93,7 @@ struct StepKind {
     bool (*storeValues)(void* step);
     void (*releaseValues)(void* step);
     GraphUndoHandler handler;
+    StringId (*menuTextOf)(void* step);
 };
 
 // Exchanges the step's saved state with the chart's. Forward (a commit, a
@@ -153,9 +153,9 @@ int16_t runStep(QplWindow* view, void* step, int16_t type, const StepKind& kind)
         }
         kind.curvesOf(redo)->byteSize = redoBytes;
     }
-    recalculateIfImmediate(view, curves->chart, type);
+    recalculateUndone(view, curves->chart, type);
     if (type != 1) return 1;
-    if (!pushUndoRecord(d, redo, kind.handler, 1, ids::grapheditor::undoCurveSettings)) {
+    if (!pushUndoRecord(d, redo, kind.handler, 1, kind.menuTextOf(redo))) {
         freeCurves(curves, kind.curvesOf(redo)->copy);
         if (kind.releaseValues) kind.releaseValues(redo);
         freeMem(redo);
@@ -170,6 +170,9 @@ int16_t undoCurveStep(QplWindow* view, void* data, int16_t type);
 int16_t undoSettingsStep(QplWindow* view, void* data, int16_t type);
 
 SettingsChange* settingsOf(void* step) { return static_cast<SettingsChange*>(step); }
+StringId settingsMenuText(const SettingsChange* s) {
+    return s->menuText ? s->menuText : StringId{ids::grapheditor::undoCurveSettings};
+}
 
 constexpr StepKind kCurveStep{
     .sizeOf = [](const void*) { return kCurveStepSize; },
@@ -179,6 +182,7 @@ constexpr StepKind kCurveStep{
     .storeValues = nullptr,
     .releaseValues = nullptr,
     .handler = undoCurveStep,
+    .menuTextOf = [](void*) { return StringId{ids::grapheditor::undoCurveSettings}; },
 };
 
 int16_t undoCurveStep(QplWindow* view, void* data, int16_t type) { return runStep(view, data, type, kCurveStep); }
@@ -205,6 +209,7 @@ int16_t undoSettingsStep(QplWindow* view, void* data, int16_t type) {
         .storeValues = storeSettings,
         .releaseValues = releaseSettings,
         .handler = undoSettingsStep,
+        .menuTextOf = [](void* step) { return settingsMenuText(settingsOf(step)); },
     };
     return runStep(view, data, type, kind);
 }
@@ -313,7 +318,7 @@ int16_t commitSettingsChange(QplWindow* window, SettingsChange* change, int16_t 
     std::memcpy(static_cast<void*>(step), change, static_cast<size_t>(change->recordSize));
     change->curves.copy = nullptr;
     change->release = nullptr;
-    if (!pushUndoRecord(d, step, undoSettingsStep, 0, ids::grapheditor::undoCurveSettings)) {
+    if (!pushUndoRecord(d, step, undoSettingsStep, 0, settingsMenuText(step))) {
         // Both exchanges swap: doing them again puts the former state back.
         if (step->hasCurves) exchangeCurves(&step->curves, step->curves.copy);
         if (step->exchange) step->exchange(step, chart, 1);

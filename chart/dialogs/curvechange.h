@@ -12,6 +12,8 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/base/stringid.h"
+
 struct Chart;
 struct ChartCurve;
 struct CurveSet;
@@ -51,6 +53,7 @@ struct SettingsChange {
     void (*release)(SettingsChange* record);
     int16_t hasCurves; // 0: the change saves no curve
     CurveChange curves;
+    StringId menuText; // of the undo step; 0: "Curve settings"
 };
 
 // Begins the change; the caller has set recordSize, the callbacks and its

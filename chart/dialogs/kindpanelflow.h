@@ -4,10 +4,12 @@
 // link switch and the chosen graph window handed back. Each panel shows and
 // reads back its own values between these steps. GUI thread.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <span>
 
 #include "chart/dialogs/kindpanelitems.h"
+#include "chart/model/kindentries.h"
 #include "framework/windows/form.h"
 
 // What tells one panel's form from another's.
@@ -52,6 +54,16 @@ struct RadioChoice {
     int16_t item;
     int16_t value;
 };
+// The radio items of a kind panel and their values, as the table of kind
+// entries lists them for `List`.
+template <int16_t List>
+constexpr auto kindRadios() {
+    std::array<RadioChoice, countKindEntries(List)> radios{};
+    size_t n = 0;
+    for (const ChartKindEntry& e : chartKindEntries())
+        if (e.list == List) radios[n++] = RadioChoice{e.item, e.value};
+    return radios;
+}
 // The value of the first checked radio item of the set, else `none`.
 int16_t checkedRadioValue(QplForm* form, std::span<const RadioChoice> set, int16_t none);
 // Checks the radio item of the value (none checked when no item has it).

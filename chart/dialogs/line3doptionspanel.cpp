@@ -15,7 +15,7 @@ constexpr KindPanelFrame kFrame{.resource = "RSC3DLIN",
                                 .cancel = 13,
                                 .focus = 0};
 // Values: kind * 100 + subtype.
-constexpr RadioChoice kChoices[] = {{3, 801}, {4, 802}, {5, 808}, {6, 809}, {19, 405}, {20, 406}, {21, 407}, {22, 408}};
+constexpr auto kChoices = kindRadios<kindlist::line3DPanel>();
 constexpr int16_t kRowsSorted = 15, kViewSwitch = 26, kSwitchD = 27, kPlusTen = 28;
 
 // The kind and subtype of the last radio click.

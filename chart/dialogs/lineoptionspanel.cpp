@@ -15,8 +15,7 @@ constexpr KindPanelFrame kFrame{.resource = "RSCLINE",
                                 .confirm = 27,
                                 .cancel = 28,
                                 .focus = 0};
-constexpr RadioChoice kSubtypes[] = {{3, 1},  {4, 2},  {5, 3}, {21, 4}, {7, 5},
-                                     {22, 6}, {20, 7}, {6, 8}, {13, 9}, {14, 10}};
+constexpr auto kSubtypes = kindRadios<kindlist::linePanel>();
 constexpr int16_t kRowsSorted = 23, kSwitchB = 24, kUpright = 31, kTurned = 32, kSwitchD = 33, kSwitchE = 36;
 constexpr int16_t kPlusTen = 34, kPlusTwenty = 35;
 

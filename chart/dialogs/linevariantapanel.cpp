@@ -14,7 +14,7 @@ constexpr KindPanelFrame kFrame{.resource = "RSCLINE",
                                 .confirm = 15,
                                 .cancel = 16,
                                 .focus = 0};
-constexpr RadioChoice kSubtypes[] = {{3, 1}, {6, 2}, {7, 3}, {8, 4}};
+constexpr auto kSubtypes = kindRadios<kindlist::highLowPanel>();
 constexpr int16_t kUpright = 11, kTurned = 12, kSwitchD = 19;
 
 void updateSwitchText(QplForm* form) {

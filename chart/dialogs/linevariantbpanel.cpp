@@ -14,7 +14,7 @@ constexpr KindPanelFrame kFrame{.resource = "RSCLINE",
                                 .confirm = 12,
                                 .cancel = 13,
                                 .focus = 0};
-constexpr RadioChoice kSubtypes[] = {{5, 1}, {3, 2}, {4, 3}};
+constexpr auto kSubtypes = kindRadios<kindlist::ribbonPanel>();
 constexpr int16_t kSwitchB = 9, kSwitchD = 16;
 
 void updateSwitchB(QplForm* form) {

@@ -17,7 +17,6 @@
 #include "graph/editor/styles/fillpatterndialog.h"
 #include "graph/editor/styles/linestyledialog.h"
 #include "graph/editor/styles/markerdialog.h"
-#include "graph/editor/toolselect.h"
 #include "graph/model/elements/chartpartclassops.h"
 #include "graph/model/elements/chartpartelement.h"
 #include "graph/model/elements/chartpartlookup.h"
@@ -417,7 +416,7 @@ int16_t runAttributeChange(const AttributeKind& k, QplWindow* window, PartAttrib
         return 0;
     }
     k.apply(r);
-    if ((mode == 1 || mode == 2) && immediateRecalculation) updateCharts(window, r->chart, nullptr, nullptr, 1);
+    if (mode == 1 || mode == 2) updateCharts(window, r->chart, nullptr, nullptr, 1);
     if (!recording) return 1;
     if (!pushUndoRecord(d, step, k.handler, mode == 1 ? 1 : 0, k.menuText)) {
         freeMem(step);
@@ -599,13 +598,11 @@ int16_t undoCurveMarkers(QplWindow* window, void* data, int16_t mode) {
         }
     }
     for (int32_t i = 0; i < c->count; ++i) applyMarker(&c->entries[i]);
-    if (immediateRecalculation) {
-        std::vector<Chart*> charts;
-        for (int32_t i = 0; i < c->count; ++i)
-            if (std::find(charts.begin(), charts.end(), c->entries[i].chart) == charts.end())
-                charts.push_back(c->entries[i].chart);
-        for (Chart* chart : charts) updateCharts(window, chart, nullptr, nullptr, 1);
-    }
+    std::vector<Chart*> charts;
+    for (int32_t i = 0; i < c->count; ++i)
+        if (std::find(charts.begin(), charts.end(), c->entries[i].chart) == charts.end())
+            charts.push_back(c->entries[i].chart);
+    for (Chart* chart : charts) updateCharts(window, chart, nullptr, nullptr, 1);
     if (!step) return 1;
     if (!pushUndoRecord(d, step, undoCurveMarkers, 1, ids::grapheditor::undoMarker)) {
         freeMarkers(step);

@@ -92,7 +92,7 @@ int16_t setCurveMarkerDirect(QplWindow* window, Chart* chart, int16_t partId, in
 
 // The marker command on the selected curve parts of the document: every one
 // takes the marker, all in one undo step; 1 when a curve changed. Their
-// charts are recalculated later when immediate recalculation is on.
+// charts are recalculated later, once the command has returned.
 int16_t applyMarkerToSelectedCurves(GraphDocument* document, const CurveMarker& marker);
 // Selects the curve part of every curve whose marker has the size and
 // symbol; the number selected.

@@ -17,7 +17,6 @@
 #include "framework/base/dynarray.h"
 #include "framework/base/memory.h"
 #include "graph/editor/graphwindow.h"
-#include "graph/editor/toolselect.h"
 #include "graph/editor/usersymbols.h"
 #include "graph/model/file/usersymbol.h"
 #include "graph/model/graphdocument.h"
@@ -99,9 +98,7 @@ void resetLegendLayout(Chart* chart, int16_t axisPart) {
     if (!axisPart && chart->valueBoxes[0].option != 0) chart->valueBoxes[0].workWord = 1;
 }
 
-void recalculate(QplWindow* window, Chart* chart) {
-    if (immediateRecalculation) updateCharts(window, chart, nullptr, nullptr, 1);
-}
+void recalculate(QplWindow* window, Chart* chart) { updateCharts(window, chart, nullptr, nullptr, 1); }
 
 // The selection reference of a new record: a fresh one for a first run,
 // one more user of the record's own for an undo. -1 when none is free.

@@ -14,7 +14,7 @@ constexpr KindPanelFrame kFrame{.resource = "RSCTORT",
                                 .confirm = 10,
                                 .cancel = 11,
                                 .focus = 0};
-constexpr RadioChoice kSubtypes[] = {{3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 5}, {8, 6}};
+constexpr auto kSubtypes = kindRadios<kindlist::piePanel>();
 constexpr int16_t kSwitchB = 9;
 
 int16_t pieItemChanged(QplForm* form, int16_t item) {

@@ -16,7 +16,7 @@ constexpr KindPanelFrame kFrame{.resource = "RSCPOLAR",
                                 .confirm = 0,
                                 .cancel = 20,
                                 .focus = 0};
-constexpr RadioChoice kSubtypes[] = {{3, 1}, {4, 2}, {5, 3}};
+constexpr auto kSubtypes = kindRadios<kindlist::polarPanel>();
 constexpr RadioChoice kViewBits[] = {{10, 0x2}, {11, 0x8}, {12, 0x10}};
 constexpr int16_t kSecondSubtype = 4, kAngle = 14, kSense = 15, kRowsSorted = 18, kVariant = 25;
 constexpr uint16_t kKeptViewBits = 0xFE01;

@@ -15,7 +15,7 @@ constexpr KindPanelFrame kFrame{.resource = "RSCPROF",
                                 .confirm = 14,
                                 .cancel = 15,
                                 .focus = 0};
-constexpr RadioChoice kSubtypes[] = {{3, 1}, {4, 3}, {5, 4}, {6, 5}};
+constexpr auto kSubtypes = kindRadios<kindlist::profilePanel>();
 constexpr int16_t kUpright = 11, kTurned = 12, kRowsSorted = 13, kSwitchD = 20, kPlusTen = 21;
 
 struct ProfileState {

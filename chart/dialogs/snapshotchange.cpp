@@ -4,7 +4,6 @@
 #include "chart/model/chartrecalc.h"
 #include "framework/base/memory.h"
 #include "graph/editor/graphwindow.h"
-#include "graph/editor/toolselect.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphundo.h"
 
@@ -38,7 +37,7 @@ int16_t runSnapshotStep(QplWindow* window, SnapshotChange* change, int16_t mode)
     // Without undo the caller has written its state itself: nothing to do.
     if (!d || !d->undoEnabled) return 1;
     if (!change->state && mode == 0) {
-        if (immediateRecalculation) updateCharts(window, change->chart, nullptr, nullptr, 1);
+        updateCharts(window, change->chart, nullptr, nullptr, 1);
         abandonUndo(d, 0);
         return 1;
     }
@@ -61,7 +60,7 @@ int16_t runSnapshotStep(QplWindow* window, SnapshotChange* change, int16_t mode)
         freeMem(step);
         return fail(d, change, mode);
     }
-    if ((mode == 1 || mode == 2) && immediateRecalculation) updateCharts(window, change->chart, nullptr, nullptr, 1);
+    if (mode == 1 || mode == 2) updateCharts(window, change->chart, nullptr, nullptr, 1);
     if (mode == 2) return 1;
     *step = *change;
     step->state = former;

@@ -14,8 +14,7 @@ constexpr KindPanelFrame kFrame{.resource = "RSCSPTYP",
                                 .confirm = 38,
                                 .cancel = 39,
                                 .focus = 0};
-constexpr RadioChoice kSubtypes[] = {{3, 1},  {4, 2},   {5, 3},   {13, 4},  {14, 5},  {16, 6},  {6, 7},   {7, 8},
-                                     {17, 9}, {25, 10}, {15, 11}, {23, 12}, {29, 13}, {31, 14}, {30, 15}, {42, 16}};
+constexpr auto kSubtypes = kindRadios<kindlist::specialPanel>();
 constexpr int16_t kTurned = 34, kUpright = 35, kSwitchD = 41;
 constexpr int16_t kHistogramRadio = 17;
 

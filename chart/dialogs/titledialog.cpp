@@ -17,7 +17,6 @@
 #include "graph/editor/boxsize.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/styles/fillpatterndialog.h"
-#include "graph/editor/toolselect.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphundo.h"
 #include "resources/stringids.h"
@@ -195,7 +194,7 @@ int16_t commitTitleChange(QplWindow* window, TitleChange* change, int16_t mode) 
         alertMessage(ids::framework::outOfMemory);
         return failTitleChange(d, fresh);
     }
-    if (mode != 0 && immediateRecalculation) updateCharts(window, change->chart, nullptr, nullptr, 1);
+    if (mode != 0) updateCharts(window, change->chart, nullptr, nullptr, 1);
     if (!undo || mode == 2) return 1;
     if (!pushUndoRecord(d, fresh, runTitleStep, mode == 1 ? 1 : 0, ids::grapheditor::undoTitles))
         return failTitleChange(d, fresh);

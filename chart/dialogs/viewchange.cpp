@@ -7,6 +7,7 @@
 #include "chart/layout/scene3dview.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartrecalc.h"
+#include "resources/stringids.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ void initViewChange(ViewChangeRecord* record, Chart* chart) {
     record->head.exchange = exchangeViewValues;
     record->head.release = nullptr;
     record->head.curves.chart = chart;
+    record->head.menuText = ids::grapheditor::undoView3D;
     exchangeViewValues(&record->head, chart, 0);
 }
 

@@ -12,7 +12,6 @@
 #include "framework/base/dynarray.h"
 #include "framework/base/memory.h"
 #include "graph/editor/graphwindow.h"
-#include "graph/editor/toolselect.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphundo.h"
 #include "resources/stringids.h"
@@ -98,7 +97,7 @@ int16_t undoChartStep(QplWindow* view, void* data, int16_t type) {
     if (!d) return 0;
     for (int32_t i = 0; i < step->charts.count; ++i)
         exchangeChartContents(chartAt(&step->charts, i), chartAt(&step->copies, i));
-    if (!step->kindChange || immediateRecalculation) recalculate(view, step);
+    recalculate(view, step);
     if (type != 1) return 1;
     if (!pushStep(d, step, 1)) {
         abandonUndo(d, 0);

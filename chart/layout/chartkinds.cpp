@@ -36,6 +36,7 @@ int16_t render(Chart* chart, Render renderer, Args... args) {
 } // namespace
 
 void setChartKindOps(const ChartKindOps* ops) { gKindOps = ops ? ops : &kNoKindOps; }
+const ChartKindOps* getChartKindOps() { return gKindOps; }
 
 bool rendersChartKind(uint32_t kind, int16_t subtype) {
     const ChartKindOps& ops = *gKindOps;

@@ -28,6 +28,8 @@ struct ChartKindOps {
 };
 // Installs `ops` (kept, not copied); null takes the empty table.
 void setChartKindOps(const ChartKindOps* ops);
+// The installed table (the empty one when none is).
+const ChartKindOps* getChartKindOps();
 
 // The result of dispatchChartKind when no special kind applies.
 inline constexpr int16_t kStandardChartKind = 2;

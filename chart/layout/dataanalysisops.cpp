@@ -6,6 +6,7 @@ const ChartAnalysisOps* gAnalysisOps = &kNoAnalysisOps;
 } // namespace
 
 void setChartAnalysisOps(const ChartAnalysisOps* ops) { gAnalysisOps = ops ? ops : &kNoAnalysisOps; }
+const ChartAnalysisOps* getChartAnalysisOps() { return gAnalysisOps; }
 
 int16_t computePeriodogram(Chart* chart, ColumnTypeCounts* counts) {
     return gAnalysisOps->computePeriodogram ? gAnalysisOps->computePeriodogram(chart, counts) : 0;

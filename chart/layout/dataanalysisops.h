@@ -19,6 +19,8 @@ struct ChartAnalysisOps {
 };
 // Installs `ops` (kept, not copied); null takes the empty table.
 void setChartAnalysisOps(const ChartAnalysisOps* ops);
+// The installed table (the empty one when none is).
+const ChartAnalysisOps* getChartAnalysisOps();
 
 int16_t computePeriodogram(Chart* chart, ColumnTypeCounts* counts);
 int16_t computePowerSpectrum(Chart* chart, const ChartDataStore* saved);

@@ -12,36 +12,54 @@ namespace {
 
 bool notMultiple(int32_t count, int32_t group) { return count % group != 0; }
 
-// "L Dev", "R XDev": a side letter and the deviation word of the program.
+// The deviation columns of a side ('L' or 'R'), in words.
 std::string deviationRole(char side, bool xDeviation) {
-    std::string text(1, side);
-    text += ' ';
-    text += getResString(xDeviation ? ids::table::xDeviationWord : ids::table::deviationWord);
-    return text;
+    namespace a = ids::analysis;
+    const StringId id = xDeviation ? (side == 'L' ? a::roleXDeviationLeft : a::roleXDeviationRight)
+                                   : (side == 'L' ? a::roleDeviationLeft : a::roleDeviationRight);
+    const char* words = getResString(id);
+    return words ? words : (xDeviation ? "XDev" : "Dev");
+}
+
+// A role as the messages name it: the short names of the role line ("L Y",
+// "U X") in words, which say the axis; "X", "Y" and "Z" as they are.
+std::string inWords(const char* role) {
+    namespace a = ids::analysis;
+    constexpr struct {
+        const char* code;
+        StringId words;
+    } kRoles[] = {{"L Y", a::roleYLeft},   {"R Y", a::roleYRight}, {"U X", a::roleXBottom}, {"O X", a::roleXTop},
+                  {"L X", a::roleXBottom}, {"L Z", a::roleZFirst}, {"R Z", a::roleZSecond}};
+    for (const auto& r : kRoles)
+        if (std::string(role) == r.code) {
+            const char* words = getResString(r.words);
+            return words ? words : role;
+        }
+    return role;
 }
 
 int16_t refuseGroup(const char* name, int32_t group, const char* role) {
-    showMessage(ids::analysis::notColumnGroupMultiple, 1, name, group, role);
+    showMessage(ids::analysis::notColumnGroupMultiple, 1, name, group, inWords(role).c_str());
     return 0;
 }
 
 int16_t refuseTooFew(const char* name, int32_t minimum, const char* role) {
-    showMessage(ids::analysis::tooFewRoleColumns, 1, name, minimum, role);
+    showMessage(ids::analysis::tooFewRoleColumns, 1, name, minimum, inWords(role).c_str());
     return 0;
 }
 
 int16_t refuseTooMany(const char* name, int32_t maximum, const char* role) {
-    showMessage(ids::analysis::tooManyRoleColumns, 1, name, maximum, role);
+    showMessage(ids::analysis::tooManyRoleColumns, 1, name, maximum, inWords(role).c_str());
     return 0;
 }
 
 int16_t refuseRole(const char* name, const char* role) {
-    showMessage(ids::analysis::roleNotAllowed, 1, name, role);
+    showMessage(ids::analysis::roleNotAllowed, 1, name, inWords(role).c_str());
     return 0;
 }
 
 int16_t refuseMismatch(const char* name, const char* more, const char* fewer) {
-    showMessage(ids::analysis::roleCountMismatch, 1, name, more, fewer);
+    showMessage(ids::analysis::roleCountMismatch, 1, name, inWords(more).c_str(), inWords(fewer).c_str());
     return 0;
 }
 
@@ -165,9 +183,9 @@ int16_t checkDeviationColumns(const char* name, const ColumnTypeCounts* c, const
 int16_t checkSideDeviations(const char* name, char side, int32_t minDev, int32_t maxDev, int32_t minXDev,
                             int32_t maxXDev, int32_t dev, int32_t devMinus, int32_t devPlus, int32_t xDev,
                             int32_t yCount) {
-    const std::string d = deviationRole(side, false) + ' ';
-    const std::string e = deviationRole(side, true) + ' ';
-    const std::string y = std::string(1, side) + " Y ";
+    const std::string d = deviationRole(side, false);
+    const std::string e = deviationRole(side, true);
+    const std::string y = std::string(1, side) + " Y";
     const bool any = dev || devMinus || devPlus;
     const int32_t series = dev ? dev : devMinus;
     if ((minDev != 0 && !any) || (minXDev != 0 && xDev == 0)) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/scene3dbox.h"
@@ -94,27 +95,65 @@ void rescale(double* value, double now, double before) {
     if (now > 0.0 && before > 0.0) *value *= now / before;
 }
 
+void rescaleView(ChartView& view, const ExtentBox& s, const ExtentBox& b) {
+    const bool central = sceneProjection(view) == projectionkind::central;
+    const bool oblique =
+        sceneProjection(view) == projectionkind::halfOblique || sceneProjection(view) == projectionkind::oblique;
+    if (s.maxX == s.minX || s.maxY == s.minY) return;
+    if (b.maxX != s.maxX || b.minX != s.minX) {
+        const double ws = spanOf(s.minX, s.maxX), wb = spanOf(b.minX, b.maxX);
+        if (central && ws > 0.0 && wb > 0.0) eyeX(view) += (wb - ws) / 2;
+        rescale(&lightPosition(view)[0], wb, ws);
+        rescale(&secondPoint(view)[0], wb, ws);
+    }
+    if (central && (b.maxY != s.maxY || b.minY != s.minY))
+        rescale(&eyeY(view), spanOf(b.minY, b.maxY), spanOf(s.minY, s.maxY));
+    if (oblique && (b.maxZ != s.maxZ || b.minZ != s.minZ))
+        rescale(&eyeDistance(view), spanOf(b.minZ, b.maxZ), spanOf(s.minZ, s.maxZ));
+}
+
+SceneViewScales viewScalesOf(ChartView& view) {
+    return {eyeX(view), eyeY(view), eyeDistance(view), lightPosition(view)[0], secondPoint(view)[0]};
+}
+
+void setViewScales(ChartView& view, const SceneViewScales& v) {
+    eyeX(view) = v.eyeX;
+    eyeY(view) = v.eyeY;
+    eyeDistance(view) = v.eyeDistance;
+    lightPosition(view)[0] = v.lightX;
+    secondPoint(view)[0] = v.secondX;
+}
+
+// Bit for bit: a value that differs in its last bit is another value here.
+bool sameScales(const SceneViewScales& a, const SceneViewScales& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sameBox(const ExtentBox& a, const ExtentBox& b) {
+    return a.minX == b.minX && a.minY == b.minY && a.minZ == b.minZ && a.maxX == b.maxX && a.maxY == b.maxY &&
+           a.maxZ == b.maxZ;
+}
+
 } // namespace
 
 void adaptViewToExtent(Chart* chart) {
     ChartView& view = chart->view;
-    const SceneWork* work = findSceneWork(chart);
+    SceneWork* work = findSceneWork(chart);
     const ExtentBox s = work ? work->savedExtent : ExtentBox{};
     const ExtentBox& b = sceneBox(chart);
-    const bool central = sceneProjection(view) == projectionkind::central;
-    const bool oblique =
-        sceneProjection(view) == projectionkind::halfOblique || sceneProjection(view) == projectionkind::oblique;
-    if (s.maxX != s.minX && s.maxY != s.minY) {
-        if (b.maxX != s.maxX || b.minX != s.minX) {
-            const double ws = spanOf(s.minX, s.maxX), wb = spanOf(b.minX, b.maxX);
-            if (central && ws > 0.0 && wb > 0.0) eyeX(view) += (wb - ws) / 2;
-            rescale(&lightPosition(view)[0], wb, ws);
-            rescale(&secondPoint(view)[0], wb, ws);
+    const SceneViewScales before = viewScalesOf(view);
+    SceneRescale* last = work && work->rescaleCount > 0 ? &work->rescales[work->rescaleCount - 1] : nullptr;
+    if (last && sameBox(b, last->from) && sameBox(s, last->to) && sameScales(before, last->after)) {
+        setViewScales(view, last->before);
+        --work->rescaleCount;
+    } else {
+        rescaleView(view, s, b);
+        const SceneViewScales after = viewScalesOf(view);
+        if (work && !sameScales(before, after)) {
+            if (work->rescaleCount == SceneWork::kRescalesKept) {
+                std::memmove(work->rescales, work->rescales + 1, sizeof work->rescales - sizeof work->rescales[0]);
+                --work->rescaleCount;
+            }
+            work->rescales[work->rescaleCount++] = SceneRescale{s, b, before, after};
         }
-        if (central && (b.maxY != s.maxY || b.minY != s.minY))
-            rescale(&eyeY(view), spanOf(b.minY, b.maxY), spanOf(s.minY, s.maxY));
-        if (oblique && (b.maxZ != s.maxZ || b.minZ != s.minZ))
-            rescale(&eyeDistance(view), spanOf(b.minZ, b.maxZ), spanOf(s.minZ, s.maxZ));
     }
     computeObliqueFactors(view);
 }

@@ -23,6 +23,8 @@ void prepareScene3D(Chart* chart);
 // projection, the light and the second point's x follow the width, the
 // eye's y offset the height (central projection) and the eye distance the
 // depth (oblique projections). A scale whose old or new size is 0 or
-// unknown (a flat scene has depth 0) keeps the value. Then the oblique
-// factors are derived from the eye.
+// unknown (a flat scene has depth 0) keeps the value. Going back to the box
+// before the latest rescale, with the view as that rescale left it, gives
+// back the view before it exactly (an undone size change leaves no
+// rounding behind). Then the oblique factors are derived from the eye.
 void adaptViewToExtent(Chart* chart);

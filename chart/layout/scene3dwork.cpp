@@ -10,3 +10,5 @@ SceneWork* getSceneWork(Chart* chart) {
 }
 
 const SceneWork* findSceneWork(const Chart* chart) { return static_cast<const SceneWork*>(chart->workPointer2); }
+
+SceneWork* findSceneWork(Chart* chart) { return static_cast<SceneWork*>(chart->workPointer2); }

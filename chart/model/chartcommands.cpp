@@ -8,11 +8,11 @@
 #include "chart/model/chartdialogops.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/model/diagramchange.h"
+#include "chart/model/kindentries.h"
 #include "chart/model/linkedtables.h"
 #include "chart/model/linkset.h"
 #include "framework/base/dynarray.h"
 #include "graph/editor/rubberband.h"
-#include "graph/editor/toolselect.h"
 #include "graph/editor/viewmapping.h"
 #include "graph/model/graphdocument.h"
 #include "framework/windows/window.h"
@@ -24,25 +24,6 @@ constexpr int16_t kSettings = 156;
 constexpr int16_t kFirstTitle = 20001;
 constexpr uint32_t kResultsRequest = chartstate::resultsToTable;
 constexpr uint32_t kCurveResults = 0x1000000; // ChartCurve::options5
-
-// The chart kind of each kind command (0: not a kind command).
-int16_t kindOfKindCommand(int16_t command) {
-    switch (command) {
-        case 139: return 1;
-        case 140: return 12;
-        case 141: return 2;
-        case 142: return 3;
-        case 143: return 5;
-        case 145: return 11;
-        case 146: return 8;
-        case 147: return 4;
-        case 148: return 7;
-        case 149: return 6;
-        case 150: return 10;
-        case 151: return 13;
-        default: return 0;
-    }
-}
 
 const ChartDialogOps* dialogs() { return getChartDialogOps(); }
 
@@ -60,7 +41,7 @@ bool collectCommandCharts(GraphDocument* d, DynArray* charts) {
 // The command on one chart: non-zero when it changed the chart.
 int32_t runOnChart(QplWindow* view, Chart* chart, int16_t command) {
     const ChartDialogOps* ops = dialogs();
-    if (const int16_t kind = kindOfKindCommand(command)) return changeChartKind(view, chart, kind);
+    if (const int16_t kind = kindOfChartCommand(command)) return changeChartKind(view, chart, kind);
     switch (command) {
         case 153: return ops && ops->editChartTitle ? ops->editChartTitle(view, chart, kFirstTitle) : 0;
         case 154: return ops && ops->editChartLettering ? ops->editChartLettering(view, chart) : 0;
@@ -111,7 +92,7 @@ void runOnCharts(QplWindow* view, GraphDocument* d, DynArray* charts, int16_t co
 
 } // namespace
 
-int16_t chartKindOfCommand(int16_t command) { return kindOfKindCommand(command); }
+int16_t chartKindOfCommand(int16_t command) { return kindOfChartCommand(command); }
 
 bool offersChartCommand(int16_t command) {
     const ChartDialogOps* ops = dialogs();
@@ -156,7 +137,7 @@ int32_t runChartCommand(QplWindow* view, int16_t command) {
         return 0;
     }
     runOnCharts(view, d, &charts, command);
-    if (charts.count > 0 && immediateRecalculation) updateCharts(view, nullptr, &charts, nullptr, 1);
+    if (charts.count > 0) updateCharts(view, nullptr, &charts, nullptr, 1);
     freeArray(&charts);
     d->dragFeedback = Rect{0, 0, 0, 0};
     return 1;

@@ -12,7 +12,7 @@ struct QplWindow;
 // linked tables are read again and the charts recalculated as one undoable
 // change (its result; 1 with no chart). Others: 0 when no chart is selected
 // and the document does not hold exactly one, else 1; the charts whose
-// command changed them are recalculated while immediate recalculation is on.
+// command changed them are recalculated at once.
 // A command that is not a chart command changes nothing.
 int32_t runChartCommand(QplWindow* view, int16_t command);
 // Whether the command reaches a built operation: 153 to 156 while their

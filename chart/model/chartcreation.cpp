@@ -220,14 +220,33 @@ void fitChartOnPage(QplWindow* graph, Chart* chart) {
 
 // Copies the data into the chart and computes it; a chart whose copy fails
 // is released. A chart in a new window is fitted to its page.
+// A graph window opened for a new chart that was refused (its columns did
+// not fit the kind, its data could not be copied) is closed again: the user
+// keeps the windows he had. A window that holds anything stays.
+void closeIfLeftEmpty(QplWindow* graph) {
+    GraphDocument* d = windowExists(graph) ? documentOfGraph(graph) : nullptr;
+    if (!d || d->charts.count > 0 || (d->elements && countRecords(d->elements, 0) > 0)) return;
+    d->modified = 0;
+    destroyWindow(graph);
+}
+
+bool documentHolds(QplWindow* graph, const Chart* chart) {
+    const GraphDocument* d = windowExists(graph) ? documentOfGraph(graph) : nullptr;
+    return d && holdsChart(d, chart);
+}
+
 void fillAndCompute(NewChartRequest* request, bool newWindow) {
     if (copyTableSelectionToChart("", request->table, request->graph, request->chart, request->dataSetWord)) {
         gNewCharts.push_back(request->chart);
         updateCharts(request->graph, request->chart, nullptr, nullptr, 1);
         forgetNewChart(request->chart); // a chart given up by its computation
-        if (newWindow) fitChartOnPage(request->graph, request->chart);
+        if (newWindow && documentHolds(request->graph, request->chart))
+            fitChartOnPage(request->graph, request->chart);
+        else if (newWindow)
+            closeIfLeftEmpty(request->graph);
     } else {
         freeChartParts(request->graph, request->chart, chartparts::unplaced);
+        if (newWindow) closeIfLeftEmpty(request->graph);
     }
     freeMem(request);
 }
@@ -261,7 +280,6 @@ int16_t createChart(QplWindow* table, int16_t kind) {
     }
     initChart(chart);
     chart->groupSwitches = kAllGroupsRegistered;
-    ensureColumnRoles(table, 0);
 
     int16_t dataSetWord = 0;
     if (setupChartKind(kind, chart, table, 1, &dataSetWord, path) != 1) {
@@ -269,6 +287,8 @@ int16_t createChart(QplWindow* table, int16_t kind) {
         freeMem(request);
         return 1;
     }
+    // The columns without a role take those the chosen kind needs.
+    ensureColumnRoles(table, 0, chart);
     const bool chosen = chart->owner != nullptr;
     QplWindow* graph = nullptr;
     if (chosen) {
@@ -295,6 +315,7 @@ int16_t createChart(QplWindow* table, int16_t kind) {
         if (!imported) {
             showMessage(ids::graph::fileCannotOpen, 1, path);
             releaseRequest(request, true);
+            if (!chosen) closeIfLeftEmpty(graph);
             return 1;
         }
     }

@@ -244,6 +244,17 @@ int16_t copyColumnValues(QplWindow* window, ChartDataStore* store, int32_t colum
     return 1;
 }
 
+namespace {
+
+// Box plots, bars without box, dot plots and notched box plots draw each
+// column of the store as a category of its own.
+bool drawsColumnsAsCategories(const Chart* chart) {
+    const int16_t s = chart->subtype;
+    return chart->kind == 6 && (s == 4 || s == 5 || s == 6 || s == 11);
+}
+
+} // namespace
+
 int16_t fillDataStoreFromSelection(QplWindow* window, Chart* chart, int16_t keepTitles, int16_t copyName) {
     const TableDocument* table = tableDocumentOf(window);
     if (!table) return 0;
@@ -262,7 +273,27 @@ int16_t fillDataStoreFromSelection(QplWindow* window, Chart* chart, int16_t keep
     if (ok && !keepTitles) ok = takeTableTitles(chart, table) && applyNewChartStyle(chart);
     if (ok) ok = setSingleDataLink(store, range.firstLine, range.lastLine, linkNameFor(table, copyName)) != 0;
     int32_t copied = 0;
-    if (ok) {
+    if (ok && drawsColumnsAsCategories(chart)) {
+        // Each column a category of its own values: the columns with a role
+        // in the order of the table, every one as values (an X role that an
+        // earlier chart gave leaves no column out).
+        RoleColumnIndex index;
+        buildRoleColumnIndex(&index, table, range.firstColumn, range.lastColumn);
+        std::vector<int32_t> columns;
+        for (const auto& entry : index.first) columns.push_back(entry.second);
+        std::sort(columns.begin(), columns.end());
+        columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+        for (int32_t column : columns) {
+            if (!ok || copied >= store->columns) break;
+            describeColumn(&store->columnInfo[copied], table->columnRecords[column], column, copied + 1, true);
+            ++copied;
+            store->cells[0][copied] = ColumnRole::y;
+            if (!copyColumnValues(window, store, column, copied, range.firstLine, range.lastLine, 0, 1)) {
+                ok = false;
+                alert = false;
+            }
+        }
+    } else if (ok) {
         RoleColumnIndex index;
         buildRoleColumnIndex(&index, table, range.firstColumn, range.lastColumn);
         int32_t firstOrdinal = -1;
@@ -398,28 +429,73 @@ bool risesOverLines(const TableDocument* table, int32_t column, int32_t firstLin
 
 } // namespace
 
-void ensureColumnRoles(QplWindow* window, int16_t cycle) {
+namespace {
+
+// What a chart of the kind takes from columns that have no role yet.
+enum class RoleNeed { xAndY, onlyY, xyz, ternary };
+RoleNeed roleNeedOf(const Chart* chart) {
+    if (!chart) return RoleNeed::xAndY;
+    const int16_t kind = chart->kind, subtype = chart->subtype;
+    // Points in space: the 3-D scatter, contours and cell maps gridded from
+    // scattered points, bubbles.
+    if ((kind == 4 && subtype >= 5) || (kind == 6 && subtype == 3)) return RoleNeed::xyz;
+    if (kind == 6 && subtype == 9) return RoleNeed::ternary;
+    // Pies, stars and box plots draw values only.
+    if (kind == 3 || (kind == 6 && (subtype == 1 || subtype == 2 || (subtype >= 4 && subtype <= 6) || subtype == 11)))
+        return RoleNeed::onlyY;
+    return RoleNeed::xAndY;
+}
+
+} // namespace
+
+void ensureColumnRoles(QplWindow* window, int16_t cycle, const Chart* chart) {
     TableDocument* table = tableDocumentOf(window);
     if (!table) return;
     const bool single = table->selLine1 == table->selLine2 && table->selColumn1 == table->selColumn2;
     auto selected = [&](int32_t column) { return single || isColumnSelected(table, column); };
-    bool anyRole = false;
-    for (int32_t column = 1; column < table->columnCount && !anyRole; ++column)
-        anyRole = selected(column) && table->columnRecords[column].roleKind != 0;
-    if (!anyRole) {
-        std::vector<ColumnRoleAssignment> roles;
-        for (int32_t column = 1; column < table->columnCount; ++column)
-            if (selected(column) && isColumnUsed(table, column)) roles.push_back({column, 1});
-        if (cycle && roles.size() == 4) {
+    bool anyRole = false, anyX = false, anyY = false, anyZ = false, anyRightY = false;
+    std::vector<ColumnRoleAssignment> roles; // the used selected columns without a role, in order
+    int32_t used = 0;
+    for (int32_t column = 1; column < table->columnCount; ++column) {
+        if (!selected(column)) continue;
+        const uint8_t kind = table->columnRecords[column].roleKind;
+        const bool right = (table->columnRecords[column].roleFlags & 1) != 0;
+        anyRole = anyRole || kind != 0;
+        anyX = anyX || kind == ColumnRole::x;
+        anyY = anyY || (kind == ColumnRole::y && !right);
+        anyRightY = anyRightY || (kind == ColumnRole::y && right);
+        anyZ = anyZ || kind == ColumnRole::z;
+        if (!isColumnUsed(table, column) && kind == 0) continue;
+        ++used;
+        if (kind == 0) roles.push_back({column, ColumnRole::y});
+    }
+    // Without a chart (a template's charts take the roles they find) the
+    // columns get roles only when none has one.
+    if (!chart && anyRole) roles.clear();
+    if (!roles.empty()) {
+        const RoleNeed need = roleNeedOf(chart);
+        const bool allNew = static_cast<int32_t>(roles.size()) == used;
+        if (!chart && cycle && roles.size() == 4) {
             static constexpr int16_t kCycle[4] = {2, 1, 3, 3};
             for (size_t i = 0; i < 4; ++i) roles[i].roleIndex = kCycle[i];
-        } else if (roles.size() >= 2) {
+        } else if (used == 3 && (need == RoleNeed::xyz || need == RoleNeed::ternary)) {
+            // Three columns: the roles of the kind that none of them has yet
+            // go to the new ones in order. Points in space take X, Y and Z;
+            // a ternary chart the base on X, the left part on the left Y
+            // axis, the right part on the right one.
+            std::vector<int16_t> lacking;
+            if (!anyX) lacking.push_back(kXRole);
+            if (!anyY) lacking.push_back(ColumnRole::y);
+            if (need == RoleNeed::xyz && !anyZ) lacking.push_back(ColumnRole::z);
+            if (need == RoleNeed::ternary && !anyRightY) lacking.push_back(ColumnRole::y + 7);
+            for (size_t i = 0; i < roles.size() && i < lacking.size(); ++i) roles[i].roleIndex = lacking[i];
+        } else if (need != RoleNeed::onlyY && !anyX && allNew && roles.size() >= 2) {
             // A first column that rises is the X column of the others.
             const int32_t firstLine = single ? 1 : table->selLine1;
             const int32_t lastLine = single ? table->lineCount - 1 : table->selLine2;
             if (risesOverLines(table, roles[0].column, firstLine, lastLine)) roles[0].roleIndex = kXRole;
         }
-        if (!roles.empty()) setColumnRoles(table, 0, 0, roles.data(), static_cast<int32_t>(roles.size()), 1);
+        setColumnRoles(table, 0, 0, roles.data(), static_cast<int32_t>(roles.size()), 1);
     }
     if (single) selectCells(window, 0, 0, std::max(0, table->lineCount - 1), std::max(0, table->columnCount - 1), 0, 0);
 }

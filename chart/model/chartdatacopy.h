@@ -58,8 +58,15 @@ void freeChartTitles(Chart* chart);
 // The new-chart preference word's bits 0x4000 and 0x8000 reset the chart's
 // colours and attributes to the preferences. 1.
 int16_t applyNewChartStyle(Chart* chart);
-// Gives the selected columns roles when none has one: every used selected
-// column becomes a Y column (with cycle and exactly 4 used columns: X, Y, Z,
-// Z). A single selected cell stands for the whole table, which is selected
-// afterwards.
-void ensureColumnRoles(QplWindow* table, int16_t cycle);
+// Gives the selected columns roles. Without a chart, only when none has
+// one: every used selected column becomes a Y column (with cycle and
+// exactly 4 used columns: X, Y, Z, Z), a first column that rises the X
+// column. For the chart of a kind, every used selected column without a
+// role gets one in the order of the selection, the roles the user gave are
+// kept: of three columns of points in space (3-D scatter, gridded
+// contours, bubbles) the new ones take those of X, Y and Z that none has,
+// in that order, of a ternary chart those of X, Y and Y on the right axis;
+// otherwise Y, and the first of new columns only that rises
+// X when the kind draws over X and no selected column is X yet. A single
+// selected cell stands for the whole table, which is selected afterwards.
+void ensureColumnRoles(QplWindow* table, int16_t cycle, const Chart* chart = nullptr);

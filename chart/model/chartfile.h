@@ -43,6 +43,9 @@ struct ChartFileError {
 // lack-of-memory alert); the stream then holds a partial record. The chart is
 // not changed.
 int writeChart(StreamFile* stream, const Chart* chart);
+// Writes one axis as a chart record stores it (its section alone, fonts by
+// face). 1, or 0 when a write failed.
+int writeAxisRecord(StreamFile* stream, const ChartAxis* axis);
 
 // Reads one chart record into a chart that the caller allocated whole and
 // filled with initChart; fields an older record does not store keep those

@@ -15,7 +15,6 @@
 #include "framework/resources/reslib.h"
 #include "graph/editor/hittest.h"
 #include "graph/editor/selection.h"
-#include "graph/editor/toolselect.h"
 #include "graph/model/contextmenuspec.h"
 #include "graph/model/elementclass.h"
 #include "graph/model/elements/chartpartelement.h"
@@ -69,8 +68,8 @@ constexpr int32_t kAnyRegistryGroup = [] {
 
 QplWindow* windowOf(GraphDocument* document) { return document ? document->frameWindow : nullptr; }
 
-void recalculateIfImmediate(GraphDocument* document, Chart* chart) {
-    if (immediateRecalculation) updateCharts(windowOf(document), chart, nullptr, nullptr, 1);
+void recalculateChanged(GraphDocument* document, Chart* chart) {
+    updateCharts(windowOf(document), chart, nullptr, nullptr, 1);
 }
 
 int16_t openPanel(GraphDocument* document, Chart* chart, const ChartPartElement* part, int32_t partKind,
@@ -297,7 +296,7 @@ int32_t handleChartPartCommand(GraphDocument* document, GraphElement* element, i
         if (p.command == command) {
             changed = openPanel(document, chart, part, p.partKind);
             recalculate = command != kNoRecalcPanel;
-            if (changed && recalculate) recalculateIfImmediate(document, chart);
+            if (changed && recalculate) recalculateChanged(document, chart);
             return 1;
         }
     }
@@ -330,7 +329,7 @@ int32_t handleChartPartCommand(GraphDocument* document, GraphElement* element, i
     } else {
         changed = openPanel(document, chart, part, flags);
     }
-    if (changed) recalculateIfImmediate(document, chart);
+    if (changed) recalculateChanged(document, chart);
     return 1;
 }
 
@@ -388,20 +387,18 @@ int16_t switchPartGroup(GraphDocument* document, PartGroupRequest* request, int1
         chart->groupSwitches = static_cast<int16_t>(chart->groupSwitches & ~request->switchBit);
     else
         chart->groupSwitches = static_cast<int16_t>(chart->groupSwitches | request->switchBit);
-    if (immediateRecalculation) {
-        ChartCompletion* completion = nullptr;
-        if (step != 1) {
-            completion = static_cast<ChartCompletion*>(allocMem(sizeof(ChartCompletion)));
-            if (completion) {
-                completion->function = reselectChartPart;
-                completion->arguments[0] = reinterpret_cast<intptr_t>(document);
-                completion->arguments[1] = reinterpret_cast<intptr_t>(chart);
-                completion->arguments[2] = request->groupId;
-                completion->arguments[3] = 0;
-            }
+    ChartCompletion* completion = nullptr;
+    if (step != 1) {
+        completion = static_cast<ChartCompletion*>(allocMem(sizeof(ChartCompletion)));
+        if (completion) {
+            completion->function = reselectChartPart;
+            completion->arguments[0] = reinterpret_cast<intptr_t>(document);
+            completion->arguments[1] = reinterpret_cast<intptr_t>(chart);
+            completion->arguments[2] = request->groupId;
+            completion->arguments[3] = 0;
         }
-        updateCharts(windowOf(document), chart, nullptr, completion, 1);
     }
+    updateCharts(windowOf(document), chart, nullptr, completion, 1);
     if (!document || !document->undoEnabled || (step != 0 && step != 1)) return 1;
     // Undo pushes the record that redoes the step.
     auto* copy = static_cast<PartGroupRequest*>(allocMem(sizeof(PartGroupRequest)));

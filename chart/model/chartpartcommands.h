@@ -22,8 +22,8 @@ struct PartGroupRequest {
 Chart* chartOfPart(GraphDocument* document, GraphElement* element);
 
 // Runs the command on the element's chart: 1, or the curve data tool's
-// result for its command. A changed chart is recomputed while immediate
-// recalculation is on (never after 0x0EA100C0).
+// result for its command. A changed chart is recomputed at once (never
+// after 0x0EA100C0).
 int32_t handleChartPartCommand(GraphDocument* document, GraphElement* element, int32_t command);
 // Whether the command reaches a filled slot of ChartDialogOps (or needs
 // none). The menu shows a command whose slot is empty disabled, and filling

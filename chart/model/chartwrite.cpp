@@ -312,6 +312,19 @@ void writeValueMatrix(ChartFileContext& ctx, const ValueMatrix& matrix) {
 
 } // namespace
 
+int writeAxisRecord(StreamFile* stream, const ChartAxis* axis) {
+    ChartFileContext ctx{};
+    ctx.stream = stream;
+    ctx.version = kChartRecordVersion;
+    ctx.bytesLeft = -1;
+    try {
+        writeAxisSection(ctx, *axis);
+    } catch (const ChartFileError&) {
+        return 0;
+    }
+    return 1;
+}
+
 int writeChart(StreamFile* stream, const Chart* chart) {
     ChartFileContext ctx{};
     ctx.chart = const_cast<Chart*>(chart);

@@ -1,6 +1,7 @@
 // The context menu of chart parts.
 #include "graph/editor/chartpartmenu.h"
 
+#include "framework/windows/windowmessages.h"
 #include "graph/editor/contextmenu.h"
 #include "graph/editor/grouping.h"
 #include "graph/editor/graphhandlers.h"
@@ -50,7 +51,13 @@ int16_t showChartPartMenu(GraphDocument* d, GraphElement* member, const int32_t*
     } else if (is(id, ids::analysis::partLinks)) {
         if (editPartLinks(d, chartKey) && d->viewWindow) runGraphCommand(d->viewWindow, chartcommand::recalculate);
     } else if (is(id, ids::analysis::partChart)) {
-        if (d->viewWindow) runGraphCommand(d->viewWindow, chartcommand::lettering);
+        // The chart's own settings where its kind has them, else its
+        // lettering.
+        QplWindow* view = d->viewWindow;
+        if (view && (queryGraphCommand(view, chartcommand::settings) & cmdstate::enabled))
+            runGraphCommand(view, chartcommand::settings);
+        else if (view)
+            runGraphCommand(view, chartcommand::lettering);
     } else if (is(id, ids::grapheditor::menuProperties)) {
         clearSelection(d);
         if (GraphElement* under = hitTestTopLevel(d, at.x, at.y, 1)) editElementProperties(d, under, 0);

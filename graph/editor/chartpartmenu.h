@@ -11,6 +11,7 @@ struct GraphElement;
 namespace chartcommand {
 constexpr int16_t recalculate = 137;
 constexpr int16_t lettering = 154;
+constexpr int16_t settings = 156; // the chart's settings, chosen by its kind
 } // namespace chartcommand
 
 // Shows the menu of the chart part that holds `member` (the element under

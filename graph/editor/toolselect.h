@@ -98,5 +98,7 @@ void refreshPaletteSwitches(QplWindow* window);
 void hookToolPaletteButtons(GraphDocument* document);
 
 // Global: the object palette's immediate recalculation switch, one for the
-// program, shared with the chart dialogs (off until switched on).
+// program (off until switched on). A change made in a chart dialog and its
+// undo and redo recalculate the chart whatever it says; the switch decides
+// for the plot zoom, whose drag the chart shows only once recalculated.
 extern int16_t immediateRecalculation;

@@ -19,6 +19,7 @@
 #include "chart/dialogs/settingsfields.h"
 #include "chart/dialogs/settingsselector.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartrecalc.h"
 #include "graph/editor/toolselect.h"
 #include "graph/model/elementclass.h"
 #include "graph/model/elements/chartpartelement.h"
@@ -197,10 +198,16 @@ TEST_F(BarSettingsRoad, EachPageOnAChartReadFromAGraphFile) {
         auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
         ASSERT_NE(chart->slots[1].options5 & page.family, 0u) << "a curve of the family as the file keeps it";
         if (page.options) chart->slots[1].options |= page.options;
+        // The page shows what the record says: the chart as read (and with
+        // the option set) computed once, as the window shows it.
+        updateCharts(frame, chart, nullptr, nullptr, 1);
+        win::test::processPending();
 
         for (const int16_t unit : {kUnitCm, kUnitMm}) {
             SCOPED_TRACE(unit == kUnitCm ? "cm" : "mm");
             d->unit = unit;
+            updateCharts(frame, chart, nullptr, nullptr, 1);
+            win::test::processPending();
             const Bytes before = writeChartBytes(chart);
             const int32_t steps = frame->undoList.count;
             std::string unitShown;
@@ -215,6 +222,9 @@ TEST_F(BarSettingsRoad, EachPageOnAChartReadFromAGraphFile) {
             EXPECT_EQ(unitShown, unit == kUnitCm ? "cm" : "mm");
             page.check(*chart, unit == kUnitCm);
             EXPECT_EQ(frame->undoList.count, steps + 1) << "one undo step";
+            // Computed as the command that opened the page does after OK.
+            updateCharts(frame, chart, nullptr, nullptr, 1);
+            win::test::processPending();
             const Bytes after = writeChartBytes(chart);
             EXPECT_NE(after, before) << "the page changed the chart";
             sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);

@@ -25,6 +25,7 @@
 #include "chart/dialogs/wholechartchange.h"
 #include "chart/model/chartpreferences.h"
 #include "chart/model/chartrecalc.h"
+#include "chart/model/chartstate.h"
 #include "chart/model/diagramchange.h"
 #include "chart/model/kindsetup.h"
 #include "framework/base/memory.h"
@@ -75,6 +76,7 @@ struct PanelScript {
     QplWindow* chooseWindow = nullptr;
     bool turned = false;
     int16_t copyName = 0;
+    int16_t kind = 0;    // the kind the panel chooses (the 3-D line panel), 0: its own
     int16_t subtype = 0; // chosen in the panel; 0: as remembered
     int16_t plusTen = 0; // kind 10: the subtypes 11 to 20
     int runs = 0;
@@ -86,6 +88,7 @@ int16_t runPanel(KindPanelRequest* request) {
     if (gPanel.chooseWindow) *request->windowSlot = gPanel.chooseWindow;
     request->choices->turned = gPanel.turned ? 1 : 0;
     if (request->dataSetWord) *request->dataSetWord = gPanel.copyName;
+    if (gPanel.kind) request->choices->kind = gPanel.kind;
     if (gPanel.subtype) {
         request->choices->subtype = gPanel.subtype;
         request->choices->plusTen = gPanel.plusTen;
@@ -513,6 +516,124 @@ TEST_F(ChartCreation, CancelledPanelLeavesNoChartAndNoWindow) {
     tableWindowCommand(table, kLineChartCommand, 0);
     win::test::processPending();
     EXPECT_EQ(countGraphWindows(), before);
+}
+
+// A chart whose columns do not fit its kind is refused with the column
+// check's message, and the window opened for it goes again: the window list
+// is as it was. A ternary chart needs a right part that X and Y lack.
+TEST_F(ChartCreation, ARefusedChartLeavesTheWindowListAsItWas) {
+    const int32_t windows = countGraphWindows();
+    gPanel.subtype = 9;
+    tableWindowCommand(table, 149, 0);
+    win::test::processPending();
+    EXPECT_EQ(gPanel.runs, 1);
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::tooFewRoleColumns});
+    EXPECT_EQ(countGraphWindows(), windows) << "no empty window left behind";
+}
+
+// Columns without a role take the roles the chosen kind needs, in the order
+// of the selection; the roles the user gave stay.
+namespace roles {
+int16_t roleOf(const TableDocument* doc, int32_t column) {
+    const ColumnRecord& r = doc->columnRecords[column];
+    return static_cast<int16_t>(r.roleKind + ((r.roleFlags & 1) ? 7 : 0));
+}
+} // namespace roles
+
+TEST_F(ChartCreation, ColumnsWithoutARoleTakeTheRolesTheKindNeeds) {
+    // Three more columns of values, without roles; none rises.
+    for (int line = 1; line <= 6; ++line)
+        for (int column = 3; column <= 5; ++column)
+            setCellText(doc, line, column, std::to_string(10 + (line * column) % 7).c_str(), 0);
+    struct Case {
+        const char* name;
+        int16_t command, kind, subtype;
+        int32_t firstColumn, lastColumn;
+        std::vector<int16_t> roles; // afterwards, from the first column on
+        int16_t chartKind;
+    };
+    const Case cases[] = {
+        // Columns 1 and 2 keep X and Y; 3 and 4 join as Y: 3 values a row.
+        {"high-low of four columns", 145, 0, 1, 1, 4, {2, 1, 1, 1}, 11},
+        {"3-D scatter of three new columns", 146, 4, 5, 3, 5, {2, 1, 3}, 4},
+        {"ternary of three new columns", 149, 0, 9, 3, 5, {2, 1, 8}, 6},
+        {"box plot of three new columns", 149, 0, 4, 3, 5, {1, 1, 1}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int column = 3; column <= 5; ++column) setColumnRole(doc, column, 0, 0);
+        gPanel.kind = c.kind;
+        gPanel.subtype = c.subtype;
+        selectCells(table, 1, c.firstColumn, 6, c.lastColumn, 0, 0);
+        win::test::processPending();
+        clearShownMessages();
+        const int32_t windows = countGraphWindows();
+        tableWindowCommand(table, c.command, 0);
+        win::test::processPending();
+        for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+        for (int32_t column = c.firstColumn; column <= c.lastColumn; ++column)
+            EXPECT_EQ(roles::roleOf(doc, column), c.roles[static_cast<size_t>(column - c.firstColumn)])
+                << "column " << column;
+        ASSERT_EQ(countGraphWindows(), windows + 1);
+        Chart* chart = onlyChart(lastGraphWindow());
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->kind, c.chartKind);
+        EXPECT_EQ(chart->dataStore.columns, c.lastColumn - c.firstColumn + 1) << "every column in the chart";
+        EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+    }
+}
+
+// A first chart of columns 1 and 2 gives them their roles; a second chart
+// of more columns takes the new ones as well and draws them: a box a column,
+// the ranges of four columns, the triangle of three. The columns' roles are
+// those the first chart gave, not set by hand.
+TEST_F(ChartCreation, ASecondChartOfMoreColumnsDrawsTheNewOnes) {
+    for (int line = 1; line <= 6; ++line)
+        for (int column = 3; column <= 4; ++column)
+            setCellText(doc, line, column, std::to_string(10 + (line * column) % 7).c_str(), 0);
+    struct Case {
+        const char* name;
+        int16_t command, subtype;
+        int32_t lastColumn;
+        int16_t parts; // the curve parts drawn, from part 22 on
+        int16_t chartKind;
+    };
+    const Case cases[] = {
+        {"box plot of columns 1 to 3", 149, 4, 3, 3, 6},
+        {"high-low of columns 1 to 4", 145, 1, 4, 1, 11},
+        {"ternary of columns 1 to 3", 149, 9, 3, 1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int column = 1; column <= 4; ++column) setColumnRole(doc, column, 0, 0);
+        gPanel = PanelScript{};
+        selectCells(table, 1, 1, 6, 2, 0, 0);
+        win::test::processPending();
+        tableWindowCommand(table, kLineChartCommand, 0);
+        win::test::processPending();
+        ASSERT_NE(onlyChart(lastGraphWindow()), nullptr) << "the first chart";
+        EXPECT_EQ(roles::roleOf(doc, 3), 0) << "column 3 was not in the first chart";
+
+        gPanel.subtype = c.subtype;
+        selectCells(table, 1, 1, 6, c.lastColumn, 0, 0);
+        win::test::processPending();
+        clearShownMessages();
+        const int32_t windows = countGraphWindows();
+        tableWindowCommand(table, c.command, 0);
+        win::test::processPending();
+        for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+        ASSERT_EQ(countGraphWindows(), windows + 1);
+        QplWindow* frame = lastGraphWindow();
+        Chart* chart = onlyChart(frame);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->kind, c.chartKind);
+        EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+        GraphDocument* d = graphDocumentOf(frame);
+        int16_t drawn = 0;
+        for (int16_t id = 22; id < 22 + 8; ++id)
+            if (findChartPartElement(d, chart, id)) ++drawn;
+        EXPECT_EQ(drawn, c.parts) << "curve parts drawn";
+    }
 }
 
 // The statistics double: what it was given, and its answer.

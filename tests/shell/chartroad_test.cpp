@@ -13,6 +13,7 @@
 
 #include "chartscenario.h"
 #include "chart/dialogs/axisnotebook.h"
+#include "chart/dialogs/griddialog.h"
 #include "chart/dialogs/axisnotebookstate.h"
 #include "chart/dialogs/curvefilterdialog.h"
 #include "chart/dialogs/partdispatch.h"
@@ -1132,6 +1133,63 @@ TEST_F(SpectrumRoad, AFilteredLineCurveIsUndoneToTheUnfilteredCurve) {
     screenpicture::savePicture(filtered, std::string(QAVO_BINARY_DIR) + "/linechart_filter_lowpass.png");
     screenpicture::savePicture(undone, std::string(QAVO_BINARY_DIR) + "/linechart_filter_undone.png");
     EXPECT_EQ(screenpicture::shareOff(undone, first, 0, 0), 0.0) << "the unfiltered curve again";
+}
+
+// Three columns of scattered points that have no roles yet, the contour
+// chart chosen for them (flat filled contours): the columns take X, Y and Z
+// in their order, the gridding settings come up and, confirmed, the points
+// are gridded into a chart drawn without a message.
+TEST_F(ChartRoad, ThreeColumnsWithoutRolesMakeAGriddedContourChart) {
+    constexpr int16_t kAreaCommand = 147;
+    const std::string path = (dir / "PUNKTE.QTF").string();
+    TableDocument* doc = newTableDocument();
+    ASSERT_NE(doc, nullptr);
+    setCellText(doc, 0, 1, "x", 0);
+    setCellText(doc, 0, 2, "y", 0);
+    setCellText(doc, 0, 3, "z", 0);
+    uint32_t seed = 142;
+    const auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>((seed >> 8) % 100000) / 1000.0;
+    };
+    for (int32_t line = 1; line <= 40; ++line)
+        for (int32_t column = 1; column <= 3; ++column) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.3f", next());
+            setCellText(doc, line, column, text, 0);
+        }
+    ASSERT_EQ(writeTableFile(doc, path.c_str()), 1);
+    deleteTableDocument(doc);
+    openThroughDialog("PUNKTE.QTF");
+    QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
+    ASSERT_NE(table, nullptr);
+    selectColumns(table, 3);
+    setKindPanelOps(&chartscenario::kConfirmingPanel);
+    chartscenario::panelSubtype() = 11;
+    const int32_t graphs = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
+    std::string dialog;
+    runScripted({[&](QplForm* f) {
+                    dialog = f->resourceName;
+                    formsteps::click(f, griditem::ok);
+                }},
+                [&] {
+                    sendWindowMessage(table, qplmsg::command, kAreaCommand, 0);
+                    return 0;
+                });
+    win::test::processPending();
+    EXPECT_EQ(dialog, "RSCXYZ") << "the gridding settings came up";
+    const TableDocument* t = tableDocumentOf(table);
+    ASSERT_NE(t, nullptr);
+    const uint8_t roles[] = {ColumnRole::x, ColumnRole::y, ColumnRole::z};
+    for (int32_t column = 1; column <= 3; ++column)
+        EXPECT_EQ(t->columnRecords[column].roleKind, roles[column - 1]) << "column " << column;
+    for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+    ASSERT_EQ(chartscenario::countWindowsOf(chartscenario::isGraphFrame), graphs + 1);
+    GraphDocument* d = graphDocumentOf(chartscenario::lastWindow(chartscenario::isGraphFrame));
+    ASSERT_EQ(d->charts.count, 1);
+    const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
+    EXPECT_EQ(chart->kind, 4);
+    EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
 }
 
 } // namespace

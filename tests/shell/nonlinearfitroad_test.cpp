@@ -20,6 +20,8 @@
 #include "chart/dialogs/curvefitpanel.h"
 #include "chart/layout/chartnames.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartcomputeops.h"
+#include "chart/model/chartpartcommands.h"
 #include "chart/model/chartrecalc.h"
 #include "framework/base/memory.h"
 #include "framework/base/ownedstring.h"
@@ -29,6 +31,7 @@
 #include "io/graphics/exportdialog.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
+#include "resources/stringids.h"
 #include "table/columnroles.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
@@ -48,6 +51,8 @@ using screenpicture::Picture;
 constexpr int16_t kExportCommand = 32; // graph window: Export
 constexpr int16_t kCloseCommand = 26;
 constexpr double kTolerance = 0.001;
+// The "Curve fit..." entry of a curve's context menu.
+constexpr StringId kCurveFitEntry = ids::analysis::partValueLabels;
 constexpr uint32_t kNonlinearFit = 0x80000; // ChartCurve::options
 constexpr uint32_t kPointMarkers = 0x8000;
 constexpr uint32_t kLeastSquares = 0x1; // options6 (fitOptions)
@@ -398,11 +403,13 @@ TEST_F(NonlinearFitRoad, ABuiltinModelFitsFromTheEstimateOfItsStartValues) {
     EXPECT_TRUE(f.workWord == 0 || f.work1[11] > 1.5 * merit) << f.work1[11] << " against " << merit;
 }
 
-// The fit chosen as a user does: the curve's fit panel takes the nonlinear
-// fit, the dialog built-in model 2 (two Gaussian peaks) with the estimate
-// of its start values, and OK fits Gauss1 at once. The page shows the
-// curve, the fitted line and the result text as the golden picture; one
-// undo gives back the unfitted page pixel for pixel.
+// The fit chosen as a user does, with the object palette's Recalc box off
+// as a new user finds it: the curve's Fit command opens the fit panel, which
+// takes the nonlinear fit, the dialog built-in model 2 (two Gaussian peaks)
+// with the estimate of its start values, and OK fits Gauss1 at once. The
+// page shows the curve, the fitted line and the result text as the golden
+// picture; one undo gives back the unfitted page pixel for pixel, and redo
+// the fitted one.
 TEST_F(NonlinearFitRoad, ThePanelAndTheDialogFitABuiltinModelAndUndoTakesItBack) {
     installMessageRecorder();
     clearShownMessages();
@@ -412,7 +419,7 @@ TEST_F(NonlinearFitRoad, ThePanelAndTheDialogFitABuiltinModelAndUndoTakesItBack)
     ASSERT_NE(chart, nullptr);
     graphDocumentOf(frame)->undoEnabled = 1;
     const int16_t wasImmediate = immediateRecalculation;
-    immediateRecalculation = 1;
+    immediateRecalculation = 0;
     const Picture plain = chartscenario::viewPicture(frame);
     namespace ni = nonlinearitem;
     auto click = [](int16_t item) { return [item](QplForm* f) { formsteps::click(f, item); }; };
@@ -423,11 +430,13 @@ TEST_F(NonlinearFitRoad, ThePanelAndTheDialogFitABuiltinModelAndUndoTakesItBack)
                                                      [](QplForm* f) { formsteps::clickEntry(f, ni::builtinList, 1); },
                                                      click(ni::estimate),
                                                      click(ni::ok)};
-    const int16_t result = runScripted(std::move(steps), [&] { return editCurveFit(frame, chart, 22 /* curve 1 */); });
+    GraphDocument* d = graphDocumentOf(frame);
+    GraphElement* curvePart = findChartPartElement(d, chart, 22 /* curve 1 */);
+    ASSERT_NE(curvePart, nullptr);
+    const int32_t result = runScripted(std::move(steps), [&] {
+        return static_cast<int16_t>(handleChartPartCommand(d, curvePart, static_cast<int32_t>(kCurveFitEntry)));
+    });
     ASSERT_EQ(result, 1);
-    // The chart recomputed as the part's edit operation does after a
-    // confirmed editor.
-    updateCharts(frame, chart, nullptr, nullptr, 1);
     win::test::processPending();
     for (const ShownMessage& m : shownMessages()) ADD_FAILURE() << "message " << std::hex << m.id;
     const ChartCurve& c = chart->slots[1];
@@ -448,12 +457,18 @@ TEST_F(NonlinearFitRoad, ThePanelAndTheDialogFitABuiltinModelAndUndoTakesItBack)
     EXPECT_LE(screenpicture::shareOff(fitted, expected, 0, 0), kTolerance);
     undoStep(frame);
     win::test::processPending();
-    immediateRecalculation = wasImmediate;
     win::setWindowPos(frame->frameHwnd, win::kHwndTop, 0, 0, 0, 0, win::swp::zorder | win::swp::activate);
     const Picture undone = chartscenario::viewPicture(frame);
     screenpicture::savePicture(undone, std::string(QAVO_BINARY_DIR) + "/nonlinearfit_dialog_undone.png");
     screenpicture::savePicture(plain, std::string(QAVO_BINARY_DIR) + "/nonlinearfit_dialog_plain.png");
     EXPECT_EQ(screenpicture::pixelsDifferent(undone, plain), 0) << "undo";
+    redoStep(frame);
+    win::test::processPending();
+    win::setWindowPos(frame->frameHwnd, win::kHwndTop, 0, 0, 0, 0, win::swp::zorder | win::swp::activate);
+    const Picture redone = chartscenario::viewPicture(frame);
+    screenpicture::savePicture(redone, std::string(QAVO_BINARY_DIR) + "/nonlinearfit_dialog_redone.png");
+    EXPECT_LE(screenpicture::shareOff(redone, expected, 0, 0), kTolerance) << "redo";
+    immediateRecalculation = wasImmediate;
     graphDocumentOf(frame)->undoEnabled = 0;
 }
 

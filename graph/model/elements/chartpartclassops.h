@@ -56,11 +56,11 @@ struct ChartPartClassOps {
     int16_t (*applyPartStyle)(GraphDocument* document, GraphElement* part, const AttributeSet* set, int32_t kind);
     // The chart records that the user moved the part. Empty: nothing.
     void (*moveChartPart)(GraphDocument* document, int32_t chartKey, int16_t partId, int32_t dx, int32_t dy);
-    // Recalculates the chart now when immediate recalculation is on.
+    // Recalculates the chart now.
     // Empty: nothing.
     void (*updateChart)(GraphDocument* document, int32_t chartKey);
-    // Posts the chart's recalculation to the window for later when
-    // immediate recalculation is on; 0 only when memory ran out. Empty: 1.
+    // Posts the chart's recalculation to the window for later; 0 only
+    // when memory ran out. Empty: 1.
     int16_t (*postChartUpdate)(GraphDocument* document, int32_t chartKey);
     // Grows the frame of title part 20001..20003 by page units (x, y,
     // width, height) and marks it set. Empty: nothing.

@@ -177,6 +177,8 @@ TEST_F(NonlinearFitDialog, OkStoresTheBuiltinModelAsOneUndoStep) {
         SCOPED_TRACE(c.entry);
         restart();
         makePeakData();
+        // The peak computed, as the window shows it before the fit.
+        compute();
         const Bytes before = bytes();
         std::vector<Step> dialog{click(ni::builtin), entry(ni::builtinList, c.entry)};
         if (c.simplex) dialog.push_back(click(ni::simplex));
@@ -196,6 +198,7 @@ TEST_F(NonlinearFitDialog, OkStoresTheBuiltinModelAsOneUndoStep) {
         std::string modelText;
         ASSERT_TRUE(loadCountedString(c.entry + 1, &count, &modelText));
         EXPECT_EQ(k.curveText, modelText) << "the model's own text";
+        compute(); // as the command that opened the panel does after OK
         const Bytes after = bytes();
         undoStep(frame);
         EXPECT_EQ(firstDifference(bytes(), before), -1) << "undo";

@@ -227,9 +227,10 @@ TEST_F(ProgramChartParts, ChangedChartIsRecalculatedAndCommand144ChangesNothing)
     gLog.titleAnswer = 1;
     EXPECT_EQ(runChartCommand(v, 153), 1);
     EXPECT_EQ(gLog.diagrams, 1);
+    // The Recalc box off: the changed chart is recalculated all the same.
     immediateRecalculation = 0;
     EXPECT_EQ(runChartCommand(v, 153), 1);
-    EXPECT_EQ(gLog.diagrams, 1);
+    EXPECT_EQ(gLog.diagrams, 2);
     immediateRecalculation = 1;
 
     const int16_t kind = chart->kind;

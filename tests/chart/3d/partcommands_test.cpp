@@ -177,14 +177,19 @@ TEST_F(ChartPartCommands, AnalysisPanelNeverRecalculates) {
     EXPECT_EQ(gLog.diagrams, 1);
 }
 
-TEST_F(ChartPartCommands, WithoutImmediateRecalculationThePanelOnlyChanges) {
+// The object palette's Recalc box off: a panel that changed the chart
+// still shows its change at once.
+TEST_F(ChartPartCommands, WithoutImmediateRecalculationAChangedPanelStillRecalculates) {
     showChart(31);
     immediateRecalculation = 0;
     GraphElement* curve = addCurvePart(0x80 | 0x8);
     ASSERT_NE(curve, nullptr);
     handleChartPartCommand(d, curve, cmd(ids::analysis::partCurve));
     EXPECT_EQ(chart->legendOption, 77);
-    EXPECT_EQ(gLog.diagrams, 0);
+    EXPECT_EQ(gLog.diagrams, 1);
+    // The computation replaced the chart's parts: a part of the new ones.
+    curve = addCurvePart(0x80 | 0x8);
+    ASSERT_NE(curve, nullptr);
     // Any other command opens the panel with the element's whole flag word.
     const int32_t flags = asChartPart(curve)->partFlags;
     handleChartPartCommand(d, curve, 0x0EA1FFFF);

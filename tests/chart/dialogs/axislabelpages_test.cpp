@@ -285,7 +285,8 @@ TEST_F(AxisLabelPages, MirroredAlignmentsAreShownMirroredAndStoredBack) {
     y->labels.style.charStyle.alignment = 1;
     y->labels2.style.charStyle.alignment = 4;
     int32_t shown = -1;
-    EXPECT_NE(run(kYAxis, {look([&] { shown = getListBoxSelection(&notebookOf(page(kLabels))->alignList); }), ok()}),
+    // Nothing changed: no step.
+    EXPECT_EQ(run(kYAxis, {look([&] { shown = getListBoxSelection(&notebookOf(page(kLabels))->alignList); }), ok()}),
               0);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(axis(kYAxis)->labels.style.charStyle.alignment, 1);
@@ -365,7 +366,8 @@ TEST_F(AxisLabelPages, TagsInTheTitleClearTheOwnFontAndSizeBits) {
 TEST_F(AxisLabelPages, TheTitlePositionOfAnUnknownCodeStays) {
     axis(kYAxis)->titleOption = 5;
     bool anyChecked = true;
-    EXPECT_NE(run(kYAxis, {look([&] {
+    // OK changes nothing (no step).
+    EXPECT_EQ(run(kYAxis, {look([&] {
                                anyChecked = false;
                                for (int16_t item = tt::atStart; item <= tt::beyondOnLine; ++item)
                                    anyChecked = anyChecked || checkedItem(kTitle, item);
@@ -389,8 +391,9 @@ TEST_F(AxisLabelPages, BoxButtonsChangeOnlyTheWorkingCopy) {
     bool unchangedMeanwhile = false;
     const Step widthTwo = [](QplForm* f) { formsteps::typeInto(f, kBoxWidth, "2"); };
     const Step boxOk = [](QplForm* f) { formsteps::click(f, kBoxOk); };
-    // Esc leaves the box dialog: nothing changes.
-    EXPECT_NE(run(kYAxis, {press(kTitle, tt::size), widthTwo, esc(), ok()}), 0);
+    // Esc leaves the box dialog: nothing changes, and the notebook's OK
+    // records no step.
+    EXPECT_EQ(run(kYAxis, {press(kTitle, tt::size), widthTwo, esc(), ok()}), 0);
     EXPECT_EQ(axis(kYAxis)->titleStyle.margin, before);
     // OK in the box dialog, then Cancel in the notebook: nothing changes.
     fresh();

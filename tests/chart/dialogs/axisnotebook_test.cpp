@@ -140,7 +140,11 @@ TEST_F(AxisNotebook, ReversingAColourScaleExchangesTheColoursOfItsEnds) {
         a->backgroundFill.background = red;
         std::vector<Step> steps(static_cast<size_t>(c.reversals), press(0, ri::reverse));
         steps.push_back(ok());
-        EXPECT_NE(run(kYAxis, steps), 0);
+        // Reversed twice the axis is as it was: no step.
+        if (c.reversals == 2)
+            EXPECT_EQ(run(kYAxis, steps), 0);
+        else
+            EXPECT_NE(run(kYAxis, steps), 0);
         a = axis(kYAxis);
         EXPECT_EQ(a->backgroundFill.colour.blue, c.exchanged ? 0 : 255);
         EXPECT_EQ(a->backgroundFill.background.red, c.exchanged ? 0 : 255);
@@ -470,6 +474,70 @@ TEST_F(AxisNotebook, DateSpansCountInTheUnitOfTheAxis) {
     EXPECT_DOUBLE_EQ(span, -(54788.0 * 24 + 3));
 }
 
+// OK on the notebook without a change records no step and recomputes
+// nothing: the undo list is as it was, and so is the chart. The axes are as
+// a user meets them: lengths shown in mm that do not fall on a shown digit,
+// log and reversed scales, automatic steps, a title in German. The first OK
+// on an axis may write it as the notebook shows it (the second label set
+// like the first, as its switch says, limits as shown); an OK after it
+// without a change writes nothing.
+TEST_F(AxisNotebook, AnOkWithoutChangesLeavesTheUndoListAsItWas) {
+    struct Case {
+        const char* name;
+        int16_t unit; // of the window: 0 mm, 1 cm
+        std::function<void(ChartAxis*)> set;
+    };
+    const Case cases[] = {
+        {"plain, cm", 1, [](ChartAxis*) {}},
+        {"a length of 7.123456789 cm shown in mm", 0, [](ChartAxis* a) { a->length = 7.123456789; }},
+        {"log10 from 0.003 to 2500, automatic step", 1,
+         [](ChartAxis* a) {
+             a->scaleTransform = scaleLog10;
+             a->minimum = 0.003;
+             a->maximum = 2500;
+             a->flags |= axisopt::automaticStep | axisopt::log10Ticks;
+         }},
+        {"reversed from 1/3 to 2/3", 0,
+         [](ChartAxis* a) {
+             a->minimum = 2.0 / 3;
+             a->maximum = 1.0 / 3;
+             a->majorStep = 1.0 / 30;
+             a->flags |= axisopt::reversed;
+         }},
+        {"a title in German", 1,
+         [](ChartAxis* a) {
+             freeMem(a->titleText);
+             a->titleText = nullptr;
+             cloneString(&a->titleText,
+                         "H\xC3\xB6he \xC3\xBC"
+                         "ber Grund in \xC2\xB5m",
+                         nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (int16_t part : {kYAxis, kXAxis}) {
+            SCOPED_TRACE(std::string(c.name) + ", axis " + std::to_string(part));
+            restart();
+            d->unit = c.unit;
+            c.set(axis(part));
+            compute();
+            run(part, {ok()});
+            compute();
+            const Bytes before = bytes();
+            const int32_t entries = undoEntries();
+            chartUndoComputed = 0;
+            EXPECT_EQ(run(part, {ok()}), 0);
+            EXPECT_EQ(undoEntries(), entries);
+            EXPECT_EQ(chartUndoComputed, 0);
+            EXPECT_EQ(firstDifference(bytes(), before), -1);
+        }
+    }
+    // A change still is one step.
+    const int32_t entries = undoEntries();
+    EXPECT_NE(run(kYAxis, {type(0, ri::maximum, "20"), ok()}), 0);
+    EXPECT_EQ(undoEntries(), entries + 1);
+}
+
 // Every OK is one undo step of all 21 axes; Cancel writes nothing; the
 // switches are remembered only after OK, the page after every run.
 TEST_F(AxisNotebook, OneUndoStepAndNothingOnCancel) {
@@ -483,7 +551,7 @@ TEST_F(AxisNotebook, OneUndoStepAndNothingOnCancel) {
             return run(kYAxis, {type(0, ri::maximum, "20"), ok()});
         });
     EXPECT_EQ(frontText(), 0u) << "the undone step went to redo";
-    EXPECT_EQ(chartUndoComputed, 0) << "nothing recalculated with immediate recalculation off";
+    EXPECT_GT(chartUndoComputed, 0) << "undo shows the axes it gives back, whatever the Recalc box says";
     redoStep(frame);
     EXPECT_EQ(axis(kYAxis)->maximum, 20.0);
     undoStep(frame);

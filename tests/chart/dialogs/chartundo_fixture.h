@@ -35,6 +35,12 @@ inline constexpr ChartComputeOps kCountingCompute{.makeDiagram = countComputatio
 inline int16_t confirmKindPanel(KindPanelRequest*) { return 1; }
 inline constexpr KindPanelOps kConfirmingKindPanel{.runKindPanel = confirmKindPanel};
 
+inline void computeAsShown(QplWindow* frame, Chart* chart) {
+    chart->previousKindFlags = chart->kindFlags;
+    chart->previousSubtype = chart->subtype;
+    updateCharts(frame, chart, nullptr, nullptr, 1);
+}
+
 class ChartUndoTest : public GraphWindowTest {
 public:
     // For the change cases of a table, which run outside the fixture.
@@ -124,6 +130,12 @@ protected:
     }
 
     Bytes bytes() const { return writeChartBytes(chart); }
+    // The chart as its window shows it: computed with what the test set.
+    // Undo and redo compute the chart they give back, so the states they
+    // are compared with must be computed ones. The families and flags a
+    // test sets stand for the chart's kind: taken as the kind it was
+    // computed as, so that the computation keeps them.
+    void compute() { computeAsShown(frame, chart); }
     int32_t undoEntries() const { return frame->undoList.count; }
     int32_t undoBytes() const { return frame->undoBytes; }
     StringId frontText() const {

@@ -173,12 +173,12 @@ int16_t runSnapshotChange(ChartUndoTest& t, bool& begun) {
 
 const ChangeCase kChangeCases[] = {
     {"Diagram", ids::grapheditor::undoCharts, true, runDiagramChange},
-    {"OneCurve", ids::grapheditor::undoCurveSettings, false, runCurveChange},
-    {"CurveSet", ids::grapheditor::undoCurveSettings, false, runCurveSetChange},
-    {"Settings", ids::grapheditor::undoCurveSettings, false, runSettingsChange},
-    {"Kind", ids::grapheditor::undoChartKind, false, runKindChange},
-    {"CurveStyleCommand", ids::grapheditor::undoCurveSettings, false, runCurveStyleCommand},
-    {"Snapshot", ids::grapheditor::undoLineStyle, false, runSnapshotChange},
+    {"OneCurve", ids::grapheditor::undoCurveSettings, true, runCurveChange},
+    {"CurveSet", ids::grapheditor::undoCurveSettings, true, runCurveSetChange},
+    {"Settings", ids::grapheditor::undoCurveSettings, true, runSettingsChange},
+    {"Kind", ids::grapheditor::undoChartKind, true, runKindChange},
+    {"CurveStyleCommand", ids::grapheditor::undoCurveSettings, true, runCurveStyleCommand},
+    {"Snapshot", ids::grapheditor::undoLineStyle, true, runSnapshotChange},
 };
 
 class ChartChange : public ChartUndoTest, public ::testing::WithParamInterface<ChangeCase> {
@@ -194,6 +194,8 @@ TEST_P(ChartChange, OneStepThatUndoesAndRedoesByteForByte) {
     const Bytes before = bytes();
     const int32_t total = undoBytes();
     ASSERT_EQ(change(), 1);
+    // Computed as the command that made the change computes it.
+    updateCharts(frame, chart, nullptr, nullptr, 1);
     const Bytes after = bytes();
     ASSERT_NE(after, before);
     EXPECT_EQ(undoEntries(), 1);
@@ -217,8 +219,10 @@ TEST_P(ChartChange, OneStepThatUndoesAndRedoesByteForByte) {
     EXPECT_EQ(undoBytes(), total);
 }
 
-TEST_P(ChartChange, UndoRecalculatesEveryKindWithTheImmediateSwitch) {
-    immediateRecalculation = 1;
+// The page shows what the chart record says: undo and redo recompute the
+// chart whatever the object palette's Recalc box says.
+TEST_P(ChartChange, UndoRecalculatesEveryKindWithoutTheImmediateSwitch) {
+    immediateRecalculation = 0;
     ASSERT_EQ(change(), 1);
     chartUndoComputed = 0;
     undoStep(frame);

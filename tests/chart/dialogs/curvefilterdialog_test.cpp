@@ -317,10 +317,14 @@ TEST_F(CurveFilterDialog, EverySwitchOffFreesTheRecord) {
 // filter and delivered enough points take it; the others keep their own,
 // and one undo takes every copy back.
 TEST_F(CurveFilterDialog, AllCurvesReachesOnlyTheCurvesOnTheSameAxis) {
-    chart->curveCount = 3;
     giveFilter(2, 0.4);
     curve(2).yAxis = 5;
+    compute();
     const Bytes before = bytes();
+    // What the computation found (the counting double finds nothing):
+    // three curves, each offering a filter; undo computes them again.
+    chart->curveCount = 3;
+    for (int n = 1; n <= 3; ++n) curve(n).legendSymbolWord |= kFilterOffered;
     ASSERT_EQ(run(partid::firstCurve, {click(fp::edges, ei::highPass), typeText(fp::edges, ei::highEdge, "0.35"),
                                        clickBook(filterbookitem::allCurves), ok()}),
               1);
@@ -333,6 +337,7 @@ TEST_F(CurveFilterDialog, AllCurvesReachesOnlyTheCurvesOnTheSameAxis) {
     EXPECT_EQ(curve(2).filterFlags & fo::kindMask, fo::lowPass) << "the curve on the other Y axis keeps its filter";
     EXPECT_DOUBLE_EQ(record(2)->lowPassEdge, 0.4);
     EXPECT_EQ(undoEntries(), 1);
+    compute();
     const Bytes after = bytes();
     undoStep(frame);
     EXPECT_EQ(firstDifference(bytes(), before), -1) << "the copies lie inside the undo step";

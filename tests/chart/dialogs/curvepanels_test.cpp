@@ -104,11 +104,13 @@ protected:
     // OK with the steps is one undo step: undo gives back the chart as it
     // was, redo the changed one, byte for byte.
     void expectOneStep(Panel panel, int16_t curveId, std::vector<Step> steps, int16_t ok, const char* name) {
+        compute();
         const Bytes before = bytes();
         const int32_t entries = undoEntries();
         steps.push_back(click(ok));
         ASSERT_EQ(run(panel, curveId, std::move(steps)), 1) << name;
         ASSERT_EQ(undoEntries(), entries + 1) << name;
+        compute(); // as the command that opened the panel does after OK
         const Bytes after = bytes();
         undoStep(frame);
         EXPECT_EQ(firstDifference(bytes(), before), -1) << name << ": undo";

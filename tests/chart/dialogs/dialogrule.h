@@ -9,12 +9,16 @@
 
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
+#include "tests/chart/dialogs/chartundo_fixture.h"
 #include "tests/chart/model/recordio.h"
 
 // `cancel` runs the dialog and leaves it with Cancel or Esc; `confirm` runs
 // it again and confirms. Both answer as the dialog does.
-inline void expectDialogRule(QplWindow* frame, const Chart* chart, const std::function<int16_t()>& cancel,
+inline void expectDialogRule(QplWindow* frame, Chart* chart, const std::function<int16_t()>& cancel,
                              const std::function<int16_t()>& confirm) {
+    // Undo computes the chart it gives back: the state it is compared with
+    // is the chart as its window shows it, a computed one.
+    computeAsShown(frame, chart);
     const Bytes before = writeChartBytes(chart);
     const int32_t entries = frame->undoList.count;
     const int32_t total = frame->undoBytes;

@@ -280,6 +280,8 @@ TEST_F(LegendDialog, OneUndoStepAndNothingOnCancel) {
         expectDialogRule(
             frame, chart, [&] { return run(cancelled); }, [&] { return run(confirmed); });
     }
+    // The undo steps of the rule computed the chart; the count starts here.
+    chartUndoComputed = 0;
     const Bytes before = bytes();
     ASSERT_EQ(run({press(kBoxPage, li::off), press(kScalePage, ci::right), type(kScalePage, ci::width, "0.75"),
                    press(kScalePage, ci::shown), ok()}),

@@ -104,7 +104,7 @@ protected:
         EXPECT_EQ(firstDifference(bytes(), before), -1) << "undo did not restore the part";
         redoStep(frame);
         EXPECT_EQ(firstDifference(bytes(), after), -1) << "redo did not apply the edit again";
-        EXPECT_EQ(chartUndoComputed, 0) << "recalculated with immediate recalculation off";
+        EXPECT_GT(chartUndoComputed, 0) << "undo and redo show the part as the chart says, Recalc box off";
     }
 };
 

@@ -159,7 +159,7 @@ protected:
         const int16_t result = run(std::move(steps));
         if (result != 1) return result;
         EXPECT_EQ(undoEntries(), entries + 1) << "one step";
-        EXPECT_EQ(frontText(), ids::grapheditor::undoCurveSettings);
+        EXPECT_EQ(frontText(), ids::grapheditor::undoView3D) << "the step is named by what it undoes";
         EXPECT_GE(chartUndoComputed, 1) << "the chart is recomputed";
         EXPECT_EQ(chart->view.angles[2], angleZ);
         EXPECT_EQ(viewScale(chart->view), 1.25);

@@ -98,8 +98,10 @@ protected:
         return runScripted(std::move(steps), [&] { return editChartSettings(frame, chart, curveId); });
     }
     // OK after the steps; one undo step, and undo and redo give the chart
-    // back byte for byte.
+    // back byte for byte. Before and after are computed states, as the
+    // command that opens the page computes the chart after OK.
     int16_t runOk(int16_t curveId, std::vector<Step> steps) {
+        compute();
         const Bytes before = bytes();
         const int32_t entries = undoEntries();
         steps.push_back(click(okItem()));
@@ -107,6 +109,7 @@ protected:
         if (result != 1) return result;
         EXPECT_EQ(undoEntries(), entries + 1) << "one step";
         EXPECT_EQ(frontText(), ids::grapheditor::undoCurveSettings);
+        compute();
         const Bytes after = bytes();
         undoStep(frame);
         EXPECT_EQ(firstDifference(bytes(), before), -1) << "undo gives the chart back";
@@ -399,6 +402,7 @@ TEST_F(SettingsPages, BarPageForAllCurvesCopiesItsFieldsAndTheReferenceLine) {
     curve(2).options5 &= ~sb::barFamily; // not a bar curve: left alone
     chart->slots[3].options5 |= sb::barFamily;
     curve(1).options = co::altLineStyle | co::absoluteBarWidth | co::deviationBars;
+    compute();
     const Bytes before = bytes();
     ASSERT_EQ(run(kCurve1, {type(bi::barWidth, "2.5"), type(bi::capWidth, "0.7"), click(bi::allCurves), click(bi::ok)}),
               1);
@@ -497,11 +501,14 @@ TEST_F(LinePage, KeepsTheCapWidthUnlessItsTextChanged) {
 // With allCurvesMode on the chart the settings go to every line curve even
 // with the all-curves box unchecked.
 TEST_F(LinePage, AllCurvesModeChangesEveryLineCurve) {
-    chart->stateFlags |= settingschart::allCurvesMode;
     chart->slots[5].options5 |= sb::lineFamily;
     chart->slots[6].options5 &= ~sb::familyMask;
     for (int n : {1, 2, 5, 6}) chart->slots[n].options = 0;
-    ASSERT_EQ(runOk(kCurve1, {click(li::markers), type(li::interval, "2"), click(li::gaps)}), 1);
+    // The mode is a request of the one computation to come: set as the
+    // page runs, after the chart was computed.
+    ASSERT_EQ(runOk(kCurve1, {look([this](QplForm*) { chart->stateFlags |= settingschart::allCurvesMode; }),
+                              click(li::markers), type(li::interval, "2"), click(li::gaps)}),
+              1);
     for (int n : {1, 2, 5}) {
         EXPECT_NE(chart->slots[n].options & co::pointMarkers, 0u) << n;
         EXPECT_EQ(chart->slots[n].labelValue, 2) << n;
@@ -765,18 +772,21 @@ TEST_F(PiePage, RelayoutClearsThePlacementMarks) {
         givePlaces(3);
         c.before(chart);
         chart->stateFlags |= 0x4;
+        compute();
+        const int marks = marked(); // the places the computation keeps marked
+        ASSERT_GE(marks, 3);
         const uint32_t status = chart->stateFlags;
         const Bytes before = bytes();
         std::vector<Step> steps = c.steps;
         steps.push_back(click(pi::fixedTotal));
         steps.push_back(click(pi::ok));
         ASSERT_EQ(run(0, steps), 1);
-        EXPECT_EQ(marked(), c.cleared ? 0 : 3);
+        EXPECT_EQ(marked(), c.cleared ? 0 : marks);
         EXPECT_EQ(chart->stateFlags, status | settingschart::fixedPieTotal);
         chart->stateFlags |= 0x200; // changed after the page: undo gives the opening word
         undoStep(frame);
         EXPECT_EQ(chart->stateFlags, status);
-        EXPECT_EQ(marked(), 3);
+        EXPECT_EQ(marked(), marks);
         EXPECT_EQ(firstDifference(bytes(), before), -1);
     }
 }

@@ -153,12 +153,14 @@ protected:
     // OK after the steps: one step, and undo and redo give the chart back
     // byte for byte.
     int16_t runOk(int16_t curveId, std::vector<Step> steps) {
+        compute();
         const Bytes before = bytes();
         const int32_t entries = undoEntries();
         steps.push_back(pressOk());
         const int16_t result = run(curveId, std::move(steps));
         if (result != 1) return result;
         EXPECT_EQ(undoEntries(), entries + 1) << "one step";
+        compute(); // as the command that opened the page does after OK
         const Bytes after = bytes();
         undoStep(frame);
         EXPECT_EQ(firstDifference(bytes(), before), -1) << "undo gives the chart back";
@@ -537,6 +539,7 @@ TEST_F(SurfaceGridSettings, RefusalsShowTheRangeAtOpeningAgain) {
 }
 
 TEST_F(SurfaceGridSettings, OkIsOneStepAndUndoRestoresTheOptions) {
+    compute();
     const uint32_t options = chart->templateCurve.options;
     const Bytes before = bytes();
     EXPECT_EQ(runGrid({[](QplForm* f) { formsteps::clickEntry(f, gi::scaleList, 1); }, type(gi::low, "1"),

@@ -76,12 +76,14 @@ protected:
         return runScripted(std::move(steps), [&] { return editChartSettings(frame, chart, curveId); });
     }
     int16_t runOk(int16_t curveId, std::vector<Step> steps) {
+        compute();
         const Bytes before = bytes();
         const int32_t entries = undoEntries();
         steps.push_back(click(ti::ok));
         const int16_t result = run(curveId, std::move(steps));
         if (result != 1) return result;
         EXPECT_EQ(undoEntries(), entries + 1) << "one step";
+        compute(); // as the command that opened the page does after OK
         const Bytes after = bytes();
         undoStep(frame);
         EXPECT_EQ(firstDifference(bytes(), before), -1) << "undo gives the chart back";

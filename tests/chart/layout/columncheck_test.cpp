@@ -11,6 +11,7 @@
 #include "chart/layout/columncounts.h"
 #include "chart/layout/rolelimits.h"
 #include "checkfixture.h"
+#include "framework/resources/reslib.h"
 #include "resources/stringids.h"
 #include "tests/support/allocfail.h"
 #include "tests/support/messagebox_double.h"
@@ -59,7 +60,7 @@ TEST_F(ColumnCheckTest, EachRuleReportsItsRoleAndLeavesTheChartAsItWas) {
          kBar,
          0x10,
          0,
-         {{ids::analysis::notColumnGroupMultiple, {n, "2", "L Y"}}}},
+         {{ids::analysis::notColumnGroupMultiple, {n, "2", "Y on the left axis"}}}},
         {"line chart, one X and four Y", columnsOf({{columnX, 1}, {columnY, 4}}), kLine, 0, 1, {}},
         {"line chart, two X and four Y",
          columnsOf({{columnX, 2}, {columnY, 4}}),
@@ -78,7 +79,7 @@ TEST_F(ColumnCheckTest, EachRuleReportsItsRoleAndLeavesTheChartAsItWas) {
          kStar,
          0,
          0,
-         {{ids::analysis::tooFewRoleColumns, {n, "3", "L Y"}}}},
+         {{ids::analysis::tooFewRoleColumns, {n, "3", "Y on the left axis"}}}},
         {"too few: no Y at all",
          columnsOf({{columnX, 1}}),
          kLine,
@@ -90,13 +91,13 @@ TEST_F(ColumnCheckTest, EachRuleReportsItsRoleAndLeavesTheChartAsItWas) {
          kRose,
          0,
          0,
-         {{ids::analysis::tooManyRoleColumns, {n, "1", "L Y"}}}},
+         {{ids::analysis::tooManyRoleColumns, {n, "1", "Y on the left axis"}}}},
         {"not allowed: a rose has no right Y",
          columnsOf({{columnY, 1}, {columnYRight, 1}}),
          kRose,
          0,
          0,
-         {{ids::analysis::roleNotAllowed, {n, "R Y"}}}},
+         {{ids::analysis::roleNotAllowed, {n, "Y on the right axis"}}}},
         {"not allowed: X columns under option 0x02",
          columnsOf({{columnX, 1}, {columnXTop, 1}, {columnY, 1}}),
          kLine,
@@ -108,7 +109,7 @@ TEST_F(ColumnCheckTest, EachRuleReportsItsRoleAndLeavesTheChartAsItWas) {
          kBar,
          0x10,
          0,
-         {{ids::analysis::roleNotAllowed, {n, "L Dev"}}}},
+         {{ids::analysis::roleNotAllowed, {n, "deviation on the left axis"}}}},
         {"both sides: Y under option 0x08",
          columnsOf({{columnY, 1}, {columnYRight, 1}}),
          kLine,
@@ -138,25 +139,25 @@ TEST_F(ColumnCheckTest, EachRuleReportsItsRoleAndLeavesTheChartAsItWas) {
          kDevKind,
          0,
          0,
-         {{ids::analysis::roleCountMismatch, {n, "L Dev ", "L Y "}}}},
+         {{ids::analysis::roleCountMismatch, {n, "deviation on the left axis", "Y on the left axis"}}}},
         {"X deviations beyond the Y columns",
          columnsOf({{columnX, 1}, {columnY, 1}, {columnXDev, 2}}),
          kLine,
          0x800,
          0,
-         {{ids::analysis::roleCountMismatch, {n, "L XDev ", "L Y "}}}},
+         {{ids::analysis::roleCountMismatch, {n, "X deviation on the left axis", "Y on the left axis"}}}},
         {"deviation series on a bar chart in pairs",
          columnsOf({{columnY, 2}, {columnYRightDevPlus, 1}, {columnYRightDevMinus, 1}}),
          kBar,
          0x10 | 0x400,
          0,
-         {{ids::analysis::tooManyRoleColumns, {n, "0", "R Dev"}}}},
+         {{ids::analysis::tooManyRoleColumns, {n, "0", "deviation on the right axis"}}}},
         {"three Y a curve, 7 columns",
          columnsOf({{columnY, 7}}),
          kThreePerCurve,
          0,
          0,
-         {{ids::analysis::notColumnGroupMultiple, {n, "3", "L Y"}}}},
+         {{ids::analysis::notColumnGroupMultiple, {n, "3", "Y on the left axis"}}}},
         {"Z columns of a 3-D line chart that do not pair",
          columnsOf({{columnX, 1}, {columnY, 2}, {columnZ, 3}}),
          kLine | 0x01 | 0x20000,
@@ -169,13 +170,13 @@ TEST_F(ColumnCheckTest, EachRuleReportsItsRoleAndLeavesTheChartAsItWas) {
          kTernary,
          0,
          0,
-         {{ids::analysis::tooFewRoleColumns, {n, "1", "R Y"}}}},
+         {{ids::analysis::tooFewRoleColumns, {n, "1", "Y on the right axis"}}}},
         {"polar chart needs an X",
          columnsOf({{columnY, 2}}),
          kPolar,
          0,
          0,
-         {{ids::analysis::tooFewRoleColumns, {n, "1", "U X"}}}},
+         {{ids::analysis::tooFewRoleColumns, {n, "1", "X on the bottom axis"}}}},
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,6 +195,22 @@ TEST_F(ColumnCheckTest, EachRuleReportsItsRoleAndLeavesTheChartAsItWas) {
             for (const std::string& line : changed)
                 EXPECT_TRUE(line.starts_with("curveCount =") || line.starts_with("checkValue =")) << line;
     }
+}
+
+// What the user reads when a ternary chart lacks its right part: the role
+// in words and where roles are set, never the role line's short names.
+TEST_F(ColumnCheckTest, TheMessageNamesTheRoleInWordsAndSaysWhereToSetIt) {
+    ChartPtr chart = makeCheckChart(columnsOf({{columnX, 1}, {columnY, 1}}), kTernary, 0, 3, {"Dreieck.qtf"});
+    clearShownMessages();
+    setMessageTextSource(findResString);
+    ColumnTypeCounts totals;
+    EXPECT_EQ(checkChartColumns(chart.get(), &totals, 0), 0);
+    setMessageTextSource(nullptr);
+    ASSERT_EQ(shownMessages().size(), 1u);
+    const std::string text = shownMessages()[0].text;
+    EXPECT_NE(text.find("At least 1 columns of the role Y on the right axis are needed."), std::string::npos) << text;
+    EXPECT_NE(text.find("role cell"), std::string::npos) << text;
+    EXPECT_EQ(text.find("R Y"), std::string::npos) << text;
 }
 
 TEST_F(ColumnCheckTest, APassingChartGetsItsCurvesAndAxisPositions) {
@@ -248,7 +265,7 @@ TEST_F(ColumnCheckTest, DataSetsAreCheckedAloneAndOnePassingIsEnough) {
     ChartPtr chart = makeCheckChart(columns, kRose, 0, 3, {"first.qtf", "second.qtf"});
     ColumnTypeCounts totals;
     EXPECT_EQ(checkChartColumns(chart.get(), &totals, 0), 1);
-    EXPECT_EQ(shownOf(), (std::vector<Shown>{{ids::analysis::roleNotAllowed, {"first.qtf: ", "R Y"}}}));
+    EXPECT_EQ(shownOf(), (std::vector<Shown>{{ids::analysis::roleNotAllowed, {"first.qtf: ", "Y on the right axis"}}}));
     EXPECT_EQ(totals.y, 1);
     EXPECT_EQ(totals.y2, 0);
 
@@ -270,8 +287,9 @@ TEST_F(ColumnCheckTest, DataSetsAreCheckedAloneAndOnePassingIsEnough) {
     ChartPtr none = makeCheckChart(bad, kRose, 0, 3, {"a.qtf", "b.qtf"});
     clearShownMessages();
     EXPECT_EQ(checkChartColumns(none.get(), &totals, 0), 0);
-    EXPECT_EQ(shownOf(), (std::vector<Shown>{{ids::analysis::tooManyRoleColumns, {"a.qtf: ", "1", "L Y"}},
-                                             {ids::analysis::tooManyRoleColumns, {"b.qtf: ", "1", "L Y"}}}));
+    EXPECT_EQ(shownOf(),
+              (std::vector<Shown>{{ids::analysis::tooManyRoleColumns, {"a.qtf: ", "1", "Y on the left axis"}},
+                                  {ids::analysis::tooManyRoleColumns, {"b.qtf: ", "1", "Y on the left axis"}}}));
 }
 
 // A chart none of whose data sets has a role column is refused, and each
@@ -316,7 +334,7 @@ TEST_F(ColumnCheckTest, TableChartsAndStoresWithoutLinks) {
     // A store read without data links is one data set with an empty name.
     ChartPtr unlinked = makeCheckChart(columnsOf({{columnY, 2}}), kRose, 0, 3, {});
     EXPECT_EQ(checkChartColumns(unlinked.get(), &totals, 0), 0);
-    EXPECT_EQ(shownOf(), (std::vector<Shown>{{ids::analysis::tooManyRoleColumns, {": ", "1", "L Y"}}}));
+    EXPECT_EQ(shownOf(), (std::vector<Shown>{{ids::analysis::tooManyRoleColumns, {": ", "1", "Y on the left axis"}}}));
 }
 
 TEST_F(ColumnCheckTest, TheDataSetNameIsCutToEightyCharacters) {

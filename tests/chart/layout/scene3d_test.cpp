@@ -9,6 +9,7 @@
 #include <limits>
 #include <numbers>
 #include <sstream>
+#include <vector>
 
 #include "chart/layout/primitives3d.h"
 #include "chart/layout/scene3d.h"
@@ -500,6 +501,68 @@ TEST(SceneView, FollowsTheSceneAsItGrows) {
     EXPECT_EQ(eyeY(view), 60000);
     EXPECT_EQ(eyeDistance(view), 400000); // only oblique views scale the depth
     EXPECT_DOUBLE_EQ(obliqueX(view), 150000 / 400000.0);
+}
+
+// The view fields a change of the scene's size moves, with the factors
+// derived from them, bit for bit.
+std::vector<double> sizedViewFields(ChartView& view) {
+    return {eyeX(view),     eyeY(view),     eyeDistance(view),  lightPosition(view)[0], secondPoint(view)[0],
+            obliqueX(view), obliqueY(view), halfObliqueX(view), halfObliqueY(view)};
+}
+
+void prepareSceneOfSize(Chart* chart, int32_t width, int32_t height, int32_t depth) {
+    clearRecordList(chart->primitives);
+    resetExtent3D(&sceneBox(chart));
+    addPrimitive(chart, primkind::line, 22, {{0, 0, -depth, 0}, {width, height, 0, 0}});
+    prepareScene3D(chart);
+}
+
+TEST(SceneView, SizesUndoneOneByOneGiveBackTheViewBitForBit) {
+    // Sizes whose ratios round: scaling by b/a and back by a/b moves the
+    // eye by an ulp. Going back through them, then forward again, must
+    // give each earlier view exactly, in both kinds of projection that
+    // follow the size.
+    const int32_t sizes[][3] = {{70001, 30011, 999}, {123457, 44449, 3001}, {99991, 71993, 7919}, {31337, 97, 13}};
+    for (const int16_t projection : {projectionkind::central, projectionkind::oblique}) {
+        ChartPtr chart = makeSceneChart();
+        ChartView& view = chart->view;
+        sceneProjection(view) = projection;
+        eyeX(view) = 70000;
+        eyeY(view) = 70000;
+        eyeDistance(view) = 700000;
+        lightPosition(view)[0] = 33333;
+        secondPoint(view)[0] = 7;
+        std::vector<std::vector<double>> seen;
+        for (const auto& size : sizes) {
+            prepareSceneOfSize(chart.get(), size[0], size[1], size[2]);
+            seen.push_back(sizedViewFields(view));
+        }
+        // A second preparation of the same scene changes nothing.
+        prepareSceneOfSize(chart.get(), sizes[3][0], sizes[3][1], sizes[3][2]);
+        EXPECT_EQ(sizedViewFields(view), seen[3]);
+        for (int k = 2; k >= 0; --k) {
+            prepareSceneOfSize(chart.get(), sizes[k][0], sizes[k][1], sizes[k][2]);
+            EXPECT_EQ(sizedViewFields(view), seen[k]) << "back to " << k << ", projection " << projection;
+        }
+        for (int k = 1; k < 4; ++k) {
+            prepareSceneOfSize(chart.get(), sizes[k][0], sizes[k][1], sizes[k][2]);
+            EXPECT_EQ(sizedViewFields(view), seen[k]) << "again to " << k << ", projection " << projection;
+        }
+    }
+}
+
+TEST(SceneView, AViewSetBetweenTwoSizesIsScaledNotReplaced) {
+    ChartPtr chart = makeSceneChart();
+    ChartView& view = chart->view;
+    sceneProjection(view) = projectionkind::central;
+    eyeY(view) = 20000;
+    prepareSceneOfSize(chart.get(), 100000, 40000, 1000);
+    prepareSceneOfSize(chart.get(), 100000, 80000, 1000);
+    EXPECT_EQ(eyeY(view), 40000);
+    // The user sets the eye; going back to the first size scales it.
+    eyeY(view) = 30000;
+    prepareSceneOfSize(chart.get(), 100000, 40000, 1000);
+    EXPECT_EQ(eyeY(view), 15000);
 }
 
 TEST(SceneView, DepthScalesObliqueViewsAndAFlatSceneKeepsIt) {

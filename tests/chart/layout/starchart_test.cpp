@@ -205,14 +205,16 @@ TEST_F(StarChartTest, ColumnAndRowLimits) {
          0,
          ids::analysis::tooManyRoleColumns,
          {"", "2048", "Y"},
-         "At most 2048 columns of the role Y can be shown."},
+         "At most 2048 columns of the role Y can be shown. Set a column's role in the role line above the column "
+         "titles: a click on its role cell."},
         {"2 Y columns",
          2,
          2,
          0,
          ids::analysis::tooFewRoleColumns,
          {"", "3", "Y"},
-         "At least 3 columns of the role Y are needed."},
+         "At least 3 columns of the role Y are needed. Set a column's role in the role line above the column titles: a "
+         "click on its role cell."},
         {"2049 rows", 2049, 3, 0, ids::analysis::tooManyRows, {"2048"}, nullptr},
         {"a second Y column", 2, 3, 1, ids::analysis::roleColumnNotAllowed, {"Y"}, nullptr},
     };
@@ -243,7 +245,8 @@ TEST_F(StarChartTest, ColumnAndRowLimits) {
 TEST_F(StarChartTest, TheMessageDoubleRefusesValuesThatDoNotFitTheText) {
     showMessage(ids::analysis::tooManyRoleColumns, 1, "", 2048, "Y");
     ASSERT_EQ(shownMessages().size(), 1u);
-    EXPECT_EQ(shownMessages()[0].text, "At most 2048 columns of the role Y can be shown.");
+    EXPECT_EQ(shownMessages()[0].text, "At most 2048 columns of the role Y can be shown. Set a column's role in the "
+                                       "role line above the column titles: a click on its role cell.");
     EXPECT_NONFATAL_FAILURE(showMessage(ids::analysis::tooManyRoleColumns, 1, 2048, "", "Y"), "do not fit its text");
     EXPECT_NONFATAL_FAILURE(showMessage(ids::analysis::tooFewRoleColumns, 1, "", "Y"), "do not fit its text");
 }

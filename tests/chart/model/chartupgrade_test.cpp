@@ -310,7 +310,7 @@ TEST_F(ChartUpgradeTest, KindNamesAndTheDefaultChartName) {
         int16_t kind, subtype;
         StringId name;
     };
-    for (const Case& c : {Case{chartKindAreaSurface, 6, ids::analysis::kindSurface},
+    for (const Case& c : {Case{chartKindAreaSurface, 6, ids::analysis::kindScatter3D},
                           Case{chartKindAreaSurface, 16, ids::analysis::kindMesh},
                           Case{chartKindSpecial, 11, ids::analysis::kindNotchedBoxes},
                           Case{chartKindPolar, 3, ids::analysis::kindPolar}}) {

@@ -12,6 +12,11 @@
 #include "chart/dialogs/curvefitpanel.h"
 #include "chart/dialogs/predictionpanels.h"
 #include "chart/dialogs/smoothingpanel.h"
+#include "chart/model/chartcomputeops.h"
+#include "chart/model/chartpartcommands.h"
+#include "framework/windows/window.h"
+#include "graph/editor/toolselect.h"
+#include "resources/stringids.h"
 #include "framework/windows/undolist.h"
 
 // Last: Xlib defines macros that clash with names above.
@@ -25,6 +30,8 @@ namespace {
 
 constexpr double kTolerance = 0.001;
 constexpr int16_t kFirstCurve = 22;
+// The "Curve fit..." entry of a curve's context menu.
+constexpr StringId kCurveFitEntry = ids::analysis::partValueLabels;
 
 class CurvePanelsX11 : public ChartScenarioX11 {
 protected:
@@ -42,6 +49,25 @@ protected:
         const auto result = x11test::runFormScript(std::move(steps), open, &left);
         EXPECT_EQ(left, 0u) << "steps left when the dialog ended";
         return result;
+    }
+    // What the X server shows of the view's client, once painted.
+    screenpicture::Picture grabbedView(QplWindow* frame) {
+        QplWindow* view = graphDocumentOf(frame)->viewWindow;
+        invalidateWindow(view, nullptr);
+        x11test::pumpFor(std::chrono::seconds(2)); // let the presenter settle
+        return x11test::grabbedWindow(x, qavo, view->clientHwnd, view->client.w, view->client.h);
+    }
+    // Alt+Backspace (Undo), with Shift: Redo, sent to the X server.
+    void sendUndoKey(bool redo) {
+        const KeyCode alt = XKeysymToKeycode(x, XK_Alt_L), shift = XKeysymToKeycode(x, XK_Shift_L);
+        const KeyCode back = XKeysymToKeycode(x, XK_BackSpace);
+        XTestFakeKeyEvent(x, alt, True, 0);
+        if (redo) XTestFakeKeyEvent(x, shift, True, 0);
+        XTestFakeKeyEvent(x, back, True, 0);
+        XTestFakeKeyEvent(x, back, False, 0);
+        if (redo) XTestFakeKeyEvent(x, shift, False, 0);
+        XTestFakeKeyEvent(x, alt, False, 0);
+        XSync(x, False);
     }
     static void checkGolden(const screenpicture::Picture& shot, const std::string& name) {
         SCOPED_TRACE(name);
@@ -102,4 +128,52 @@ TEST_F(CurvePanelsX11, TheNonlinearFitDialogShowsItsPreviewAsTheGoldenPicture) {
               0);
     checkGolden(shot, "nonlinear");
     EXPECT_EQ(frame->undoList.count, undoSteps) << "Esc recorded nothing";
+}
+
+// A fit chosen as a new user does, the object palette's Recalc box off as
+// fresh settings have it: the curve's Fit command opens the fit panel, the
+// nonlinear fit with built-in model 1 and its estimated start values is
+// confirmed with clicks through the X server, and the view shows the fitted
+// curve at once (the golden picture); Alt+Backspace (Undo) gives back the
+// unfitted view pixel for pixel, Alt+Shift+Backspace (Redo) the fitted one.
+TEST_F(CurvePanelsX11, AFitShowsAtOnceAndUndoAndRedoFollowIt) {
+    ASSERT_EQ(immediateRecalculation, 0) << "the Recalc box of fresh settings";
+    QplWindow* frame = makeLineChartFromTableFile();
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_EQ(d->charts.count, 1);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    GraphElement* curve = findChartPartElement(d, chart, kFirstCurve);
+    ASSERT_NE(curve, nullptr);
+    const screenpicture::Picture plain = grabbedView(frame);
+    auto click = [this](int16_t item) {
+        return x11test::FormStep([this, item](QplForm* f) {
+            x11test::sendClicks(x, qavo, itemCentre(f, item), 1);
+            return true;
+        });
+    };
+    size_t left = 0;
+    const int32_t result = x11test::runFormScript(
+        {click(fititem::nonlinear), click(fititem::ok), click(nonlinearitem::builtin), click(nonlinearitem::estimate),
+         click(nonlinearitem::ok)},
+        [&] { return handleChartPartCommand(d, curve, static_cast<int32_t>(kCurveFitEntry)); }, &left);
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(left, 0u) << "steps left when the dialogs ended";
+    constexpr uint32_t kNonlinearFit = 0x80000; // ChartCurve::options
+    ASSERT_NE(chart->slots[1].options & kNonlinearFit, 0u) << "the fit was chosen";
+    const screenpicture::Picture fitted = grabbedView(frame);
+    checkGolden(fitted, "fitted");
+    EXPECT_GT(screenpicture::pixelsDifferent(fitted, plain), 100) << "the fitted curve shows without Recalculate";
+
+    sendUndoKey(false);
+    EXPECT_TRUE(x11test::pumpUntil([&] { return (chart->slots[1].options & kNonlinearFit) == 0; })) << "undone";
+    const screenpicture::Picture undone = grabbedView(frame);
+    screenpicture::savePicture(undone, std::string(QAVO_BINARY_DIR) + "/curvepanels_x11_fit_undone.png");
+    EXPECT_EQ(screenpicture::pixelsDifferent(undone, plain), 0) << "undo shows the unfitted curve";
+
+    sendUndoKey(true);
+    EXPECT_TRUE(x11test::pumpUntil([&] { return (chart->slots[1].options & kNonlinearFit) != 0; })) << "redone";
+    const screenpicture::Picture redone = grabbedView(frame);
+    screenpicture::savePicture(redone, std::string(QAVO_BINARY_DIR) + "/curvepanels_x11_fit_redone.png");
+    EXPECT_LE(screenpicture::shareOff(redone, fitted, 0, 0), kTolerance) << "redo shows the fitted curve again";
 }

@@ -1,5 +1,5 @@
 // Three fits of a curve in a row, chosen as a new user does in the started
-// program on the x11 presenter, each followed by Recalculate charts: each
+// program on the x11 presenter (the Recalc box off, as it starts): each
 // fit's result text goes to the graph
 // window of the chart's results, stands on its page (which begins as the
 // preferences' A5) below the text before it, and the view shows it.
@@ -13,7 +13,6 @@
 #include "chart/dialogs/curvefitpanel.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartpartcommands.h"
-#include "chart/model/chartrecalc.h"
 #include "framework/windows/window.h"
 #include "graph/editor/pageformat.h"
 #include "graph/editor/viewgeometry.h"
@@ -126,9 +125,8 @@ TEST_F(FitResultsX11, ThreeFitsInARowEachResultTextOnThePageAndInView) {
     size_t shown = 0;
     for (const auto& fit : fits) {
         SCOPED_TRACE(fit.title);
+        // The panel's OK computes the chart, whatever the Recalc box says.
         ASSERT_TRUE(fitThroughPanel(d, fit.steps));
-        // Recalculate charts, as the user does while the Recalc box is off.
-        updateCharts(frame, chart(d), nullptr, nullptr, 1);
         results = static_cast<QplWindow*>(chart(d)->statisticsWindow);
         ASSERT_NE(results, nullptr) << "the results' graph window";
         ASSERT_TRUE(x11test::pumpUntil([&] { return textBounds(graphDocumentOf(results)).size() > shown; }))
