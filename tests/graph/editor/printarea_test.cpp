@@ -30,19 +30,26 @@ protected:
 
 } // namespace
 
+// The printable area is that of the paper a printout asks for: the page's
+// own paper where the queue has it (a raw queue takes every standard size),
+// else the queue's medium.
 TEST_F(PrintAreaTest, TheDefaultQueueGivesItsPageAndResolution) {
     QplWindow* frame = openNew(); // shown: the printable area is read then
     ASSERT_NE(frame, nullptr);
     GraphDocument* d = doc(frame);
     EXPECT_DOUBLE_EQ(d->printArea[0], 0.0);
     EXPECT_DOUBLE_EQ(d->printArea[1], 0.0);
-    EXPECT_DOUBLE_EQ(d->printArea[2], 21.59);
-    EXPECT_DOUBLE_EQ(d->printArea[3], 27.94);
+    EXPECT_DOUBLE_EQ(d->printArea[2], 21.0) << "A4, not the queue's Letter";
+    EXPECT_DOUBLE_EQ(d->printArea[3], 29.7);
     EXPECT_EQ(d->printerResolution, 600);
-    // A landscape page sees the printer's page turned.
-    applyPageFormat(d, 1, 1, kLandscape);
+    // A landscape page sees its paper turned.
+    applyPageFormat(d, 4, 1, kLandscape);
     EXPECT_DOUBLE_EQ(d->printArea[2], 27.94);
     EXPECT_DOUBLE_EQ(d->printArea[3], 21.59);
+    // Executive (7 x 10.5 in) is no standard medium: the queue's Letter.
+    applyPageFormat(d, 3, 1, kPortrait);
+    EXPECT_DOUBLE_EQ(d->printArea[2], 21.59);
+    EXPECT_DOUBLE_EQ(d->printArea[3], 27.94);
     // The queue chosen for the run wins over the spooler's default.
     ASSERT_EQ(loadQueueList(), 1);
     for (const spl::Queue& q : printerState().queues) {
@@ -50,8 +57,8 @@ TEST_F(PrintAreaTest, TheDefaultQueueGivesItsPageAndResolution) {
             ASSERT_EQ(storeJobProperties(q), 1);
         }
     }
-    applyPageFormat(d, 1, 1, kPortrait);
-    EXPECT_DOUBLE_EQ(d->printArea[2], 21.0);
+    applyPageFormat(d, 3, 1, kPortrait);
+    EXPECT_DOUBLE_EQ(d->printArea[2], 21.0) << "the Plain queue's A4";
     EXPECT_DOUBLE_EQ(d->printArea[3], 29.7);
 }
 
