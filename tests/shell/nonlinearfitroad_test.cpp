@@ -4,6 +4,7 @@
 // chart exports to EPS, which Ghostscript renders as the golden picture;
 // the progress box shows the curve, the iterations and the merit, and its
 // Cancel ends the fit; a window of a pipe session fits without a box.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -356,6 +357,13 @@ TEST_F(NonlinearFitRoad, AWindowOfAPipeSessionFitsWithoutABox) {
     EXPECT_TRUE(shownMessages().empty());
 }
 
+// The centres of a fit of two Gaussian peaks to Gauss1: one in the peak
+// about 67.5 and one at about 179, none at the left end of the data.
+bool bothPeaks(double a, double b) {
+    const double low = std::min(a, b), high = std::max(a, b);
+    return low > 40 && low < 80 && high > 170 && high < 190;
+}
+
 // Built-in model 2 (an offset and two Gaussian peaks) from start values all
 // 1: with the estimate the fit finds Gauss1's two peaks; without it the
 // same start values miss them. The start values stay the user's.
@@ -389,10 +397,10 @@ TEST_F(NonlinearFitRoad, ABuiltinModelFitsFromTheEstimateOfItsStartValues) {
     ASSERT_EQ(f.workWord, 1) << "the result is stored";
     // Gauss1's peaks lie at 67.5 and 179 on a falling exponential whose
     // left end stands higher above the lowest bin than the second peak: the
-    // estimate takes that end and the peak at 67.5, and the fit makes the
-    // first a broad Gaussian in place of the exponential.
-    const bool middle = (f.work1[3] > 60 && f.work1[3] < 80) || (f.work1[6] > 60 && f.work1[6] < 80);
-    EXPECT_TRUE(middle) << f.work1[3] << " " << f.work1[6];
+    // estimate takes the two bins that rise above their neighbours, not that
+    // end, and the fit finds both peaks (the first drawn a little towards
+    // the exponential).
+    EXPECT_TRUE(bothPeaks(f.work1[3], f.work1[6])) << f.work1[3] << " " << f.work1[6];
     EXPECT_EQ(f.coefficients[6], 1.0) << "the start values stay the user's";
     EXPECT_NE(f.errors[6], 0.01) << "the estimate's steps are kept";
     screenpicture::savePicture(chartscenario::viewPicture(frame),
@@ -443,9 +451,7 @@ TEST_F(NonlinearFitRoad, ThePanelAndTheDialogFitABuiltinModelAndUndoTakesItBack)
     ASSERT_NE(c.fit, nullptr);
     EXPECT_EQ(c.fit->converged, 2) << "formulaNo";
     ASSERT_EQ(c.fit->workWord, 1) << "the fit ran and stored its result";
-    const bool middle =
-        (c.fit->work1[3] > 60 && c.fit->work1[3] < 80) || (c.fit->work1[6] > 60 && c.fit->work1[6] < 80);
-    EXPECT_TRUE(middle) << c.fit->work1[3] << " " << c.fit->work1[6];
+    EXPECT_TRUE(bothPeaks(c.fit->work1[3], c.fit->work1[6])) << c.fit->work1[3] << " " << c.fit->work1[6];
     // The graph window in front again, as after a click on it.
     win::setWindowPos(frame->frameHwnd, win::kHwndTop, 0, 0, 0, 0, win::swp::zorder | win::swp::activate);
     const Picture fitted = chartscenario::viewPicture(frame);
