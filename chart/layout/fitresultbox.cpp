@@ -23,7 +23,8 @@ constexpr int32_t kBoxGap = 10000; // 1 cm between the box and what it follows
 
 // A box beside the chart that would reach past the right edge of the page
 // (an upright page, a wide legend) goes below the chart instead, at the
-// left of the plot: below the legend when that stands below the chart.
+// left of the plot: below the legend when that stands below the chart; and
+// above the chart where below would pass the bottom of the page.
 void keepOnPage(const Chart* chart, const DrawingBox& legendBox, bool legendBelow, DrawingBox* box) {
     double page[4] = {0, 0, 0, 0};
     getChartPageRectCm(chart, page);
@@ -33,6 +34,12 @@ void keepOnPage(const Chart* chart, const DrawingBox& legendBox, bool legendBelo
     if (legendBelow) lowest = std::min(lowest, legendBox.y - legendBox.height);
     box->x = chart->plotExtent.minX;
     box->y = lowest - kBoxGap;
+    // A chart low on the page: above it, when the box fits there.
+    const double bottom = page[1] * 10000.0, top = (page[1] + page[3]) * 10000.0;
+    if (static_cast<double>(box->y) - box->height >= bottom) return;
+    const int32_t highest = std::max(chart->textExtent.maxY, chart->plotExtent.maxY);
+    const double above = static_cast<double>(highest) + kBoxGap + box->height;
+    if (above <= top) box->y = static_cast<int32_t>(above);
 }
 
 } // namespace

@@ -32,8 +32,9 @@ char* storedAxis(const ChartAxis* axis, size_t* size) {
 // A text that is empty is no text: a page writes "" where the axis had
 // none. The axis is a shallow copy; nothing is freed.
 void withoutEmptyTexts(ChartAxis* axis) {
-    for (char** text : {&axis->labels.prefix, &axis->labels.suffix, &axis->labels2.prefix, &axis->labels2.suffix,
-                        &axis->titleText, &axis->tickListText, &axis->backgroundText, &axis->extraText})
+    for (char** text :
+         {&axis->labels.prefix, &axis->labels.suffix, &axis->labels2.prefix, &axis->labels2.suffix, &axis->titleText,
+          &axis->tickListText, &axis->minorTickListText, &axis->backgroundText, &axis->extraText})
         if (*text && !**text) *text = nullptr;
     for (AxisMark& mark : axis->marks)
         if (mark.text && !*mark.text) mark.text = nullptr;
@@ -47,7 +48,12 @@ bool sameStoredAxis(const ChartAxis* a, const ChartAxis* b) {
     size_t sizeA = 0, sizeB = 0;
     char* bytesA = storedAxis(&x, &sizeA);
     char* bytesB = storedAxis(&y, &sizeB);
-    const bool same = bytesA && bytesB && sizeA == sizeB && std::memcmp(bytesA, bytesB, sizeA) == 0;
+    // The minor tick list is stored behind the chart record, not in the
+    // axis's own bytes.
+    const char* minorA = x.minorTickListText ? x.minorTickListText : "";
+    const char* minorB = y.minorTickListText ? y.minorTickListText : "";
+    const bool same = bytesA && bytesB && sizeA == sizeB && std::memcmp(bytesA, bytesB, sizeA) == 0 &&
+                      std::strcmp(minorA, minorB) == 0;
     std::free(bytesA);
     std::free(bytesB);
     return same;

@@ -736,6 +736,7 @@ TEST_F(LegendTest, FitResultBoxBesideTheLegendAndUserSized) {
 // below a legend that stands below the chart too; with room it stays beside
 // the legend or beside the chart's texts (150000).
 TEST_F(LegendTest, FitResultBoxStaysOnAnUprightPage) {
+    constexpr int32_t kAbove = INT32_MIN;
     setString(&chart->statisticsText, "@1y = 2x\n@2r = 0.9999999\n");
     const DrawingBox besidePlot{160000, 90000, 45000, 20000}; // reaches 20.5 cm
     const DrawingBox belowPlot{20000, -15000, 60000, 12000};
@@ -744,12 +745,14 @@ TEST_F(LegendTest, FitResultBoxStaysOnAnUprightPage) {
         double pageWidth;
         DrawingBox legend;
         uint32_t legendFlags;
-        int32_t x, y; // where the box stands
+        int32_t x, y; // where the box stands; kAbove: 1 cm above the chart
     } cases[] = {
-        {"A4 upright, legend beside", 21.0, besidePlot, legendflag::right, 20000, 0 - 10000},
+        // The chart stands at the bottom of the page: below it there is no
+        // room, so a box that cannot stand beside it goes above it.
+        {"A4 upright, legend beside", 21.0, besidePlot, legendflag::right, 20000, kAbove},
         {"A4 across, legend beside", 29.7, besidePlot, legendflag::right, 160000 + 45000 + 10000, 90000},
         {"A4 upright, legend below", 21.0, belowPlot, legendflag::below, 150000 + 10000, 90000},
-        {"A5 upright, legend below", 14.8, belowPlot, legendflag::below, 20000, -15000 - 12000 - 10000},
+        {"A5 upright, legend below", 14.8, belowPlot, legendflag::below, 20000, kAbove},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -764,8 +767,13 @@ TEST_F(LegendTest, FitResultBoxStaysOnAnUprightPage) {
         ASSERT_EQ(buildFitResultBox(chart.get(), &out, c.legend, &box, 1, 1), 1);
         freeMem(out);
         EXPECT_LE(box.x + box.width, static_cast<int32_t>(c.pageWidth * 10000)) << "inside the page";
+        EXPECT_GE(box.y - box.height, 0) << "above the bottom of the page";
+        EXPECT_LE(box.y, static_cast<int32_t>(29.7 * 21.0 / c.pageWidth * 10000)) << "below its top";
         EXPECT_EQ(box.x, c.x);
-        EXPECT_EQ(box.y, c.y);
+        if (c.y == kAbove)
+            EXPECT_EQ(box.y - box.height, std::max(chart->textExtent.maxY, chart->plotExtent.maxY) + 10000);
+        else
+            EXPECT_EQ(box.y, c.y);
         EXPECT_DOUBLE_EQ(chart->valueBoxes[1].values[0], box.x / 10000.0) << "stored where it is drawn";
     }
 }
