@@ -90,9 +90,11 @@ void applyBarPresets(Chart* chart, int16_t rescaleY) {
         int32_t n = curveCountOf(chart);
         if (tpl.options & 0x01000000) n -= 2;
         if (n >= 2) x.length = x.length * (n - 1) / n;
-    } else if (rows >= 2 && rows <= 4) {
+    } else if (isNew(x) && rows >= 2 && rows <= 4) {
+        // Only the axis of a new chart: a placed axis keeps the length it
+        // has, or each computation would shorten it again.
         x.length = x.length * (rows - 1) / rows;
-    } else if (rows == 1) {
+    } else if (isNew(x) && rows == 1) {
         x.length = axisOf(chart, axisLeftY).length / 3;
     }
     const bool bothSides = chart->leftYInUse && chart->rightYInUse;

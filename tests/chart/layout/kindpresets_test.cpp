@@ -75,6 +75,10 @@ TEST(KindPresets, BarWidthsAreHeldAndTheBottomAxisShortened) {
         chart->leftYInUse = 1;
         applyKindPresets(chart.get(), 0);
         EXPECT_DOUBLE_EQ(chart->axes[axisBottomX - 1].length, c.length);
+        // Once the axis is placed, a computation leaves its length alone.
+        chart->axes[axisBottomX - 1].placement = 1;
+        applyKindPresets(chart.get(), 0);
+        EXPECT_DOUBLE_EQ(chart->axes[axisBottomX - 1].length, c.length) << "shortened again";
         for (const ChartCurve& slot : chart->slots) {
             EXPECT_DOUBLE_EQ(slot.shapeValues[3], 0.3);
             EXPECT_DOUBLE_EQ(slot.shapeValues[4], 100);
