@@ -514,7 +514,14 @@ void endDragOut() {
     x.out.target = 0;
 }
 
-void initDragAndDrop() { win::setX11BridgeOps(&kBridgeOps); }
+void initDragAndDrop() {
+    win::setX11BridgeOps(&kBridgeOps);
+    // A window system started before (the program's own, sized to the
+    // screen) has its window open already: it takes drops from now on.
+    void* display = nullptr;
+    unsigned long window = 0;
+    if (win::queryX11Connection(&display, &window)) opened(display, window);
+}
 
 void termDragAndDrop() {
     win::setX11BridgeOps(nullptr);

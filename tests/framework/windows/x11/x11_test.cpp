@@ -163,6 +163,30 @@ TEST_F(X11LibTest, TheWarningToneRingsTheXBellWithItsPitchAndDuration) {
     XCloseDisplay(listener);
 }
 
+// The program starts its window system before the window library (its
+// window takes a size that fits the screen): its window takes drops too.
+TEST(X11LibStart, TheWindowOfAWindowSystemStartedFirstTakesDrops) {
+    ASSERT_TRUE(win::initWindowSystem(win::PresenterKind::automatic));
+    ASSERT_EQ(win::activePresenter(), win::PresenterKind::x11);
+    ASSERT_EQ(initWindowLibrary("qavo-test"), 1);
+    ASSERT_NE(createWindow(nullptr, 0, qpltype::main, 0, "main", dropHandler, nullptr, 1), nullptr);
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    ::Window qavo = 0;
+    ASSERT_TRUE(pumpUntil([&] { return (qavo = findWindowNamed(d, DefaultRootWindow(d), "Qavo")) != 0; }));
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(
+        XGetWindowProperty(d, qavo, atom(d, "XdndAware"), 0, 1, False, XA_ATOM, &type, &format, &count, &after, &data),
+        Success);
+    EXPECT_EQ(count, 1u) << "the window says nothing of taking drops";
+    if (data) XFree(data);
+    XCloseDisplay(d);
+    termWindowLibrary();
+}
+
 TEST_F(X11LibTest, FilesDraggedFromAnotherProgramArriveInCodePage850) {
     QplWindow* w = openDocument({100, 100, 400, 300});
     Atom aware = atom(d, "XdndAware"), enter = atom(d, "XdndEnter"), position = atom(d, "XdndPosition"),
