@@ -1,9 +1,11 @@
 // Filling a table of 1,000,000 lines by 10 columns with number texts and
-// reading every cell back.
+// reading every cell back; one cell written at the largest line and column.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
@@ -81,10 +83,42 @@ void BM_ReadBackByColumn(benchmark::State& state) {
     deleteTableDocument(doc);
 }
 
+// The process's resident bytes.
+double residentBytes() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long size = 0, resident = 0;
+    const int n = std::fscanf(f, "%lu %lu", &size, &resident);
+    std::fclose(f);
+    return n == 2 ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// One cell written at (999999, 999999) of a new table: every line and column
+// before it gets its record. The counters give the memory the table then
+// holds (resident bytes above those before it) and its share per column.
+void BM_CellAtTheFarCorner(benchmark::State& state) {
+    double held = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = residentBytes();
+        TableDocument* doc = newTableDocument();
+        state.ResumeTiming();
+        setCellText(doc, kMaxTableColumns - 1, kMaxTableColumns - 1, "x", 0);
+        benchmark::DoNotOptimize(doc->columnCount);
+        state.PauseTiming();
+        held = residentBytes() - before;
+        deleteTableDocument(doc);
+        state.ResumeTiming();
+    }
+    state.counters["held_MB"] = held / 1e6;
+    state.counters["bytes_per_column"] = held / kMaxTableColumns;
+}
+
 } // namespace
 
 BENCHMARK(BM_FillNumericCells)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FillPreformattedCells)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadBackNumericCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBackByColumn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellAtTheFarCorner)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();
