@@ -74,11 +74,39 @@ class Server:
         self.proc.wait()
 
 
+class Progress:
+    """The server's progress for a crowd of clients: the last time any of
+    them got bytes. The crowd's bounds are on stalls, not on the total
+    time, so that a loaded machine slows the crowd but fails it only when
+    the server stops serving (a lost request, a deadlock)."""
+
+    def __init__(self, stall):
+        self.stall = stall
+        self.last = time.monotonic()
+        self.longest = 0.0
+        self.lock = threading.Lock()
+
+    def note(self):
+        now = time.monotonic()
+        with self.lock:
+            self.longest = max(self.longest, now - self.last)
+            self.last = now
+
+    def stalled(self):
+        with self.lock:
+            return time.monotonic() - self.last > self.stall
+
+
 class Client:
-    def __init__(self, server, timeout=30):
+    def __init__(self, server, timeout=30, progress=None):
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        # With a crowd's progress the time-out is only the interval at which
+        # a waiting client looks whether the server still serves anyone.
+        self.progress = progress
         self.sock.settimeout(timeout)
         self.sock.connect(server.socket)
+        if progress:
+            self.sock.settimeout(1.0)
         self.id = 0
 
     def close(self):
@@ -90,10 +118,20 @@ class Client:
     def recv(self, n):
         data = b""
         while len(data) < n:
-            piece = self.sock.recv(n - len(data))
+            try:
+                piece = self.sock.recv(n - len(data))
+            except socket.timeout:
+                # A client of a crowd waits as long as the server serves
+                # the others: under load its turn may come late, but it
+                # comes while the server makes progress at all.
+                if self.progress is None or self.progress.stalled():
+                    raise
+                continue
             if not piece:
                 raise EOFError("the server closed the connection")
             data += piece
+        if self.progress is not None:
+            self.progress.note()
         return data
 
     def i32(self):
@@ -165,10 +203,10 @@ def make_table_file(c, path):
     return path
 
 
-def session(server, timeout=30):
+def session(server, timeout=30, progress=None):
     """A client with a session, at the first try: the pipe takes every client
     while the program runs."""
-    c = Client(server, timeout)
+    c = Client(server, timeout, progress)
     try:
         c.begin()
     except (OSError, EOFError):
@@ -621,10 +659,14 @@ def load_test(server):
     time.sleep(0.5)
     threads, handles = server.threads(), server.handles()
     errors = []
+    # However loaded the machine, the server answers one of the 64 clients
+    # at least every STALL seconds; a lost request or a deadlock stops them
+    # all and fails at once after it.
+    progress = Progress(stall=60)
 
     def worker(k):
         try:
-            c = session(server)
+            c = session(server, progress=progress)
             w = c.open("")
             for i in range(500):
                 value = "c%d-%d-\u00e9" % (k, i)
@@ -645,10 +687,17 @@ def load_test(server):
     for t in workers:
         t.start()
     for t in workers:
-        t.join(300)
-    check(not errors and time.time() - start < 300,
-          "64 clients at once, 1,000 requests each: every reply, every cell as written %s" % errors[:3])
-    check(eventually(lambda: server.threads() == threads and server.handles() == handles, 20),
+        while t.is_alive() and not progress.stalled():
+            t.join(1.0)
+    stuck = sum(t.is_alive() for t in workers)
+    check(not errors and not stuck,
+          "64 clients at once, 1,000 requests each: every reply, every cell as written "
+          "(%.1f s, longest wait for any reply %.1f s) %s%s" %
+          (time.time() - start, progress.longest, errors[:3],
+           " %d clients stuck, no reply to any for %d s" % (stuck, progress.stall) if stuck else ""))
+    # The connections' ends reach the server in its own time on a loaded
+    # machine: the wait ends as soon as everything is given back.
+    check(eventually(lambda: server.threads() == threads and server.handles() == handles, 120),
           "no thread or handle is left over (%d/%d threads, %d/%d handles)" %
           (server.threads(), threads, server.handles(), handles))
     keeper.end()
