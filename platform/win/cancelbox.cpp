@@ -67,6 +67,12 @@ std::string fitted(cairo_t* cr, std::string text, double width) {
     return text + ellipsis;
 }
 
+// The box's connection broke with the X server: Xlib's default would end
+// the whole process from the box's thread. The box's loop sees the
+// connection's end and stops; the presenter's connection reports the loss
+// to the program.
+void leaveBrokenConnection(Display*, void*) {}
+
 } // namespace
 
 struct CancelBox {
@@ -293,7 +299,7 @@ struct CancelBox {
             pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
             poll(fds, 2, timeout);
             if (fds[1].revents) break;
-            if (fds[0].revents & (POLLERR | POLLHUP)) break;
+            if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) break;
         }
         if (box) XDestroyWindow(d, box);
         XCloseDisplay(d);
@@ -309,6 +315,7 @@ CancelBox* startCancelBox(const char* title, const char* text, const char* butto
     // The presenter's display, by the name it was opened with.
     Display* d = XOpenDisplay(DisplayString(static_cast<Display*>(presenterDisplay)));
     if (!d) return nullptr;
+    XSetIOErrorExitHandler(d, leaveBrokenConnection, nullptr);
     auto* box = new CancelBox;
     if (pipe2(box->stopPipe, O_CLOEXEC) != 0) {
         XCloseDisplay(d);

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -65,6 +66,9 @@ struct X11State {
     // Another program destroyed the window: nothing is drawn into it any
     // more.
     bool lost = false;
+    // The connection to the X server broke (the server ended): nothing is
+    // sent or read on it any more.
+    bool gone = false;
     std::chrono::steady_clock::time_point opened;
 };
 
@@ -88,6 +92,28 @@ int noteX11Error(Display* d, XErrorEvent* e) {
     const unsigned long w = presenterWindow;
     if (w && e->resourceid == w && (e->error_code == BadWindow || e->error_code == BadDrawable)) return 0;
     return handlerBefore ? handlerBefore(d, e) : 0;
+}
+
+// A connection to the X server broke (the server ended or went away with
+// its machine). Xlib's default handler ends the process from inside the call
+// that noticed, while the program's other threads still use what that end
+// frees; this one only says so, and the connection's own exit handler
+// decides what follows.
+XIOErrorHandler ioHandlerBefore = nullptr;
+int reportBrokenConnection(Display* d) {
+    std::fprintf(stderr, "qavo: the connection to the X server %s was lost\n", DisplayString(d));
+    return 0;
+}
+
+// The presenter's connection broke: it is left alone from now on and the
+// session ends as at a logout, by SIGTERM, whose watcher keeps recovery
+// copies of what is unsaved and ends the program in order (or which ends it
+// at once where nothing catches it).
+void noteX11ConnectionGone(Display*, void*) {
+    if (x.gone) return;
+    x.gone = x.lost = true;
+    presenterWindow = 0;
+    kill(getpid(), SIGTERM);
 }
 
 bool suitableVisual(Display* d, int screen) {
@@ -176,6 +202,8 @@ bool openX11(int32_t* w, int32_t* h) {
     x.opened = std::chrono::steady_clock::now();
     presenterWindow = x.window;
     handlerBefore = XSetErrorHandler(noteX11Error);
+    ioHandlerBefore = XSetIOErrorHandler(reportBrokenConnection);
+    XSetIOErrorExitHandler(d, noteX11ConnectionGone, nullptr);
     XFlush(d);
     startX11Clipboard(d, x.window);
     if (bridge && bridge->opened) bridge->opened(d, x.window);
@@ -196,12 +224,14 @@ void closeX11() {
     XSync(x.display, False);
     XSetErrorHandler(handlerBefore);
     handlerBefore = nullptr;
+    XSetIOErrorHandler(ioHandlerBefore);
+    ioHandlerBefore = nullptr;
     presenterWindow = 0;
     XCloseDisplay(x.display);
     x = X11State{};
 }
 
-int x11EventFd() { return x.display ? ConnectionNumber(x.display) : -1; }
+int x11EventFd() { return x.display && !x.gone ? ConnectionNumber(x.display) : -1; }
 
 // The longest a start that keeps presenting changes leaves the window
 // unmapped.
@@ -553,7 +583,7 @@ void handleEvent(XEvent& ev) {
 }
 
 void readX11Events() {
-    if (!x.display) return;
+    if (!x.display || x.gone) return;
     while (XPending(x.display)) {
         XEvent ev;
         XNextEvent(x.display, &ev);
@@ -617,7 +647,7 @@ void showX11Pointer(Pointer p) {
 // Rings the bell with the tone's pitch and duration, then gives the bell its
 // own settings back.
 void beepX11(int32_t frequency, int32_t duration) {
-    if (!x.display) return;
+    if (!x.display || x.gone) return;
     XKeyboardState saved;
     XGetKeyboardControl(x.display, &saved);
     XKeyboardControl tone;
@@ -641,7 +671,7 @@ void test::allowX11SharedMemory(bool allow) { sharedMemoryAllowed = allow; }
 bool test::x11SharesMemory() { return x.shared.image != nullptr; }
 
 bool queryX11Connection(void** display, unsigned long* window) {
-    if (!x.display) return false;
+    if (!x.display || x.gone) return false;
     if (display) *display = x.display;
     if (window) *window = x.window;
     return true;

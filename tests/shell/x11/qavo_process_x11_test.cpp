@@ -5,13 +5,17 @@
 // next run writes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -792,4 +796,122 @@ TEST(QavoProcess, AnEndlessMacroEndsWithTheProgramWhenItsWindowGoesOrTheSessionE
         std::error_code ignored;
         fs::remove_all(dir, ignored);
     }
+}
+
+namespace {
+
+// An X server of the test's own, which the test may end: its display name
+// (":N", chosen by the server itself), or "" when it did not start.
+std::string startOwnXServer(ChildProcess& server) {
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    server.pid = fork();
+    if (server.pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1205x904x24", "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
+        _exit(113);
+    }
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    return number.empty() ? "" : ":" + number;
+}
+
+// A client of the program's pipe that begins a session: the connection
+// stays open, so that the pipe server's threads watch it at the end.
+int beginPipeSession(const fs::path& socketPath) {
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    if (s < 0 || connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (s >= 0) close(s);
+        return -1;
+    }
+    const unsigned char begin[6] = {0, 0, 0, 0, 0, 0};
+    unsigned char id[4];
+    if (write(s, begin, sizeof begin) != static_cast<ssize_t>(sizeof begin) || read(s, id, sizeof id) != 4 ||
+        id[0] == 0) {
+        close(s);
+        return -1;
+    }
+    return s;
+}
+
+} // namespace
+
+// The X server goes away under the program (it ended, or its machine went)
+// while a macro's table is changed and a pipe client holds a session: the
+// program ends in order as at a logout, keeping a recovery copy of the
+// table, with none of its threads left to use what the end frees.
+TEST(QavoProcess, WhenTheXServerGoesTheProgramEndsInOrderAndKeepsTheChangedTable) {
+    const fs::path dir = fs::temp_directory_path() / ("qavo-xgone-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir / "run");
+    fs::permissions(dir / "run", fs::perms::owner_all);
+    std::ofstream(dir / "change.qcd") << "t = QR_OPENTAB()\ncall QR_WRITECELL t, 1, 1, 'Maß'\n";
+    ChildProcess server;
+    const std::string display = startOwnXServer(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    const std::string program = std::string(QAVO_BINARY_DIR) + "/shell/qavo";
+    ChildProcess run;
+    run.pid = fork();
+    ASSERT_GE(run.pid, 0);
+    if (run.pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(111);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
+        if (!freopen((dir / "stderr.txt").c_str(), "w", stderr)) _exit(112);
+        char* argv[] = {const_cast<char*>("qavo"), const_cast<char*>("change.qcd"), nullptr};
+        execv(program.c_str(), argv);
+        _exit(113);
+    }
+    {
+        // The program maps its window once the macro has ended and the table
+        // is painted.
+        Display* d = XOpenDisplay(display.c_str());
+        ASSERT_NE(d, nullptr);
+        bool viewable = false;
+        const auto shown = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < shown && !viewable) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            XWindowAttributes a;
+            const Window w = findQavoWindow(d);
+            viewable = w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+        }
+        // The test's own connection goes before its server does.
+        XCloseDisplay(d);
+        ASSERT_TRUE(viewable) << "no window shown";
+    }
+    const int client = beginPipeSession(dir / "run" / "qavo" / "DOZODIZA");
+    EXPECT_GE(client, 0) << "no pipe session";
+    const auto gone = Clock::now();
+    kill(server.pid, SIGKILL);
+    waitpid(server.pid, nullptr, 0);
+    server.pid = -1;
+    int status = 0;
+    pid_t ended = 0;
+    while (Clock::now() - gone < std::chrono::seconds(30) && (ended = waitpid(run.pid, &status, WNOHANG)) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (client >= 0) close(client);
+    std::ifstream in(dir / "stderr.txt");
+    const std::string log(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(ended, run.pid) << "the program kept running without its X server\n" << log;
+    run.pid = -1;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_NE(log.find("ended from outside; 1 modified document(s) kept"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+    size_t copies = 0;
+    for (const auto& e : fs::directory_iterator(dir / "config" / "qavo" / "work"))
+        copies += e.path().extension() == ".qtf";
+    EXPECT_EQ(copies, 1u);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
 }
