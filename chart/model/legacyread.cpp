@@ -392,7 +392,7 @@ int readChartData(Chart* chart, int16_t version, StreamFile* stream, DynArray* f
         return 0;
     }
     legacy->version = version;
-    LegacyReader reader{stream, fontTable, version, measureRest(stream), {}};
+    LegacyReader reader{stream, fontTable, version, measureRest(stream), {}, {}};
     try {
         startAxes(*legacy);
         readRecordBody(reader, *legacy);

@@ -2,6 +2,7 @@
 #include "chart/model/legacyreader.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "chart/model/chartfile.h"
 #include "framework/base/dynarray.h"
@@ -112,14 +113,16 @@ int16_t LegacyReader::font() {
         // An index outside the table names no font: the fallback font 0.
         if (!fontTable || reference < 0 || reference >= fontTable->count) return 0;
         const auto* entry = static_cast<const ChartFontEntry*>(getArrayItem(fontTable, reference));
-        const std::string face(entry->faceName, strnlen(entry->faceName, sizeof entry->faceName));
+        const std::string_view face(entry->faceName, strnlen(entry->faceName, sizeof entry->faceName));
         for (const auto& [name, id] : fonts)
             if (name == face) return id;
-        const int16_t found = getFontIdByName(0, 0, face.c_str(), -1, 1);
+        const int16_t found = getFontIdByName(0, 0, std::string(face).c_str(), -1, 1);
         const int16_t id = found < 0 ? 0 : found;
         if (fonts.size() < 64) fonts.emplace_back(face, id);
         return id;
     }
+    for (const auto& [number, id] : oldFonts)
+        if (number == reference) return id;
     int16_t styleFlags = 0, genericKind = 4;
     for (const OldFont& old : kOldFonts)
         if (old.number == reference) {
@@ -127,7 +130,9 @@ int16_t LegacyReader::font() {
             genericKind = old.genericKind;
         }
     const int16_t found = getFontIdByName(styleFlags, genericKind, "*", -1, 1);
-    return found < 0 ? 0 : found;
+    const int16_t id = found < 0 ? 0 : found;
+    if (oldFonts.size() < 64) oldFonts.emplace_back(reference, id);
+    return id;
 }
 
 void LegacyReader::fill(LegacyFill& f) {

@@ -26,6 +26,8 @@ struct LegacyReader {
     int64_t bytesLeft; // -1: the stream cannot tell
     // The fonts looked up so far: a record names a few faces many times.
     std::vector<std::pair<std::string, int16_t>> fonts;
+    // The same for the old font numbers before version 20 (number, font).
+    std::vector<std::pair<int16_t, int16_t>> oldFonts = {};
 
     int16_t lookUpFont(const std::string& face);
     void take(void* buffer, int64_t count);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "framework/base/dynarray.h"
+#include "framework/windows/jobs.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphexport.h"
 #include "graph/editor/graphsave.h"
@@ -206,6 +207,12 @@ protected:
         destroyWindow(frame);
         return nullptr;
     }
+    // The jobs the server printed once the program's spool jobs have handed
+    // theirs over and the server has printed every one (at least `count`).
+    std::vector<PrintedJob> sentJobs(size_t count = 0) {
+        waitForJobs();
+        return server.settledJobs(count);
+    }
     // The print dialog of a document with the steps played into it.
     int16_t printWithDialog(GraphDocument* d, std::vector<std::function<void(QplForm*)>> steps) {
         return runScripted(std::move(steps), [&] { return printFileList(d, nullptr, "", 0); });
@@ -237,7 +244,7 @@ TEST_F(GraphPrinting, BatchSwitchPrintsGraphFilesAndSkipsTablesInTheProgram) {
     EXPECT_EQ(processCommandLine(4, argv), 0) << "the program ends after a batch print";
     EXPECT_EQ(commandLineExitStatus(), 0);
     EXPECT_EQ(countGraphFrames(), 0);
-    const std::vector<PrintedJob> jobs = server.jobs(2, 5);
+    const std::vector<PrintedJob> jobs = sentJobs(1);
     ASSERT_EQ(jobs.size(), 1u) << "the table is skipped";
     EXPECT_EQ(jobs[0].title, a);
     EXPECT_EQ(jobs[0].copies, 1);
@@ -261,7 +268,7 @@ TEST_F(GraphPrinting, BatchSwitchOfTheProgramProcessSendsOneJobAndEndsWithoutWin
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    const std::vector<PrintedJob> jobs = server.jobs(2, 5);
+    const std::vector<PrintedJob> jobs = server.settledJobs(1); // the program ended after its jobs went
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].title, (dir / "a.QGF").string());
     // The box lands where the page puts it, on the printer's printable
@@ -349,7 +356,7 @@ TEST_F(GraphPrinting, DialogClampsTheScaleAndTakesNoCopiesForOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.copies) + " copies at " + c.scale + " %");
         EXPECT_EQ(printWithDialog(d, fillIn(c.copies, c.scale)), 1);
-        const std::vector<PrintedJob> jobs = server.jobs(printed + 2, 3);
+        const std::vector<PrintedJob> jobs = sentJobs(printed + 1);
         ASSERT_EQ(jobs.size(), printed + 1) << "one job";
         const PrintedJob& job = jobs.back();
         printed = jobs.size();
@@ -369,7 +376,7 @@ TEST_F(GraphPrinting, PrinterWithoutCopiesGetsOnePassPerCopy) {
     registerVgcDriver(kDevicePrinter, &copiesByPasses);
     GraphDocument* d = makeGraph("box.QGF", 1, 1, 1, 1, 1, true);
     EXPECT_EQ(printWithDialog(d, fillIn("2", "100")), 1);
-    const std::vector<PrintedJob> jobs = server.jobs(3, 5);
+    const std::vector<PrintedJob> jobs = sentJobs(2);
     ASSERT_EQ(jobs.size(), 2u) << "two passes";
     for (const PrintedJob& job : jobs) EXPECT_EQ(job.copies, 1);
 }
@@ -377,7 +384,7 @@ TEST_F(GraphPrinting, PrinterWithoutCopiesGetsOnePassPerCopy) {
 TEST_F(GraphPrinting, CancelledDialogSendsNothing) {
     GraphDocument* d = makeGraph("box.QGF", 1, 1, 1, 1, 1, true);
     EXPECT_EQ(printWithDialog(d, {[](QplForm* f) { formsteps::click(f, printitem::cancel); }}), 1);
-    EXPECT_TRUE(server.jobs(1, 2).empty());
+    EXPECT_TRUE(sentJobs().empty());
 }
 
 TEST_F(GraphPrinting, OptionsOfPrintingIntoFilesAreNotOffered) {
@@ -405,7 +412,7 @@ TEST_F(GraphPrinting, LibraryBatchReportsAMissingFileAndPrintsTheRest) {
     }
     EXPECT_EQ(runScripted(pressOk(), [&] { return printGraphFiles(nullptr, &list, "", 0); }), 1);
     EXPECT_EQ(list.count, 0) << "the names were taken over";
-    const std::vector<PrintedJob> jobs = server.jobs(3, 5);
+    const std::vector<PrintedJob> jobs = sentJobs(2);
     ASSERT_EQ(jobs.size(), 2u);
     // The server finishes them in its own order.
     std::vector<std::string> titles{jobs[0].title, jobs[1].title};
@@ -455,7 +462,7 @@ TEST_F(GraphPrinting, PrintingIntoFilesWritesPostScriptAndRemovesOnlyItsOwnEmpty
     EXPECT_EQ(data.str().compare(0, 4, "%!PS"), 0);
     EXPECT_NEAR(renderInk(data.str(), dir).width(), kDpi / 2.54, 1.5) << "the 1 cm box";
     EXPECT_TRUE(fs::exists(dir / "export" / "keep.txt")) << "not made by the printout";
-    EXPECT_TRUE(server.jobs(1, 2).empty()) << "nothing spooled";
+    EXPECT_TRUE(sentJobs().empty()) << "nothing spooled";
     // Without a name the document's name with "ps" is taken.
     EXPECT_EQ(printFileList(d, nullptr, "", 1), 1);
     EXPECT_TRUE(fs::exists(dir / "export" / "box.ps"));
@@ -756,7 +763,7 @@ TEST_F(GraphPrinting, PipePrintGoesToTheDefaultQueueAndAnUnknownQueueFails) {
     ASSERT_EQ(std::sscanf(box.c_str(), "%%%%BoundingBox: %d %d %d %d", &x1, &y1, &x2, &y2), 4) << box;
     EXPECT_NEAR(x2 - x1, 113, 4) << box;
     EXPECT_NEAR(y2 - y1, 57, 4) << box;
-    EXPECT_EQ(server.jobs(2, 2).size(), 1u) << "the unknown queue printed";
+    EXPECT_EQ(sentJobs(1).size(), 1u) << "the unknown queue printed";
     os::closePipeHandle(client);
     stopPipeServer();
     d->modified = 0;

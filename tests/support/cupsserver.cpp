@@ -164,30 +164,51 @@ bool PrivateCupsServer::addQueue(const std::string& name, const std::string& des
 
 bool PrivateCupsServer::setDefault(const std::string& name) { return runAdmin({"-d", name}); }
 
+namespace {
+
+// The jobs whose info file the backend has written into `out`, by id.
+std::vector<PrintedJob> finishedJobs(const fs::path& out) {
+    std::vector<PrintedJob> jobs;
+    std::error_code ignored;
+    for (const auto& f : fs::directory_iterator(out, ignored)) {
+        const std::string name = f.path().filename().string();
+        if (f.path().extension() != ".info" || name.rfind("job", 0) != 0) continue;
+        PrintedJob job;
+        job.id = std::atoi(name.c_str() + 3);
+        std::ifstream info(f.path());
+        std::string copies;
+        std::getline(info, job.title);
+        std::getline(info, copies);
+        std::getline(info, job.options);
+        job.copies = std::atoi(copies.c_str());
+        std::ifstream data(out / ("job" + std::to_string(job.id) + ".data"), std::ios::binary);
+        job.data.assign(std::istreambuf_iterator<char>(data), {});
+        jobs.push_back(std::move(job));
+    }
+    std::sort(jobs.begin(), jobs.end(), [](const PrintedJob& a, const PrintedJob& b) { return a.id < b.id; });
+    return jobs;
+}
+
+} // namespace
+
 std::vector<PrintedJob> PrivateCupsServer::jobs(size_t count, int seconds) const {
-    std::vector<PrintedJob> out;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (;;) {
-        out.clear();
-        std::error_code ignored;
-        for (const auto& f : fs::directory_iterator(fs::path(dir) / "out", ignored)) {
-            const std::string name = f.path().filename().string();
-            if (f.path().extension() != ".info" || name.rfind("job", 0) != 0) continue;
-            PrintedJob job;
-            job.id = std::atoi(name.c_str() + 3);
-            std::ifstream info(f.path());
-            std::string copies;
-            std::getline(info, job.title);
-            std::getline(info, copies);
-            std::getline(info, job.options);
-            job.copies = std::atoi(copies.c_str());
-            std::ifstream data(fs::path(dir) / "out" / ("job" + std::to_string(job.id) + ".data"), std::ios::binary);
-            job.data.assign(std::istreambuf_iterator<char>(data), {});
-            out.push_back(std::move(job));
-        }
-        if (out.size() >= count || std::chrono::steady_clock::now() >= end) break;
+        std::vector<PrintedJob> out = finishedJobs(fs::path(dir) / "out");
+        if (out.size() >= count || std::chrono::steady_clock::now() >= end) return out;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    std::sort(out.begin(), out.end(), [](const PrintedJob& a, const PrintedJob& b) { return a.id < b.id; });
-    return out;
+}
+
+std::vector<PrintedJob> PrivateCupsServer::settledJobs(size_t count, int seconds) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        // lpstat -o lists the jobs not yet completed (pending, held, being
+        // printed); a completed job's backend has written its files.
+        std::string unfinished;
+        const bool asked = spawnAndWait({"lpstat", "-h", socket, "-o"}, &unfinished) == 0;
+        std::vector<PrintedJob> out = finishedJobs(fs::path(dir) / "out");
+        if ((asked && unfinished.empty() && out.size() >= count) || std::chrono::steady_clock::now() >= end) return out;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }

@@ -38,6 +38,12 @@ public:
     void resume();
     // The jobs the backend has finished, waiting up to `seconds` for `count` of them.
     std::vector<PrintedJob> jobs(size_t count, int seconds = 20) const;
+    // The jobs the backend has finished once the server holds none still to
+    // be printed and at least `count` are done (waiting up to `seconds`):
+    // every job the server took before the call is among them, so a test
+    // that sent its jobs sees all of them, and no more, without waiting for
+    // one that never comes.
+    std::vector<PrintedJob> settledJobs(size_t count = 0, int seconds = 20) const;
 
     std::string dir;
     std::string socket;

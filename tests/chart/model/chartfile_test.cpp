@@ -464,8 +464,7 @@ TEST_P(ChartCutTest, EveryCutPointFailsCleanly) {
     for (size_t length = from; length < to; ++length) {
         clearShownMessages();
         ChartPtr chart(newDefaultChart());
-        ASSERT_EQ(readChartBytes(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(length)), chart.get()), 0)
-            << length;
+        ASSERT_EQ(readChartPrefix(bytes, length, chart.get()), 0) << length;
         ASSERT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::fileDamaged}) << length;
     }
 }

@@ -40,10 +40,9 @@ inline void expectEveryCutFails(const Bytes& full, const char* name, void* owner
     const auto [from, to] = cutPointsOfPart(full.size(), part, parts);
     for (size_t cut = from; cut < to; ++cut) {
         clearShownMessages();
-        const Bytes part(full.begin(), full.begin() + static_cast<long>(cut));
         ChartPtr chart(newDefaultChart());
         chart->owner = owner;
-        ASSERT_EQ(readChartBytes(part, chart.get()), 0) << name << " cut at " << cut;
+        ASSERT_EQ(readChartPrefix(full, cut, chart.get()), 0) << name << " cut at " << cut;
         chart->owner = nullptr;
         const std::vector<StringId> shown = shownMessageIds();
         ASSERT_FALSE(shown.empty()) << name << " cut at " << cut;

@@ -14,22 +14,30 @@
 
 using Bytes = std::vector<uint8_t>;
 
-// A stream over a copy of `bytes` (read only, its end is the end of the bytes).
+// A read-only stream over bytes in memory; its end is the end of the bytes.
 struct MemoryStream {
     Bytes data;
     StreamFile stream{};
 
-    explicit MemoryStream(const Bytes& bytes) : data(bytes) {
-        if (data.empty()) data.push_back(0); // fmemopen takes no empty buffer
-        stream.handle = fmemopen(data.data(), bytes.size() ? bytes.size() : 1, "rb");
-        stream.open = stream.handle ? 1 : 0;
-        if (bytes.empty() && stream.handle) std::fseek(stream.handle, 1, SEEK_SET);
-    }
+    // Over a copy of `bytes`.
+    explicit MemoryStream(const Bytes& bytes) : data(bytes) { open(data.data(), data.size()); }
+    // Over the first `size` bytes at `bytes`, read where they are (they
+    // outlive the stream): a walk over every cut point of a record copies
+    // nothing for each cut.
+    MemoryStream(const uint8_t* bytes, size_t size) { open(const_cast<uint8_t*>(bytes), size); }
     ~MemoryStream() { closeStream(&stream); }
     MemoryStream(const MemoryStream&) = delete;
     MemoryStream& operator=(const MemoryStream&) = delete;
     // Bytes read so far.
     long position() { return std::ftell(stream.handle); }
+
+private:
+    void open(uint8_t* bytes, size_t size) {
+        if (size == 0) data.assign(1, 0); // fmemopen takes no empty buffer: one byte, read past
+        stream.handle = fmemopen(size ? bytes : data.data(), size ? size : 1, "rb");
+        stream.open = stream.handle ? 1 : 0;
+        if (size == 0 && stream.handle) std::fseek(stream.handle, 1, SEEK_SET);
+    }
 };
 
 // The cut points [first, second) of part `part` of `parts` of a record of
@@ -57,12 +65,17 @@ inline Bytes writeChartBytes(const Chart* chart) {
     return ok ? bytes : Bytes{};
 }
 
-// readChart on the bytes; *consumed gets the bytes it read.
-inline int readChartBytes(const Bytes& bytes, Chart* chart, long* consumed = nullptr) {
-    MemoryStream memory(bytes);
+// readChart on the first `length` of the bytes; *consumed gets the bytes it read.
+inline int readChartPrefix(const Bytes& bytes, size_t length, Chart* chart, long* consumed = nullptr) {
+    MemoryStream memory(bytes.data(), length < bytes.size() ? length : bytes.size());
     const int ok = readChart(chart, &memory.stream);
     if (consumed) *consumed = memory.position();
     return ok;
+}
+
+// readChart on the bytes; *consumed gets the bytes it read.
+inline int readChartBytes(const Bytes& bytes, Chart* chart, long* consumed = nullptr) {
+    return readChartPrefix(bytes, bytes.size(), chart, consumed);
 }
 
 inline Bytes readFixtureBytes(const std::string& name) {

@@ -267,7 +267,7 @@ TEST_F(PrinterTest, AbortSendsNothing) {
     }
     EXPECT_EQ(countJobs(), 0);
     EXPECT_EQ(workFilesIn(work), 0);
-    EXPECT_TRUE(server.jobs(1, 3).empty());
+    EXPECT_TRUE(server.settledJobs().empty());
 }
 
 // Query 23 answers margins and printable size in centimetres, exchanged when
