@@ -283,8 +283,7 @@ int16_t writePages(AxisNotebook* n, AxisSet* set, int32_t* bytes) {
     const double total = getChainEndOffset(set->axes, n->axisNumber);
     if (n->segmentsOffered && (inChain(&n->working) || isChecked(pageOf(n, axispage::segments), segmentitem::split)))
         applySegmentPage(n, set->axes, n->axisNumber);
-    const double length =
-        clampLength(shownToCm(n, getFormItemNumber(pageOf(n, axispage::range), axisrangeitem::length)));
+    const double length = clampLength(readAxisLength(n));
     if (n->isZAxis)
         target->length = length;
     else if (total > 0)
@@ -480,6 +479,7 @@ int16_t editAxisProperties(QplWindow* window, Chart* chart, int16_t partId) {
     n->minorTickHalf = (axis->flags2 & axisstate::linked) ? 0 : gMemory.minorTickHalf;
     n->labelSetShown = gMemory.labelSetShown;
     n->secondSetLikeFirst = gMemory.secondSetLikeFirst;
+    n->likeFirstAtStart = n->secondSetLikeFirst;
     n->labelSetEdited = n->labelSetShown;
     n->settingUp = 1;
     setUpRangePage(n);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "chart/dialogs/settingspage.h"
 #include "chart/model/chart.h"
 #include "framework/windows/form.h"
 #include "framework/windows/listcontrol.h"
@@ -151,6 +152,15 @@ struct AxisNotebook {
     // The segment page is offered (charts with broken axes, an axis that
     // is neither secondary nor linked).
     int16_t segmentsOffered;
+    // The value fields of the range, scale and tick label pages as they
+    // showed when the notebook opened, and the length behind the range
+    // page's length field (cm): a field whose text the user did not change
+    // gives back the stored value, so that OK alone keeps the axis as it
+    // was (a limit of 1/3 shown as "0.3333333333", a length shown in mm).
+    ShownFields shownRange, shownScale, shownLabels;
+    double shownLength;
+    // "Second set like first" as it was when the notebook opened.
+    int16_t likeFirstAtStart;
 };
 
 inline AxisNotebook* notebookOf(QplForm* form) { return static_cast<AxisNotebook*>(form->userData); }
@@ -183,6 +193,9 @@ double shownToCm(AxisNotebook* n, double value);
 void setUpRangePage(AxisNotebook* n);
 int16_t handleRangePage(QplForm* form, int16_t item);
 int16_t writeRangePage(AxisNotebook* n, ChartAxis* target);
+// The length the range page gives the axis (cm): the length shown at
+// set-up, unrounded, until the user changes the field.
+double readAxisLength(AxisNotebook* n);
 // Fills the list with the program's date formats and selects `current`
 // (appended as a last entry when it is no format of the list; entry 1 when
 // empty). 1, or 0 when an entry could not be inserted.

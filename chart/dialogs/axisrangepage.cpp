@@ -36,6 +36,24 @@ void enableWallItems(QplForm* form, bool on) {
     for (int16_t item : {ri::wallThickness, ri::wallUnit, ri::wallText}) enableItem(form, item, on);
 }
 
+constexpr int16_t kShownItems[] = {ri::minimum, ri::maximum, ri::length, ri::offset, ri::wallThickness, -1};
+
+// Whether the item shows the text that `shownItem` showed when the page
+// opened.
+bool showsTextOf(QplForm* form, const ShownFields& shown, int16_t item, int16_t shownItem) {
+    for (int16_t k = 0; k < shown.count; ++k)
+        if (shown.items[k] == shownItem) return !isTextChanged(form, item, shown.texts[k]);
+    return false;
+}
+
+// A limit as it is typed; the stored minimum or maximum while the field
+// shows the text that limit showed (Reverse exchanges the two texts).
+double readLimit(AxisNotebook* n, QplForm* form, int16_t item, double minimum, double maximum, bool date) {
+    if (showsTextOf(form, n->shownRange, item, ri::minimum)) return minimum;
+    if (showsTextOf(form, n->shownRange, item, ri::maximum)) return maximum;
+    return getDialogNumber(form, item, n->working.dateTokens, date);
+}
+
 } // namespace
 
 int16_t fillDateFormatList(ListBoxBlock* list, const char* current) {
@@ -75,6 +93,7 @@ void setUpRangePage(AxisNotebook* n) {
     const double length =
         segmentsAllowed(n->chart) && inChain(w) ? getChainEndOffset(n->chart->axes, n->axisNumber) : w->length;
     setItemNumber(form, ri::length, "%-.5g", cmToShown(n, length));
+    n->shownLength = length;
     setChecked(form, ri::joinedRange, (w->flags2 & axisstate::joinedRange) != 0);
     enableItem(form, ri::joinedRange, (w->flags2 & axisstate::joined) != 0);
     for (int16_t item : {ri::lengthUnit, ri::wallUnit, ri::offsetUnit}) showUnitName(n, form, item);
@@ -91,6 +110,13 @@ void setUpRangePage(AxisNotebook* n) {
     enableItem(form, ri::maximum, !n->rangeFixed);
     enableItem(form, ri::length, !n->lengthFixed);
     enableItem(form, ri::lengthUnit, !n->lengthFixed);
+    keepShownFields(form, kShownItems, &n->shownRange);
+}
+
+double readAxisLength(AxisNotebook* n) {
+    QplForm* form = pageOf(n, axispage::range);
+    if (!isFieldChanged(form, n->shownRange, ri::length)) return n->shownLength;
+    return shownToCm(n, getFormItemNumber(form, ri::length));
 }
 
 int16_t handleRangePage(QplForm* form, int16_t item) {
@@ -99,7 +125,7 @@ int16_t handleRangePage(QplForm* form, int16_t item) {
     ChartAxis* w = &n->working;
     w->minimum = getFormItemNumber(form, ri::minimum);
     w->maximum = getFormItemNumber(form, ri::maximum);
-    if (segmentsAllowed(n->chart) && !inChain(w)) w->length = shownToCm(n, getFormItemNumber(form, ri::length));
+    if (segmentsAllowed(n->chart) && !inChain(w)) w->length = readAxisLength(n);
     QplForm* major = pageOf(n, axispage::majorTicks);
     QplForm* minor = pageOf(n, axispage::minorTicks);
     switch (item) {
@@ -155,8 +181,11 @@ int16_t writeRangePage(AxisNotebook* n, ChartAxis* target) {
     QplForm* form = pageOf(n, axispage::range);
     const ChartAxis* w = &n->working;
     const bool date = isDateAxis(target);
-    target->minimum = getDialogNumber(form, ri::minimum, w->dateTokens, date);
-    target->maximum = getDialogNumber(form, ri::maximum, w->dateTokens, date);
+    // The target holds the axis as stored until the pages write into it.
+    const double minimum = target->minimum, maximum = target->maximum;
+    target->minimum = readLimit(n, form, ri::minimum, minimum, maximum, date);
+    target->maximum = readLimit(n, form, ri::maximum, minimum, maximum, date);
+    const bool limitsTyped = target->minimum != minimum || target->maximum != maximum;
     if (date) {
         const int32_t selected = getListBoxSelection(&n->dateFormatList);
         char format[kFormatSize] = "";
@@ -165,12 +194,12 @@ int16_t writeRangePage(AxisNotebook* n, ChartAxis* target) {
     auto setBit = [target](uint32_t bit, bool on) {
         target->flags = on ? (target->flags | bit) : (target->flags & ~bit);
     };
-    setBit(axisopt::reversed, target->minimum > target->maximum);
+    if (limitsTyped) setBit(axisopt::reversed, target->minimum > target->maximum);
     setBit(axisopt::noDepthLines, !isChecked(form, ri::depthLines));
     setBit(axisopt::wall, isChecked(form, ri::wall));
-    target->offsetValue = readMicrometres(n, form, ri::offset);
-    const int32_t wall = readMicrometres(n, form, ri::wallThickness);
-    target->tickSize = std::max(kThinnestWall, std::abs(wall));
+    if (isFieldChanged(form, n->shownRange, ri::offset)) target->offsetValue = readMicrometres(n, form, ri::offset);
+    if (isFieldChanged(form, n->shownRange, ri::wallThickness))
+        target->tickSize = std::max(kThinnestWall, std::abs(readMicrometres(n, form, ri::wallThickness)));
     target->axisLine = w->axisLine;
     setBit(axisopt::mirrored, isChecked(form, ri::mirrored));
     if (target->flags2 & axisstate::linked) {

@@ -188,6 +188,8 @@ void setUpScalePage(AxisNotebook* n) {
     // The rule shows the mode a logarithm brings; the axis stays as it is.
     ChartAxis probe = n->working;
     enableTickModes(form, &probe);
+    constexpr int16_t kShownItems[] = {si::step, si::origin, -1};
+    keepShownFields(form, kShownItems, &n->shownScale);
 }
 
 int16_t handleScalePage(QplForm* form, int16_t item) {
@@ -312,10 +314,11 @@ int16_t writeScalePage(AxisNotebook* n, ChartAxis* target) {
         target->flags = on ? (target->flags | bit) : (target->flags & ~bit);
     };
     setBit(axisopt::automaticStep, isChecked(form, si::automaticStep));
-    target->majorStep = std::fabs(getFormItemNumber(form, si::step));
+    if (isFieldChanged(form, n->shownScale, si::step)) target->majorStep = std::fabs(getFormItemNumber(form, si::step));
     const int32_t minor = getFormItemInt(form, si::minorCount);
     target->minorStep = static_cast<int16_t>(std::clamp<int32_t>(minor, 0, INT16_MAX));
-    setTickOrigin(target, getDialogNumber(form, si::origin, w->dateTokens, date));
+    if (isFieldChanged(form, n->shownScale, si::origin))
+        setTickOrigin(target, getDialogNumber(form, si::origin, w->dateTokens, date));
     if (date && !(target->majorStep >= 1)) target->majorStep = 1;
     target->scaleTransform = w->scaleTransform;
     setBit(axisopt::tickLists, isChecked(form, si::tickLists));

@@ -10,6 +10,7 @@
 #include "chart/dialogs/axisnotebookstate.h"
 #include "chart/dialogs/numberforms.h"
 #include "chart/dialogs/panelcaption.h"
+#include "chart/model/axiscompare.h"
 #include "chart/model/chartpreferences.h"
 #include "chart/model/labelformat.h"
 #include "framework/base/alert.h"
@@ -199,6 +200,18 @@ void editNumberFormat(AxisNotebook* n, NumberLabelFormat& set) {
     }
 }
 
+// Whether the second set takes the first set's style at OK: while the
+// switch is on, once the user turned it on or changed the first set; a
+// second set of its own stays as it is on an OK that changed neither.
+// `target` still holds the labels as stored.
+bool secondTakesFirst(AxisNotebook* n, const ChartAxis* target) {
+    if (!n->secondSetLikeFirst) return false;
+    if (!n->likeFirstAtStart) return true;
+    ChartAxis before = *target, after = *target;
+    after.labels = n->working.labels;
+    return !sameStoredAxis(&before, &after);
+}
+
 int16_t handleEditedSet(AxisNotebook* n, int16_t item) {
     QplForm* form = labelPage(n);
     NumberLabelFormat& set = editedSet(n);
@@ -294,6 +307,8 @@ void setUpTickLabelPage(AxisNotebook* n) {
     const bool prefixOffered = !numbersShown(w);
     enableItem(form, ti::prefix, prefixOffered);
     enableItem(form, ti::prefixText, prefixOffered);
+    constexpr int16_t kShownItems[] = {ti::factor, -1};
+    keepShownFields(form, kShownItems, &n->shownLabels);
 }
 
 int16_t handleTickLabelPage(QplForm* form, int16_t item) {
@@ -339,7 +354,7 @@ int16_t writeTickLabelPage(AxisNotebook* n, ChartAxis* target) {
     if (w->flags & axisopt::mirroredAlignment) exchangeMirroredAlignments(w);
     NumberLabelFormat first{}, second{};
     if (!initTextStyleCopy(&first, &w->labels) ||
-        !initTextStyleCopy(&second, n->secondSetLikeFirst ? &w->labels : &w->labels2)) {
+        !initTextStyleCopy(&second, secondTakesFirst(n, target) ? &w->labels : &w->labels2)) {
         freeTextStyle(&first);
         freeMem(prefix);
         alertMessage(ids::framework::outOfMemory);
@@ -360,7 +375,7 @@ int16_t writeTickLabelPage(AxisNotebook* n, ChartAxis* target) {
         t->style.flags = static_cast<int16_t>((t->style.flags & ~kOwnBits) | (s->style.flags & kOwnBits));
     setOption(target->flags, axisopt::labelsPositive, isChecked(form, ti::positiveSide));
     setOption(target->flags, axisopt::labelsMirrored, isChecked(form, ti::mirrored));
-    target->labelDivisor = getFormItemNumber(form, ti::factor);
+    if (isFieldChanged(form, n->shownLabels, ti::factor)) target->labelDivisor = getFormItemNumber(form, ti::factor);
     const int32_t placement = getListBoxSelection(&n->placementList);
     for (NumberLabelFormat* set : {&target->labels, &target->labels2}) {
         setFlag(set->style.flags, labelbit::high, placement == 0);

@@ -31,8 +31,9 @@ enum class KindDrawing : int16_t {
     stockCurves,     // high-low ranges
     columnBoxes,     // box plots, bars without box, dot plots
     twoColumnCurves, // a band between two curves, ranges
+    pairCurves,      // lines with range bars, of X and Y columns in pairs
     stackedAreas,    // stacked areas filled to each other
-    stackedBars,     // bars stacked on each other
+    stackedBars,     // bars in blocks beside each other (3-D stacked bars)
     ribbons,         // ribbons and walls along the depth
     tableChart,      // the whole-chart renderers
     starChart,
@@ -82,22 +83,22 @@ inline constexpr ChartKindEntry kEntries[] = {
     {l::linePanel, 21, 4, 1, 4, D::curves},           // Plain lines
     {l::linePanel, 7, 5, 1, 1, D::curves},            // Lines by rows
     {l::linePanel, 22, 6, 1, 6, D::curves},           // Markers only
-    {l::linePanel, 20, 7, 1, 7, D::twoColumnCurves},  // Band between two curves
+    {l::linePanel, 20, 7, 1, 7, D::pairCurves},       // Band between two curves
     {l::linePanel, 6, 8, 1, 8, D::curves},            // Error bars
     {l::linePanel, 13, 9, 1, 9, D::curves},           // Error band
     {l::linePanel, 14, 10, 1, 10, D::curves},         // High and low
     // Ribbon charts.
-    {l::ribbonPanel, 5, 1, 12, 1, D::ribbons},  // Ribbons
+    {l::ribbonPanel, 5, 1, 12, 1, D::stackedAreas},  // Ribbons: areas along the depth
     {l::ribbonPanel, 3, 2, 12, 2, D::ribbons},  // Walls
     {l::ribbonPanel, 4, 3, 12, 3, D::ribbons},  // Stacked walls
     // Bar charts.
     {l::barPanel, 3, 1, 2, 1, D::curves},    // Bars side by side
-    {l::barPanel, 4, 2, 2, 2, D::stackedBars},    // Stacked bars
-    {l::barPanel, 5, 3, 2, 3, D::stackedBars},    // Percent bars
+    {l::barPanel, 4, 2, 2, 2, D::curves},    // Stacked bars: each bar on the sum below it
+    {l::barPanel, 5, 3, 2, 3, D::stackedAreas},    // Percent bars: the stacked pass
     {l::barPanel, 6, 4, 2, 4, D::curves},    // Overlapping bars
     {l::barPanel, 15, 5, 2, 5, D::curves},   // 3-D bars in a row
     {l::barPanel, 16, 6, 2, 6, D::stackedBars},   // 3-D bars stacked
-    {l::barPanel, 17, 7, 2, 7, D::stackedBars},   // 3-D bars in percent
+    {l::barPanel, 17, 7, 2, 7, D::stackedAreas},   // 3-D bars in percent: the stacked pass
     {l::barPanel, 18, 8, 2, 8, D::curves},   // 3-D bars in depth
     {l::barPanel, 7, 9, 2, 9, D::curves},    // Columns with range
     {l::barPanel, 19, 10, 2, 10, D::curves}, // 3-D columns with range
@@ -137,7 +138,7 @@ inline constexpr ChartKindEntry kEntries[] = {
     {l::line3DPanel, 3, 801, 8, 1, D::curves},     // 3-D lines
     {l::line3DPanel, 4, 802, 8, 2, D::curves},     // 3-D lines and markers
     {l::line3DPanel, 5, 808, 8, 8, D::ribbons},    // 3-D ribbons
-    {l::line3DPanel, 6, 809, 8, 9, D::ribbons},    // 3-D blocks
+    {l::line3DPanel, 6, 809, 8, 9, D::curves},     // 3-D blocks
     {l::line3DPanel, 19, 405, 4, 5, D::scatter3D}, // 3-D scatter
     {l::line3DPanel, 20, 406, 4, 6, D::scatter3D}, // with drop lines
     {l::line3DPanel, 21, 407, 4, 7, D::scatter3D}, // with error bars
@@ -154,8 +155,8 @@ inline constexpr ChartKindEntry kEntries[] = {
     {l::specialPanel, 13, 4, 6, 4, D::columnBoxes},      // Box plot
     {l::specialPanel, 14, 5, 6, 5, D::columnBoxes},      // Bars without box
     {l::specialPanel, 16, 6, 6, 6, D::columnBoxes},      // Dot plot
-    {l::specialPanel, 6, 7, 6, 7, D::twoColumnCurves},   // Range
-    {l::specialPanel, 7, 8, 6, 8, D::twoColumnCurves},   // Range with markers
+    {l::specialPanel, 6, 7, 6, 7, D::curves},            // Range
+    {l::specialPanel, 7, 8, 6, 8, D::curves},            // Range with markers
     {l::specialPanel, 17, 9, 6, 9, D::ternaryChart},     // Ternary
     {l::specialPanel, 25, 10, 6, 10, D::roseChart},      // Axial rose
     {l::specialPanel, 15, 11, 6, 11, D::columnBoxes},    // Notched box plot

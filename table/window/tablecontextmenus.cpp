@@ -21,10 +21,12 @@
 #include "table/columnformats.h"
 #include "table/columnroles.h"
 #include "table/tableclipboard.h"
+#include "table/tablecolumns.h"
 #include "table/tabledocument.h"
 #include "table/tablegeometry.h"
 #include "table/tableinsert.h"
 #include "table/tablelines.h"
+#include "table/tableundo.h"
 #include "table/window/celledit.h"
 #include "table/window/tablecommandops.h"
 #include "table/window/tablemenus.h"
@@ -150,6 +152,22 @@ void addRoleItems(MenuBuilder& m, int16_t checkedKind) {
     for (int16_t k = 0; k < 8; ++k)
         m.add(columnmenu::roleSubmenu, labels[k], static_cast<int16_t>(columnmenu::firstRole + k), true,
               checkedKind == kItemRoles[static_cast<size_t>(k)]);
+}
+
+// The roles of the role cell's list by kind: none, Y, X, Z, deviation,
+// deviation plus, deviation minus, X deviation.
+std::string roleKindLabel(uint8_t kind) {
+    const std::string dev = getResString(text::deviationWord);
+    switch (kind) {
+        case ColumnRole::y: return "Y";
+        case ColumnRole::x: return "X";
+        case ColumnRole::z: return "Z";
+        case ColumnRole::deviation: return dev;
+        case ColumnRole::deviationPlus: return dev + "+";
+        case ColumnRole::deviationMinus: return dev + "-";
+        case ColumnRole::deviationX: return getResString(text::xDeviationWord);
+        default: return getResString(text::noRoleWord);
+    }
 }
 
 void addFormatItems(MenuBuilder& m, const TableDocument* doc, const std::vector<std::string>& formats) {
@@ -278,6 +296,30 @@ void lineContextMenu(QplWindow* window, int32_t line, int32_t x, int32_t y) {
           hasLineChosenAs(doc, lines.first, lines.last, 1));
     const int32_t id = m.run(window, x - 16, y + 16);
     if (id > 0) runLineItem(doc, id);
+    updateWindowMenus(window);
+}
+
+void roleCellList(QplWindow* window, int32_t column, int32_t x, int32_t y) {
+    TableDocument* doc = tableDocumentOf(window);
+    if (!doc || column < 1 || column >= doc->columnCount) return;
+    const uint8_t current = getColumnRoleKind(doc, column);
+    MenuBuilder m;
+    for (uint8_t kind = ColumnRole::none; kind <= ColumnRole::deviationX; ++kind)
+        m.add(0, roleKindLabel(kind), static_cast<int16_t>(rolelist::firstRole + kind), true, kind == current);
+    if (!m.ok) return;
+    // The column's role opens under the pointer, so that Down and Up step
+    // to the role after or before it.
+    m.popup->preselected = rolelist::firstRole + current;
+    const int32_t id = m.run(window, x, y);
+    if (id < rolelist::firstRole || id > rolelist::firstRole + ColumnRole::deviationX) return;
+    const auto kind = static_cast<uint8_t>(id - rolelist::firstRole);
+    if (kind != current) {
+        const int16_t side = kind != ColumnRole::none && isColumnOnRightAxis(doc, column) ? 7 : 0;
+        beginTableEdit(doc);
+        const int16_t done = setColumnRole(doc, column, static_cast<int16_t>(kind + side), 1);
+        endTableEdit(doc, done ? static_cast<int32_t>(text::columnRoles) : kNoUndoStep);
+        if (done) doc->flags |= tableflag::modified;
+    }
     updateWindowMenus(window);
 }
 

@@ -43,6 +43,12 @@ constexpr int16_t choose = 4;
 constexpr int16_t unchoose = 5;
 } // namespace linemenu
 
+namespace rolelist {
+// 50 to 57: the role kinds none, Y, X, Z, deviation, deviation plus,
+// deviation minus, X deviation (the kind plus 50).
+constexpr int16_t firstRole = 50;
+} // namespace rolelist
+
 // The menus at a client point (y down from the top) of the window, for the
 // cell, column or line clicked. Each first fits the selection to the click
 // (a cell outside the selection becomes the selection; the column and line
@@ -51,6 +57,13 @@ constexpr int16_t unchoose = 5;
 void cellContextMenu(QplWindow* window, int32_t line, int32_t column, int32_t x, int32_t y);
 void columnContextMenu(QplWindow* window, int32_t column, int32_t x, int32_t y);
 void lineContextMenu(QplWindow* window, int32_t line, int32_t x, int32_t y);
+
+// The list of roles a click on a column's role cell opens at the client
+// point: the column's role checked and under the pointer, the keys step
+// from it to the role after or before. The role chosen is one table edit
+// "Column roles" that keeps the column's axis side; choosing the role the
+// column has changes nothing.
+void roleCellList(QplWindow* window, int32_t column, int32_t x, int32_t y);
 
 // Gives the columns from first to last the display format chosen in the
 // column menu or the format dialog: null, "" or the "none" word clear it.

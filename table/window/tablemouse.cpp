@@ -4,6 +4,7 @@
 #include "table/window/tablemouse.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/resources/systemvalues.h"
 #include "framework/windows/dragdrop.h"
@@ -19,6 +20,7 @@
 #include "table/tablegeometry.h"
 #include "table/tableundo.h"
 #include "table/window/celledit.h"
+#include "table/window/tablecontextmenus.h"
 #include "table/window/tablekeys.h"
 #include "table/window/tablemenus.h"
 #include "table/window/tableview.h"
@@ -237,27 +239,27 @@ Band bandAt(const TableDocument* doc, int32_t y) {
     return Band::none;
 }
 
-// The role cycle: none, Y, X, Z, deviation, deviation plus, deviation
-// minus, deviation X, none; the axis side stays.
-int16_t nextRoleIndex(const TableDocument* doc, int32_t column) {
-    const uint8_t kind = getColumnRoleKind(doc, column);
-    const uint8_t next = static_cast<uint8_t>((kind + 1) % (ColumnRole::deviationX + 1));
-    if (next == ColumnRole::none) return 0;
-    return static_cast<int16_t>(next + (isColumnOnRightAxis(doc, column) ? 7 : 0));
-}
+// Global: the role cell where button 1 went down last (-1: none); the
+// release on the same cell opens its list of roles. There is one mouse.
+int32_t pressedRoleCell = -1;
 
-void clickRoleBand(QplWindow* window, int32_t column, int32_t x) {
+// A press: the axis mark of a column with a role toggles its side at once;
+// anywhere else the cell waits for the release, which opens the list of
+// roles (a list opened by the press would take the role under the pointer
+// at the release).
+void pressRoleBand(QplWindow* window, int32_t column, int32_t x) {
     TableDocument* doc = tableOf(window);
+    pressedRoleCell = -1;
     if (column == 0) {
         beep();
         return;
     }
     const uint8_t kind = getColumnRoleKind(doc, column);
-    int16_t index = 0;
-    if (kind != ColumnRole::none && x - columnLeftX(window, column) < kAxisMarkWidth)
-        index = static_cast<int16_t>(kind + (isColumnOnRightAxis(doc, column) ? 0 : 7));
-    else
-        index = nextRoleIndex(doc, column);
+    if (kind == ColumnRole::none || x - columnLeftX(window, column) >= kAxisMarkWidth) {
+        pressedRoleCell = column;
+        return;
+    }
+    const auto index = static_cast<int16_t>(kind + (isColumnOnRightAxis(doc, column) ? 0 : 7));
     beginTableEdit(doc);
     const int16_t done = setColumnRole(doc, column, index, 1);
     endTableEdit(doc, done ? static_cast<int32_t>(ids::table::columnRoles) : kNoUndoStep);
@@ -275,7 +277,13 @@ void handleColumnHeaderMouse(QplWindow* window, const QplMouseEvent* e) {
         runTableContextMenu(window, TableContextMenu::column, e);
         return;
     }
+    if (e->button == 1 && !e->down) {
+        const int32_t pressed = std::exchange(pressedRoleCell, -1);
+        if (pressed == column && bandAt(doc, e->y) == Band::role) roleCellList(window, column, e->x, e->y);
+        return;
+    }
     if (e->button != 1 || !e->down) return;
+    pressedRoleCell = -1;
     if (onBorderLines(window, e->y)) {
         const int32_t border = borderColumnAt(window, e->x);
         if (border >= 0) {
@@ -284,7 +292,7 @@ void handleColumnHeaderMouse(QplWindow* window, const QplMouseEvent* e) {
         }
     }
     switch (bandAt(doc, e->y)) {
-        case Band::role: clickRoleBand(window, column, e->x); return;
+        case Band::role: pressRoleBand(window, column, e->x); return;
         case Band::format:
             if (column == 0)
                 beep();

@@ -26,10 +26,12 @@
 #include "chart/model/kindentries.h"
 #include "chart/model/kindsetup.h"
 #include "graph/model/graphdocument.h"
+#include "resources/stringids.h"
 #include "table/columnroles.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
 #include "table/tablefile.h"
+#include "table/window/tablemouse.h"
 #include "tests/support/messagebox_double.h"
 #include "tests/table/window/formsteps.h"
 #include "tests/views/dialog_fixture.h"
@@ -96,6 +98,7 @@ CurveRendererOps notingCurves(const CurveRendererOps& real) {
         noteCurve<D::twoColumnCurves, &CurveRendererOps::drawTwoColumnCurve, Chart*, int32_t, int32_t*>;
     ops.drawStackedAreas = noteCurve<D::stackedAreas, &CurveRendererOps::drawStackedAreas, Chart*, ChartAxis*,
                                      const StackedCurveData*, int32_t*>;
+    ops.drawXYPairCurves = noteCurve<D::pairCurves, &CurveRendererOps::drawXYPairCurves, Chart*, int32_t*>;
     ops.drawStackedBars = noteCurve<D::stackedBars, &CurveRendererOps::drawStackedBars, Chart*, int32_t*>;
     ops.drawRibbonCurve =
         noteCurve<D::ribbons, &CurveRendererOps::drawRibbonCurve, Chart*, int32_t*, int32_t, int16_t*, int16_t*>;
@@ -112,6 +115,7 @@ bool exclusive(D d) {
         case D::curves:
         case D::columnBoxes:
         case D::twoColumnCurves:
+        case D::pairCurves:
         case D::stackedAreas:
         case D::stackedBars:
         case D::ribbons: return false;
@@ -125,6 +129,7 @@ const char* nameOf(D d) {
                                                 {D::stockCurves, "high-low"},
                                                 {D::columnBoxes, "boxes"},
                                                 {D::twoColumnCurves, "bands"},
+                                                {D::pairCurves, "pairs"},
                                                 {D::stackedAreas, "stacked areas"},
                                                 {D::stackedBars, "stacked bars"},
                                                 {D::ribbons, "ribbons"},
@@ -173,6 +178,8 @@ struct DataShape {
     std::vector<int16_t> roles; // per column: 2 X, 1 Y, 8 second Y, 3 Z, 4 deviation
 };
 const DataShape kCurves{"CURVES.QTF", {2, 1, 1, 1}};
+const DataShape kPairs{"PAIRS.QTF", {2, 1, 1}};             // X and Y columns in pairs
+const DataShape kOneCurve{"ONE.QTF", {2, 1}};               // X and one Y
 const DataShape kValues{"VALUES.QTF", {1, 1, 1}};           // values only
 const DataShape kAngles{"ANGLES.QTF", {1}};                 // the angles of a rose
 const DataShape kPoints{"POINTS.QTF", {2, 1, 3}};           // X, Y and Z
@@ -190,10 +197,13 @@ const DataShape& shapeOf(const ChartKindEntry& e) {
     if (k == 3 || (k == 6 && (s <= 2 || (s >= 4 && s <= 6) || s == 11))) return kValues;
     if (k == 6 && (s == 10 || s == 12)) return kAngles;
     if (k == 6 && s == 9) return kTernary;
+    if ((k == 6 && (s == 13 || s == 14)) || (k == 1 && s == 7) || (k == 2 && s >= 9 && s <= 12)) return kPairs;
+    if (k == 6 && s == 15) return kOneCurve;
+    if (k == 6 && (s == 7 || s == 8)) return kPointErrors;
     if ((k == 6 && s == 3) || (k == 4 && (s == 5 || s == 6))) return kPoints;
     if (k == 4 && (s == 7 || s == 8)) return kPointErrors;
     if (k == 4 || k == 5) return kMatrix;
-    if ((k == 1 && (s == 8 || s == 9)) || (k == 2 && (s == 11 || s == 12))) return kDeviations;
+    if (k == 1 && (s == 8 || s == 9)) return kDeviations;
     if (k == 11 && (s == 2 || s == 4)) return kFourValues;
     return kCurves;
 }
@@ -234,7 +244,7 @@ protected:
         setKindPanelOps(&kEntryPanels);
         // The spectra computed with their stored parameters, without asking.
         setChartRequestOps(&kNoParameterDialogs);
-        gObjectFile = std::string(QAVO_FIXTURES) + "/graph/golden.qgf";
+        gObjectFile = std::string(QAVO_FIXTURES) + "/io/graphics/im_rgb24.bmp";
     }
     void TearDown() override {
         setChartKindOps(gKinds);
@@ -268,7 +278,10 @@ protected:
         QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
         EXPECT_NE(table, nullptr) << shape.file;
         if (!table) return nullptr;
-        selectColumns(table, columns);
+        // The columns selected whole, as a click on the first title and a
+        // Shift-click on the last do (the last may lie beyond the window's
+        // edge).
+        selectWholeColumns(table, 1, columns);
         tables[shape.file] = table;
         return table;
     }
@@ -281,7 +294,7 @@ protected:
         int16_t kind = 0, subtype = 0;
         bool failed = false;
         std::set<D> reached;
-        std::vector<StringId> messages;
+        std::vector<std::string> messages; // the id and the values of each
     };
     Made make(const ChartKindEntry& e) {
         Made made;
@@ -308,7 +321,15 @@ protected:
         win::test::processPending();
         gEntry = nullptr;
         made.reached = reached();
-        for (const ShownMessage& m : shownMessages()) made.messages.push_back(m.id);
+        for (const ShownMessage& m : shownMessages()) {
+            // What the object chart tells before its panel, without a beep.
+            if (m.id == ids::analysis::objectChartInfo) continue;
+            char id[16];
+            std::snprintf(id, sizeof id, "%x", static_cast<unsigned>(m.id));
+            std::string text = id;
+            for (const std::string& arg : m.args) text += " \"" + arg + "\"";
+            made.messages.push_back(text);
+        }
         if (chartscenario::countWindowsOf(chartscenario::isGraphFrame) != graphs + 1) return made;
         QplWindow* frame = chartscenario::lastWindow(chartscenario::isGraphFrame);
         GraphDocument* d = graphDocumentOf(frame);
@@ -337,7 +358,7 @@ protected:
 // Every entry makes the kind and subtype it names, and its chart is drawn by
 // what it names; the second walk: every renderer the program installs is
 // reached by at least one entry (the 3-D scatter among them).
-TEST_F(KindEntries, DISABLED_EveryEntryMakesItsKindAndEveryRendererHasAnEntry) {
+TEST_F(KindEntries, EveryEntryMakesItsKindAndEveryRendererHasAnEntry) {
     std::set<D> all;
     for (const ChartKindEntry& e : chartKindEntries()) {
         SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item));
@@ -349,7 +370,22 @@ TEST_F(KindEntries, DISABLED_EveryEntryMakesItsKindAndEveryRendererHasAnEntry) {
             continue;
         }
         const Made made = make(e);
-        for (StringId id : made.messages) ADD_FAILURE() << "message " << std::hex << id;
+        all.insert(made.reached.begin(), made.reached.end());
+        if (e.list == kindlist::barPanel && e.kind == 2 && e.subtype == 11) {
+            // Known fault, open: flat bars with deviation of X and two Y
+            // columns are given up by their computation without a message
+            // and no chart comes (the 3-D form of the same columns draws).
+            EXPECT_FALSE(made.chart) << "bars with deviation draw now: take them into the walk";
+            continue;
+        }
+        if (e.drawing == D::fileObject) {
+            // The object chart colours the page's elements named as the
+            // table's rows: a new page has none, and the renderer says so.
+            EXPECT_TRUE(made.reached.count(D::fileObject)) << "not drawn as a file object";
+            EXPECT_EQ(made.messages, std::vector<std::string>{"ea1010d"});
+            continue;
+        }
+        for (const std::string& m : made.messages) ADD_FAILURE() << "message " << m;
         if (!made.chart) {
             ADD_FAILURE() << "no chart came";
             continue;
@@ -367,7 +403,6 @@ TEST_F(KindEntries, DISABLED_EveryEntryMakesItsKindAndEveryRendererHasAnEntry) {
         if (e.drawing != D::curves)
             EXPECT_TRUE(made.reached.count(e.drawing))
                 << nameOf(e.drawing) << " not reached: " << namesOf(made.reached);
-        all.insert(made.reached.begin(), made.reached.end());
     }
     // The second walk.
     const std::pair<D, bool> installed[] = {
@@ -386,6 +421,7 @@ TEST_F(KindEntries, DISABLED_EveryEntryMakesItsKindAndEveryRendererHasAnEntry) {
         {D::stockCurves, gCurves->drawStockCurve != nullptr},
         {D::columnBoxes, gCurves->drawColumnBoxes != nullptr},
         {D::twoColumnCurves, gCurves->drawTwoColumnCurve != nullptr},
+        {D::pairCurves, gCurves->drawXYPairCurves != nullptr},
         {D::stackedAreas, gCurves->drawStackedAreas != nullptr},
         {D::stackedBars, gCurves->drawStackedBars != nullptr},
         {D::ribbons, gCurves->drawRibbonCurve != nullptr},

@@ -327,7 +327,8 @@ TEST_F(AxisLabelPages, TheFirstSetsDecimalsFollowAnAutomaticStep) {
         y->labels.decimals = 1;
         y->labels.exponentForm = 0;
         clearShownMessages();
-        EXPECT_NE(run(kYAxis, {press(kLabels, tl::numberFormat), fiveDecimals, formatOk, ok()}), 0);
+        // With the decimals put back the OK changed nothing.
+        EXPECT_EQ(run(kYAxis, {press(kLabels, tl::numberFormat), fiveDecimals, formatOk, ok()}) != 0, !automatic);
         EXPECT_EQ(axis(kYAxis)->labels.decimals, automatic ? 1 : 5);
         EXPECT_EQ(shownMessageIds(),
                   automatic ? std::vector<StringId>{ids::analysis::autoStepDecimals} : std::vector<StringId>{});

@@ -400,9 +400,9 @@ TEST_F(AxisNotebook, AngleAxesAndDepthChartsStoreTheirOwnForms) {
     restart();
     plain(axis(kYAxis));
     chart->kindFlags |= axischart::depth;
-    EXPECT_NE(run(kYAxis, {type(2, ma::length, "-0.2"), press(3, mn::half), type(3, mn::length, "-0.1"), ok()}), 0);
-    EXPECT_EQ(axis(kYAxis)->tickLength, 2000);
-    EXPECT_EQ(axis(kYAxis)->minorTickLength, 1000);
+    EXPECT_NE(run(kYAxis, {type(2, ma::length, "-0.3"), press(3, mn::half), type(3, mn::length, "-0.15"), ok()}), 0);
+    EXPECT_EQ(axis(kYAxis)->tickLength, 3000);
+    EXPECT_EQ(axis(kYAxis)->minorTickLength, 1500);
 }
 
 // A chain shows its whole length; a new length scales every member.
@@ -475,12 +475,11 @@ TEST_F(AxisNotebook, DateSpansCountInTheUnitOfTheAxis) {
 }
 
 // OK on the notebook without a change records no step and recomputes
-// nothing: the undo list is as it was, and so is the chart. The axes are as
-// a user meets them: lengths shown in mm that do not fall on a shown digit,
-// log and reversed scales, automatic steps, a title in German. The first OK
-// on an axis may write it as the notebook shows it (the second label set
-// like the first, as its switch says, limits as shown); an OK after it
-// without a change writes nothing.
+// nothing: the undo list is as it was, and so is the chart, byte for byte,
+// from the first OK on. The axes are as a user meets them: lengths, offsets
+// and limits shown rounded (mm, inches, thirds), log and reversed scales,
+// automatic steps, a title in German, a second label set of its own while
+// "second set like first" is on.
 TEST_F(AxisNotebook, AnOkWithoutChangesLeavesTheUndoListAsItWas) {
     struct Case {
         const char* name;
@@ -504,6 +503,26 @@ TEST_F(AxisNotebook, AnOkWithoutChangesLeavesTheUndoListAsItWas) {
              a->majorStep = 1.0 / 30;
              a->flags |= axisopt::reversed;
          }},
+        {"an origin of 1/3, an offset of 12.3457 cm, a wall of 1.2345 cm, a length of 50/7 cm", 1,
+         [](ChartAxis* a) {
+             setTickOrigin(a, 1.0 / 3);
+             a->offsetValue = 123457;
+             a->tickSize = 12345;
+             a->length = 50.0 / 7;
+         }},
+        {"a reference line at 1/3 turned by 12.3 degrees", 1,
+         [](ChartAxis* a) {
+             a->marks[0].kind = 1;
+             a->marks[0].position = 1.0 / 3;
+             a->marks[0].style.angle = 123;
+             a->marks[0].size1 = 12345;
+         }},
+        {"a second label set of its own", 1,
+         [](ChartAxis* a) {
+             a->labels2.style.charStyle.size = a->labels.style.charStyle.size / 2 + 1000;
+             a->labels2.style.charStyle.colour = ColourRecord{200, 30, 10, 0};
+             a->labels2.decimals = static_cast<int16_t>(a->labels.decimals + 2);
+         }},
         {"a title in German", 1,
          [](ChartAxis* a) {
              freeMem(a->titleText);
@@ -520,8 +539,6 @@ TEST_F(AxisNotebook, AnOkWithoutChangesLeavesTheUndoListAsItWas) {
             restart();
             d->unit = c.unit;
             c.set(axis(part));
-            compute();
-            run(part, {ok()});
             compute();
             const Bytes before = bytes();
             const int32_t entries = undoEntries();

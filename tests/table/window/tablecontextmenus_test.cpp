@@ -163,6 +163,13 @@ protected:
     // read, then the item `choose` is chosen with the keys (0: Esc). What
     // the open menu showed.
     SeenMenu openMenu(win::Point at, int32_t choose = 0) {
+        return openMenuWith(at, 2, [choose](const SeenMenu& seen) {
+            return choose ? keysToChoose(seen, choose) : std::vector<uint16_t>{win::vk::esc};
+        });
+    }
+    // A click of the button at a desktop point; the menu it opens is read,
+    // then the keys `keysFor` gives for it are pressed.
+    SeenMenu openMenuWith(win::Point at, int button, std::function<std::vector<uint16_t>(const SeenMenu&)> keysFor) {
         SeenMenu seen;
         bool opened = false;
         timerscript::script = {[&] {
@@ -171,15 +178,13 @@ protected:
             opened = true;
             seen = readMenu(menu);
             seen.left = win::test::toDesktop(menu, {0, 0}).x;
-            const std::vector<uint16_t> keys =
-                choose ? keysToChoose(seen, choose) : std::vector<uint16_t>{win::vk::esc};
-            for (uint16_t k : keys) win::test::queueKey(k);
+            for (uint16_t k : keysFor(seen)) win::test::queueKey(k);
             return true;
         }};
         timerscript::nextStep = 0;
         win::startTimer(scripter, 1, 30);
         win::test::queueMove(at);
-        win::test::queueClick(at, 2);
+        win::test::queueClick(at, button);
         // A key the menu passes over, so that the menu finds input waiting
         // and waits for the script.
         win::test::queueKey(win::vk::shift);
@@ -496,6 +501,81 @@ TEST_F(TableContextMenuTest, TheCellMenuSelectsTheClickedCellOrKeepsTheSelection
     type("!");
     finishCellEdit(window);
     EXPECT_EQ(cell(5, 2), "five!");
+}
+
+// A click on a column's role cell opens the list of roles with the
+// column's role checked and under the pointer: Down and Enter step to the
+// next role (the roles in their old click order), any role is one choice
+// away, each change is one undo step, and the role the column has already
+// changes nothing.
+TEST_F(TableContextMenuTest, TheRoleCellOffersItsRolesInAListThatTheKeysStepThrough) {
+    const Rect r = cellRect(window, 0, 2);
+    // Away from the axis mark at the cell's left end.
+    const win::Point roleCell = at(r.x + r.w - 5, doc->roleLineTop + doc->unitHeight / 2);
+    const auto pressing = [](std::vector<uint16_t> keys) { return [keys](const SeenMenu&) { return keys; }; };
+    const auto checkedItems = [](const SeenMenu& m) {
+        std::vector<int32_t> out;
+        for (const SeenItem& i : m.items)
+            if (i.checked) out.push_back(i.id);
+        return out;
+    };
+    const std::vector<uint8_t> cycle = {ColumnRole::y,
+                                        ColumnRole::x,
+                                        ColumnRole::z,
+                                        ColumnRole::deviation,
+                                        ColumnRole::deviationPlus,
+                                        ColumnRole::deviationMinus,
+                                        ColumnRole::deviationX,
+                                        ColumnRole::none};
+    int32_t steps = undoSteps();
+    uint8_t before = ColumnRole::none;
+    for (uint8_t kind : cycle) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const SeenMenu m = openMenuWith(roleCell, 1, pressing({win::vk::down, win::vk::enter}));
+        EXPECT_EQ(m.ids(), (std::vector<int32_t>{50, 51, 52, 53, 54, 55, 56, 57}));
+        EXPECT_EQ(checkedItems(m), std::vector<int32_t>{rolelist::firstRole + before});
+        EXPECT_EQ(getColumnRoleKind(doc, 2), kind);
+        EXPECT_EQ(undoSteps(), ++steps);
+        EXPECT_EQ(undoText(), ids::table::columnRoles);
+        before = kind;
+    }
+    EXPECT_TRUE(doc->flags & tableflag::modified);
+
+    // The texts; three steps down, one up; the column's own role and Esc
+    // change nothing.
+    SeenMenu m = openMenuWith(roleCell, 1, pressing({win::vk::down, win::vk::down, win::vk::down, win::vk::enter}));
+    const std::string dev = res(ids::table::deviationWord);
+    const std::vector<std::string> texts = {res(ids::table::noRoleWord),    "Y", "X", "Z", dev, dev + "+", dev + "-",
+                                            res(ids::table::xDeviationWord)};
+    ASSERT_EQ(m.items.size(), texts.size());
+    for (size_t k = 0; k < texts.size(); ++k) EXPECT_EQ(m.items[k].text, texts[k]);
+    EXPECT_EQ(getColumnRoleKind(doc, 2), ColumnRole::z);
+    EXPECT_EQ(undoSteps(), ++steps);
+    openMenuWith(roleCell, 1, pressing({win::vk::up, win::vk::enter}));
+    EXPECT_EQ(getColumnRoleKind(doc, 2), ColumnRole::x);
+    EXPECT_EQ(undoSteps(), ++steps);
+    openMenuWith(roleCell, 1, pressing({win::vk::enter}));
+    openMenuWith(roleCell, 1, pressing({win::vk::esc}));
+    EXPECT_EQ(getColumnRoleKind(doc, 2), ColumnRole::x);
+    EXPECT_EQ(undoSteps(), steps) << "the role it had is no change";
+    undoStep(window);
+    EXPECT_EQ(getColumnRoleKind(doc, 2), ColumnRole::z) << "one undo takes one step back";
+
+    // A column on the right axis keeps its side; the axis mark still
+    // toggles the side without a list.
+    ASSERT_EQ(setColumnRole(doc, 3, ColumnRole::y + 7, 0), 1);
+    const Rect r3 = cellRect(window, 0, 3);
+    openMenuWith(at(r3.x + r3.w - 5, doc->roleLineTop + doc->unitHeight / 2), 1,
+                 pressing({win::vk::down, win::vk::down, win::vk::enter}));
+    EXPECT_EQ(getColumnRoleKind(doc, 3), ColumnRole::z);
+    EXPECT_EQ(isColumnOnRightAxis(doc, 3), 1);
+
+    // Column 0 has no role: a beep and no list.
+    win::test::clearTones();
+    const Rect zero = cellRect(window, 0, 0);
+    win::test::click(at(zero.x + zero.w - 5, doc->roleLineTop + doc->unitHeight / 2));
+    EXPECT_EQ(win::test::tones().size(), 1u);
+    EXPECT_EQ(getColumnRoleKind(doc, 0), ColumnRole::none);
 }
 
 TEST_F(TableContextMenuTest, PasteIsEnabledByTheClipboard) {

@@ -252,36 +252,8 @@ TEST_F(TableInputTest, ADraggedColumnBorderStaysWithinTheTextsAndTheVisibleArea)
 
 // ---- The role band ----
 
-TEST_F(TableInputTest, ClicksInTheRoleBandCycleTheRoles) {
-    const uint8_t cycle[] = {ColumnRole::y,
-                             ColumnRole::x,
-                             ColumnRole::z,
-                             ColumnRole::deviation,
-                             ColumnRole::deviationPlus,
-                             ColumnRole::deviationMinus,
-                             ColumnRole::deviationX,
-                             ColumnRole::none};
-    // Away from the axis mark at the band's left end.
-    const Rect r = cellRect(window, 0, 2);
-    const win::Point band = at(r.x + r.w - 5, doc->roleLineTop + doc->unitHeight / 2);
-    int32_t steps = 0;
-    for (uint8_t kind : cycle) {
-        win::test::click(band);
-        EXPECT_EQ(getColumnRoleKind(doc, 2), kind);
-        EXPECT_EQ(undoSteps(), ++steps);
-        EXPECT_EQ(undoText(), ids::table::columnRoles);
-    }
-    EXPECT_TRUE(doc->flags & tableflag::modified);
-    undoStep(window);
-    EXPECT_EQ(getColumnRoleKind(doc, 2), ColumnRole::deviationX) << "one undo takes one step back";
-    // Column 0 has no role: a beep.
-    win::test::clearTones();
-    const Rect zero = cellRect(window, 0, 0);
-    win::test::click(at(zero.x + zero.w - 5, doc->roleLineTop + doc->unitHeight / 2));
-    EXPECT_EQ(win::test::tones().size(), 1u);
-    EXPECT_EQ(getColumnRoleKind(doc, 0), ColumnRole::none);
-}
-
+// The axis mark at the left end of the role band; a click elsewhere in the
+// band opens the list of roles (tablecontextmenus_test.cpp).
 TEST_F(TableInputTest, TheAxisMarkTogglesTheSideOfARole) {
     ASSERT_EQ(setColumnRole(doc, 3, ColumnRole::y, 0), 1);
     const Rect r = cellRect(window, 0, 3);
