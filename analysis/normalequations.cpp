@@ -91,42 +91,43 @@ bool jacobiEigen(std::vector<double>& a, int m, std::vector<double>& lambda, std
 
 } // namespace
 
-bool buildNormalEquations(const double* x, const double* y, const double* sig, int n, int m, const double* scale,
-                          NormalEquations& ne) {
+bool buildNormalEquations(const double* x, const double* y, const double* sig, int n, int m,
+                          const PolynomialFrame& frame, const double* scale, NormalEquations& ne) {
     int ex = 0, ey = 0, es = 0;
     if (!scaleExponent(x, n, &ex) || !scaleExponent(y, n, &ey)) return false;
     if (sig && !deviationExponent(sig, n, &es)) return false;
     std::vector<DoubleDouble> powers(2 * m - 1), moments(m);
     for (int i = 1; i <= n; ++i) {
-        double xs = std::ldexp(x[i], -ex);
+        const DoubleDouble t = frameCoordinate(frame, x[i]);
         DoubleDouble weight{1.0, 0.0};
         if (sig) {
             double s = std::ldexp(sig[i], -es);
             weight = divide(DoubleDouble{1.0, 0.0}, twoProduct(s, s));
         }
-        DoubleDouble t = weight;
-        for (int p = 0; p < 2 * m - 1; ++p) {
-            powers[p] = add(powers[p], t);
-            t = multiply(t, xs);
+        DoubleDouble p = weight;
+        for (int k = 0; k < 2 * m - 1; ++k) {
+            powers[k] = add(powers[k], p);
+            p = multiply(p, t);
         }
-        t = multiply(weight, std::ldexp(y[i], -ey));
+        p = multiply(weight, std::ldexp(y[i], -ey));
         for (int j = 0; j < m; ++j) {
-            moments[j] = add(moments[j], t);
-            t = multiply(t, xs);
+            moments[j] = add(moments[j], p);
+            p = multiply(p, t);
         }
     }
-    // sum of w^2·x^p = 2^(p·ex − 2·es)·powers[p]; sum of w^2·y·x^j carries
-    // 2^(ey + j·ex − 2·es); the column factors add their exponents.
+    // sum of w^2·t^p = 2^(−2·es)·powers[p]; sum of w^2·y·t^j carries
+    // 2^(ey − 2·es); the column factors add their exponents.
     ne.m = m;
+    ne.frame = frame;
     ne.gram.assign(m * m, DoubleDouble{});
     ne.rhs.assign(m, DoubleDouble{});
     for (int j = 0; j < m; ++j) {
         int sj = std::ilogb(scale[j + 1]);
         for (int k = 0; k < m; ++k) {
             int sk = std::ilogb(scale[k + 1]);
-            ne.gram[j * m + k] = scaleByPowerOfTwo(powers[j + k], sj + sk + (j + k) * ex - 2 * es);
+            ne.gram[j * m + k] = scaleByPowerOfTwo(powers[j + k], sj + sk - 2 * es);
         }
-        ne.rhs[j] = scaleByPowerOfTwo(moments[j], sj + ey + j * ex - 2 * es);
+        ne.rhs[j] = scaleByPowerOfTwo(moments[j], sj + ey - 2 * es);
     }
     return true;
 }
@@ -159,7 +160,7 @@ bool choleskyDecompose(const NormalEquations& ne, std::vector<DoubleDouble>& l) 
 
 } // namespace
 
-bool solveNormalEquations(const NormalEquations& ne, double* a, std::vector<double>& inverse) {
+bool solveNormalEquations(const NormalEquations& ne, std::vector<DoubleDouble>& a, std::vector<DoubleDouble>& inverse) {
     const int m = ne.m;
     std::vector<DoubleDouble> l(m * m), li(m * m), y(m);
     if (!choleskyDecompose(ne, l)) return false;
@@ -182,14 +183,14 @@ bool solveNormalEquations(const NormalEquations& ne, double* a, std::vector<doub
             li[i * m + c] = divide(s, l[i * m + i]);
         }
     }
-    inverse.assign(m * m, 0.0);
+    inverse.assign(m * m, DoubleDouble{});
     for (int j = 0; j < m; ++j)
         for (int c = 0; c <= j; ++c) {
             DoubleDouble s;
             for (int k = j; k < m; ++k) s = add(s, multiply(li[k * m + j], li[k * m + c]));
-            inverse[j * m + c] = inverse[c * m + j] = toDouble(s);
+            inverse[j * m + c] = inverse[c * m + j] = s;
         }
-    for (int j = 0; j < m; ++j) a[j + 1] = toDouble(y[j]);
+    a = y;
     return true;
 }
 
@@ -229,12 +230,11 @@ void projectToMinimumNorm(double** v, const double* w, int m, double* a) {
     }
 }
 
-double weightedChiSquare(const double* x, const double* y, const double* sig, int n, const double* a, int m) {
+double weightedChiSquare(const double* x, const double* y, const double* sig, int n, const PolynomialFrame& frame,
+                         const DoubleDouble* c, int m) {
     DoubleDouble sum;
     for (int i = 1; i <= n; ++i) {
-        DoubleDouble fit{a[m], 0.0};
-        for (int j = m - 1; j >= 1; --j) fit = add(multiply(fit, x[i]), a[j]);
-        DoubleDouble r = add(negate(fit), y[i]);
+        DoubleDouble r = add(negate(evaluateFramed(frame, m, c, x[i])), y[i]);
         if (sig) r = divide(r, DoubleDouble{sig[i], 0.0});
         sum = add(sum, multiply(r, r));
     }
@@ -245,31 +245,53 @@ double weightedChiSquare(const double* x, const double* y, const double* sig, in
 
 namespace analysis {
 
+void convertScaledCovariance(const PolynomialFrame& frame, const double* scale, int m,
+                             const std::vector<DoubleDouble>& inverse, double** covariance) {
+    // L·C·L^T with L the way from the scaled coefficients of t to those of
+    // x: L applied to every column of C, then to every row of L·C.
+    std::vector<DoubleDouble> lc(m * m), vector(m);
+    for (int c = 0; c < m; ++c) {
+        for (int j = 0; j < m; ++j) vector[j] = multiply(inverse[j * m + c], scale[j + 1]);
+        convertFramedToPower(frame, m, vector.data());
+        for (int j = 0; j < m; ++j) lc[j * m + c] = vector[j];
+    }
+    for (int j = 0; j < m; ++j) {
+        for (int c = 0; c < m; ++c) vector[c] = multiply(lc[j * m + c], scale[c + 1]);
+        convertFramedToPower(frame, m, vector.data());
+        for (int c = 0; c <= j; ++c) covariance[j + 1][c + 1] = covariance[c + 1][j + 1] = toDouble(vector[c]);
+    }
+}
+
 bool polynomialCovariance(const double* x, const double* y, const double* sig, int n, int m, double** covariance) {
     if (n < m || m < 1) return false;
     // Column factors as the fit takes them: powers of two near the inverse
-    // length of each weighted column of the design matrix.
+    // length of each weighted column of the design matrix in t.
+    const PolynomialFrame frame = framePolynomialData(x, n);
     std::vector<double> scale(m + 1, 1.0), lengths(m + 1, 0.0);
     for (int i = 1; i <= n; ++i) {
         const double weight = sig ? 1.0 / sig[i] : 1.0;
+        const double t = toDouble(frameCoordinate(frame, x[i]));
         double power = weight;
         for (int j = 1; j <= m; ++j) {
             lengths[j] = std::hypot(lengths[j], power);
-            power *= x[i];
+            power *= t;
         }
     }
     for (int j = 1; j <= m; ++j)
         if (lengths[j] > 0 && std::isfinite(lengths[j])) scale[j] = std::ldexp(1.0, -std::ilogb(lengths[j]));
     NormalEquations ne;
-    std::vector<double> a(m + 1), inverse;
-    if (!buildNormalEquations(x, y, sig, n, m, scale.data(), ne) || !solveNormalEquations(ne, a.data(), inverse))
+    std::vector<DoubleDouble> a, inverse;
+    if (!buildNormalEquations(x, y, sig, n, m, frame, scale.data(), ne) || !solveNormalEquations(ne, a, inverse))
         return false;
-    for (int i = 0; i < m; ++i)
-        for (int j = 0; j < m; ++j) {
-            const double c = inverse[i * m + j] * scale[i + 1] * scale[j + 1];
-            if (!std::isfinite(c)) return false;
-            covariance[i + 1][j + 1] = c;
-        }
+    std::vector<double> rows((m + 1) * (m + 1));
+    std::vector<double*> result(m + 1);
+    for (int i = 0; i <= m; ++i) result[i] = &rows[i * (m + 1)];
+    convertScaledCovariance(frame, scale.data(), m, inverse, result.data());
+    for (int i = 1; i <= m; ++i)
+        for (int j = 1; j <= m; ++j)
+            if (!std::isfinite(result[i][j])) return false;
+    for (int i = 1; i <= m; ++i)
+        for (int j = 1; j <= m; ++j) covariance[i][j] = result[i][j];
     return true;
 }
 

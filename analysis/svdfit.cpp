@@ -8,6 +8,7 @@
 
 #include "analysis/floatguard.h"
 #include "analysis/normalequations.h"
+#include "analysis/polynomialframe.h"
 #include "framework/base/alert.h"
 
 namespace analysis {
@@ -300,12 +301,23 @@ void equilibrateColumns(double** u, int n, int m, std::vector<double>& scale) {
     }
 }
 
+// The design matrix in the polynomial's frame, t in place of x.
+void fillDesign(const double* x, const double* y, const double* sig, int n, int m, const PolynomialFrame& frame,
+                double** u, std::vector<double>& b, std::vector<double>& basis) {
+    for (int i = 1; i <= n; ++i) {
+        polynomialBasis(toDouble(frameCoordinate(frame, x[i])), basis.data(), m);
+        double weight = sig ? 1.0 / sig[i] : 1.0;
+        for (int j = 1; j <= m; ++j) u[i][j] = basis[j] * weight;
+        b[i] = y[i] * weight;
+    }
+}
+
 // Rebuilds the columns of u from the scaled design matrix and the new v and
 // w: u = A·D·V·diag(1/w), so that u, w and v stay one decomposition.
-void rebuildLeftVectors(const double* x, const double* sig, int n, int m, double** u, double** v, const double* w,
-                        const std::vector<double>& scale, std::vector<double>& basis) {
+void rebuildLeftVectors(const double* x, const double* sig, int n, int m, const PolynomialFrame& frame, double** u,
+                        double** v, const double* w, const std::vector<double>& scale, std::vector<double>& basis) {
     for (int i = 1; i <= n; ++i) {
-        polynomialBasis(x[i], basis.data(), m);
+        polynomialBasis(toDouble(frameCoordinate(frame, x[i])), basis.data(), m);
         double weight = sig ? 1.0 / sig[i] : 1.0;
         for (int j = 1; j <= m; ++j) basis[j] *= weight * scale[j];
         for (int k = 1; k <= m; ++k) {
@@ -316,15 +328,50 @@ void rebuildLeftVectors(const double* x, const double* sig, int n, int m, double
     }
 }
 
-int runSvdFit(const double* x, const double* y, const double* sig, int n, double* a, int m, double** u, double** v,
-              double* w, double* chisq, std::vector<double>& b, std::vector<double>& basis,
-              std::vector<double>& scale) {
-    for (int i = 1; i <= n; ++i) {
-        polynomialBasis(x[i], basis.data(), m);
-        double weight = sig ? 1.0 / sig[i] : 1.0;
-        for (int j = 1; j <= m; ++j) u[i][j] = basis[j] * weight;
-        b[i] = y[i] * weight;
+// Coefficient j of the scaled problem is that of t^(j-1) divided by
+// scale[j]: the factors and the way from t to x folded into the rows of v,
+// so that v·diag(1/w)·u^T·b gives the coefficients of x.
+void foldIntoPowersOfX(const PolynomialFrame& frame, int m, const std::vector<double>& scale, double** v) {
+    std::vector<DoubleDouble> column(m);
+    for (int k = 1; k <= m; ++k) {
+        for (int j = 1; j <= m; ++j) column[j - 1] = twoProduct(v[j][k], scale[j]);
+        convertFramedToPower(frame, m, column.data());
+        for (int j = 1; j <= m; ++j) v[j][k] = toDouble(column[j - 1]);
     }
+}
+
+// The fitted polynomial in powers of x - centre: coefficients of t^k scaled
+// by 2^(-k·exponent).
+void takeCentredSeries(const PolynomialFrame& frame, const std::vector<DoubleDouble>& c, int m,
+                       CentredSeries* centred) {
+    centred->centre = frame.centre;
+    centred->coefficients.assign(m, 0.0);
+    for (int k = 0; k < m; ++k) centred->coefficients[k] = toDouble(scaleByPowerOfTwo(c[k], -k * frame.exponent));
+}
+
+// At full rank the coefficients and the covariance of the scaled problem
+// come from its normal equations in double-double; the decomposition then
+// takes the covariance's own, and u follows. c (the scaled coefficients of
+// t) stays as the decomposition gave it when the equations do not solve.
+void refineAtFullRank(const double* x, const double* y, const double* sig, int n, int m, const PolynomialFrame& frame,
+                      double** u, double** v, double* w, const std::vector<double>& scale, std::vector<double>& basis,
+                      std::vector<DoubleDouble>& c) {
+    NormalEquations ne;
+    std::vector<DoubleDouble> solved, inverse;
+    if (!buildNormalEquations(x, y, sig, n, m, frame, scale.data(), ne) || !solveNormalEquations(ne, solved, inverse))
+        return;
+    c = solved;
+    std::vector<double> covariance(m * m);
+    for (int k = 0; k < m * m; ++k) covariance[k] = toDouble(inverse[k]);
+    if (takeCovarianceDecomposition(covariance, m, v, w))
+        rebuildLeftVectors(x, sig, n, m, frame, u, v, w, scale, basis);
+}
+
+int runSvdFit(const double* x, const double* y, const double* sig, int n, double* a, int m, double** u, double** v,
+              double* w, double* chisq, CentredSeries* centred, std::vector<double>& b, std::vector<double>& basis,
+              std::vector<double>& scale) {
+    const PolynomialFrame frame = framePolynomialData(x, n);
+    fillDesign(x, y, sig, n, m, frame, u, b, basis);
     equilibrateColumns(u, n, m, scale);
     if (!svdcmp(u, n, m, w, v)) return 0;
     double wmax = 0.0;
@@ -338,29 +385,36 @@ int runSvdFit(const double* x, const double* y, const double* sig, int n, double
         }
     }
     if (!svdBackSubstitute(u, w, v, n, m, b.data(), a)) return 0;
-    // At full rank the coefficients and the covariance of the scaled problem
-    // come from its normal equations in double-double; the decomposition
-    // then takes the covariance's own, and u follows.
-    NormalEquations ne;
-    std::vector<double> covariance;
-    if (fullRank && n >= m && allFinite(a, 1, m) && buildNormalEquations(x, y, sig, n, m, scale.data(), ne) &&
-        solveNormalEquations(ne, a, covariance) && takeCovarianceDecomposition(covariance, m, v, w))
-        rebuildLeftVectors(x, sig, n, m, u, v, w, scale, basis);
-    // Coefficient j of the scaled problem is the true one divided by
-    // scale[j]: fold the factors into the rows of v and into a.
-    for (int j = 1; j <= m; ++j) {
-        a[j] *= scale[j];
-        for (int k = 1; k <= m; ++k) v[j][k] *= scale[j];
+    std::vector<DoubleDouble> c(m);
+    for (int j = 1; j <= m; ++j) c[j - 1] = DoubleDouble{a[j], 0.0};
+    if (fullRank && n >= m && allFinite(a, 1, m)) refineAtFullRank(x, y, sig, n, m, frame, u, v, w, scale, basis, c);
+    for (int j = 1; j <= m; ++j) c[j - 1] = multiply(c[j - 1], scale[j]);
+    foldIntoPowersOfX(frame, m, scale, v);
+    std::vector<DoubleDouble> power = c;
+    convertFramedToPower(frame, m, power.data());
+    for (int j = 1; j <= m; ++j) a[j] = toDouble(power[j - 1]);
+    if (fullRank) {
+        *chisq = weightedChiSquare(x, y, sig, n, frame, c.data(), m);
+        if (centred) takeCentredSeries(frame, c, m, centred);
+        return 1;
     }
-    if (!fullRank) projectToMinimumNorm(v, w, m, a);
-    *chisq = weightedChiSquare(x, y, sig, n, a, m);
+    // Below full rank the solution of least norm in the coefficients of x,
+    // and the series and the residuals of that solution.
+    projectToMinimumNorm(v, w, m, a);
+    for (int j = 1; j <= m; ++j) power[j - 1] = DoubleDouble{a[j], 0.0};
+    *chisq = weightedChiSquare(x, y, sig, n, PolynomialFrame{}, power.data(), m);
+    if (centred) {
+        const PolynomialFrame back{-frame.centre, 0};
+        convertFramedToPower(back, m, power.data());
+        takeCentredSeries(PolynomialFrame{frame.centre, 0}, power, m, centred);
+    }
     return 1;
 }
 
 } // namespace
 
 int svdFit(const double* x, const double* y, const double* sig, int n, double* a, int m, double** u, double** v,
-           double* w, double* chisq) {
+           double* w, double* chisq, CentredSeries* centred) {
     if (n < 1 || m < 1) return 0;
     std::vector<double> b, basis, scale;
     try {
@@ -373,7 +427,7 @@ int svdFit(const double* x, const double* y, const double* sig, int n, double* a
     FloatGuard guard;
     double chi = 0.0;
     try {
-        if (!runSvdFit(x, y, sig, n, a, m, u, v, w, &chi, b, basis, scale)) return 0;
+        if (!runSvdFit(x, y, sig, n, a, m, u, v, w, &chi, centred, b, basis, scale)) return 0;
     } catch (const std::bad_alloc&) {
         return 0;
     }

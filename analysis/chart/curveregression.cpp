@@ -11,6 +11,7 @@
 #include "analysis/medianline.h"
 #include "analysis/normalequations.h"
 #include "analysis/orthopoly.h"
+#include "analysis/polynomialframe.h"
 #include "analysis/resultlines.h"
 #include "analysis/svdfit.h"
 #include "analysis/xyerrorline.h"
@@ -71,6 +72,18 @@ void scaleUncertainties(RegressionFit& out, int32_t n, int16_t d) {
     for (int i = 0; i <= d; ++i) out.uncertainties[i] *= scale;
 }
 
+// The centred series of a fit as a recurrence of the orthogonal form:
+// alpha[k] = centre and beta[k] = 0 make p_k = (x - centre)^k.
+bool takeCentredForm(const CentredSeries& centred, int16_t d, RegressionFit& out) {
+    if (!out.orthogonal.allocate(d + 2) || !out.alpha.allocate(d + 2) || !out.beta.allocate(d + 2)) return false;
+    for (int k = 0; k <= d + 1; ++k) {
+        out.orthogonal[k] = k <= d ? centred.coefficients[static_cast<size_t>(k)] : 0.0;
+        out.alpha[k] = centred.centre;
+        out.beta[k] = 0.0;
+    }
+    return true;
+}
+
 // The outcome of a method: -1 lack of memory, 0 failed fit, 1 fitted.
 int fitBySvd(const double* x, const double* y, const double* weights, int32_t n, int16_t d, RegressionFit& out) {
     const int m = d + 1;
@@ -80,7 +93,8 @@ int fitBySvd(const double* x, const double* y, const double* weights, int32_t n,
         !out.coefficients.allocate(d + 2) || !out.uncertainties.allocate(d + 2))
         return -1;
     double chiSquare = 0;
-    if (!svdFit(x, y, weights, n, a.get(), m, u.rows, v.rows, w.get(), &chiSquare)) return 0;
+    CentredSeries centred;
+    if (!svdFit(x, y, weights, n, a.get(), m, u.rows, v.rows, w.get(), &chiSquare, &centred)) return 0;
     // At full rank the covariance straight from the normal equations in
     // double-double; a fit below full rank, or one whose equations do not
     // solve, takes it from the decomposition.
@@ -101,7 +115,7 @@ int fitBySvd(const double* x, const double* y, const double* weights, int32_t n,
     out.uncertainties[d + 1] = chiSquare;
     out.givenSigma = weights != nullptr;
     scaleUncertainties(out, n, d);
-    return 1;
+    return takeCentredForm(centred, d, out) ? 1 : -1;
 }
 
 int fitWithErrorsInBoth(const double* x, const double* y, const double* sy, const double* sx, int32_t n, int16_t d,
@@ -136,6 +150,12 @@ int fitByMedianLine(const double* x, const double* y, int32_t n, int16_t d, Regr
     return 1;
 }
 
+// Whether x lies farther from 0 than 256 times its half span.
+bool farFromZero(const double* x, int32_t n) {
+    const PolynomialFrame frame = framePolynomialData(x, n);
+    return std::fabs(frame.centre) > std::ldexp(1.0, frame.exponent + 8);
+}
+
 int fitByOrthogonalPolynomials(const double* x, const double* y, int32_t n, int16_t d, RegressionFit& out) {
     OwnedBlock<double> work;
     if (!out.orthogonal.allocate(d + 2) || !out.alpha.allocate(n + 2) || !out.beta.allocate(n + 2) ||
@@ -144,15 +164,30 @@ int fitByOrthogonalPolynomials(const double* x, const double* y, int32_t n, int1
     if (!fitOrthogonalPolynomial(d, work.get(), n, x, y, out.orthogonal.get(), out.alpha.get(), out.beta.get(),
                                  out.coefficients.get()))
         return 0;
-    // The uncertainties of the power series, from the same points with unit
-    // weights; the curve and its coefficients stay those of the orthogonal
-    // polynomials.
+    // The power series and its uncertainties from the same points with unit
+    // weights, the same least-squares problem fitted in the centred frame:
+    // the series of the orthogonal polynomials converts to powers of x in
+    // double, which loses the coefficients of x far from 0 (day numbers,
+    // Julian days). The curve stays that of the orthogonal polynomials.
     RegressionFit errors;
     const int outcome = fitBySvd(x, y, nullptr, n, d, errors);
     if (outcome < 0) return -1;
     if (outcome > 0) {
         if (!out.uncertainties.allocate(d + 2)) return -1;
-        for (int i = 0; i <= d + 1; ++i) out.uncertainties[i] = errors.uncertainties[i];
+        for (int i = 0; i <= d + 1; ++i) {
+            out.uncertainties[i] = errors.uncertainties[i];
+            out.coefficients[i] = errors.coefficients[i];
+        }
+        // The recurrence holds alpha as values of x: far from 0 against the
+        // spread of x it keeps too few digits of x - alpha (a fit over hours
+        // at Julian days drew 1e-9 off), and the curve takes the centred
+        // series of the same polynomial.
+        if (farFromZero(x, n))
+            for (int k = 0; k <= d + 1; ++k) {
+                out.orthogonal[k] = errors.orthogonal[k];
+                out.alpha[k] = errors.alpha[k];
+                out.beta[k] = errors.beta[k];
+            }
     }
     return 1;
 }
@@ -212,10 +247,17 @@ int16_t showPolyfit(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAxis
         if (method != Method::errorsInBoth) switchRegressionOff(c);
         return 0;
     }
-    const bool orthogonal = method == Method::orthogonal;
-    int16_t drawn =
-        orthogonal ? drawFitCurve(chart, xAxis, yAxis, curve, fit.orthogonal.get(), fit.alpha.get(), fit.beta.get(), z)
-                   : drawFitCurve(chart, xAxis, yAxis, curve, fit.coefficients.get(), nullptr, nullptr, z);
+    // The series of the orthogonal polynomials; the power series of the
+    // other polynomial fits in powers of x - centre, where the powers of x
+    // far from 0 do not cancel each other's digits; the straight lines of
+    // the other methods in their coefficients.
+    int16_t drawn = 0;
+    if (method == Method::orthogonal)
+        drawn = drawFitCurve(chart, xAxis, yAxis, curve, fit.orthogonal.get(), fit.alpha.get(), fit.beta.get(), z);
+    else if (fit.orthogonal.get())
+        drawn = drawFitCurve(chart, xAxis, yAxis, curve, fit.orthogonal.get(), fit.alpha.get(), nullptr, z);
+    else
+        drawn = drawFitCurve(chart, xAxis, yAxis, curve, fit.coefficients.get(), nullptr, nullptr, z);
     const RegressionResult result = fit.result();
     if (!writeRegressionText(chart, x, y, n, curve, result)) drawn = 0;
     c.legendSymbolWord |= 0x1;

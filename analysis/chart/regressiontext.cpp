@@ -41,9 +41,12 @@ constexpr int kFitTo = 7;
 
 bool hasUncertaintyKind(uint32_t options) { return (options & fo::uncertaintyKinds) != 0; }
 
-double fittedValue(const ChartCurve& c, const RegressionResult& fit, double x) {
-    if (hasUncertaintyKind(c.options6) || !fit.orthogonal) return evalPowerSeries(fit.degree, x, fit.coefficients);
-    return evalOrthogonalSeries(fit.degree, x, fit.alpha, fit.beta, fit.orthogonal);
+// The series of the orthogonal polynomials or the centred one where the fit
+// gives it: the power series of x far from 0 cancels its own digits.
+double fittedValue(const RegressionResult& fit, double x) {
+    if (fit.orthogonal && fit.alpha && fit.beta)
+        return evalOrthogonalSeries(fit.degree, x, fit.alpha, fit.beta, fit.orthogonal);
+    return evalPowerSeries(fit.degree, x, fit.coefficients);
 }
 
 // Builds the block and the cells of one regression text.
@@ -143,7 +146,7 @@ RegressionQuality measureRegression(const ChartCurve& c, const RegressionResult&
     for (int32_t i = 1; i <= n; ++i) {
         if (!isInRange(x[i], from, to)) continue;
         ++q.m;
-        const double r = y[i] - fittedValue(c, fit, x[i]);
+        const double r = y[i] - fittedValue(fit, x[i]);
         sy = add(sy, y[i]);
         syy = add(syy, twoProduct(y[i], y[i]));
         sr = add(sr, r);

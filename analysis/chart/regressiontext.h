@@ -30,7 +30,9 @@ constexpr uint32_t uncertaintyKinds = 0x28880;
 // and `uncertainties` (d + 2 entries, the last one chi-square; null for a
 // fit without them); an orthogonal fit gives in addition `orthogonal`
 // (d + 1 entries) and its recurrence arrays `alpha` and `beta`, and the
-// uncertainties of its power series.
+// uncertainties of its power series. A polynomial fitted by singular value
+// decomposition gives the same series in powers of x - centre (alpha all the
+// centre, beta all 0), in which its values are taken.
 struct RegressionResult {
     const double* orthogonal;
     const double* alpha;

@@ -190,7 +190,8 @@ double evaluateFit(const ChartCurve* curve, const FormulaCode* model, const doub
     const int d = std::max<int16_t>(curve->curveMode, 0);
     double y = 0;
     if (curve->options6 & fitform::power) {
-        y = evalPowerSeries(d, x, coefficients);
+        // A centre without recurrence: the series in powers of x - alpha[0].
+        y = alpha && !beta ? evalPowerSeries(d, x - alpha[0], coefficients) : evalPowerSeries(d, x, coefficients);
     } else if ((curve->options6 & fitform::orthogonal) && alpha && beta) {
         y = evalOrthogonalSeries(d, x, alpha, beta, coefficients);
     } else if (modelOf(curve) && model) {

@@ -43,9 +43,10 @@ FitSampling planFitSampling(const Chart* chart, const ChartAxis* xAxis, const Ch
 // start at lo, end at hi, and never exceed n + 2.
 double fitSampleAt(const FitSampling& sampling, int32_t i, bool* last);
 
-// The fitted function at x in the form the fit gave (power series,
-// orthogonal series, or the compiled model with the coefficients as its
-// parameters; a failed model evaluation gives 0).
+// The fitted function at x in the form the fit gave (power series, in
+// powers of x - alpha[0] when alpha comes without beta; orthogonal series;
+// or the compiled model with the coefficients as its parameters; a failed
+// model evaluation gives 0).
 struct FormulaCode;
 double evaluateFit(const ChartCurve* curve, const FormulaCode* model, const double* coefficients, const double* alpha,
                    const double* beta, double x);

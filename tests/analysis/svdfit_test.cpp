@@ -157,6 +157,63 @@ TEST(SvdFit, IllConditionedPolynomialsKeepTheDigitsOfTheirUncertainties) {
     }
 }
 
+// Fits over dates (tests/fixtures/analysis/date_polyfits.txt, exact
+// rational references made by make_date_polyfits.py): x as day numbers near
+// 45 000 and as Julian days near 2.46e6, degrees 1 to 5, hourly readings over
+// half a day, and fits of degree d through d + 1 points. Plain powers give
+// column-scaled design matrices of condition numbers from 2e14 to 2e28, where
+// the plain fit cuts singular values and its curve misses the points; in the
+// centred frame every set keeps the digits a fit near 0 keeps. The fitted
+// values of the centred series are also as close to the exact ones as
+// numpy's Polynomial.fit (which maps x to [-1, 1] the same way), to the
+// rounding of their evaluation.
+TEST(SvdFit, PolynomialsOverDatesKeepTheDigitsOfFitsNearZero) {
+    const std::vector<PointSet> sets = readPointSets("date_polyfits.txt", 3, 7);
+    ASSERT_EQ(sets.size(), 18u);
+    for (const PointSet& s : sets) {
+        testdoubles::clear();
+        const int m = static_cast<int>(s.reference("degree")[0]) + 1;
+        const bool weighted = s.reference("weighted")[0] != 0;
+        const double* x = s.columns[0].data();
+        const double* y = s.columns[1].data();
+        Fit f(s.n(), m);
+        CentredSeries centred;
+        ASSERT_EQ(svdFit(x, y, weighted ? s.columns[2].data() : nullptr, f.n, f.a.data(), m, f.u.get(), f.v.get(),
+                         f.w.data(), &f.chisq, &centred),
+                  1)
+            << s.name;
+        for (int j = 1; j <= m; ++j) EXPECT_GT(f.w[j], 0.0) << s.name << ": rank lost at " << j;
+        TestMatrix cov(m, m);
+        ASSERT_TRUE(polynomialCovariance(x, y, weighted ? s.columns[2].data() : nullptr, f.n, m, cov.get())) << s.name;
+        const std::vector<double>& coef = s.reference("coef");
+        const std::vector<double>& unc = s.reference("unc");
+        for (int j = 1; j <= m; ++j) {
+            EXPECT_GE(correctDigits(f.a[j], coef[j - 1]), 12) << s.name << " a" << j - 1 << " = " << f.a[j];
+            EXPECT_GE(correctDigits(std::sqrt(cov[j][j]), unc[j - 1]), 12) << s.name << " uncertainty of a" << j - 1;
+        }
+        const std::vector<double>& fitted = s.reference("fitted");
+        const std::vector<double>& numpy = s.reference("numpy");
+        const bool through = s.n() == m;
+        double yScale = 0;
+        for (int i = 1; i <= s.n(); ++i) yScale = std::fmax(yScale, std::fabs(y[i]));
+        ASSERT_EQ(static_cast<int>(centred.coefficients.size()), m) << s.name;
+        for (int i = 1; i <= s.n(); ++i) {
+            double value = 0;
+            for (int k = m - 1; k >= 0; --k) value = value * (x[i] - centred.centre) + centred.coefficients[k];
+            const double error = std::fabs(value - fitted[i - 1]);
+            // The evaluation of the series adds a few rounding units.
+            EXPECT_LE(error, std::fabs(numpy[i - 1] - fitted[i - 1]) + 2e-15 * yScale) << s.name << " at x = " << x[i];
+            if (through) EXPECT_LE(std::fabs(value - y[i]), 1e-14 * yScale) << s.name << " misses x = " << x[i];
+        }
+        const double chisq = s.reference("chisq")[0];
+        if (through)
+            EXPECT_LE(f.chisq, 1e-26 * yScale * yScale) << s.name;
+        else
+            EXPECT_GE(correctDigits(f.chisq, chisq), 12) << s.name << " chi-square " << f.chisq;
+        EXPECT_TRUE(testdoubles::alerts().empty()) << s.name;
+    }
+}
+
 TEST(SvdFit, ChiSquareIsWeightedOrPlain) {
     testdoubles::clear();
     const double x[] = {0, 0.0, 1.0, 2.0, 3.0};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,7 @@
 #include "resources/stringids.h"
 #include "table/tabledocument.h"
 #include "tests/analysis/chart/curvefitfixture.h"
+#include "tests/analysis/fixtures.h"
 #include "tests/support/allocfail.h"
 #include "tests/support/messagebox_double.h"
 
@@ -333,6 +335,68 @@ TEST(CurveRegression, NistPolynomialSetsThroughAChartKeepElevenDigits) {
                 const double lre = -std::log10(std::fabs(got[i] - set.certified[i]) / std::fabs(set.certified[i]));
                 EXPECT_GE(lre, 11) << set.name << " B" << i << " = " << got[i] << " by " << method;
             }
+        }
+    }
+}
+
+// Fits over dates through a chart, by both methods (the sets of
+// date_polyfits.txt without weights: day numbers near 45 000, Julian days
+// near 2.46e6): the fitted values the table gets at the data rows are the
+// exact ones, the points themselves for a fit of degree d through d + 1
+// points; the formula cell has the exact coefficients, and the text's r is
+// that of the exact residuals.
+TEST(CurveRegression, FitsOverDatesGoThroughTheirPointsByBothMethods) {
+    const std::vector<PointSet> sets = readPointSets("date_polyfits.txt", 3, 7);
+    ASSERT_FALSE(sets.empty());
+    for (const PointSet& s : sets) {
+        if (s.reference("weighted")[0] != 0) continue;
+        const auto d = static_cast<int16_t>(s.reference("degree")[0]);
+        const int32_t n = s.n();
+        const std::vector<double> xs(s.columns[0].begin() + 1, s.columns[0].end());
+        const std::vector<double> ys(s.columns[1].begin() + 1, s.columns[1].end());
+        const std::vector<double>& fitted = s.reference("fitted");
+        const std::vector<double>& coef = s.reference("coef");
+        long double mean = 0, syy = 0;
+        double yScale = 0;
+        for (double v : ys) mean += v / n;
+        for (double v : ys) {
+            syy += (v - mean) * (v - mean);
+            yScale = std::fmax(yScale, std::fabs(v));
+        }
+        for (uint32_t method : {fo::svdPolynomialFit, fo::orthogonalPolynomialFit}) {
+            const std::string name = s.name + (method == fo::svdPolynomialFit ? " by svd" : " orthogonal");
+            FitChart fc({xs, ys});
+            fc.withTable();
+            RangeAnswer rows{1};
+            answerRangeWith(&rows);
+            const auto [low, high] = std::minmax_element(xs.begin(), xs.end());
+            fc.xAxis()->minimum = fc.curve().shapeValues[6] = *low;
+            fc.xAxis()->maximum = fc.curve().shapeValues[7] = *high;
+            const auto [bottom, top] = std::minmax_element(ys.begin(), ys.end());
+            fc.yAxis()->minimum = *bottom - 1;
+            fc.yAxis()->maximum = *top + 1;
+            fc.curve().curveMode = d;
+            fc.curve().options6 = method | fo::showRegressionText;
+            const std::vector<double> x = oneBased(xs), y = oneBased(ys);
+            ASSERT_NE(
+                showPolyfit(fc.chart.get(), fc.xAxis(), fc.yAxis(), 1, x.data(), y.data(), nullptr, nullptr, n, 0), 0)
+                << name;
+            // Column 1 the fitted values, 2 the residuals, 3 on the text.
+            for (int32_t r = 1; r <= n; ++r) {
+                EXPECT_NEAR(fc.number(r, 1), fitted[static_cast<size_t>(r - 1)], 1e-10 * yScale)
+                    << name << " row " << r;
+                if (n == d + 1) EXPECT_NEAR(fc.number(r, 2), 0.0, 1e-10 * yScale) << name << " row " << r;
+            }
+            const std::vector<double> formula = formulaCoefficients(fc.cell(0, 3));
+            ASSERT_EQ(formula.size(), coef.size()) << name << ": " << fc.cell(0, 3);
+            for (size_t i = 0; i < coef.size(); ++i)
+                expectRelative(formula[i], coef[i], 1e-11, name + " formula coefficient " + std::to_string(i));
+            if (n == d + 1) continue;
+            RegressionFit fit;
+            ASSERT_EQ(fitRegression(method, d, x.data(), y.data(), nullptr, nullptr, n, &fit), 1) << name;
+            const RegressionQuality q = measureRegression(fc.curve(), fit.result(), x.data(), y.data(), n);
+            const double r = std::sqrt(1.0 - static_cast<double>(s.reference("chisq")[0] / syy));
+            expectRelative(std::fabs(q.r), r, 1e-10, name + " r");
         }
     }
 }

@@ -196,6 +196,16 @@ TEST(FitCurve, TheOrthogonalFormUsesTheRecurrence) {
     EXPECT_DOUBLE_EQ(evaluateFit(&curve, nullptr, c, alpha, beta, 4), 2 + 12 + 16);
 }
 
+// A centre without recurrence arrays: the power series in x - centre,
+// exact here at a Julian day where powers of x itself would cancel.
+TEST(FitCurve, ThePowerFormAboutACentre) {
+    ChartCurve curve{};
+    curve.curveMode = 2;
+    curve.options6 = 0x80;
+    const double c[3] = {2, 3, 1}, centre[1] = {2460310.5};
+    EXPECT_EQ(evaluateFit(&curve, nullptr, c, centre, nullptr, 2460310.75), 2 + 0.75 + 0.0625);
+}
+
 // The range dialog's double: confirms the values at the data points.
 int16_t atDataPoints(Chart*, int32_t, const ChartAxis*, const char*, int16_t* mode, double*, double*, double*) {
     *mode = 1;
