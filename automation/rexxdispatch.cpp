@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "automation/rexxcarry.h"
 #include "automation/rexxfunctions.h"
 #include "framework/base/alert.h"
 #include "resources/stringids.h"
@@ -28,27 +29,40 @@ bool isRegisteredBefore(const RexxFunctionTable& table, int16_t row) {
     return false;
 }
 
+// The interpreter keeps the functions of each thread that calls it apart:
+// the names go to the thread that runs the macro.
+bool registerNames(const RexxFunctionTable& table) {
+    for (int16_t i = 0; i < table.count; ++i) {
+        if (isRegisteredBefore(table, i)) continue;
+        const APIRET rc = RexxRegisterFunctionExe(table.rows[i].name, dispatchRexxFunction);
+        if (rc != RXFUNC_OK && rc != RXFUNC_DEFINED) return false;
+    }
+    return true;
+}
+
+void deregisterNames(const RexxFunctionTable& table) {
+    for (int16_t i = 0; i < table.count; ++i)
+        if (!isRegisteredBefore(table, i)) RexxDeregisterFunction(table.rows[i].name);
+}
+
 } // namespace
 
 int16_t registerRexxFunctionTable(const RexxFunctionTable& table) {
     deregisterRexxFunctionTable();
     registered = table;
-    for (int16_t i = 0; i < table.count; ++i) {
-        if (isRegisteredBefore(table, i)) continue;
-        const APIRET rc = RexxRegisterFunctionExe(table.rows[i].name, dispatchRexxFunction);
-        if (rc != RXFUNC_OK && rc != RXFUNC_DEFINED) {
-            deregisterRexxFunctionTable();
-            return 0;
-        }
-    }
-    return 1;
+    if (registerNames(registered)) return 1;
+    deregisterRexxFunctionTable();
+    return 0;
 }
 
 void deregisterRexxFunctionTable() {
-    for (int16_t i = 0; i < registered.count; ++i)
-        if (!isRegisteredBefore(registered, i)) RexxDeregisterFunction(registered.rows[i].name);
+    deregisterNames(registered);
     registered = RexxFunctionTable{};
 }
+
+int16_t registerRexxFunctionNames() { return registerNames(registered) ? 1 : 0; }
+
+void deregisterRexxFunctionNames() { deregisterNames(registered); }
 
 const RexxFunctionEntry* findRexxFunction(const char* name) {
     for (int16_t i = 0; name && i < registered.count; ++i)
@@ -87,10 +101,29 @@ int32_t dispatchRexxCall(const RexxFunctionTable& table, const char* name, unsig
     return 0;
 }
 
-APIRET APIENTRY dispatchRexxFunction(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
+namespace {
+
+// One call of a function, carried to the GUI thread, where the handlers run.
+struct CarriedCall {
+    PCSZ name;
+    ULONG argc;
+    PRXSTRING argv;
     std::string text;
-    const int32_t rc = dispatchRexxCall(registered, name, argc, argv, text);
-    if (rc != 0) return static_cast<APIRET>(rc);
+    int32_t rc = kRexxError;
+};
+
+void runCarriedCall(void* context) {
+    auto* call = static_cast<CarriedCall*>(context);
+    call->rc = dispatchRexxCall(registered, call->name, call->argc, call->argv, call->text);
+}
+
+} // namespace
+
+APIRET APIENTRY dispatchRexxFunction(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
+    CarriedCall call{name, argc, argv, {}};
+    if (!carryToGuiThread(runCarriedCall, &call)) return static_cast<APIRET>(kRexxError);
+    if (call.rc != 0) return static_cast<APIRET>(call.rc);
+    const std::string& text = call.text;
     if (!result) return 0;
     if (!result->strptr || result->strlength < text.size()) {
         char* memory = static_cast<char*>(RexxAllocateMemory(text.size() + 1));

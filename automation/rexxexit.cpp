@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "automation/rexxcarry.h"
 #include "automation/rexxmacro.h"
 #include "framework/windows/systembox.h"
 #include "framework/windows/form.h"
@@ -49,20 +50,51 @@ bool giveLine(RXSTRING& out, const char* line, size_t length) {
     return true;
 }
 
-LONG readTerminalLine(RXSIOTRD_PARM* parameters) {
+// The line PULL reads, asked for in the GUI thread.
+struct AskedLine {
     char line[kMaxInputLine + 1] = "";
-    if (!answersAtOnce()) {
-        QplForm form{};
-        if (!openForm(&form, kInputResource, kInputTemplate, nullptr, kInputFormFlags)) return RXEXIT_NOT_HANDLED;
-        setFormItemLimit(&form, kInputItem, kMaxInputLine);
-        setFormItemText(&form, kInputItem, "");
-        // Whichever button closes the form, the line is what the field holds.
-        runForm(&form, kInputItem);
-        if (getFormItemText(&form, kInputItem, line, sizeof line) < 0) line[0] = '\0';
-        closeForm(&form);
+    bool asked = false; // false: the form could not open
+};
+
+void askLine(void* context) {
+    auto* asked = static_cast<AskedLine*>(context);
+    asked->asked = true;
+    if (answersAtOnce()) return;
+    QplForm form{};
+    if (!openForm(&form, kInputResource, kInputTemplate, nullptr, kInputFormFlags)) {
+        asked->asked = false;
+        return;
     }
-    line[kMaxInputLine] = '\0';
-    return giveLine(parameters->rxsiotrd_retc, line, std::strlen(line)) ? RXEXIT_HANDLED : RXEXIT_NOT_HANDLED;
+    setFormItemLimit(&form, kInputItem, kMaxInputLine);
+    setFormItemText(&form, kInputItem, "");
+    // Whichever button closes the form, the line is what the field holds.
+    runForm(&form, kInputItem);
+    if (getFormItemText(&form, kInputItem, asked->line, sizeof asked->line) < 0) asked->line[0] = '\0';
+    closeForm(&form);
+}
+
+LONG readTerminalLine(RXSIOTRD_PARM* parameters) {
+    AskedLine asked;
+    if (!carryToGuiThread(askLine, &asked) || !asked.asked) return RXEXIT_NOT_HANDLED;
+    asked.line[kMaxInputLine] = '\0';
+    return giveLine(parameters->rxsiotrd_retc, asked.line, std::strlen(asked.line)) ? RXEXIT_HANDLED
+                                                                                    : RXEXIT_NOT_HANDLED;
+}
+
+// A text of the macro shown in the GUI thread.
+struct CarriedText {
+    const char* title;
+    const char* text;
+};
+
+void showCarriedText(void* context) {
+    const auto* shown = static_cast<const CarriedText*>(context);
+    showRexxText(shown->title, shown->text);
+}
+
+void showInGuiThread(const char* title, const std::string& text) {
+    CarriedText shown{title, text.c_str()};
+    carryToGuiThread(showCarriedText, &shown);
 }
 
 } // namespace
@@ -111,7 +143,7 @@ LONG APIENTRY handleRexxExit(LONG exitFunction, LONG subfunction, PEXIT paramete
     if (exitFunction != RXSIO) return RXEXIT_NOT_HANDLED;
     switch (subfunction) {
         case RXSIOSAY:
-            showRexxText("REXX SAY:", textOf(reinterpret_cast<RXSIOSAY_PARM*>(parameters)->rxsio_string).c_str());
+            showInGuiThread("REXX SAY:", textOf(reinterpret_cast<RXSIOSAY_PARM*>(parameters)->rxsio_string));
             return RXEXIT_HANDLED;
         case RXSIOTRC: {
             std::string text = textOf(reinterpret_cast<RXSIOTRC_PARM*>(parameters)->rxsio_string);
@@ -120,7 +152,7 @@ LONG APIENTRY handleRexxExit(LONG exitFunction, LONG subfunction, PEXIT paramete
                      at = text.find(errorFileName, at + errorShownName.size()))
                     text.replace(at, errorFileName.size(), errorShownName);
             ++errorTexts;
-            showRexxText("REXX ERROR:", text.c_str());
+            showInGuiThread("REXX ERROR:", text);
             return RXEXIT_HANDLED;
         }
         case RXSIOTRD: return readTerminalLine(reinterpret_cast<RXSIOTRD_PARM*>(parameters));

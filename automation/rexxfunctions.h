@@ -59,15 +59,21 @@ struct RexxFunctionTable {
 // Keeps the table and registers every row's name with the interpreter, all
 // pointing at dispatchRexxFunction (a name registered twice stays one
 // registration). 1, or 0 when a name could not be registered (the others
-// are deregistered again).
+// are deregistered again). The interpreter keeps the registrations of each
+// thread apart: these are the calling thread's.
 int16_t registerRexxFunctionTable(const RexxFunctionTable& table);
 // Deregisters every name of the kept table and forgets it.
 void deregisterRexxFunctionTable();
+// The names of the kept table registered, and deregistered again, for the
+// calling thread (the one that runs the macro's interpreter); the table
+// stays kept. 1, or 0 when a name could not be registered.
+int16_t registerRexxFunctionNames();
+void deregisterRexxFunctionNames();
 // The first row of that name in the kept table, or null.
 const RexxFunctionEntry* findRexxFunction(const char* name);
 
 // The interpreter's entry point of every function: 0, or 40 after a box
-// naming the function.
+// naming the function. The handler runs in the GUI thread (rexxcarry.h).
 APIRET APIENTRY dispatchRexxFunction(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ queueName, PRXSTRING result);
 // The same call on a given table, without the interpreter: the result text
 // goes to `result`. 0 or 40.

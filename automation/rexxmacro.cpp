@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "automation/pipeserver.h"
+#include "automation/rexxcarry.h"
 #include "automation/rexxguard.h"
 #include "automation/rexxfunctions.h"
 #include "automation/rexxhandlers.h"
@@ -18,20 +21,23 @@
 #include "framework/base/alert.h"
 #include "framework/files/files.h"
 #include "framework/resources/reslib.h"
+#include "framework/windows/mainclose.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
 #include "platform/os/cp850.h"
 #include "platform/os/interrupt.h"
 #include "platform/win/cancelbox.h"
+#include "platform/win/queue.h"
+#include "platform/win/window.h"
 #include "resources/stringids.h"
 
 #include <unistd.h>
 
 namespace {
 
-// Global: a macro runs (macros run one at a time in the main thread); read
-// by the threads that may halt it.
+// Global: a macro runs (macros run one at a time, started in the GUI
+// thread); read by the threads that may halt it.
 std::atomic<bool> running{false};
 
 // Global: the thread that runs the interpreter while a macro runs (0
@@ -101,6 +107,165 @@ void showSyntaxErrors(const std::string& source, const std::string& name, RXSYSE
     ::unlink(copy.c_str());
 }
 
+// One run of the interpreter: what the thread that runs it is given, and
+// what it leaves for the GUI thread. Owned by runRexxMacro.
+struct InterpreterRun {
+    char handle[24] = "";                       // the macro's one argument
+    std::string file;                           // the macro's file in the system's encoding
+    std::string source;                         // the macro's text, when `converted`
+    bool converted = false;                     // written in UTF-8, given in storage
+    os::SignalActions* signalsBefore = nullptr; // restored and freed by the run
+    APIRET rc = 0;
+    bool hasResult = false;
+    std::string result;
+    bool exhausted = false; // halted by the memory guard
+    bool cancelled = false; // a halt was asked
+    std::atomic<bool> finished{false};
+    bool quit = false; // the GUI thread was asked to quit meanwhile
+    int32_t quitCode = 0;
+};
+
+// Runs the macro in the calling thread: the exit and the functions
+// registered for it, the memory guard and the halt aimed at it.
+void runInterpreter(InterpreterRun& run) {
+    char exitName[] = "QAVO_EXIT";
+    RexxRegisterExitExe(exitName, handleRexxExit, nullptr);
+    registerRexxFunctionNames();
+    RXSYSEXIT exits[3] = {{exitName, RXSIO}, {exitName, RXFNC}, {nullptr, RXENDLST}};
+    RXSTRING argument;
+    MAKERXSTRING(argument, run.handle, std::strlen(run.handle));
+    RXSTRING inStorage[2] = {{0, nullptr}, {0, nullptr}};
+    if (run.converted) MAKERXSTRING(inStorage[0], run.source.data(), run.source.size());
+    RXSTRING result{0, nullptr};
+    short returnCode = 0;
+    const size_t errorsBefore = countRexxErrorTexts();
+    MacroGuard* memoryGuard = startMacroGuard();
+    os::useInterpreterInterrupt(run.signalsBefore);
+    {
+        std::lock_guard<std::mutex> hold(haltLock);
+        interpreterThread = os::currentThread();
+        haltAsked = false;
+    }
+    // A halt the GUI thread wanted before can reach the interpreter now.
+    wakeMacroCarrier();
+    run.rc = RexxStart(1, &argument, run.file.c_str(), run.converted ? inStorage : nullptr, nullptr, RXCOMMAND, exits,
+                       &returnCode, &result);
+    {
+        std::lock_guard<std::mutex> hold(haltLock);
+        interpreterThread = 0;
+        run.cancelled = haltAsked;
+    }
+    run.exhausted = stopMacroGuard(memoryGuard);
+    // No halt reaches the interpreter any more.
+    os::restoreSignalActions(run.signalsBefore);
+    run.signalsBefore = nullptr;
+    if (RXSTRPTR(inStorage[1])) RexxFreeMemory(inStorage[1].strptr);
+    // Regina reports the syntax errors of a program given in storage on
+    // standard error instead of through the exit; nothing of such a program
+    // ran, so its converted copy is read from a file to show them.
+    if (run.converted && static_cast<long>(run.rc) < 0 && countRexxErrorTexts() == errorsBefore)
+        showSyntaxErrors(run.source, run.file, exits);
+    if (RXSTRPTR(result)) {
+        run.hasResult = true;
+        run.result.assign(result.strptr, result.strlength);
+        RexxFreeMemory(result.strptr);
+    }
+    deregisterRexxFunctionNames();
+    RexxDeregisterExit(exitName, nullptr);
+}
+
+// Global: the procedure of the main window's client while a macro runs,
+// whether a close of the program waits for the macro's end, and whether
+// the halt for that close has reached the interpreter (it cannot in the
+// moment before the interpreter runs); GUI thread.
+win::Hwnd mainClient = 0;
+win::WindowProc mainClientProc = nullptr;
+bool closeHeld = false;
+bool closeHalted = false;
+// A close asked for before the macro started (the last document window
+// closed) waits for its end without stopping it.
+bool closeAskedBefore = false;
+
+void haltForClose() {
+    if (!closeHalted && !closeAskedBefore) closeHalted = haltRexxMacro();
+}
+
+// The main window's close (the window manager's close of the program's
+// window, Exit) while a macro runs halts the macro, as Cancel does, and
+// closes the program once the macro has ended.
+win::MsgResult holdCloseProc(win::Hwnd hwnd, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
+    if (msg == win::msg::close && running) {
+        closeHeld = true;
+        haltForClose();
+        return 0;
+    }
+    return win::callWindowProc(mainClientProc, hwnd, msg, mp1, mp2);
+}
+
+void holdMainClose() {
+    QplWindow* main = getMainWindow();
+    if (!main || !win::isWindow(main->clientHwnd)) return;
+    mainClient = main->clientHwnd;
+    mainClientProc = win::subclassWindow(mainClient, holdCloseProc);
+}
+
+void stopHoldingMainClose() {
+    if (mainClient && win::isWindow(mainClient) && win::windowProcOf(mainClient) == holdCloseProc)
+        win::subclassWindow(mainClient, mainClientProc);
+    mainClient = 0;
+    mainClientProc = nullptr;
+}
+
+// The close that waited for the macro's end goes its usual way now.
+void releaseHeldClose() {
+    if (!closeHeld) return;
+    closeHeld = false;
+    if (QplWindow* main = getMainWindow()) win::postMessage(main->clientHwnd, win::msg::close, 0, 0);
+}
+
+// Runs the interpreter in a thread of its own while the GUI thread serves
+// the windows: paints, timers, the calls of other threads (the macro's own
+// among them) and the program's close; input waits for the macro's end, as
+// it did while the interpreter held the GUI thread. A quit that comes
+// meanwhile waits for the macro's end as well: the caller passes it on once
+// it has shown it. Without the window system the interpreter runs in the
+// calling thread.
+void runInterpreterServingWindows(InterpreterRun& run) {
+    if (!openMacroCarrier()) {
+        runInterpreter(run);
+        return;
+    }
+    std::thread interpreter;
+    try {
+        interpreter = std::thread([&run] {
+            runInterpreter(run);
+            run.finished = true;
+            wakeMacroCarrier();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the macro holds the GUI thread, as it may.
+        closeMacroCarrier();
+        runInterpreter(run);
+        return;
+    }
+    closeHalted = false;
+    closeAskedBefore = isMainClosePending();
+    holdMainClose();
+    win::Message m;
+    while (!run.finished) {
+        if (win::getMessageLeavingInput(m)) {
+            win::dispatchMessage(m);
+        } else if (!run.quit) {
+            run.quit = true;
+            run.quitCode = static_cast<int32_t>(m.mp1);
+        }
+        if (closeHeld) haltForClose();
+    }
+    interpreter.join();
+    stopHoldingMainClose();
+    closeMacroCarrier();
+}
+
 } // namespace
 
 bool isRexxMacroRunning() { return running; }
@@ -127,78 +292,46 @@ int16_t runRexxMacro(QplWindow* window, const char* path) {
     }
     if (running) return 0;
     RunningMacro guard;
-    char handle[24];
-    std::snprintf(handle, sizeof handle, "%ld", window ? static_cast<long>(handleOfWindow(window)) : 0L);
-    RXSTRING argument;
-    MAKERXSTRING(argument, handle, std::strlen(handle));
+    InterpreterRun run;
+    std::snprintf(run.handle, sizeof run.handle, "%ld", window ? static_cast<long>(handleOfWindow(window)) : 0L);
     // Before the interpreter's first call, which takes the signals.
-    os::SignalActions* signalsBefore = os::saveSignalActions();
+    run.signalsBefore = os::saveSignalActions();
+    os::SignalActions* signalsAfter = os::saveSignalActions();
     if (QplWindow* mainWindow = getMainWindow())
         sendWindowMessage(mainWindow, qplmsg::macroStart, 0, 0);
     else
         registerRexxFunctions();
     setMacroStartWindow(window);
-    char exitName[] = "QAVO_EXIT";
-    RexxRegisterExitExe(exitName, handleRexxExit, nullptr);
-    RXSYSEXIT exits[3] = {{exitName, RXSIO}, {exitName, RXFNC}, {nullptr, RXENDLST}};
     // The macro's name is its file's name in the system's encoding; the
     // interpreter opens the file by it, unless the file was written in UTF-8
     // and is given converted to the program's code page instead.
-    const std::string file = os::cp850ToUtf8(path);
-    std::string source;
-    const bool converted = readUtf8MacroSource(path, source);
+    run.file = os::cp850ToUtf8(path);
+    run.converted = readUtf8MacroSource(path, run.source);
     // Regina faults on a program given in storage that has no clause at all
     // (only comments or blanks): an empty clause first, on line 1 so that
     // the line numbers stay the file's.
-    if (converted) source.insert(0, "nop;");
-    RXSTRING inStorage[2] = {{0, nullptr}, {0, nullptr}};
-    if (converted) MAKERXSTRING(inStorage[0], source.data(), source.size());
-    RXSTRING result{0, nullptr};
-    short returnCode = 0;
-    const size_t errorsBefore = countRexxErrorTexts();
+    if (run.converted) run.source.insert(0, "nop;");
     const int64_t budget = getMacroMemoryBudget();
-    MacroGuard* memoryGuard = startMacroGuard();
-    {
-        std::lock_guard<std::mutex> hold(haltLock);
-        interpreterThread = os::currentThread();
-        haltAsked = false;
-    }
     win::CancelBox* cancelBox = offerCancel(path);
-    os::useInterpreterInterrupt(signalsBefore);
-    const APIRET rc = RexxStart(1, &argument, file.c_str(), converted ? inStorage : nullptr, nullptr, RXCOMMAND, exits,
-                                &returnCode, &result);
-    bool cancelled = false;
-    {
-        std::lock_guard<std::mutex> hold(haltLock);
-        interpreterThread = 0;
-        cancelled = haltAsked;
-    }
+    runInterpreterServingWindows(run);
+    // The interpreter's thread, as it ends, sets the signals to what the
+    // interpreter found when that thread first called it: its own handlers
+    // again. They are the program's once more.
+    os::restoreSignalActions(signalsAfter);
     win::stopCancelBox(cancelBox);
-    const bool exhausted = stopMacroGuard(memoryGuard);
-    // No halt reaches the interpreter any more.
-    os::restoreSignalActions(signalsBefore);
     // The program ends: the macro's end goes unseen.
     const bool quiet = abandoned;
-    if (RXSTRPTR(inStorage[1])) RexxFreeMemory(inStorage[1].strptr);
-    // Regina reports the syntax errors of a program given in storage on
-    // standard error instead of through the exit; nothing of such a program
-    // ran, so its converted copy is read from a file to show them.
-    if (converted && static_cast<long>(rc) < 0 && countRexxErrorTexts() == errorsBefore)
-        showSyntaxErrors(source, file, exits);
-    if (RXSTRPTR(result)) {
-        if (RXSTRLEN(result) > 0 && !quiet)
-            showRexxText("REXX macro:", std::string(result.strptr, result.strlength).c_str());
-        RexxFreeMemory(result.strptr);
-    }
-    if (exhausted && !quiet)
+    if (run.hasResult && !run.result.empty() && !quiet) showRexxText("REXX macro:", run.result.c_str());
+    if (run.exhausted && !quiet)
         showMessage(ids::framework::macroOutOfMemory, 1, path, static_cast<int32_t>(budget >> 20));
-    else if (cancelled && !quiet)
+    else if (run.cancelled && !quiet)
         showMessage(ids::framework::macroCancelled, 1, path);
-    RexxDeregisterExit(exitName, nullptr);
     deregisterRexxFunctionTable();
     setMacroStartWindow(nullptr);
     announceMacroEnd();
     abandoned = false;
+    releaseHeldClose();
     if (takeProgramEndRequest()) closeMainWindow();
-    return rc == 0 ? 1 : 0;
+    if (run.quit) win::postQuitMessage(run.quitCode);
+    return run.rc == 0 ? 1 : 0;
 }

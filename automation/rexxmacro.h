@@ -1,6 +1,8 @@
-// The REXX macro host: a macro file run in the main thread by Regina, with
-// the program's functions registered while it runs and its terminal output
-// and input through the system exit "QAVO_EXIT".
+// The REXX macro host: a macro file run by Regina, with the program's
+// functions registered while it runs and its terminal output and input
+// through the system exit "QAVO_EXIT". The interpreter runs in a thread of
+// its own while the GUI thread keeps the windows painted; every call of the
+// macro into the program runs in the GUI thread (rexxcarry.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +26,11 @@ void showRexxText(const char* title, const char* text);
 // one argument). 1 when the interpreter ran the macro, else 0 (a missing
 // file after box 0x07B40007, a macro already running, a macro the
 // interpreter rejected). Windows the macro opened carry owner tag -1 while
-// it runs and 0 afterwards; QR_ENDPROG closes the program after it.
+// it runs and 0 afterwards; QR_ENDPROG closes the program after it. GUI
+// thread: it returns when the macro has ended, having served meanwhile the
+// paints, timers and the calls of other threads, but no input. A close of
+// the main window meanwhile (the window manager's) halts the macro as
+// haltRexxMacro does and closes the program after it.
 int16_t runRexxMacro(QplWindow* window, const char* path);
 // Whether a macro is running.
 bool isRexxMacroRunning();

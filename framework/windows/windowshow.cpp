@@ -5,6 +5,7 @@
 #include "framework/windows/canvas.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/jobs.h"
+#include "framework/windows/mainclose.h"
 #include "framework/windows/windowlist.h"
 #include "framework/windows/windowstate.h"
 #include "platform/win/input.h"
@@ -69,6 +70,8 @@ void closeMainWindow() {
 }
 
 void noteMainCloseTaken() { mainClosePending = false; }
+
+bool isMainClosePending() { return mainClosePending; }
 
 void closeWindowPassClick(QplWindow* w, const QplMouseEvent* event) {
     win::postMessage(w->clientHwnd, win::msg::close, 0, 0);

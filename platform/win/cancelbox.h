@@ -1,7 +1,7 @@
-// A box that offers to cancel work keeping the GUI thread busy (a running
-// macro). A thread of its own draws it and reads its input over a connection
-// of its own to the X server, so that it shows and answers while the GUI
-// thread neither paints nor reads input. The same thread watches the
+// A box that offers to cancel long work (a running macro). A thread of its
+// own draws it and reads its input over a connection of its own to the X
+// server, so that it shows and answers whatever the GUI thread is doing
+// (it reads no input while the work runs). The same thread watches the
 // presenter's window: Escape or Ctrl+Break there cancel as the box's button
 // does, and its destruction by another program is reported.
 #pragma once

@@ -117,13 +117,14 @@ bool takeInput(Message& m, Hwnd filter, bool remove) {
     }
 }
 
-bool nextMessage(Message& m, Hwnd filter, bool remove) {
+// The next message; input only `withInput`, else it stays queued.
+bool nextMessage(Message& m, Hwnd filter, bool remove, bool withInput = true) {
     auto& q = qs();
     auto& s = sys();
     if (s.presenter && s.presenter->readEvents) s.presenter->readEvents();
     runSends();
     if (takePosted(m, filter, remove)) return true;
-    if (takeInput(m, filter, remove)) return true;
+    if (withInput && takeInput(m, filter, remove)) return true;
     {
         std::lock_guard lock(q.m);
         if (q.quitPending) {
@@ -265,18 +266,26 @@ void postQuitMessage(int32_t code) {
     wakeGuiThread();
 }
 
-bool getMessage(Message& m) {
+namespace {
+
+bool waitForMessage(Message& m, bool withInput) {
     if (!isGuiThread()) {
         m = Message{0, msg::quit, 0, 0, 0, {}};
         return false;
     }
     for (;;) {
-        if (nextMessage(m, 0, true)) return m.msg != msg::quit;
+        if (nextMessage(m, 0, true, withInput)) return m.msg != msg::quit;
         presentDamage();
         presenterIdle();
         waitForWork();
     }
 }
+
+} // namespace
+
+bool getMessage(Message& m) { return waitForMessage(m, true); }
+
+bool getMessageLeavingInput(Message& m) { return waitForMessage(m, false); }
 
 bool peekMessage(Message& m, Hwnd hwndFilter, bool remove) {
     return isGuiThread() && nextMessage(m, hwndFilter, remove);

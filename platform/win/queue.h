@@ -42,6 +42,11 @@ void postQuitMessage(int32_t code = 0);
 // posted messages and input in the order they came, then paint messages for
 // invalid windows, then due timers. false when the message is msg::quit.
 bool getMessage(Message& m);
+// Like getMessage, but input stays queued for a later loop: sends, posted
+// messages, paints and timers only. For a loop that waits on work of another
+// thread while the windows keep painting, where the user's keys and clicks
+// are read once that work is done (as if the thread had not waited).
+bool getMessageLeavingInput(Message& m);
 // Like getMessage without waiting; false when nothing is waiting. With
 // `hwndFilter` only messages of that window or its descendants count; without
 // `remove` the message stays in the queue (generated paint and timer

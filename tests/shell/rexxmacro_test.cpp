@@ -22,6 +22,7 @@
 #include "chartscenario.h"
 
 #include "automation/pipecommands.h"
+#include "automation/pipeprotocol.h"
 #include "automation/pipeserver.h"
 #include "automation/rexxguard.h"
 #include "automation/rexxmacro.h"
@@ -1053,6 +1054,61 @@ TEST_F(RexxMacro, PipeRecalcAndChartLinks) {
     keptRuntime.empty() && !oldRuntime ? ::unsetenv("XDG_RUNTIME_DIR")
                                        : ::setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
     d->modified = 0;
+}
+
+// An endless macro does not hold up the program: another program's request
+// through the pipe (a new table window) is answered while the macro still
+// runs, and the macro is stopped afterwards as ever.
+TEST_F(RexxMacro, APipeRequestIsAnsweredWhileAnEndlessMacroRuns) {
+    stopPipeServer();
+    const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keptRuntime = oldRuntime ? oldRuntime : "";
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    ASSERT_EQ(startPipeServer(), 1);
+    const std::string path = write("endless.qcd", "i = 0\ndo forever\n  i = i + 1\nend\n");
+    int32_t reply = 0;
+    bool answeredWhileRunning = false;
+    std::thread other([&] {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < deadline && !isRexxMacroRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        {
+            PipeSessionClient client;
+            // A request the program does not take fails the read after 10 s.
+            if (client.begin() && os::setPipeLimits(client.handle, 10000, 1 << 20)) {
+                std::vector<uint8_t> payload;
+                for (int i = 0; i < 4; ++i) payload.push_back(uint8_t(uint32_t(client.session) >> (8 * i)));
+                payload.insert(payload.end(), {1, 0, 0, 0, 0}); // a new window, no dialog, no file
+                uint8_t head[kPipeHeaderSize];
+                encodePipeHeader(PipeRequestHeader{pipecmd::tableOpen, uint32_t(payload.size())}, head);
+                uint8_t answer[4];
+                uint32_t got = 0;
+                const bool sent = os::writePipeAll(client.handle, head, sizeof head) &&
+                                  os::writePipeAll(client.handle, payload.data(), payload.size());
+                while (sent && got < 4) {
+                    const int64_t n = os::readPipeSome(client.handle, answer + got, 4 - got);
+                    if (n <= 0) break;
+                    got += uint32_t(n);
+                }
+                answeredWhileRunning = got == 4 && isRexxMacroRunning();
+                if (got == 4) reply = int32_t(answer[0] | answer[1] << 8 | answer[2] << 16 | uint32_t{answer[3]} << 24);
+            }
+        }
+        while (Clock::now() < deadline + std::chrono::seconds(30) && isRexxMacroRunning() && !haltRexxMacro())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    EXPECT_EQ(run(nullptr, path), 0);
+    other.join();
+    EXPECT_GT(reply, 0) << "the new table window's handle";
+    EXPECT_TRUE(answeredWhileRunning) << "the request waited for the macro's end";
+    std::vector<std::vector<std::string>> stopped;
+    for (const ShownMessage& m : shownMessages())
+        if (m.id == ids::framework::macroCancelled) stopped.push_back(m.args);
+    EXPECT_EQ(stopped, (std::vector<std::vector<std::string>>{{path}}));
+    stopPipeServer();
+    keptRuntime.empty() && !oldRuntime ? ::unsetenv("XDG_RUNTIME_DIR")
+                                       : ::setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
 }
 
 // The pipe's transposition short of memory answers -1 and leaves the table

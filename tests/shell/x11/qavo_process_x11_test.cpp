@@ -735,7 +735,7 @@ TEST(QavoProcess, AnEndlessMacroEndsWithTheProgramWhenItsWindowGoesOrTheSessionE
         fs::create_directories(dir);
         std::ofstream(dir / "endless.qcd")
             << "t = QR_OPENTAB()\ncall QR_WRITECELL t, 1, 1, 'kept'\ncall QR_SETCOLTYP t, 'XL', 1\n"
-            << (c.endless ? "i = 0\ndo forever\n  i = i + 1\nend\n" : "");
+            << (c.endless ? "i = 0\ndo forever\n  i = i + 1\nend\n" : "address system 'touch ended'\n");
         ChildProcess run;
         run.pid = fork();
         ASSERT_GE(run.pid, 0);
@@ -757,17 +757,18 @@ TEST(QavoProcess, AnEndlessMacroEndsWithTheProgramWhenItsWindowGoesOrTheSessionE
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             ASSERT_NE(box, 0u) << "no box offers to stop the macro";
         } else {
-            // The program maps its window once the macro has ended and the
-            // table is painted.
+            // The window shows while the macro runs; the macro's last line
+            // leaves a file.
             bool viewable = false;
             const auto shown = Clock::now() + std::chrono::seconds(60);
-            while (Clock::now() < shown && !viewable) {
+            while (Clock::now() < shown && !(viewable && fs::exists(dir / "ended"))) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 XWindowAttributes a;
                 const Window w = findQavoWindow(d);
                 viewable = w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
             }
             ASSERT_TRUE(viewable) << "no window shown";
+            ASSERT_TRUE(fs::exists(dir / "ended")) << "the macro did not end";
         }
         const auto acted = Clock::now();
         if (c.destroyWindow) {
