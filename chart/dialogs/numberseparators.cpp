@@ -50,7 +50,7 @@ int16_t editNumberSeparators(char* decimal, char* grouping, const char* defaultD
     setFormItemLimit(&form, si::decimal, 1);
     showCharacter(&form, si::grouping, *grouping);
     showCharacter(&form, si::decimal, *decimal);
-    if (runForm(&form, si::grouping) == si::ok) {
+    if (runForm(&form, si::decimal) == si::ok) {
         *grouping = firstCharacter(&form, si::grouping);
         *decimal = firstCharacter(&form, si::decimal);
     }

@@ -3,6 +3,7 @@
 // list of files printed in a batch and the printer set-up command.
 #include "io/graphics/graphprint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +91,25 @@ void setJobPaper(PrinterOpenBlock* job, const GraphDocument* d) {
     job->paperLength = d ? d->pageHeight / 10 : 0;
 }
 
+// Where the queue lacks the document's paper, the factor that fits the page
+// into the printable area of the queue's own medium (the page's shape kept),
+// with a note to the user that does not wait for an answer in an unattended
+// run; 1 where the paper was found.
+double fitToQueuePaper(Vgc* vgc, const GraphDocument* d, const PrinterOpenBlock& job, const std::string& queue) {
+    if (job.paperMatched || d->pageWidth <= 0 || d->pageHeight <= 0) return 1;
+    const auto* area = reinterpret_cast<const PrinterPageInfo*>(queryVgcValue(vgc, kQueryPageBlock));
+    if (!area || area->width <= 0 || area->height <= 0) return 1;
+    constexpr double kMicrometresPerCm = 10000;
+    const double fit =
+        std::min(area->width * kMicrometresPerCm / d->pageWidth, area->height * kMicrometresPerCm / d->pageHeight);
+    char size[40], percent[20];
+    std::snprintf(size, sizeof size, "%.4g x %.4g", d->pageWidth / kMicrometresPerCm,
+                  d->pageHeight / kMicrometresPerCm);
+    std::snprintf(percent, sizeof percent, "%.0f", fit * 100);
+    showMessage(ids::graph::printScaledToFit, 0, queue.c_str(), size, percent);
+    return fit;
+}
+
 // Opens and closes a printer device once with the job: checks the printer
 // and stores its orientation in the job.
 bool checkPrinter(PrintJob* job) {
@@ -155,12 +175,13 @@ int16_t printDocumentPasses(GraphPrintRequest* r, GraphDocument* d, int16_t boxe
     preparePrintFile(r, d->fileName, &printFile);
     r->job.device.queue = queue.c_str();
     setJobPaper(&r->job.device, d);
+    r->job.device.paperMatched = 1; // a driver that knows no papers prints as asked
     Vgc* vgc = openVgc(kDevicePrinter, 0, nullptr, &r->job.device);
     r->job.device.queue = nullptr;
     if (!vgc) return 0;
     setVgcMapping(vgc, -d->pageX, -d->pageY, 25400, 25400);
     setVgcRounding(vgc, 1);
-    const double s = r->scale / 100.0;
+    const double s = r->scale / 100.0 * fitToQueuePaper(vgc, d, r->job.device, queue);
     const double scale[6] = {s, 0, 0, s, 0, 0};
     setVgcMatrix(vgc, scale);
     const int32_t copies = r->job.device.copies > 0 ? r->job.device.copies : 1;

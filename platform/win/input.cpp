@@ -88,8 +88,13 @@ bool translateMouse(const InputEvent& e, Message& m) {
     Point p = e.at;
     mapWindowPoints(0, target, std::span<Point>(&p, 1));
     m.hwnd = target;
-    m.msg = mouseMessage(e.kind, e.button, dbl);
     m.mp1 = makeParam(p.x, p.y);
+    if (e.kind == InputKind::wheel) {
+        m.msg = e.horizontal ? msg::hWheel : msg::wheel;
+        m.mp2 = makeParam(e.notches, e.shift);
+        return e.notches != 0;
+    }
+    m.msg = mouseMessage(e.kind, e.button, dbl);
     m.mp2 = makeParam(0, e.shift);
     return true;
 }

@@ -6,15 +6,17 @@
 
 namespace win {
 
-enum class InputKind { mouseMove, buttonDown, buttonUp, keyDown, keyUp };
+enum class InputKind { mouseMove, buttonDown, buttonUp, keyDown, keyUp, wheel };
 
 struct InputEvent {
     InputKind kind = InputKind::mouseMove;
-    Point at;               // pointer position on the desktop
-    int button = 0;         // 1 to 3 for button events
-    uint16_t shift = 0;     // kc::shift, kc::ctrl, kc::alt
-    uint16_t vkey = 0;      // vk code, 0 for a plain character key
-    uint16_t character = 0; // code page 850 character, 0 for none
+    Point at;                // pointer position on the desktop
+    int button = 0;          // 1 to 3 for button events
+    int16_t notches = 0;     // wheel: above 0 up (or left), below 0 down (or right)
+    bool horizontal = false; // wheel: tilted sideways
+    uint16_t shift = 0;      // kc::shift, kc::ctrl, kc::alt
+    uint16_t vkey = 0;       // vk code, 0 for a plain character key
+    uint16_t character = 0;  // code page 850 character, 0 for none
     uint8_t scan = 0;
     bool repeat = false; // key events: auto-repeat of a held key
 };

@@ -47,6 +47,14 @@ constexpr uint32_t button3Down = 0x0066;
 constexpr uint32_t button3Up = 0x0067;
 constexpr uint32_t button3DblClk = 0x0068;
 constexpr uint32_t mouseMove = 0x0069;
+// The mouse wheel, to the window under the pointer (or the capture): mp1
+// makeParam(x, y) in the window, mp2 makeParam(notches, kc shift flags),
+// notches above 0 turned up (or left), below 0 down (or right). The default
+// hands it to the window's own scroll bar of that direction (a frame's, a
+// list box's), which scrolls three lines a notch as its arrows do; a window
+// without one passes it to its parent, in the parent's coordinates.
+constexpr uint32_t wheel = 0x006A;
+constexpr uint32_t hWheel = 0x006B;
 // Timers and scrolling.
 constexpr uint32_t timer = 0x0070;   // mp1 timer id
 constexpr uint32_t hScroll = 0x0071; // to the owner: mp1 scroll bar id, mp2 makeParam(position, sb command)

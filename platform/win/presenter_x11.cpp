@@ -507,6 +507,16 @@ bool isAutoRepeatRelease(const XKeyEvent& e) {
     return next.type == KeyPress && next.xkey.keycode == e.keycode && next.xkey.time == e.time;
 }
 
+void queueWheel(const XButtonEvent& e, unsigned button) {
+    InputEvent in;
+    in.kind = InputKind::wheel;
+    in.at = toDesktopPoint(e.x, e.y);
+    in.shift = shiftOf(e.state);
+    in.horizontal = button >= 6;
+    in.notches = button == 4 || button == 6 ? 1 : -1;
+    queueInput(in);
+}
+
 void handleEvent(XEvent& ev) {
     switch (ev.type) {
         case Expose: {
@@ -533,7 +543,13 @@ void handleEvent(XEvent& ev) {
         case ButtonPress:
         case ButtonRelease: {
             unsigned b = ev.xbutton.button;
-            if (b < 1 || b > 3) break; // wheel buttons are not used yet
+            if (b >= 4 && b <= 7) {
+                // X reports a wheel notch as a press and release of button 4
+                // (up), 5 (down), 6 (left) or 7 (right): the press is the notch.
+                if (ev.type == ButtonPress) queueWheel(ev.xbutton, b);
+                break;
+            }
+            if (b < 1 || b > 3) break;
             InputEvent in;
             in.kind = ev.type == ButtonPress ? InputKind::buttonDown : InputKind::buttonUp;
             in.at = toDesktopPoint(ev.xbutton.x, ev.xbutton.y);

@@ -4,6 +4,7 @@
 #include "platform/win/scrollbar.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "platform/gpi/ps.h"
@@ -98,6 +99,26 @@ void notify(Hwnd h, int16_t cmd, int32_t pos) {
     Hwnd owner = ownerOf(h);
     if (!owner) owner = parentOf(h);
     sendMessage(owner, isVertical(h) ? msg::vScroll : msg::hScroll, windowId(h), makeParam(pos, cmd));
+}
+
+// Lines a notch of the mouse wheel scrolls, as on other desktops.
+constexpr int32_t kLinesPerNotch = 3;
+
+// Notches of the wheel, told to the owner as that many clicks on an arrow
+// and the end of the scroll. The owner moves the bar (or destroys it) at
+// each notice, so the bar is looked up again for each.
+MsgResult scrollByWheel(Hwnd h, int16_t notches) {
+    auto it = bars().find(h);
+    if (notches == 0 || it == bars().end() || it->second.last <= it->second.first) return 1;
+    const int16_t cmd = notches > 0 ? sb::lineUp : sb::lineDown;
+    for (int32_t i = 0; i < std::abs(notches) * kLinesPerNotch; ++i) {
+        it = bars().find(h);
+        if (it == bars().end()) return 1;
+        notify(h, cmd, proposal(it->second, cmd));
+    }
+    it = bars().find(h);
+    if (it != bars().end()) notify(h, sb::endScroll, it->second.pos);
+    return 1;
 }
 
 void drawArrow(gpi::PresSpace* ps, const Bounds& box, bool vertical, bool towardsStart) {
@@ -272,6 +293,8 @@ MsgResult scrollBarProc(Hwnd hwnd, uint32_t message, MsgParam mp1, MsgParam mp2)
             track(hwnd, p);
             return 1;
         case msg::button1Up: release(hwnd, p); return 1;
+        case msg::wheel:
+        case msg::hWheel: return scrollByWheel(hwnd, lowShort(mp2));
         case msg::timer:
             if (static_cast<uintptr_t>(mp1) == kRepeatTimer) repeat(hwnd);
             return 0;

@@ -57,6 +57,13 @@ int processPending(int limit) {
 
 void movePointer(Point p, uint16_t shift) { feed(mouse(InputKind::mouseMove, p, 0, shift)); }
 
+void turnWheel(Point p, int notches, bool horizontal) {
+    InputEvent e = mouse(InputKind::wheel, p, 0, 0);
+    e.notches = static_cast<int16_t>(notches);
+    e.horizontal = horizontal;
+    feed(e);
+}
+
 void pressButton(Point p, int button, uint16_t shift) {
     movePointer(p, shift);
     feed(mouse(InputKind::buttonDown, p, button, shift));

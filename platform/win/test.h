@@ -24,6 +24,9 @@ void click(Point p, int button = 1, uint16_t shift = 0);
 void doubleClick(Point p, int button = 1, uint16_t shift = 0);
 // Press at `from`, moves in `steps` steps, release at `to`.
 void drag(Point from, Point to, int button = 1, int steps = 4);
+// The mouse wheel turned at `p`: notches above 0 up (or left when
+// `horizontal`), below 0 down (or right).
+void turnWheel(Point p, int notches, bool horizontal = false);
 // A key press and release: a virtual key (vk), with shift flags (kc).
 void pressKey(uint16_t vkey, uint16_t shift = 0);
 // A character key with shift flags (e.g. Alt+letter).

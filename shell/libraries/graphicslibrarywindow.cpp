@@ -22,6 +22,7 @@
 #include "framework/windows/crossthread.h"
 #include "framework/windows/dragdrop.h"
 #include "framework/windows/form.h"
+#include "framework/windows/hintnote.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowhelp.h"
 #include "graph/editor/graphfilepreview.h"
@@ -68,7 +69,6 @@ constexpr int32_t kPreviewTick = 10, kPreviewStep = 40;
 // Message 3 shows the library hint once per settings file.
 constexpr int32_t kLibraryHintShown = 0x0002;
 constexpr int kLibraryHintTemplate = 0;
-constexpr int16_t kHintFocusItem = 7;
 // Posted when an item's file may have gone.
 constexpr int32_t kPruneMissingMessage = qplmsg::firstApplication + 100;
 
@@ -192,12 +192,20 @@ void freeItems(GraphicsLibraryView* view) {
     }
 }
 
-void showLibraryHint() {
-    QplForm form{};
-    if (!openForm(&form, "RSCHINTS", kLibraryHintTemplate, nullptr, 5)) return;
-    form.helpId = kLibraryHelpPanel;
-    runForm(&form, kHintFocusItem);
-    closeForm(&form);
+// The first click of fresh settings goes on to do its work; the hints come
+// beside it at the next move without a button held (not in the middle of a
+// drag), as a note that takes no input.
+void noteFirstLibraryClick(GraphicsLibraryView* view, const QplMouseEvent* event) {
+    int32_t& flags = graphPreferences().preferenceFlags;
+    if (!event || !event->down || (flags & kLibraryHintShown)) return;
+    flags |= kLibraryHintShown;
+    view->hintDue = true;
+}
+
+void showDueLibraryHint(GraphicsLibraryView* view) {
+    if (!view->hintDue || view->list->tracking || view->list->window->overrideHandler) return;
+    view->hintDue = false;
+    showHintNote("RSCHINTS", kLibraryHintTemplate, kLibraryHelpPanel);
 }
 
 void pruneMissingItems(GraphicsLibraryView* view) {
@@ -222,13 +230,8 @@ int16_t libraryWindowEvent(QplListView* list, int32_t msg, intptr_t mp1, intptr_
     GraphicsLibraryView* view = viewOfList(list);
     if (!view) return 0;
     switch (msg) {
-        case qplmsg::mouseButton: {
-            int32_t& flags = graphPreferences().preferenceFlags;
-            if (flags & kLibraryHintShown) return 0;
-            flags |= kLibraryHintShown;
-            showLibraryHint();
-            return 1;
-        }
+        case qplmsg::mouseButton: noteFirstLibraryClick(view, reinterpret_cast<const QplMouseEvent*>(mp1)); return 0;
+        case qplmsg::mouseMove: showDueLibraryHint(view); return 0;
         case qplmsg::help: showHelpPanel(kLibraryHelpPanel); return 1;
         case qplmsg::size:
         case qplmsg::moved: rememberRect(view); return 0;

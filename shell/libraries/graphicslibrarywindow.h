@@ -42,6 +42,7 @@ struct GraphicsLibraryView {
     LibraryDropFeedback feedback{};
     int32_t nextPreview = 0; // no item before this one waits for its preview
     bool shown = true;       // false for a window whose opening failed
+    bool hintDue = false;    // the first click was taken: the hints show at the next move
 };
 
 // Creates the library of `folder` or, with null or "", of a folder the user

@@ -338,6 +338,85 @@ TEST_F(GraphPrinting, TheJobAsksForThePagesPaper) {
     EXPECT_TRUE(shownMessageIds().empty());
 }
 
+// A queue whose driver offers Letter only, with margins of a quarter inch.
+constexpr const char* kLetterOnlyPpd = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "LETTER.PPD"
+*Manufacturer: "Test"
+*Product: "(Letter only)"
+*ModelName: "Letter only"
+*NickName: "Letter only"
+*PSVersion: "(3010.000) 0"
+*ColorDevice: False
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: Letter
+*PageSize Letter/US Letter: "<</PageSize[612 792]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: Letter
+*PageRegion Letter/US Letter: "<</PageSize[612 792]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: Letter
+*ImageableArea Letter/US Letter: "18 18 594 774"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter/US Letter: "612 792"
+)ppd";
+
+// On a queue without the page's paper the job prints on the queue's own
+// medium, the page scaled to fit its printable area, and the user is told
+// (in a batch run without waiting for an answer); a page of the queue's
+// paper prints at its size without a note.
+TEST_F(GraphPrinting, APageThePrinterHasNoPaperForIsScaledToFitWithANote) {
+    const fs::path ppd = dir / "letter.ppd";
+    std::ofstream(ppd) << kLetterOnlyPpd;
+    ASSERT_TRUE(server.addQueue("LetterOnly", "Letter only", {"-P", ppd.string()})) << server.error;
+    ASSERT_TRUE(server.setDefault("LetterOnly")) << server.error;
+    const double pixelsPerCm = kDpi / 2.54;
+    const double areaWidth = 21.59 - 2 * 0.635, areaHeight = 27.94 - 2 * 0.635; // inside the margins
+    struct Case {
+        int16_t paper, orientation;
+        double pageWidth, pageHeight; // cm
+        bool scaled;
+    };
+    const Case cases[] = {
+        {1, 1, 21.0, 29.7, true},    // A4 portrait: smaller
+        {0, 1, 14.8, 21.0, true},    // A5 portrait: larger
+        {4, 1, 21.59, 27.94, false}, // Letter: as it is
+    };
+    size_t printed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pageWidth) + " x " + std::to_string(c.pageHeight));
+        clearShownMessages();
+        makeGraph("paper.QGF", c.orientation, 1, 1, 4, 2, false, c.paper);
+        const std::string path = (dir / "paper.QGF").string();
+        const char* argv[] = {"qavo", "/P", path.c_str()};
+        processCommandLine(3, argv);
+        const std::vector<PrintedJob> jobs = server.jobs(printed + 1);
+        ASSERT_EQ(jobs.size(), printed + 1);
+        printed = jobs.size();
+        const Ink ink = renderInk(jobs.back().data, dir);
+        EXPECT_NEAR(ink.pageWidth, 21.59 * pixelsPerCm, 2) << "the queue's paper";
+        EXPECT_NEAR(ink.pageHeight, 27.94 * pixelsPerCm, 2);
+        const double fit = c.scaled ? std::min(areaWidth / c.pageWidth, areaHeight / c.pageHeight) : 1;
+        EXPECT_NEAR(ink.width(), 4 * fit * pixelsPerCm, 2) << "the box scaled by " << fit;
+        EXPECT_NEAR(ink.height(), 2 * fit * pixelsPerCm, 2);
+        if (c.scaled) {
+            ASSERT_EQ(shownMessageIds().size(), 1u);
+            EXPECT_EQ(shownMessageIds()[0], ids::graph::printScaledToFit);
+            ASSERT_EQ(shownMessages()[0].args.size(), 3u);
+            EXPECT_EQ(shownMessages()[0].args[0], "LetterOnly");
+            EXPECT_EQ(shownMessages()[0].args[2], std::to_string(static_cast<int>(std::lround(fit * 100))));
+        } else {
+            EXPECT_TRUE(shownMessageIds().empty());
+        }
+    }
+}
+
 TEST_F(GraphPrinting, DialogClampsTheScaleAndTakesNoCopiesForOne) {
     struct Case {
         const char* copies;

@@ -1,8 +1,9 @@
 // Every titled form of the shipped library, built as the program builds it,
 // keeps its controls inside its window: nothing hides under the title bar or
-// runs past the border.
+// runs past the border, and no control lies over another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -91,6 +92,69 @@ std::string findOverflows(QplForm* form) {
     return out.str();
 }
 
+// What a control covers of its form: a combination box only its entry row
+// (its window reaches down over the list, hidden until dropped).
+win::Bounds coveredBy(win::Hwnd h) {
+    win::Bounds b = win::windowBounds(h);
+    if (win::windowClassName(h) == win::kComboBoxClass)
+        if (win::Hwnd list = win::windowFromId(h, 2)) b.bottom += win::windowBounds(list).top;
+    return b;
+}
+
+bool isGroupBox(win::Hwnd h) {
+    return win::windowClassName(h) == win::kStaticClass && (win::windowStyle(h) & win::ss::groupBox);
+}
+
+bool contains(const win::Bounds& outer, const win::Bounds& inner) {
+    return inner.left >= outer.left && inner.right <= outer.right && inner.bottom >= outer.bottom &&
+           inner.top <= outer.top;
+}
+
+// The pairs of controls of the form that overlap, with their rectangles,
+// leaving out hidden ones (the form itself is not shown): a group box may
+// only hold a control whole.
+std::string findOverlaps(QplForm* form) {
+    std::vector<std::pair<int16_t, win::Hwnd>> shown;
+    for (int16_t i = 1; i <= form->lastItem; ++i) {
+        win::Hwnd h = formItemWindow(form, i);
+        if (h && win::parentOf(h) == form->client && (win::windowStyle(h) & win::ws::visible)) shown.emplace_back(i, h);
+    }
+    std::ostringstream out;
+    for (size_t a = 0; a < shown.size(); ++a)
+        for (size_t b = a + 1; b < shown.size(); ++b) {
+            const win::Bounds ra = coveredBy(shown[a].second), rb = coveredBy(shown[b].second);
+            if (gpi::isEmpty(gpi::intersectBounds(ra, rb))) continue;
+            if ((isGroupBox(shown[a].second) && contains(ra, rb)) || (isGroupBox(shown[b].second) && contains(rb, ra)))
+                continue;
+            out << " items " << shown[a].first << " (" << ra.left << ", " << ra.bottom << ", " << ra.right << ", "
+                << ra.top << ") and " << shown[b].first << " (" << rb.left << ", " << rb.bottom << ", " << rb.right
+                << ", " << rb.top << ");";
+        }
+    return out.str();
+}
+
+// The forms whose controls still overlap, to be laid out anew: a form on
+// the list must overlap (the list only shrinks), every other form must not.
+const std::vector<std::string>& formsStillOverlapping() {
+    static const std::vector<std::string> forms{
+        "RSC3DLIN 0", "RSCAXIS 7",  "RSCBALK 0",  "RSCCOL 0",   "RSCFLAEC 0",  "RSCFLIST 1", "RSCFORM 0",  "RSCFSEL 0",
+        "RSCLETT 1",  "RSCLINE 0",  "RSCLINE 1",  "RSCLINE 2",  "RSCLINKS 1",  "RSCLSTYL 0", "RSCNEW 0",   "RSCNOBJ 0",
+        "RSCNONL 1",  "RSCOPT 0",   "RSCOPT 1",   "RSCOPT 3",   "RSCPANEL 11", "RSCPATT 1",  "RSCPOLAR 0", "RSCPRINT 0",
+        "RSCPROF 0",  "RSCQPL 2",   "RSCROT 0",   "RSCSPEC 17", "RSCSPEC 20",  "RSCSPEC 21", "RSCSPEC 22", "RSCSPEC 24",
+        "RSCSPEC 26", "RSCSPEC 27", "RSCSPEC 28", "RSCSPEC 6",  "RSCSPEC 9",   "RSCSPTYP 0", "RSCSPTYP 4", "RSCTEXT 0",
+        "RSCTEXT 1",  "RSCAXIS 1",  "RSCSPEC 18"};
+    return forms;
+}
+
+void checkOverlaps(QplForm* form, const std::string& name) {
+    const std::vector<std::string>& known = formsStillOverlapping();
+    const std::string found = findOverlaps(form);
+    if (std::find(known.begin(), known.end(), name) == known.end())
+        EXPECT_EQ(found, "") << "overlapping controls";
+    else
+        EXPECT_NE(found, "") << "laid out anew: take it off the list of forms still overlapping";
+}
+
 class FormLayoutTest : public DialogTest {};
 
 TEST_F(FormLayoutTest, EveryTitledFormKeepsItsControlsInsideItsWindow) {
@@ -102,6 +166,7 @@ TEST_F(FormLayoutTest, EveryTitledFormKeepsItsControlsInsideItsWindow) {
         QplForm form{};
         ASSERT_EQ(openForm(&form, f.resource.c_str(), f.tree, nullptr, 5), 1);
         EXPECT_EQ(findOverflows(&form), "");
+        checkOverlaps(&form, f.resource + " " + std::to_string(f.tree));
         closeForm(&form);
     }
 }
@@ -124,6 +189,7 @@ TEST_F(FormLayoutTest, EveryPageOfANotebookFitsItsPageArea) {
             win::Bounds placed = win::windowBounds(page.client);
             EXPECT_EQ(placed, area) << "the page does not fill the page area";
             EXPECT_EQ(findOverflows(&page), "");
+            checkOverlaps(&page, std::string(b.resource) + " " + std::to_string(b.pages[k]));
         }
         deleteNotebookPages(&book);
         for (QplForm& page : pages) closeForm(&page);

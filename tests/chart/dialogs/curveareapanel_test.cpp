@@ -164,5 +164,22 @@ TEST_F(NumberSeparators, DefaultsAndOk) {
     EXPECT_EQ(grouping, '.');
 }
 
+// The fields take the focus as they stand, top down: the decimal character
+// first, Tab to the grouping character below it, then to Defaults.
+TEST_F(NumberSeparators, TabGoesDownTheFields) {
+    char decimal = ',', grouping = '.';
+    std::vector<win::Hwnd> focus;
+    const Step noteFocus = [&](QplForm*) { focus.push_back(win::queryFocus()); };
+    const Step tab = [](QplForm*) { win::test::queueKey(win::vk::tab); };
+    std::vector<win::Hwnd> expected;
+    const Step expect = [&](QplForm* f) {
+        expected = {formItemWindow(f, si::decimal), formItemWindow(f, si::grouping), formItemWindow(f, si::defaults)};
+    };
+    EXPECT_EQ(runScripted({expect, noteFocus, tab, noteFocus, tab, noteFocus, click(si::cancel)},
+                          [&] { return editNumberSeparators(&decimal, &grouping, ".", "'"); }),
+              1);
+    EXPECT_EQ(focus, expected);
+}
+
 } // namespace
 } // namespace curveareapanel_test

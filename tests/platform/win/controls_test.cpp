@@ -3,11 +3,14 @@
 #include "fixture.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/win/control_common.h"
 #include "platform/win/controls.h"
+#include "platform/win/frame.h"
 #include "platform/win/input.h"
 #include "platform/win/paint.h"
+#include "platform/win/scrollbar.h"
 
 namespace {
 
@@ -441,4 +444,79 @@ TEST_F(ControlTest, KeysTypedAfterAClickGoToTheClickedWindow) {
     win::test::processPending();
     EXPECT_EQ(win::windowText(b), "typed");
     EXPECT_EQ(win::windowText(a), "");
+}
+
+// The mouse wheel scrolls what is under the pointer, three lines a notch,
+// as the scroll bar's arrows do: a list box, a multi-line entry, the list of
+// a combination box, and a frame's client through the frame's scroll bar;
+// a control without a bar passes it up to the frame around it. A disabled
+// list stays where it is.
+TEST_F(ControlTest, TheWheelScrollsTheControlUnderThePointer) {
+    win::Hwnd list = make(win::kListBoxClass, 0, 10, 10, 150, 100, 7);
+    win::Hwnd mle = make(win::kMleClass, win::mls::border | win::mls::vScroll, 200, 10, 120, 80, 6);
+    win::Hwnd combo = make(win::kComboBoxClass, win::cbs::dropDownList, 350, 100, 150, 250, 5);
+    std::string lines;
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = "entry " + std::to_string(i);
+        win::sendMessage(list, win::lm::insertItem, win::lit::end, reinterpret_cast<win::MsgParam>(n.c_str()));
+        win::sendMessage(combo, win::lm::insertItem, win::lit::end, reinterpret_cast<win::MsgParam>(n.c_str()));
+        lines += "line " + std::to_string(i) + "\n";
+    }
+    win::setWindowText(mle, lines);
+    win::sendMessage(combo, win::cbm::showList, 1, 0);
+    win::test::processPending();
+    const win::Hwnd comboList = win::windowFromId(combo, 2);
+    ASSERT_NE(comboList, 0u);
+    const auto position = [](win::Hwnd control) {
+        return win::sendMessage(win::windowFromId(control, 1), win::sbm::queryPos, 0, 0);
+    };
+    const struct {
+        int notches;
+        win::MsgResult top; // the first line shown afterwards
+    } turns[] = {{-1, 3}, {-2, 9}, {1, 6}, {5, 0}};
+    for (win::Hwnd control : {list, mle, comboList}) {
+        for (const auto& t : turns) {
+            win::test::turnWheel(centre(control), t.notches);
+            EXPECT_EQ(position(control), t.top) << win::windowClassName(control) << " after " << t.notches;
+        }
+    }
+    EXPECT_EQ(win::sendMessage(list, win::lm::queryTopIndex, 0, 0), 0);
+    win::test::turnWheel(centre(list), -2);
+    EXPECT_EQ(win::sendMessage(list, win::lm::queryTopIndex, 0, 0), 6);
+    win::enableWindow(list, false);
+    win::test::turnWheel(centre(list), -2);
+    EXPECT_EQ(win::sendMessage(list, win::lm::queryTopIndex, 0, 0), 6) << "a disabled list does not scroll";
+
+    // A frame's client, and a control on it without a bar of its own.
+    win::Hwnd client = 0;
+    const win::Hwnd frame = win::createFrame({.style = win::ws::visible,
+                                              .flags = win::fcf::titleBar | win::fcf::vertScroll | win::fcf::horzScroll,
+                                              .clientClass = "rec",
+                                              .x = 20,
+                                              .y = 150,
+                                              .cx = 300,
+                                              .cy = 200},
+                                             &client);
+    ASSERT_NE(client, 0u);
+    for (uint16_t bar : {win::fid::vertScroll, win::fid::horzScroll})
+        win::sendMessage(win::windowFromId(frame, bar), win::sbm::setScrollBar, 50, win::makeParam(0, 100));
+    const win::Hwnd label = win::createWindow(
+        {.parent = client, .className = win::kStaticClass, .text = "x", .style = win::ws::visible, .cx = 60, .cy = 20});
+    const auto scrolls = [&] {
+        std::vector<std::pair<uint32_t, int16_t>> out;
+        for (const Recorded& r : recorded())
+            if (r.hwnd == client && (r.msg == win::msg::vScroll || r.msg == win::msg::hScroll))
+                out.emplace_back(r.msg, win::highShort(r.mp2));
+        return out;
+    };
+    using Scroll = std::vector<std::pair<uint32_t, int16_t>>;
+    const auto v = win::msg::vScroll, h = win::msg::hScroll;
+    const auto down = win::sb::lineDown, up = win::sb::lineUp, end = win::sb::endScroll;
+    recorded().clear();
+    win::test::turnWheel(centre(client), -1);
+    EXPECT_EQ(scrolls(), (Scroll{{v, down}, {v, down}, {v, down}, {v, end}})) << "the frame's bar scrolls the client";
+    recorded().clear();
+    win::test::turnWheel(centre(label), 1, true);
+    EXPECT_EQ(scrolls(), (Scroll{{h, up}, {h, up}, {h, up}, {h, end}})) << "from a control without a bar";
+    win::destroyWindow(frame);
 }

@@ -10,6 +10,7 @@
 #include "framework/files/files.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/crossthread.h"
+#include "framework/windows/hintnote.h"
 #include "framework/windows/windowmessages.h"
 #include "graph/editor/graphsave.h"
 #include "graph/editor/graphwindow.h"
@@ -441,15 +442,23 @@ TEST_F(GraphicsLibraryWindow, TheMainWindowsCommandCreatesTheLibraryOfTheLastFol
     EXPECT_NE(findGraphicsLibraryWindow(indexPath().c_str()), nullptr);
 }
 
-TEST_F(GraphicsLibraryWindow, TheFirstClickShowsTheHintOncePerSettings) {
+// The first click of fresh settings selects its item, and the hints come
+// beside it at the next move as a note that takes no input; once per
+// settings.
+TEST_F(GraphicsLibraryWindow, TheFirstClickSelectsAndTheHintFollowsOncePerSettings) {
     writePreviewGraph(folder / "a.QGF", 20, 10);
     graphPreferences().preferenceFlags &= ~0x0002;
     GraphicsLibraryView* view = openFolder();
     ASSERT_NE(view, nullptr);
     const win::Point onItem = onClient(view->list->window, 40, 40);
-    auto pressOk = [](QplForm*) { win::test::queueKey(win::vk::enter); };
-    EXPECT_EQ(runWithFileDialogs([&] { win::test::click(onItem); }, {pressOk}), 1);
+    EXPECT_EQ(runWithFileDialogs([&] { win::test::click(onItem); }, {}), 0) << "no form runs at the click";
     EXPECT_NE(graphPreferences().preferenceFlags & 0x0002, 0);
-    EXPECT_EQ(countSelectedListViewItems(view->list), 0) << "the click that showed the hint is consumed";
-    EXPECT_EQ(runWithFileDialogs([&] { win::test::click(onItem); }, {}), 0) << "shown once";
+    EXPECT_EQ(countSelectedListViewItems(view->list), 1) << "the first click selected its item";
+    win::test::movePointer({onItem.x + 4, onItem.y});
+    ASSERT_NE(shownHintNote(), nullptr) << "the hints show at the next move";
+    EXPECT_EQ(modalDepth(), 0);
+    closeHintNote();
+    win::test::click(onItem);
+    win::test::movePointer({onItem.x + 8, onItem.y});
+    EXPECT_EQ(shownHintNote(), nullptr) << "shown once";
 }

@@ -369,3 +369,36 @@ TEST_F(NewcomerX11, AClickOnTheTitleBarOfAWindowBehindActivatesIt) {
     destroyWindow(first);
     destroyWindow(second);
 }
+
+// The mouse wheel over a graph view and over a table scrolls them, down and
+// back up, as their scroll bars' arrows do.
+TEST_F(NewcomerX11, TheWheelScrollsTheGraphViewAndTheTable) {
+    QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    writeTwoColumnTable("ROLLEN.QTF");
+    openThroughDialog("ROLLEN.QTF");
+    QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
+    ASSERT_NE(table, nullptr);
+    win::setWindowPos(frame->frameHwnd, 0, 0, 100, 450, 400, win::swp::move | win::swp::size);
+    win::setWindowPos(table->frameHwnd, 0, 500, 100, 450, 400, win::swp::move | win::swp::size);
+    x11test::pumpFor(std::chrono::milliseconds(800));
+    auto turn = [&](unsigned xButton, int notches) {
+        for (int i = 0; i < notches; ++i) {
+            XTestFakeButtonEvent(x, xButton, True, 0);
+            XTestFakeButtonEvent(x, xButton, False, 0);
+        }
+        XSync(x, False);
+        x11test::pumpFor(std::chrono::milliseconds(300));
+    };
+    for (QplWindow* w : {graphDocumentOf(frame)->viewWindow, table}) {
+        SCOPED_TRACE(w == table ? "table" : "graph view");
+        moveTo(win::test::toDesktop(w->clientHwnd, {w->client.w / 2, w->client.h / 2}));
+        const int32_t top = w->scrollY;
+        turn(5, 2);
+        EXPECT_GT(w->scrollY, top) << "turned down";
+        turn(4, 2);
+        EXPECT_EQ(w->scrollY, top) << "turned back up";
+    }
+    graphDocumentOf(frame)->modified = 0;
+    destroyWindow(frame);
+}

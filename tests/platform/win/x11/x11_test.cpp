@@ -108,6 +108,26 @@ TEST(X11Presenter, ClickAndKeyArriveAsMessagesAtClientCoordinates) {
     EXPECT_TRUE(found);
     EXPECT_EQ(queryFocus(), client);
 
+    // The wheel's notches (X's buttons 4 and 5, 6 and 7 sideways) reach the
+    // window under the pointer: one message a notch, with its direction.
+    seen.clear();
+    for (unsigned b : {5u, 4u, 7u}) {
+        XTestFakeButtonEvent(d, b, True, 0);
+        XTestFakeButtonEvent(d, b, False, 0);
+    }
+    XFlush(d);
+    ASSERT_TRUE(pumpUntil([] { return has(msg::hWheel); }));
+    std::vector<std::pair<uint32_t, int16_t>> notches;
+    for (auto& s : seen)
+        if (s.msg == msg::wheel || s.msg == msg::hWheel) {
+            notches.emplace_back(s.msg, lowShort(s.mp2));
+            EXPECT_EQ(lowShort(s.mp1), 30);
+            EXPECT_EQ(highShort(s.mp1), 40);
+        }
+    EXPECT_EQ(notches,
+              (std::vector<std::pair<uint32_t, int16_t>>{{msg::wheel, -1}, {msg::wheel, 1}, {msg::hWheel, -1}}));
+    EXPECT_FALSE(has(msg::button1Down)) << "a notch is no click";
+
     // A key press reaches the focus window as a character.
     seen.clear();
     KeyCode a = XKeysymToKeycode(d, XK_a);
