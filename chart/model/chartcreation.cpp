@@ -157,9 +157,9 @@ bool drawnChartBounds(GraphDocument* d, Chart* chart, Rect* out) {
 // [areaLow, areaLow + areaSize] as far as it can: 0 when it lies inside, the
 // start kept inside when it is longer than the area.
 int32_t shiftInto(int32_t low, int32_t size, int32_t areaLow, int32_t areaSize) {
+    if (low < areaLow) return areaLow - low; // past both ends: the start comes inside
     const int32_t over = low + size - (areaLow + areaSize);
-    if (over > 0) return -std::min(over, std::max(low - areaLow, 0));
-    return low < areaLow ? areaLow - low : 0;
+    return over > 0 ? -std::min(over, low - areaLow) : 0;
 }
 
 // A new chart in a new window stands where the preferences put it; the
@@ -235,12 +235,15 @@ bool documentHolds(QplWindow* graph, const Chart* chart) {
     return d && holdsChart(d, chart);
 }
 
-void fillAndCompute(NewChartRequest* request, bool newWindow) {
+// A chart placed by a click in an existing window (at the default lengths)
+// is fitted to the page as well: a click near the page's edge must not put
+// its legend past it. A dragged rectangle gives the lengths the user chose.
+void fillAndCompute(NewChartRequest* request, bool newWindow, bool fit) {
     if (copyTableSelectionToChart("", request->table, request->graph, request->chart, request->dataSetWord)) {
         gNewCharts.push_back(request->chart);
         updateCharts(request->graph, request->chart, nullptr, nullptr, 1);
         forgetNewChart(request->chart); // a chart given up by its computation
-        if (newWindow && documentHolds(request->graph, request->chart))
+        if (fit && documentHolds(request->graph, request->chart))
             fitChartOnPage(request->graph, request->chart);
         else if (newWindow)
             closeIfLeftEmpty(request->graph);
@@ -321,7 +324,7 @@ int16_t createChart(QplWindow* table, int16_t kind) {
     }
     if (!chosen) {
         d->undoEnabled = 0;
-        fillAndCompute(request, true);
+        fillAndCompute(request, true, true);
         return 1;
     }
     raiseWindow(graph);
@@ -381,7 +384,8 @@ void placeNewChart(NewChartRequest* request, const Rect& rect) {
     double xLength = chartPreferences.axisLength;
     double yLength = chartPreferences.otherAxisLength;
     const int32_t minimum = minimumDragSize(d);
-    if (std::abs(rect.w) > minimum && std::abs(rect.h) > minimum) {
+    const bool dragged = std::abs(rect.w) > minimum && std::abs(rect.h) > minimum;
+    if (dragged) {
         xLength = unitsToCm(std::abs(rect.w));
         yLength = unitsToCm(std::abs(rect.h));
         if (turned) std::swap(xLength, yLength);
@@ -402,7 +406,7 @@ void placeNewChart(NewChartRequest* request, const Rect& rect) {
         releaseRequest(request, true);
         return;
     }
-    fillAndCompute(request, false);
+    fillAndCompute(request, false, !dragged);
 }
 
 int16_t changeChartKind(QplWindow* graph, Chart* chart, int16_t kind) {

@@ -837,6 +837,45 @@ TEST_F(ChartPlacement, SmallRectangleTakesTheDefaultLengths) {
     EXPECT_DOUBLE_EQ(chart->axes[3].length, chartPreferences.otherAxisLength);
 }
 
+// A chart placed by a click (the default lengths) near the left margin of
+// the default A5 page, with long column titles: its legend beside the plot
+// would stand past the right edge; every element stands on the printable
+// area, and the legend names every curve.
+TEST_F(ChartPlacement, AClickNearTheLeftMarginKeepsTheChartAndItsLegendOnThePage) {
+    setCellText(doc, 0, 2,
+                "Temperatur der Probe (\xF8"
+                "C)",
+                0);
+    setCellText(doc, 0, 3, "Druck im Beh\x84lter (hPa)", 0);
+    for (int line = 1; line <= 6; ++line) setCellText(doc, line, 3, std::to_string(1013 - 7 * line).c_str(), 0);
+    setColumnRole(doc, 3, 1, 0);
+    selectCells(table, 1, 1, 6, 3, 0, 0);
+    tableWindowCommand(table, kLineChartCommand, 0);
+    GraphDocument* d = graphDocumentOf(target);
+    ASSERT_NE(pendingNewChart(d->viewWindow), nullptr);
+    Rect print{};
+    getPrintAreaUnits(d, &print);
+    const int32_t x = print.x + 5000, y = print.y + 30000; // 0.5 cm in, 3 cm down
+    dragIn(target, x, y, x, y);
+    Chart* chart = onlyChart(target);
+    ASSERT_NE(chart, nullptr);
+    for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+    EXPECT_GT(chart->valueBoxes[0].values[2], 2.0) << "a legend";
+    for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+    std::vector<std::string> texts;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type != elementtype::text) continue;
+        const auto* t = reinterpret_cast<const TextElement*>(e);
+        texts.emplace_back(t->editor.text ? t->editor.text : "", static_cast<size_t>(t->editor.length));
+    }
+    for (const char* name : {"Temperatur der Probe", "Druck im Beh\x84lter"})
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t.find(name) != std::string::npos;
+        })) << name;
+}
+
 TEST_F(ChartPlacement, TurnedChartExchangesTheLengths) {
     gPanel.turned = true;
     tableWindowCommand(table, kLineChartCommand, 0);

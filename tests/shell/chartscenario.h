@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "chart/model/chart.h"
 #include "chart/model/chartrecalc.h"
@@ -22,6 +24,9 @@
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/pageformat.h"
+#include "graph/editor/units.h"
+#include "graph/model/elementlist.h"
 #include "graph/editor/hittest.h"
 #include "graphics/point.h"
 #include "graphics/vgc.h"
@@ -273,6 +278,32 @@ inline bool pointOnPart(QplWindow* frame, int16_t id, bool axis, win::Point* out
             }
     }
     return false;
+}
+
+// The elements of the document that stand past an edge of the page's
+// printable area (hidden ones aside), each named with the edge and by how
+// much in cm: what a printout would cut.
+inline std::vector<std::string> elementsOffThePrintableArea(GraphDocument* d) {
+    Rect print{};
+    getPrintAreaUnits(d, &print);
+    std::vector<std::string> off;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden)) continue;
+        Rect b{};
+        getElementBounds(e, &b);
+        if (b.w <= 0 && b.h <= 0) continue;
+        const std::pair<const char*, int32_t> past[] = {{"left", print.x - b.x},
+                                                        {"right", b.x + b.w - print.x - print.w},
+                                                        {"top", print.y - b.y},
+                                                        {"bottom", b.y + b.h - print.y - print.h}};
+        for (const auto& [edge, by] : past)
+            if (by > 0)
+                off.push_back("element " + std::to_string(i) + " of type " + std::to_string(int(e->type)) +
+                              " past the " + edge + " edge by " + std::to_string(unitsToCm(by)) + " cm");
+    }
+    return off;
 }
 
 inline std::string goldenPath() { return std::string(QAVO_FIXTURES) + "/graph/linechart_view.png"; }
