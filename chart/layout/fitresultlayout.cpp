@@ -13,8 +13,9 @@
 
 namespace {
 
-constexpr int32_t kBoxGap = 10000; // 1 cm between the box and the chart
-constexpr int kSizeSteps = 6;      // the legend's size and 90 % down to 50 %
+constexpr int32_t kBoxGap = 10000;     // 1 cm between the box and the chart
+constexpr int32_t kPageMargin = 10000; // and between the box and the edge of the page
+constexpr int kSizeSteps = 6;          // the legend's size and 90 % down to 50 %
 
 bool isBreak(char c) { return c == '\n' || c == '\r'; }
 
@@ -86,7 +87,7 @@ struct PageRoom {
 };
 
 PageRoom roomOf(const Chart* chart, const DrawingBox& legendBox, bool legendShown, bool legendBelow,
-                const DrawingBox& beside) {
+                const DrawingBox& beside, int32_t margin) {
     double page[4] = {0, 0, 0, 0};
     getChartPageRectCm(chart, page);
     PageRoom r{};
@@ -94,6 +95,12 @@ PageRoom roomOf(const Chart* chart, const DrawingBox& legendBox, bool legendShow
     r.bottom = static_cast<int32_t>(std::ceil(page[1] * 10000.0));
     r.right = static_cast<int32_t>(std::floor((page[0] + page[2]) * 10000.0));
     r.top = static_cast<int32_t>(std::floor((page[1] + page[3]) * 10000.0));
+    if (r.right - r.left > 4 * margin && r.top - r.bottom > 4 * margin) {
+        r.left += margin;
+        r.right -= margin;
+        r.bottom += margin;
+        r.top -= margin;
+    }
     r.lowest = std::min(chart->textExtent.minY, chart->plotExtent.minY);
     r.highest = std::max(chart->textExtent.maxY, chart->plotExtent.maxY);
     if (legendShown) {
@@ -214,7 +221,18 @@ int16_t measureFitResultSetting(const Chart* chart, char* text, int32_t size, in
 
 int16_t placeFitResultBox(const Chart* chart, char* text, const DrawingBox& legendBox, bool legendShown,
                           bool legendBelow, int32_t margin, DrawingBox* box, FitResultSetting* setting) {
-    const PageRoom room = roomOf(chart, legendBox, legendShown, legendBelow, *box);
+    // The text in one column at the legend's size beside the chart, where
+    // the page holds it; elsewhere the box keeps a margin from the page's
+    // edges, inside what a printer prints.
+    FitResultSetting whole{};
+    const int16_t measured = measureFitResultSetting(chart, text, chart->legendStyle.charStyle.size, 1, margin, &whole);
+    if (measured == 0) return 0;
+    const PageRoom page = roomOf(chart, legendBox, legendShown, legendBelow, *box, 0);
+    if (measured > 0 && placeIn(page, Place::beside, whole.width, whole.height, box)) {
+        *setting = whole;
+        return 1;
+    }
+    const PageRoom room = roomOf(chart, legendBox, legendShown, legendBelow, *box, kPageMargin);
     const Place places[] = {Place::beside, Place::below, Place::above};
     bool taken = false;
     const int32_t pageWidth = room.right - room.left;
