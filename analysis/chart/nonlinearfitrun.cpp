@@ -145,6 +145,7 @@ void storeResult(ChartCurve& c, const FitRunResult& r, const FitPoints& points, 
     const double scale = standardErrorScale(fit);
     for (int j = 0; j <= 10; ++j) f.work2[j] = r.errors[j] * scale;
     f.work2[11] = fit.givenSigma ? 1 : 0;
+    f.iterations = r.iterations;
     f.workWord = 1;
 }
 
@@ -199,7 +200,12 @@ int16_t runNonlinearFit(Chart* chart, const ChartAxis* xAxis, const ChartAxis* y
     ChartCurve& c = chart->slots[wrapCurveNumber(curve)];
     if (!c.fit) return 0;
     CurveFit& f = *c.fit;
-    if (f.workWord) return drawFitCurve(chart, xAxis, yAxis, curve, &f.work1[1], nullptr, nullptr, z);
+    if (f.workWord) {
+        // The stored result keeps the count of the run that found it, so
+        // that its text reads the same at every computation.
+        *iterations = f.iterations;
+        return drawFitCurve(chart, xAxis, yAxis, curve, &f.work1[1], nullptr, nullptr, z);
+    }
     FitSettings settings = settingsOf(c);
     if (settings.paramCount < 1) return 0;
     // Start values of a built-in model from the curve's points: the fit

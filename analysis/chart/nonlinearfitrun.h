@@ -24,7 +24,8 @@ void setFitClockOps(const FitClockOps* ops);
 // 0 when the fit failed (reported once; the curve's nonlinear fit is then
 // switched off), was cancelled, or the curve has no fit record. The run's
 // iteration count goes to *iterations (0 when nothing was fitted); the
-// record does not keep it.
+// record keeps it with the result, and a curve drawn from its stored result
+// gives that count again.
 int16_t runNonlinearFit(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAxis, int32_t curve, const double* x,
                         const double* y, const double* sigma, int32_t n, int32_t z, int32_t* iterations);
 

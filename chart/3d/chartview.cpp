@@ -30,8 +30,10 @@ void pageOf(const Chart* chart, double rect[4]) {
         rect[3] = 29.7;
         return;
     }
-    rect[0] = 0;
-    rect[1] = 0;
+    // In the chart's own drawing coordinates (x to the right, y upward from
+    // the chart's origin), where the layout places its parts.
+    rect[0] = unitsToCm(document->pageX + chart->originX);
+    rect[1] = unitsToCm(chart->originY - document->pageY - document->pageHeight);
     rect[2] = unitsToCm(document->pageWidth);
     rect[3] = unitsToCm(document->pageHeight);
 }

@@ -273,7 +273,13 @@ void autoscaleAxis(Chart* chart, ChartAxis* axis, double* step) {
             axis->flags |= axislabel::scaledAutomatically;
             axis->flags &= ~axislabel::clearedByAutoscale;
             if (isDateAxis(axis)) {
-                chooseDateTicks(chart, axis, axis->dateTokens[0] == 0 ? 1 : 0);
+                // The tick-label format is chosen anew for an axis without
+                // a format of its own, and for one that has no label
+                // format yet: a new chart's axis takes its format from its
+                // date columns before it is scaled, and without a label
+                // format its ticks would be measured and written empty.
+                const bool chooseFormat = axis->dateTokens[0] == 0 || axis->labelTokens[0] == 0;
+                chooseDateTicks(chart, axis, chooseFormat ? 1 : 0);
                 if (dateTicksUnreadable(axis, true)) chooseDateTicks(chart, axis, 1);
                 *step = axis->majorStep;
             } else {

@@ -6,6 +6,7 @@
 #include "chart/layout/chartnames.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
+#include "chart/layout/fitresultlayout.h"
 #include "chart/layout/legendentry.h"
 #include "chart/layout/legendlayout.h"
 #include "chart/layout/textextent.h"
@@ -18,29 +19,6 @@ namespace {
 constexpr int16_t kFitResultBox = 23001;
 
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
-
-constexpr int32_t kBoxGap = 10000; // 1 cm between the box and what it follows
-
-// A box beside the chart that would reach past the right edge of the page
-// (an upright page, a wide legend) goes below the chart instead, at the
-// left of the plot: below the legend when that stands below the chart; and
-// above the chart where below would pass the bottom of the page.
-void keepOnPage(const Chart* chart, const DrawingBox& legendBox, bool legendBelow, DrawingBox* box) {
-    double page[4] = {0, 0, 0, 0};
-    getChartPageRectCm(chart, page);
-    const double right = (page[0] + page[2]) * 10000.0;
-    if (static_cast<double>(box->x) + box->width <= right) return;
-    int32_t lowest = std::min(chart->textExtent.minY, chart->plotExtent.minY);
-    if (legendBelow) lowest = std::min(lowest, legendBox.y - legendBox.height);
-    box->x = chart->plotExtent.minX;
-    box->y = lowest - kBoxGap;
-    // A chart low on the page: above it, when the box fits there.
-    const double bottom = page[1] * 10000.0, top = (page[1] + page[3]) * 10000.0;
-    if (static_cast<double>(box->y) - box->height >= bottom) return;
-    const int32_t highest = std::max(chart->textExtent.maxY, chart->plotExtent.maxY);
-    const double above = static_cast<double>(highest) + kBoxGap + box->height;
-    if (above <= top) box->y = static_cast<int32_t>(above);
-}
 
 } // namespace
 
@@ -77,29 +55,32 @@ int16_t buildFitResultBox(Chart* chart, char** out, const DrawingBox& legendBox,
     while (pos >= 0 && end >= 0) takeTextBlock(text, buffer, &count, &pos, &end);
     while (count > 0 && isLineBreak(buffer[count - 1])) --count;
     buffer[count] = '\0';
+    FitResultSetting setting{};
+    setting.columns = 1;
+    setting.size = chart->legendStyle.charStyle.size;
+    setting.ends[0] = count;
     if (place) {
         // The box holds every block, not only the first: the results of
         // several fits are all shown.
-        int32_t width = 0, height = 0;
-        if (!measureTextExtent(chart, buffer, &chart->legendStyle, &width, &height, 1)) {
+        box->y = chart->plotExtent.maxY;
+        const bool legendRight = (static_cast<uint32_t>(chart->valueBoxes[0].value1) & legendflag::right) != 0;
+        box->x = legendShown && legendRight ? legendBox.x + legendBox.width + 10000 : chart->textExtent.maxX + 10000;
+        if (!placeFitResultBox(chart, buffer, legendBox, legendShown != 0, legendShown && !legendRight, margin, box,
+                               &setting)) {
             freeMem(buffer);
             chart->stateFlags |= chartstate::error;
             return 0;
         }
-        box->y = chart->plotExtent.maxY;
-        const bool legendRight = (static_cast<uint32_t>(chart->valueBoxes[0].value1) & legendflag::right) != 0;
-        box->x = legendShown && legendRight ? legendBox.x + legendBox.width + 10000 : chart->textExtent.maxX + 10000;
-        box->width = width + 2 * margin;
-        // The margin on both sides in height too, so that the text keeps
-        // its measured height inside the frame.
-        box->height = height + 2 * margin;
-        keepOnPage(chart, legendBox, legendShown && !legendRight, box);
     }
     if (draw) {
-        if (fit.mode > 0)
+        if (fit.mode > 0) {
+            // The user's box: the text is set to fit it; where it cannot be
+            // measured it goes in as it is.
             *box = boxToDrawing(chart, fit.values);
-        else
+            chooseFitResultSetting(chart, buffer, *box, margin, &setting);
+        } else {
             boxFromDrawing(*box, fit.values);
+        }
         setElementId(chart, kFitResultBox, 0);
         if (fit.option > 0) {
             setDrawFlags(chart, drawflag::outline);
@@ -108,12 +89,8 @@ int16_t buildFitResultBox(Chart* chart, char** out, const DrawingBox& legendBox,
             setAttributes(chart, &fit.frame, &fit.fill);
             emitRectangle(chart, box->x, box->y - box->height, box->width, box->height);
         }
-    }
-    if (draw) {
         setAttributeRecord(chart, &chart->legendStyle.frame);
-        if (!emitText(chart, box->x + margin, box->y - box->height + margin, 0, box->width - 2 * margin,
-                      box->height - 2 * margin, buffer, &chart->legendStyle.charStyle,
-                      static_cast<uint16_t>(chart->legendStyle.flags), 0, nullptr)) {
+        if (!emitFitResultColumns(chart, buffer, *box, margin, setting)) {
             freeMem(buffer);
             chart->stateFlags |= chartstate::error;
             return 0;

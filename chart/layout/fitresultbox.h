@@ -18,7 +18,9 @@ struct DrawingBox;
 void takeTextBlock(const char* text, char* out, int32_t* count, int32_t* pos, int32_t* end);
 // Assembles the fit results, last block first, into *out (a new heap text
 // the caller frees) and, with draw, places and emits the box beside the
-// legend, or below the chart where the page has no room beside it. 1, or 0 with the error bit set when memory or
+// legend, or where the page has no room beside it below or above the chart,
+// its text in columns or smaller where it must (chart/layout/
+// fitresultlayout.h). 1, or 0 with the error bit set when memory or
 // measuring failed.
 int16_t buildFitResultBox(Chart* chart, char** out, const DrawingBox& legendBox, DrawingBox* box, int16_t legendShown,
                           int16_t draw);

@@ -18,7 +18,8 @@ struct ChartTextOps {
     // fonts of the set-up.
     Vgc* (*getMeasureContext)(const Chart* chart);
     // The page of the graph document shown in the chart's window in cm:
-    // x, y, width, height. Empty slot: the fallback paper, A4 upright.
+    // x, y (its lower left corner in the chart's drawing coordinates),
+    // width, height. Empty slot: the fallback paper, A4 upright.
     void (*getPageRectCm)(const Chart* chart, double rect[4]);
 };
 // Installs `ops` (kept, not copied); null takes the empty table.

@@ -503,4 +503,5 @@ void getFit(ChartFileContext& ctx, CurveFit& fit) {
     // The cached arrays are computed afresh.
     for (int i = 0; i <= entries; ++i) fit.work1[i] = fit.work2[i] = 0.0;
     fit.workWord = 0;
+    fit.iterations = 0;
 }

@@ -66,6 +66,7 @@ struct CurveFit {
     double tolerance;
     int16_t workWord;
     int16_t converged;
+    int32_t iterations; // of the run that gave work1 and work2; not stored in files
 };
 
 // A box of layout settings (two per chart).

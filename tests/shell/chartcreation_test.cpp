@@ -4,6 +4,7 @@
 // existing one; Esc and a cancelled panel leave nothing behind.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -50,6 +51,7 @@
 #include "platform/gpi/rgbcolour.h"
 #include "platform/win/test.h"
 #include "shell/startup.h"
+#include "table/columnformats.h"
 #include "table/columnroles.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
@@ -408,6 +410,78 @@ TEST_F(ChartCreation, LongLegendsStandWholeOnTheDefaultPage) {
         destroyWindow(frame);
         win::test::processPending();
     }
+}
+
+// What the page of a graph document shows: each element's type and bounds,
+// and a text element's text.
+std::vector<std::string> pageContents(GraphDocument* d) {
+    std::vector<std::string> out;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden)) continue;
+        Rect b{};
+        getElementBounds(e, &b);
+        std::string line = std::to_string(e->type) + " " + std::to_string(b.x) + "," + std::to_string(b.y) + " " +
+                           std::to_string(b.w) + "x" + std::to_string(b.h);
+        if (e->type == elementtype::text) {
+            const auto* t = reinterpret_cast<const TextElement*>(e);
+            line += " " + std::string(t->editor.text ? t->editor.text : "", static_cast<size_t>(t->editor.length));
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+// A line chart of a table whose X column holds dates (a column with a date
+// format, 90 days of 1997): its first drawing is the one Recalculate gives,
+// with the dates written under the X axis and ticks a reader can tell apart
+// (not one a day).
+TEST_F(ChartCreation, ADateAxisDrawsAtOnceWhatRecalculateDraws) {
+    setCellText(doc, 0, 1, "Datum", 0);
+    ASSERT_EQ(applyColumnFormat(doc, 1, 1, "DD.MM.YYYY"), 1);
+    constexpr int kDays = 90;
+    for (int line = 1; line <= kDays; ++line) {
+        char date[16];
+        const int month = line <= 31 ? 1 : line <= 59 ? 2 : 3;
+        const int day = line - (month == 1 ? 0 : month == 2 ? 31 : 59);
+        std::snprintf(date, sizeof date, "%02d.%02d.1997", day, month);
+        setCellText(doc, line, 1, date, 0);
+        setCellText(doc, line, 2, std::to_string(1000 + (line * 37) % 101).c_str(), 0);
+    }
+    selectCells(table, 1, 1, kDays, 2, 0, 0);
+    tableWindowCommand(table, kLineChartCommand, 0);
+    win::test::processPending();
+    QplWindow* frame = lastGraphWindow();
+    ASSERT_NE(frame, nullptr);
+    Chart* chart = onlyChart(frame);
+    ASSERT_NE(chart, nullptr);
+    for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_TRUE(chart->axes[0].dateFlags & 0x01) << "a date axis";
+    const std::vector<std::string> first = pageContents(d);
+    for (const char* date : {" 01.01.", " 01.03."}) {
+        const bool written = std::any_of(first.begin(), first.end(), [&](const std::string& line) {
+            return line.size() > std::strlen(date) &&
+                   line.compare(line.size() - std::strlen(date), std::string::npos, date) == 0;
+        });
+        EXPECT_TRUE(written) << date << " under the X axis";
+    }
+    // The parts of the bottom axis (axis 1): its line, grid and sub-parts.
+    std::vector<int16_t> groups;
+    for (int16_t id : {1, 10001, 30001, 30101, 30201, 30301, 30401, 30501, 30601, 30701})
+        if (const GraphElement* part = findChartPartElement(d, chart, id))
+            groups.push_back(reinterpret_cast<const GroupElement*>(part)->ownGroupNumber);
+    int32_t lines = 0;
+    for (int32_t i = 1; i <= countRecords(d->elements, 1); ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (e && !isRecordDeleted(e) && e->type != elementtype::text &&
+            std::find(groups.begin(), groups.end(), e->groupNumber) != groups.end())
+            ++lines;
+    }
+    EXPECT_LT(lines, kDays / 3) << "the X axis and its ticks";
+    ASSERT_EQ(sendWindowMessage(d->viewWindow, qplmsg::command, 137, 0), 1) << "Recalculate";
+    EXPECT_EQ(pageContents(d), first);
 }
 
 // Polar charts of twelve angles and radii up to 8, joined and marked

@@ -242,6 +242,22 @@ TEST(NonlinearChartFit, AValidResultIsDrawnWithoutFitting) {
     EXPECT_FALSE(nc.text().empty());
 }
 
+// The next computation of a fitted curve (a redo brings back the chart with
+// its stored result) draws from the result and writes the very text of the
+// run, its iteration count included.
+TEST(NonlinearChartFit, AStoredResultWritesTheTextOfItsRun) {
+    const std::vector<double> x = peakX();
+    NonlinearChart nc(x, peakY(x), kPeak, {0.5, 4, 3.5, 1});
+    ASSERT_NE(nc.fit(), 0);
+    const std::string first = nc.text();
+    ASSERT_NE(first.find("Iterations: "), std::string::npos) << first;
+    freeMem(nc.chart->statisticsText);
+    nc.chart->statisticsText = nullptr;
+    ASSERT_NE(nc.fit(), 0);
+    EXPECT_EQ(nc.curve().fit->workWord, 1) << "drawn from the stored result";
+    EXPECT_EQ(nc.text(), first);
+}
+
 // A model that divides by x on data with x = 0: Levenberg-Marquardt hands
 // the fit to the simplex, which fails with the division and the x; the fit
 // is switched off and nothing is stored.

@@ -778,6 +778,135 @@ TEST_F(LegendTest, FitResultBoxStaysOnAnUprightPage) {
     }
 }
 
+// The results of a Gaussian fit are some 27 lines, about 14 cm in the
+// legend's font, on an upright page with the chart in its middle and the
+// legend beside it up to the page's edge: no free place holds the box in one
+// column at the legend's size. The text goes into columns, or smaller down
+// to the least size, above or below the chart; every line is drawn once,
+// inside the box, and the box keeps to the page and off the chart. On a
+// page the chart fills the box still keeps to the page.
+TEST_F(LegendTest, ATallFitResultBoxKeepsToThePageAndOffTheChart) {
+    const std::string lines[] = {"Hoehe",
+                                 "",
+                                 "Fitted model (N = 12)",
+                                 "a+b*exp(-(((x-c)//d)^2))#Gaussian peak#",
+                                 "0.1 <= x <= 12",
+                                 "Least squares",
+                                 "Iterations: 17",
+                                 "Goodness of Fit:",
+                                 "chi2 = 263.41, p = 0.00000",
+                                 "Parameters:",
+                                 "a = 7.569 +- 2.0138",
+                                 "b = 29.51 +- 4.3220",
+                                 "c = 12.20 +- 0.5712",
+                                 "d = 2.014 +- 0.4302",
+                                 "(errors from the residuals)",
+                                 "Statistics:",
+                                 "N = 12, df = 8",
+                                 "R = 0.94311",
+                                 "R2 = 0.88946",
+                                 "Residual error = 5.7381",
+                                 "Mean square = 32.926",
+                                 "Correlation of parameters:",
+                                 "a-b: -0.3122",
+                                 "a-c: 0.8420",
+                                 "a-d: -0.7719",
+                                 "b-c: -0.1520",
+                                 "b-d: 0.2877"};
+    std::string text = "@1";
+    for (const std::string& line : lines) text += line + "\n";
+    setString(&chart->statisticsText, text.c_str());
+    // The legend's size that makes the text 14 cm tall; characters of font
+    // 14 come out about as wide as in a real face.
+    chart->legendStyle = textStyle(14, 10000);
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(measureTextExtent(chart.get(), text.c_str() + 2, &chart->legendStyle, &w, &h, 1), 1);
+    chart->legendStyle = textStyle(14, static_cast<int32_t>(10000.0 * 140000 / h));
+    const int32_t ownSize = chart->legendStyle.charStyle.size;
+    std::string expected;
+    for (const std::string& line : lines)
+        if (!line.empty()) expected += (expected.empty() ? "" : "\n") + line;
+    // Every line once, in order, in columns inside the box, none smaller
+    // than the least size.
+    const auto expectAllLinesIn = [&](const DrawingBox& box) {
+        std::string drawn;
+        for (const ChartPrimitive* p : records(chart->primitives)) {
+            if (primitiveKind(p) != primkind::text || p->elementId != 23001) continue;
+            drawn += std::string(drawn.empty() ? "" : "\n") + primitiveText(p);
+            for (const ChartPoint& pt : outline(p)) {
+                EXPECT_GE(pt.x, box.x);
+                EXPECT_LE(pt.x, box.x + box.width + 7);
+                EXPECT_GE(pt.y, box.y - box.height);
+                EXPECT_LE(pt.y, box.y + 7);
+            }
+            const int32_t size = primitivePoints(p)[5].y;
+            EXPECT_GE(size, std::min(ownSize, 6000));
+            EXPECT_LE(size, ownSize);
+        }
+        std::string drawnLines;
+        for (size_t from = 0; from <= drawn.size();) {
+            const size_t to = std::min(drawn.find('\n', from), drawn.size());
+            if (to > from) drawnLines += (drawnLines.empty() ? "" : "\n") + drawn.substr(from, to - from);
+            from = to + 1;
+        }
+        EXPECT_EQ(drawnLines, expected);
+    };
+    const struct Case {
+        const char* what;
+        double width, height; // of the page, cm
+        double chartWidth, chartHeight;
+        bool room; // a free place beside, above or below the chart holds it
+    } cases[] = {
+        {"A5 upright", 14.8, 21.0, 9.0, 9.0, true},
+        {"A4 upright", 21.0, 29.7, 13.0, 11.0, true},
+        {"Letter upright", 21.59, 27.94, 13.0, 11.0, true},
+        {"A5 upright, the chart fills it", 14.8, 21.0, 12.0, 18.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        withPage(c.width, c.height);
+        const auto du = [](double cm) { return static_cast<int32_t>(cm * 10000); };
+        const int32_t left = du((c.width - c.chartWidth) / 2), bottom = du((c.height - c.chartHeight) / 2);
+        chart->textExtent = ExtentBox{left, bottom, 0, left + du(c.chartWidth), bottom + du(c.chartHeight), 0};
+        chart->plotExtent = ExtentBox{
+            left + du(1.5), bottom + du(1.5), 0, left + du(c.chartWidth - 0.5), bottom + du(c.chartHeight - 0.5), 0};
+        const int32_t legendX = chart->textExtent.maxX + du(0.5);
+        const DrawingBox legend{legendX, bottom + du(c.chartHeight / 2), du(c.width - 0.3) - legendX, du(1)};
+        endChartOutput(chart.get());
+        ASSERT_EQ(beginChartOutput(chart.get()), 1);
+        chart->valueBoxes[1].mode = 0;
+        char* out = nullptr;
+        DrawingBox box{};
+        ASSERT_EQ(buildFitResultBox(chart.get(), &out, legend, &box, 1, 1), 1);
+        freeMem(out);
+        EXPECT_GE(box.x, 0) << "inside the page";
+        EXPECT_LE(box.x + box.width, du(c.width));
+        EXPECT_GE(box.y - box.height, 0);
+        EXPECT_LE(box.y, du(c.height));
+        const ExtentBox& t = chart->textExtent;
+        const bool overChart =
+            box.x < t.maxX && box.x + box.width > t.minX && box.y - box.height < t.maxY && box.y > t.minY;
+        EXPECT_EQ(overChart, !c.room) << "the box at " << box.x << "," << box.y << " " << box.width << "x"
+                                      << box.height;
+        expectAllLinesIn(box);
+        EXPECT_DOUBLE_EQ(chart->valueBoxes[1].values[1], box.y / 10000.0) << "stored where it is drawn";
+    }
+    // A box the user made wide and low holds the text in columns.
+    endChartOutput(chart.get());
+    ASSERT_EQ(beginChartOutput(chart.get()), 1);
+    ChartValueBox& fit = chart->valueBoxes[1];
+    fit.mode = 1;
+    const double userBox[4] = {1.0, 20.0, 13.0, 6.0};
+    std::copy(std::begin(userBox), std::end(userBox), fit.values);
+    char* out = nullptr;
+    DrawingBox box{};
+    ASSERT_EQ(buildFitResultBox(chart.get(), &out, DrawingBox{}, &box, 0, 1), 1);
+    freeMem(out);
+    EXPECT_EQ(box.width, 130000);
+    EXPECT_EQ(box.height, 60000);
+    expectAllLinesIn(box);
+}
+
 TEST_F(LegendTest, FitResultFailuresSetTheErrorBit) {
     setString(&chart->statisticsText, "@1y = 2x\n");
     char* out = nullptr;

@@ -16,6 +16,9 @@
 #include "chart/model/chartpartcommands.h"
 #include "framework/windows/window.h"
 #include "graph/editor/toolselect.h"
+#include "graph/model/element.h"
+#include "graph/model/elements/textelement.h"
+#include "graph/model/recordlist.h"
 #include "resources/stringids.h"
 #include "framework/windows/undolist.h"
 
@@ -68,6 +71,20 @@ protected:
         if (redo) XTestFakeKeyEvent(x, shift, False, 0);
         XTestFakeKeyEvent(x, alt, False, 0);
         XSync(x, False);
+    }
+    // The texts of the chart part `id`, in drawing order.
+    static std::vector<std::string> partTexts(GraphDocument* d, const Chart* chart, int16_t id) {
+        std::vector<std::string> out;
+        const GraphElement* part = findChartPartElement(d, chart, id);
+        if (!part) return out;
+        const int16_t group = reinterpret_cast<const GroupElement*>(part)->ownGroupNumber;
+        for (int32_t i = 1; i <= countRecords(d->elements, 1); ++i) {
+            const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+            if (!e || isRecordDeleted(e) || e->groupNumber != group || e->type != elementtype::text) continue;
+            const auto* t = reinterpret_cast<const TextElement*>(e);
+            out.emplace_back(t->editor.text ? t->editor.text : "", static_cast<size_t>(t->editor.length));
+        }
+        return out;
     }
     static void checkGolden(const screenpicture::Picture& shot, const std::string& name) {
         SCOPED_TRACE(name);
@@ -135,7 +152,8 @@ TEST_F(CurvePanelsX11, TheNonlinearFitDialogShowsItsPreviewAsTheGoldenPicture) {
 // nonlinear fit with built-in model 1 and its estimated start values is
 // confirmed with clicks through the X server, and the view shows the fitted
 // curve at once (the golden picture); Alt+Backspace (Undo) gives back the
-// unfitted view pixel for pixel, Alt+Shift+Backspace (Redo) the fitted one.
+// unfitted view pixel for pixel, Alt+Shift+Backspace (Redo) the fitted one
+// with the very result texts of the fit.
 TEST_F(CurvePanelsX11, AFitShowsAtOnceAndUndoAndRedoFollowIt) {
     ASSERT_EQ(immediateRecalculation, 0) << "the Recalc box of fresh settings";
     QplWindow* frame = makeLineChartFromTableFile();
@@ -163,6 +181,9 @@ TEST_F(CurvePanelsX11, AFitShowsAtOnceAndUndoAndRedoFollowIt) {
     ASSERT_NE(chart->slots[1].options & kNonlinearFit, 0u) << "the fit was chosen";
     const screenpicture::Picture fitted = grabbedView(frame);
     checkGolden(fitted, "fitted");
+    constexpr int16_t kFitResults = 23001;
+    const std::vector<std::string> results = partTexts(d, chart, kFitResults);
+    ASSERT_FALSE(results.empty()) << "the fit's result box";
     EXPECT_GT(screenpicture::pixelsDifferent(fitted, plain), 100) << "the fitted curve shows without Recalculate";
 
     sendUndoKey(false);
@@ -176,4 +197,5 @@ TEST_F(CurvePanelsX11, AFitShowsAtOnceAndUndoAndRedoFollowIt) {
     const screenpicture::Picture redone = grabbedView(frame);
     screenpicture::savePicture(redone, std::string(QAVO_BINARY_DIR) + "/curvepanels_x11_fit_redone.png");
     EXPECT_LE(screenpicture::shareOff(redone, fitted, 0, 0), kTolerance) << "redo shows the fitted curve again";
+    EXPECT_EQ(partTexts(d, chart, kFitResults), results) << "redo shows the same results";
 }
