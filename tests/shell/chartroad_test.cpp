@@ -186,6 +186,39 @@ TEST_F(ChartRoad, UndoLeavesAnEmptyPageAndRedoBringsTheChartBack) {
     EXPECT_LE(screenpicture::shareOff(viewPicture(frame), placed, 0, 0), kTolerance) << "the chart again";
 }
 
+// A chart placed by a click at the page's left edge is moved onto the
+// printable area after its first computation; undo takes the whole creation
+// back and redo gives the chart as it was placed, moved, not as it stood
+// before the move.
+TEST_F(ChartRoad, RedoOfAChartPlacedAtThePagesEdgeGivesItWhereItWasMoved) {
+    QplWindow* first = makeLineChartFromTableFile();
+    ASSERT_NE(first, nullptr);
+    QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    setWindowRect(frame, &first->client);
+    win::test::processPending();
+    GraphDocument* d = graphDocumentOf(frame);
+    gChosenWindow = frame;
+    QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
+    ASSERT_NE(table, nullptr);
+    sendWindowMessage(table, qplmsg::command, chartscenario::kLineChartCommand, 0);
+    win::test::processPending();
+    QplWindow* view = d->viewWindow;
+    clickAt(win::test::toDesktop(view->clientHwnd, {2, view->client.h / 2}), false);
+    ASSERT_EQ(d->charts.count, 1);
+    for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << "placed: " << off;
+    const Picture placed = viewPicture(frame);
+
+    ASSERT_EQ(sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0), 1);
+    win::test::processPending();
+    EXPECT_EQ(chartPartsOnPage(d), 0);
+    ASSERT_EQ(sendWindowMessage(frame, qplmsg::command, chartscenario::kRedoCommand, 0), 1);
+    win::test::processPending();
+    EXPECT_GT(chartPartsOnPage(d), 0);
+    for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << "redone: " << off;
+    EXPECT_EQ(screenpicture::pixelsDifferent(viewPicture(frame), placed), 0) << "the chart where it was moved";
+}
+
 TEST_F(ChartRoad, SavedAndOpenedAgainItShowsTheSamePicture) {
     QplWindow* frame = makeLineChartFromTableFile();
     ASSERT_NE(frame, nullptr);
