@@ -30,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMargin = 20, kFontSize = 13, kLineHeight = 18;
 constexpr int kButtonWidth = 96, kButtonHeight = 28, kGap = 16;
 constexpr int kMinimumWidth = 280, kMaximumWidth = 640;
+// Between the box and the lower right corner of the program's window.
+constexpr int kCornerGap = 24;
 constexpr int kHeight = kMargin + kLineHeight + kGap + kButtonHeight + kMargin;
 // The colours of the program's dialogs.
 constexpr double kFace = 0xD4 / 255.0, kShadow = 0x80 / 255.0;
@@ -97,8 +99,13 @@ struct CancelBox {
                y < buttonTop() + kButtonHeight;
     }
 
+    // The box has done its work once the halt is asked: it goes at once, so
+    // that the program's own box about the stopped macro is not under it.
     void cancel() {
-        if (!gone && events.cancel) events.cancel(events.context);
+        if (gone) return;
+        if (events.cancel) events.cancel(events.context);
+        if (box) XUnmapWindow(d, box);
+        XFlush(d);
     }
 
     // The width the text needs, and the text cut to the widest box.
@@ -173,7 +180,9 @@ struct CancelBox {
         XFlush(d);
     }
 
-    // Creates and maps the box over the middle of the presenter's window.
+    // Creates and maps the box in the lower right corner of the presenter's
+    // window: the program centres its own boxes (the macro's SAY and PULL,
+    // its messages), which the box must not cover.
     void show() {
         measure();
         const int screen = DefaultScreen(d);
@@ -184,8 +193,8 @@ struct CancelBox {
         int appX = 0, appY = 0;
         if (XGetWindowAttributes(d, appWindow, &app) && app.map_state == IsViewable &&
             XTranslateCoordinates(d, appWindow, root, 0, 0, &appX, &appY, &child)) {
-            x = appX + (app.width - width) / 2;
-            y = appY + (app.height - kHeight) / 2;
+            x = appX + std::max(0, app.width - width - kCornerGap);
+            y = appY + std::max(0, app.height - kHeight - kCornerGap);
         }
         box = XCreateSimpleWindow(d, root, x, y, static_cast<unsigned>(width), kHeight, 0, BlackPixel(d, screen),
                                   WhitePixel(d, screen));

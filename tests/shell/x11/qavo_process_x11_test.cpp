@@ -855,7 +855,9 @@ TEST(QavoProcess, WhenTheXServerGoesTheProgramEndsInOrderAndKeepsTheChangedTable
     const fs::path dir = fs::temp_directory_path() / ("qavo-xgone-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir / "run");
     fs::permissions(dir / "run", fs::perms::owner_all);
-    std::ofstream(dir / "change.qcd") << "t = QR_OPENTAB()\ncall QR_WRITECELL t, 1, 1, 'Maß'\n";
+    // The window maps while the macro runs: its last line tells when it ended.
+    std::ofstream(dir / "change.qcd") << "t = QR_OPENTAB()\ncall QR_WRITECELL t, 1, 1, 'Maß'\n"
+                                         "call lineout 'ended.txt', 'ended'\ncall lineout 'ended.txt'\n";
     ChildProcess server;
     const std::string display = startOwnXServer(server);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
@@ -874,13 +876,12 @@ TEST(QavoProcess, WhenTheXServerGoesTheProgramEndsInOrderAndKeepsTheChangedTable
         _exit(113);
     }
     {
-        // The program maps its window once the macro has ended and the table
-        // is painted.
+        // The program's window is shown and the macro has ended.
         Display* d = XOpenDisplay(display.c_str());
         ASSERT_NE(d, nullptr);
         bool viewable = false;
         const auto shown = Clock::now() + std::chrono::seconds(60);
-        while (Clock::now() < shown && !viewable) {
+        while (Clock::now() < shown && !(viewable && fs::exists(dir / "ended.txt"))) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             XWindowAttributes a;
             const Window w = findQavoWindow(d);
@@ -889,6 +890,7 @@ TEST(QavoProcess, WhenTheXServerGoesTheProgramEndsInOrderAndKeepsTheChangedTable
         // The test's own connection goes before its server does.
         XCloseDisplay(d);
         ASSERT_TRUE(viewable) << "no window shown";
+        ASSERT_TRUE(fs::exists(dir / "ended.txt")) << "the macro did not end";
     }
     const int client = beginPipeSession(dir / "run" / "qavo" / "DOZODIZA");
     EXPECT_GE(client, 0) << "no pipe session";
