@@ -13,7 +13,9 @@
 #include "automation/rexxmacro.h"
 #include "framework/windows/window.h"
 #include "shell/startup.h"
+#include "table/tabledocument.h"
 #include "table/window/tableopen.h"
+#include "table/window/tablewindowframe.h"
 
 namespace {
 
@@ -55,7 +57,11 @@ void macroCallsCells(benchmark::State& state) {
     }
     state.counters["calls/s"] = benchmark::Counter(2.0 * kLoops, benchmark::Counter::kIsIterationInvariantRate);
     setRexxTerminalOps(nullptr);
-    if (table) destroyWindow(table);
+    if (table) {
+        // The macro's cells are not to be kept: the window goes without asking.
+        if (TableDocument* doc = tableDocumentOf(table)) doc->flags &= static_cast<uint8_t>(~tableflag::modified);
+        destroyWindow(table);
+    }
     endProgram();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
