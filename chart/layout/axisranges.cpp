@@ -11,6 +11,7 @@
 #include "chart/layout/axisscale.h"
 #include "chart/layout/chartcolumns.h"
 #include "chart/layout/columncounts.h"
+#include "chart/layout/columnroles.h"
 #include "chart/layout/columnscans.h"
 #include "chart/layout/curvecount.h"
 #include "chart/layout/curvedata.h"
@@ -398,22 +399,25 @@ int16_t axisCurvesRange(Chart* chart, ChartAxis* axis, int16_t type) {
         const ChartCurve& c = curveSlot(chart, n);
         if (c.yAxis != axis->placement) continue;
         if (!curveValueRange(chart, n, axis, type)) return 0;
-        // Further columns of the curve's data set.
-        int32_t extra[3] = {0, 0, 0};
+        // Further columns of the curve's data set: the columns of its type
+        // next to its Y column (an X column between them is not a value).
+        int32_t steps[3] = {0, 0, 0};
         int count = 0;
         if ((c.options & kPreviousColumn) && (c.options & kPairedColumns))
-            extra[count++] = c.yColumn - 1;
+            steps[count++] = -1;
         else if (n == 1 && (c.options & 0x10) && (c.options & kNoNegativeA))
-            extra[count++] = c.yColumn + 1;
+            steps[count++] = 1;
         else if (chart->kindFlags & (kStockA | kStockB)) {
-            extra[count++] = c.yColumn + 1;
-            extra[count++] = c.yColumn + 2;
-            if (chart->kindFlags & kStockB) extra[count++] = c.yColumn + 3;
+            steps[count++] = 1;
+            steps[count++] = 2;
+            if (chart->kindFlags & kStockB) steps[count++] = 3;
         }
         for (int k = 0; k < count; ++k) {
-            if (extra[k] < 1 || extra[k] > chart->dataStore.columns) return 0;
+            int32_t column = 0;
+            int16_t switched = 0;
+            if (!advanceColumnOfType(chart, n, &column, &switched, c.yColumn, steps[k], type)) return 0;
             double a = 0, b = 0;
-            if (getColumnValueRange(columnType(chart, extra[k]), extra[k], chart, &a, &b)) widenDataRange(axis, a, b);
+            if (getColumnValueRange(columnType(chart, column), column, chart, &a, &b)) widenDataRange(axis, a, b);
         }
     }
     if (!hasDataRange(axis)) {

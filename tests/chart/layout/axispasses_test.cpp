@@ -274,6 +274,44 @@ TEST(AxisRanges, DeviationsWidenTheValueRanges) {
     EXPECT_EQ(chart->axes[0].values[1], 5);
 }
 
+// A high-low curve's values are its Y column and the next columns of the
+// same type; the store of a table X, Y, Y, Y holds them as Y, X, Y, Y, and
+// the X column between them is no value of the range.
+TEST(AxisRanges, AHighLowCurveRangesItsValueColumnsNotTheXColumnBetweenThem) {
+    struct Case {
+        const char* name;
+        uint32_t kind;
+        std::initializer_list<int16_t> types;
+        double low, high;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"three values a row", 0x2000, {1, 2, 1, 1}, 1, 9, 1},
+        {"four values a row", 0x4000, {1, 2, 1, 1, 1}, -4, 9, 1},
+        {"four values a row, one column short", 0x4000, {1, 2, 1, 1}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AxisChartPtr chart = makeAxisChart(c.types, 3);
+        ChartDataStore& store = chart->dataStore;
+        store.columnInfo = static_cast<ChartColumnInfo*>(
+            allocMem(static_cast<int32_t>(sizeof(ChartColumnInfo)) * store.columns)); // one data set
+        setColumn(chart.get(), 1, {2, 3, 4});
+        setColumn(chart.get(), 2, {100, 200, 300});
+        setColumn(chart.get(), 3, {1, 5, 6});
+        setColumn(chart.get(), 4, {7, 8, 9});
+        if (c.types.size() > 4) setColumn(chart.get(), 5, {-4, 0, 2});
+        setCurve(chart.get(), 1, 2, 1);
+        chart->kindFlags = c.kind;
+        chart->bottomXInUse = chart->leftYInUse = 1;
+        ASSERT_EQ(ranges(chart.get()), c.result);
+        if (!c.result) continue;
+        EXPECT_EQ(chart->axes[3].values[0], c.low);
+        EXPECT_EQ(chart->axes[3].values[1], c.high) << "the X column's 300 is not a value";
+        EXPECT_EQ(chart->axes[0].values[1], 300);
+    }
+}
+
 // A curve drawn as its running integral or its derivative ranges its axis
 // over the values drawn, not over the stored ones, which stay as they were.
 TEST(AxisRanges, IntegralAndDerivativeCurvesRangeTheValuesDrawn) {
