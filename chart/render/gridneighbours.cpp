@@ -501,9 +501,8 @@ int64_t lastStepOf(const NeighbourSearch& s, const Group& g) {
 // distances and keeps the `budget` nearest distances of the points up to
 // it. No rectangle before the one where the points reach `budget` in number
 // can hold as many distances.
-bool groupFromNearby(NeighbourSearch& s, Group& g, NeighbourCandidate* t, int32_t n, int64_t covered, int64_t* needed) {
-    int32_t perStep[kMostGatherSteps + 1] = {};
-    for (int32_t i = 0; i < n; ++i) ++perStep[t[i].step];
+bool groupFromNearby(NeighbourSearch& s, Group& g, NeighbourCandidate* t, int32_t n, const int32_t* perStep,
+                     int64_t covered, int64_t* needed) {
     int64_t k = 0;
     for (int32_t points = 0; k < covered && points < g.budget;) points += perStep[++k];
     double* d = s.distinct.get();
@@ -523,9 +522,14 @@ bool groupFromNearby(NeighbourSearch& s, Group& g, NeighbourCandidate* t, int32_
     }
     // The kept points to the front, nearest first; each distance the
     // weighted average of its points (weight k - step + 1).
+    // (s.taken is free once the candidates went to their groups.)
+    NeighbourCandidate* u = s.taken.get();
     int32_t kept = 0;
-    for (int32_t i = 0; i < n; ++i)
-        if (t[i].step <= k && t[i].squared <= farthest) std::swap(t[kept++], t[i]);
+    for (int32_t i = 0; i < n; ++i) {
+        u[kept] = t[i];
+        kept += (t[i].step <= k) & (t[i].squared <= farthest);
+    }
+    t = u;
     sortByDistance(t, kept);
     for (int32_t i = 0; i < kept;) {
         const double squared = t[i].squared;
@@ -619,8 +623,12 @@ void scanNode(NeighbourSearch& s, NodeFrame& f) {
 // the node's square where its rectangles end within it, else from a search
 // of its own.
 void weighGroups(NeighbourSearch& s, NodeFrame& f) {
-    int32_t counts[8] = {}, starts[8];
-    for (int32_t i = 0; i < f.count; ++i) ++counts[s.candidateGroup[i]];
+    // The candidates of each group, and of each group by first rectangle.
+    int32_t counts[8] = {}, starts[8], perStep[8][kMostGatherSteps + 1] = {};
+    for (int32_t i = 0; i < f.count; ++i) {
+        ++counts[s.candidateGroup[i]];
+        ++perStep[s.candidateGroup[i]][s.taken[i].step];
+    }
     for (int i = 0, at = 0; i < 8; at += counts[i], ++i) starts[i] = at;
     for (int32_t i = 0; i < f.count; ++i) s.nearby[starts[s.candidateGroup[i]]++] = s.taken[i];
     for (int i = 0, at = 0; i < 8; at += counts[i], ++i) starts[i] = at;
@@ -640,7 +648,8 @@ void weighGroups(NeighbourSearch& s, NodeFrame& f) {
             g.half = half;
             int64_t stop = 1;
             const int group = 2 * quadrant + (half > 0 ? 1 : 0);
-            if (groupFromNearby(s, g, s.nearby.get() + starts[group], counts[group], f.covered, &stop)) {
+            if (groupFromNearby(s, g, s.nearby.get() + starts[group], counts[group], perStep[group], f.covered,
+                                &stop)) {
                 needed = std::max(needed, stop);
             } else {
                 missed = true;
