@@ -18,13 +18,14 @@
 // rectangle, so that it stops as soon as no later point can change its
 // entries. A node costs about the points near it, wherever the data lie.
 //
-// Before the groups search on their own, the node gathers from the cells
-// of ring steps (or in one pass over the tree) the points within a few ring
-// steps around it (as many as its
-// neighbour needed), and each group whose stopping rectangle lies inside
-// that square takes its entries from them; the result is the same, since a
-// group's entries depend only on the points of its rectangles up to the one
-// where it stops.
+// Before the groups search on their own, the node reads once, for all its
+// groups, the points within a few ring steps around it (as many as its
+// neighbour needed): from bands of one ring step of rows, each sorted by
+// column, where it takes up each band at the place the node before it in
+// the row left off (or, without bands, in one pass over the tree). Each
+// group whose stopping rectangle lies inside that square takes its entries
+// from them; the result is the same, since a group's entries depend only on
+// the points of its rectangles up to the one where it stops.
 #pragma once
 #include <cstdint>
 
