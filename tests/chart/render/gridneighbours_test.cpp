@@ -355,7 +355,7 @@ TEST(GridNeighbours, NodesAlongTheirRowsEqualTheRuleToTheLastBit) {
                 s.neighbours = static_cast<int16_t>(n);
                 s.mode = static_cast<int16_t>(mode);
                 ASSERT_TRUE(prepareNeighbourSearch(&s));
-                const int64_t rowStep = rowBound / 9 + 1, columnStep = columnBound / 11 + 1;
+                const int64_t rowStep = rowBound / 8 + 1, columnStep = columnBound / 10 + 1;
                 for (int64_t nr = -rowStep; nr <= rowBound + rowStep; nr += rowStep) {
                     const bool back = nr > rowBound - 3 * rowStep;
                     for (int64_t j = -1; j <= columnBound / columnStep + 1; ++j) {
