@@ -35,6 +35,17 @@ int64_t wholeStepsOf(int64_t a, int64_t b, double inverse) {
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && a < 0) ? 1 : 0); }
 
+// a / b rounded down, b > 0, `inverse` being 1.0 / b; without a division
+// where a and b lie below 2^52, as wholeStepsOf.
+int64_t floorStepsOf(int64_t a, int64_t b, double inverse) {
+    constexpr int64_t kExact = int64_t{1} << 52;
+    if (a >= kExact || a <= -kExact || b >= kExact) return floorDiv(a, b);
+    auto q = static_cast<int64_t>(std::floor(static_cast<double>(a) * inverse));
+    while (q * b > a) --q;
+    while ((q + 1) * b <= a) ++q;
+    return q;
+}
+
 // One group of one node.
 struct Group {
     int quadrant = 0; // 0 rows and columns up, 1 rows up and columns down, 2, 3 likewise
@@ -233,69 +244,56 @@ int32_t gatherPoints(NeighbourSearch& s, int32_t box, int64_t r0, int64_t r1, in
     return count;
 }
 
-// The same from the cells of ring steps that meet the rectangle, row of
-// cells after row of cells (each row's cells lie together), into s.gathered.
-int32_t gatherFromCells(NeighbourSearch& s, int64_t r0, int64_t r1, int64_t c0, int64_t c1) {
-    if (r1 < 0 || c1 < 0 || r0 > s.rowBound || c0 > s.columnBound) return 0;
-    const int64_t rowLow = r0 <= 0 ? 0 : r0 / s.ringRows, rowHigh = std::min(s.cellRows - 1, r1 / s.ringRows);
-    const int64_t columnLow = c0 <= 0 ? 0 : c0 / s.ringColumns;
-    const int64_t columnHigh = std::min(s.cellColumns - 1, c1 / s.ringColumns);
-    int32_t count = 0;
-    for (int64_t row = rowLow; row <= rowHigh; ++row) {
-        const int64_t cells = row * s.cellColumns;
-        const int32_t end = s.cellStart[cells + columnHigh + 1];
-        for (int32_t at = s.cellStart[cells + columnLow]; at < end; ++at) {
-            const int32_t p = s.cellPoints[at];
-            const int64_t r = s.rowPos[p], c = s.columnPos[p];
-            if (r < r0 || r > r1 || c < c0 || c > c1 || !isPresent(s.values[p])) continue;
-            s.gathered[count++] = p;
-        }
-    }
-    return count;
-}
-
-// Sorts the points into cells of one ring step; no cells where they would
-// be more than a few per point (the tree serves alone). False when memory
-// ran out.
-bool prepareCells(NeighbourSearch& s) {
-    s.cellRows = 0;
+// Sorts the points with a value into bands of one ring step of rows, each
+// band by column (and by point within a column), for the nodes' scans; no
+// bands where they would be more than a few per point (the tree serves
+// alone). False when memory ran out.
+bool prepareBands(NeighbourSearch& s) {
+    s.bandCount = 0;
     const int32_t m = s.points;
     if (m <= 0) return true;
-    const int64_t rows = s.rowBound / s.ringRows + 1, columns = s.columnBound / s.ringColumns + 1;
-    if (rows > (int64_t{4} * m + 4096) / columns) return true;
-    const int64_t cells = rows * columns;
-    if (!s.cellStart.allocate(static_cast<int32_t>(cells + 1)) || !s.cellPoints.allocate(m)) return false;
-    auto cellOf = [&](int32_t p) { return s.rowPos[p] / s.ringRows * columns + s.columnPos[p] / s.ringColumns; };
-    for (int32_t p = 1; p <= m; ++p) ++s.cellStart[cellOf(p) + 1];
-    for (int64_t k = 1; k <= cells; ++k) s.cellStart[k] += s.cellStart[k - 1];
-    // Each cell's start moves to its end as it fills, which is the next
-    // cell's start: shifted back by one cell afterwards.
-    for (int32_t p = 1; p <= m; ++p) s.cellPoints[s.cellStart[cellOf(p)]++] = p;
-    for (int64_t k = cells; k > 0; --k) s.cellStart[k] = s.cellStart[k - 1];
-    s.cellStart[0] = 0;
-    s.cellRows = rows;
-    s.cellColumns = columns;
+    const int64_t bands = s.rowBound / s.ringRows + 1;
+    if (bands > int64_t{4} * m + 4096) return true;
+    int32_t present = 0;
+    for (int32_t p = 1; p <= m; ++p) present += isPresent(s.values[p]) ? 1 : 0;
+    s.pointsWithoutValue = present < m;
+    const auto count = static_cast<int32_t>(bands);
+    if (!s.bandStart.allocate(count + 1) || !s.bandStamp.allocate(count) || !s.bandCursor.allocate(count) ||
+        !s.bandCursorColumn.allocate(count))
+        return false;
+    const int32_t slots = std::max(present, 1);
+    if (!s.bandRow.allocate(slots) || !s.bandColumn.allocate(slots) || !s.bandPoint.allocate(slots) ||
+        !s.bandColumnSteps.allocate(slots) || !s.bandColumnRest.allocate(slots) || !s.bandRowStep.allocate(slots) ||
+        !s.bandRowSquared.allocate(slots))
+        return false;
+    for (int32_t p = 1; p <= m; ++p)
+        if (isPresent(s.values[p])) ++s.bandStart[s.rowSteps[p] + 1];
+    for (int32_t b = 1; b <= count; ++b) s.bandStart[b] += s.bandStart[b - 1];
+    // Each band's start moves to its end as it fills, which is the next
+    // band's start: shifted back by one band afterwards.
+    for (int32_t p = 1; p <= m; ++p)
+        if (isPresent(s.values[p])) s.bandPoint[s.bandStart[s.rowSteps[p]]++] = p;
+    for (int32_t b = count; b > 0; --b) s.bandStart[b] = s.bandStart[b - 1];
+    s.bandStart[0] = 0;
+    const int32_t* columns = s.columnPos;
+    for (int32_t b = 0; b < count; ++b)
+        std::sort(
+            s.bandPoint.get() + s.bandStart[b], s.bandPoint.get() + s.bandStart[b + 1],
+            [columns](int32_t x, int32_t y) { return columns[x] < columns[y] || (columns[x] == columns[y] && x < y); });
+    for (int32_t at = 0; at < present; ++at) {
+        const int32_t p = s.bandPoint[at];
+        s.bandRow[at] = s.rowPos[p];
+        s.bandColumn[at] = s.columnPos[p];
+        s.bandColumnSteps[at] = s.columnSteps[p];
+        s.bandColumnRest[at] = s.columnRest[p];
+    }
+    for (int32_t b = 0; b < count; ++b) {
+        s.bandStamp[b] = std::numeric_limits<int64_t>::min();
+        s.bandCursor[b] = s.bandStart[b];
+        s.bandCursorColumn[b] = std::numeric_limits<int64_t>::min();
+    }
+    s.bandCount = bands;
     return true;
-}
-
-// The group (quadrant * 2 + octant half, or quadrant * 2 without halves)
-// of a point around the node, as inGroup has them; -1 for none.
-int groupIndexOf(const Group& g, int64_t r, int64_t c, bool octants) {
-    int quadrant = 0;
-    if (r >= g.sr && c >= g.sc + 1)
-        quadrant = 0;
-    else if (r >= g.sr + 1 && c <= g.sc)
-        quadrant = 1;
-    else if (r <= g.sr - 1 && c >= g.sc)
-        quadrant = 2;
-    else if (r <= g.sr && c <= g.sc - 1)
-        quadrant = 3;
-    else
-        return -1;
-    if (!octants) return 2 * quadrant;
-    const int64_t dr = r - g.nr, dc = c - g.nc;
-    const bool first = quadrant == 0 ? dc >= dr : quadrant == 1 ? dr >= -dc : quadrant == 2 ? dc >= -dr : -dr >= -dc;
-    return 2 * quadrant + (first ? 0 : 1);
 }
 
 // |a - b| / R rounded up, for a = qa R + ra and b = qb R + rb (0 <= ra,
@@ -305,75 +303,248 @@ int64_t stepsBetween(int64_t qa, int64_t ra, int64_t qb, int64_t rb) {
     return qb - qa + (rb > ra ? 1 : 0);
 }
 
-// The gathered points of rectangles up to `covered` sorted by their group
-// into s.nearby, group after group; counts[i] the number of group i's.
-void sortGathered(NeighbourSearch& s, const Group& g, int32_t gathered, int64_t covered, bool octants,
-                  int32_t counts[8]) {
-    // s.taken is free until a group searches on its own.
-    NeighbourCandidate* t = s.taken.get();
-    int32_t n = 0;
-    for (int i = 0; i < 8; ++i) counts[i] = 0;
-    // The group's start as whole ring steps and the rest.
-    const int64_t startRows = floorDiv(g.sr, s.ringRows), startRowRest = g.sr - startRows * s.ringRows;
-    const int64_t startColumns = floorDiv(g.sc, s.ringColumns);
-    const int64_t startColumnRest = g.sc - startColumns * s.ringColumns;
-    for (int32_t i = 0; i < gathered; ++i) {
-        const int32_t p = s.gathered[i];
-        const int64_t r = s.rowPos[p], c = s.columnPos[p];
-        const int group = groupIndexOf(g, r, c, octants);
-        if (group < 0) continue;
-        // As stepOf, without a division.
-        const int64_t step =
-            std::max<int64_t>({1, stepsBetween(s.rowSteps[p], s.rowRest[p], startRows, startRowRest),
-                               stepsBetween(s.columnSteps[p], s.columnRest[p], startColumns, startColumnRest)});
-        if (step > covered) continue;
-        const auto fr = static_cast<double>(r - g.nr), fc = static_cast<double>(c - g.nc);
-        t[n] = {step, fr * fr + fc * fc, p};
-        s.gathered[n++] = group; // n <= i: the places read already
-        ++counts[group];
-    }
-    int32_t start[8];
-    for (int i = 0, at = 0; i < 8; at += counts[i], ++i) start[i] = at;
-    for (int32_t j = 0; j < n; ++j) s.nearby[start[s.gathered[j]]++] = t[j];
+// The node being weighted: its place, the start of its groups (as whole
+// ring steps and the rest) and the square of ring steps its candidates
+// come from.
+struct NodeFrame {
+    int64_t nr = 0, nc = 0, sr = 0, sc = 0;
+    int64_t startRows = 0, startRowRest = 0, startColumns = 0, startColumnRest = 0;
+    int64_t covered = 1;
+    bool octants = false;
+    bool countOn = false; // the scan finds the points on the node
+    int32_t count = 0;    // candidates in s.taken, their groups in s.candidateGroup
+    double onSum = 0.0;
+    int32_t on = 0;
+};
+
+// The group (quadrant * 2 + octant half, or quadrant * 2 without halves)
+// of a point around the node, as inGroup has them; -1 for none.
+int groupIndexOf(const NodeFrame& f, int64_t r, int64_t c) {
+    int quadrant = 0;
+    if (r > f.sr)
+        quadrant = c > f.sc ? 0 : 1;
+    else if (r == f.sr)
+        quadrant = c > f.sc ? 0 : (c == f.sc ? -1 : 3);
+    else
+        quadrant = c >= f.sc ? 2 : 3;
+    if (quadrant < 0) return -1;
+    if (!f.octants) return 2 * quadrant;
+    const int64_t dr = r - f.nr, dc = c - f.nc;
+    // Quadrants 0 and 3 are halved by dc = dr, 1 and 2 by dc = -dr.
+    const bool first = quadrant == 0 || quadrant == 3 ? dc >= dr : dc >= -dr;
+    return 2 * quadrant + (first ? 0 : 1);
 }
 
-// The group's entries from its gathered points t[0, n), which hold every
-// point of its rectangles up to `covered`; false (nothing appended) when the
-// group needs a rectangle beyond. *needed: the rectangle it stopped at.
-bool groupFromGathered(NeighbourSearch& s, Group& g, NeighbourCandidate* t, int32_t n, int64_t covered,
-                       int64_t* needed) {
-    const int64_t rowReach = g.rowsUp() ? s.rowBound - g.sr : g.sr;
-    const int64_t columnReach = g.columnsUp() ? s.columnBound - g.sc : g.sc;
-    g.lastStep = std::max<int64_t>({1, floorDiv(rowReach, s.ringRows) + 1, floorDiv(columnReach, s.ringColumns) + 1});
-    std::sort(t, t + n, [](const NeighbourCandidate& a, const NeighbourCandidate& b) { return a.step < b.step; });
-    // The budget nearest distinct distances, rectangle by rectangle, up to
-    // the first rectangle that holds `budget` of them.
-    double* d = s.distinct.get();
-    int32_t distinct = 0, used = 0;
-    int64_t k = 0;
-    while (used < n && distinct < g.budget) {
-        k = t[used].step;
-        for (; used < n && t[used].step == k; ++used) {
-            const double squared = t[used].squared;
-            if (distinct == g.budget && squared > d[g.budget - 1]) continue;
-            double* at = std::lower_bound(d, d + distinct, squared);
-            if (at != d + distinct && *at == squared) continue;
-            const int32_t kept = std::min(distinct, g.budget - 1);
-            for (double* q = d + kept; q > at; --q) *q = *(q - 1);
-            *at = squared;
-            distinct = kept + 1;
+// The quadrant of a point by its row's side of the group start (0 below, 1
+// on, 2 above) * 3 + its column's side, as inGroup has them; -1 for none.
+constexpr int8_t kQuadrantOfSides[9] = {3, 2, 2, 3, -1, 0, 1, 1, 0};
+
+// Notes the points of a band from place `at` up to the column c1 as
+// candidates of their groups where their first rectangle lies within the
+// square. Without branches on the point: the nodes' points fall either way
+// at random.
+void scanBand(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int64_t c1) {
+    const int32_t *rows = s.bandRow.get(), *columns = s.bandColumn.get(), *points = s.bandPoint.get();
+    const int32_t *rowSteps = s.bandRowStep.get(), *columnSteps = s.bandColumnSteps.get();
+    const int32_t* columnRests = s.bandColumnRest.get();
+    const double* rowSquares = s.bandRowSquared.get();
+    NeighbourCandidate* taken = s.taken.get();
+    int8_t* groups = s.candidateGroup.get();
+    const int64_t nr = f.nr, nc = f.nc, sr = f.sr, sc = f.sc, covered = f.covered;
+    const int64_t qb = f.startColumns, rb = f.startColumnRest;
+    const bool octants = f.octants;
+    int32_t count = f.count;
+    for (; at < end && columns[at] <= c1; ++at) {
+        const int64_t r = rows[at], c = columns[at], qa = columnSteps[at], ra = columnRests[at];
+        const bool beyond = (qa > qb) | ((qa == qb) & (ra > rb));
+        const int64_t columnStep = beyond ? qa - qb + (ra > rb) : qb - qa + (rb > ra);
+        const int64_t step = std::max<int64_t>(std::max<int64_t>(rowSteps[at], columnStep), 1);
+        const int64_t dr = r - nr, dc = c - nc;
+        const auto fc = static_cast<double>(dc);
+        const double squared = rowSquares[at] + fc * fc;
+        const int quadrant = kQuadrantOfSides[((r > sr) + (r >= sr)) * 3 + (c > sc) + (c >= sc)];
+        // Quadrants 0 and 3 are halved by dc = dr, 1 and 2 by dc = -dr.
+        const bool diagonal = quadrant == 0 || quadrant == 3;
+        const bool second = octants & !(diagonal ? dc >= dr : dc >= -dr);
+        taken[count] = {step, squared, points[at]};
+        groups[count] = static_cast<int8_t>(2 * quadrant + second);
+        count += (step <= covered) & (quadrant >= 0);
+        if (squared == 0.0 && f.countOn) [[unlikely]] {
+            f.onSum += s.values[points[at]];
+            ++f.on;
         }
     }
-    if (distinct < g.budget) {
+    f.count = count;
+}
+
+// The same for one point p (at r, c) found in the tree.
+void considerPoint(NeighbourSearch& s, NodeFrame& f, int32_t p, int64_t r, int64_t c) {
+    const int64_t step =
+        std::max<int64_t>({1, stepsBetween(s.rowSteps[p], s.rowRest[p], f.startRows, f.startRowRest),
+                           stepsBetween(s.columnSteps[p], s.columnRest[p], f.startColumns, f.startColumnRest)});
+    const int group = groupIndexOf(f, r, c);
+    if (step > f.covered || group < 0) return;
+    const auto fr = static_cast<double>(r - f.nr), fc = static_cast<double>(c - f.nc);
+    s.taken[f.count] = {step, fr * fr + fc * fc, p};
+    s.candidateGroup[f.count++] = static_cast<int8_t>(group);
+}
+
+// The first place of a band whose column is at least c0. Nodes come along
+// a row mostly, so the band keeps its place from the node before.
+int32_t bandPlaceOf(NeighbourSearch& s, int64_t band, int64_t c0) {
+    const int32_t begin = s.bandStart[band], end = s.bandStart[band + 1];
+    int32_t at = s.bandCursor[band];
+    const auto before = [](int32_t column, int64_t value) { return column < value; };
+    if (c0 < s.bandCursorColumn[band]) {
+        at = static_cast<int32_t>(std::lower_bound(s.bandColumn.get() + begin, s.bandColumn.get() + at, c0, before) -
+                                  s.bandColumn.get());
+    } else {
+        for (int tries = 0; at < end && s.bandColumn[at] < c0; ++at)
+            if (++tries == 8) {
+                at = static_cast<int32_t>(
+                    std::lower_bound(s.bandColumn.get() + at, s.bandColumn.get() + end, c0, before) -
+                    s.bandColumn.get());
+                break;
+            }
+    }
+    s.bandCursor[band] = at;
+    s.bandCursorColumn[band] = c0;
+    return at;
+}
+
+// The band's first rectangles along rows and squared row distances for the
+// node's row, once per row of nodes.
+void stampBand(NeighbourSearch& s, int64_t band, const NodeFrame& f) {
+    if (s.bandStamp[band] == f.nr) return;
+    s.bandStamp[band] = f.nr;
+    const int64_t base = band * s.ringRows;
+    for (int32_t at = s.bandStart[band]; at < s.bandStart[band + 1]; ++at) {
+        const int64_t r = s.bandRow[at];
+        s.bandRowStep[at] = static_cast<int32_t>(
+            std::min<int64_t>(stepsBetween(band, r - base, f.startRows, f.startRowRest), INT32_MAX));
+        const auto fr = static_cast<double>(r - f.nr);
+        s.bandRowSquared[at] = fr * fr;
+    }
+}
+
+// The candidates of the node from the bands that meet the square of
+// `covered` ring steps around it, column range by column range.
+void scanBands(NeighbourSearch& s, NodeFrame& f, int64_t r0, int64_t r1, int64_t c0, int64_t c1) {
+    if (r1 < 0 || c1 < 0 || r0 > s.rowBound || c0 > s.columnBound) return;
+    const int64_t low = r0 <= 0 ? 0 : r0 / s.ringRows, high = std::min(s.bandCount - 1, r1 / s.ringRows);
+    for (int64_t band = low; band <= high; ++band) {
+        stampBand(s, band, f);
+        scanBand(s, f, bandPlaceOf(s, band, c0), s.bandStart[band + 1], c1);
+    }
+}
+
+// The candidates of the node from the tree, where there are no bands.
+void scanTree(NeighbourSearch& s, NodeFrame& f, int64_t r0, int64_t r1, int64_t c0, int64_t c1) {
+    if (!s.boxCount) return;
+    const int32_t gathered = gatherPoints(s, 0, r0, r1, c0, c1, 0);
+    for (int32_t i = 0; i < gathered; ++i) {
+        const int32_t p = s.gathered[i];
+        considerPoint(s, f, p, s.rowPos[p], s.columnPos[p]);
+    }
+}
+
+// Sorts t[0, n) by distance, and by point at one distance: a few points,
+// mostly.
+void sortByDistance(NeighbourCandidate* t, int32_t n) {
+    const auto before = [](const NeighbourCandidate& a, const NeighbourCandidate& b) {
+        return a.squared < b.squared || (a.squared == b.squared && a.item < b.item);
+    };
+    if (n > 16) {
+        std::sort(t, t + n, before);
+        return;
+    }
+    for (int32_t i = 1; i < n; ++i) {
+        const NeighbourCandidate x = t[i];
+        int32_t j = i;
+        for (; j > 0 && before(x, t[j - 1]); --j) t[j] = t[j - 1];
+        t[j] = x;
+    }
+}
+
+// The distances of the points of rectangle `step` (or of every rectangle
+// up to it, `upTo`) added to the `budget` nearest distinct distances held
+// in d[0, *held).
+void holdDistances(const NeighbourCandidate* t, int32_t n, int64_t step, bool upTo, int32_t budget, double* d,
+                   int32_t* held) {
+    int32_t count = *held;
+    for (int32_t i = 0; i < n; ++i) {
+        if (upTo ? t[i].step > step : t[i].step != step) continue;
+        const double squared = t[i].squared;
+        if (count == budget && squared >= d[budget - 1]) continue;
+        int32_t j = count;
+        for (; j > 0 && d[j - 1] > squared; --j) {}
+        if (j > 0 && d[j - 1] == squared) continue;
+        for (int32_t q = std::min(count, budget - 1); q > j; --q) d[q] = d[q - 1];
+        d[j] = squared;
+        count = std::min(count + 1, budget);
+    }
+    *held = count;
+}
+
+// The group's last rectangle: the first that covers the data on its side.
+int64_t lastStepOf(const NeighbourSearch& s, const Group& g) {
+    const int64_t rowReach = g.rowsUp() ? s.rowBound - g.sr : g.sr;
+    const int64_t columnReach = g.columnsUp() ? s.columnBound - g.sc : g.sc;
+    return std::max<int64_t>({1, floorDiv(rowReach, s.ringRows) + 1, floorDiv(columnReach, s.ringColumns) + 1});
+}
+
+// The group's entries from t[0, n), every point of the group whose first
+// rectangle is at most `covered`; false (nothing appended) when the group
+// needs a rectangle beyond. *needed: the rectangle it stopped at.
+//
+// The group stops at the first rectangle k that holds `budget` distinct
+// distances and keeps the `budget` nearest distances of the points up to
+// it. No rectangle before the one where the points reach `budget` in number
+// can hold as many distances.
+bool groupFromNearby(NeighbourSearch& s, Group& g, NeighbourCandidate* t, int32_t n, const int32_t* perStep,
+                     int64_t covered, int64_t* needed) {
+    int64_t k = 0;
+    for (int32_t points = 0; k < covered && points < g.budget;) points += perStep[++k];
+    double* d = s.distinct.get();
+    int32_t held = 0;
+    holdDistances(t, n, k, true, g.budget, d, &held);
+    while (held < g.budget && k < covered) holdDistances(t, n, ++k, false, g.budget, d, &held);
+    double farthest = std::numeric_limits<double>::infinity();
+    if (held < g.budget) {
         // Every point of the group counts: only when the square holds its side.
+        g.lastStep = lastStepOf(s, g);
         if (covered < g.lastStep) return false;
         k = g.lastStep;
+        *needed = 1;
+    } else {
+        farthest = d[g.budget - 1];
+        *needed = k;
     }
-    *needed = distinct < g.budget ? 1 : k;
-    const double farthest = distinct == g.budget ? d[g.budget - 1] : std::numeric_limits<double>::infinity();
-    NeighbourCandidate* end =
-        std::remove_if(t, t + used, [&](const NeighbourCandidate& c) { return c.squared > farthest; });
-    appendEntries(s, t, end, k);
+    // The kept points to the front, nearest first; each distance the
+    // weighted average of its points (weight k - step + 1).
+    // (s.taken is free once the candidates went to their groups.)
+    NeighbourCandidate* u = s.taken.get();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        u[kept] = t[i];
+        kept += (t[i].step <= k) & (t[i].squared <= farthest);
+    }
+    t = u;
+    sortByDistance(t, kept);
+    for (int32_t i = 0; i < kept;) {
+        const double squared = t[i].squared;
+        if (i + 1 == kept || t[i + 1].squared != squared) {
+            s.entries[s.fill++] = {s.values[t[i++].item], squared};
+            continue;
+        }
+        double sum = 0.0, weight = 0.0;
+        for (; i < kept && t[i].squared == squared; ++i) {
+            const auto w = static_cast<double>(k - t[i].step + 1);
+            sum += s.values[t[i].item] * w;
+            weight += w;
+        }
+        s.entries[s.fill++] = {sum / weight, squared};
+    }
     return true;
 }
 
@@ -433,6 +604,63 @@ void addCoincidentPoints(const NeighbourSearch& s, int32_t box, int64_t nr, int6
     }
 }
 
+// The candidates of the node within its square of ring steps, from the
+// bands or, without them, from the tree.
+void scanNode(NeighbourSearch& s, NodeFrame& f) {
+    const auto clampWide = [](Wide v) { return static_cast<int64_t>(std::clamp<Wide>(v, -kFar, kFar)); };
+    const Wide rowHalf = static_cast<Wide>(f.covered) * s.ringRows + 1;
+    const Wide columnHalf = static_cast<Wide>(f.covered) * s.ringColumns + 1;
+    const int64_t r0 = clampWide(f.nr - rowHalf), r1 = clampWide(f.nr + rowHalf);
+    const int64_t c0 = clampWide(f.nc - columnHalf), c1 = clampWide(f.nc + columnHalf);
+    f.count = 0;
+    if (s.bandCount)
+        scanBands(s, f, r0, r1, c0, c1);
+    else
+        scanTree(s, f, r0, r1, c0, c1);
+}
+
+// Each group's entries, in the order of the groups: from the candidates of
+// the node's square where its rectangles end within it, else from a search
+// of its own.
+void weighGroups(NeighbourSearch& s, NodeFrame& f) {
+    // The candidates of each group, and of each group by first rectangle.
+    int32_t counts[8] = {}, starts[8], perStep[8][kMostGatherSteps + 1] = {};
+    for (int32_t i = 0; i < f.count; ++i) {
+        ++counts[s.candidateGroup[i]];
+        ++perStep[s.candidateGroup[i]][s.taken[i].step];
+    }
+    for (int i = 0, at = 0; i < 8; at += counts[i], ++i) starts[i] = at;
+    for (int32_t i = 0; i < f.count; ++i) s.nearby[starts[s.candidateGroup[i]]++] = s.taken[i];
+    for (int i = 0, at = 0; i < 8; at += counts[i], ++i) starts[i] = at;
+    Group g;
+    g.nr = f.nr;
+    g.nc = f.nc;
+    g.sr = f.sr;
+    g.sc = f.sc;
+    g.budget = s.neighbours - f.on;
+    const bool searched[4] = {f.nr <= s.rowBound, f.nr <= s.rowBound && f.nc >= 0, f.nr >= 0, f.nr >= 0 && f.nc >= 0};
+    int64_t needed = 1;
+    bool missed = false;
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+        if (!searched[quadrant]) continue;
+        g.quadrant = quadrant;
+        for (int half = f.octants ? 0 : -1; half < (f.octants ? 2 : 0); ++half) {
+            g.half = half;
+            int64_t stop = 1;
+            const int group = 2 * quadrant + (half > 0 ? 1 : 0);
+            if (groupFromNearby(s, g, s.nearby.get() + starts[group], counts[group], perStep[group], f.covered,
+                                &stop)) {
+                needed = std::max(needed, stop);
+            } else {
+                missed = true;
+                searchGroup(s, g);
+            }
+        }
+    }
+    // The next node, a neighbour, most likely needs as many steps.
+    s.gatherSteps = missed && needed == f.covered ? std::min(kMostGatherSteps, f.covered + 1) : needed;
+}
+
 } // namespace
 
 bool prepareNeighbourSearch(NeighbourSearch* search) {
@@ -441,7 +669,8 @@ bool prepareNeighbourSearch(NeighbourSearch* search) {
     const int32_t most = m + 2; // boxes: each bucket holds more than one point
     if (!s.order.allocate(m + 1) || !s.boxes.allocate(most) || !s.queue.allocate(m + most + 1) ||
         !s.taken.allocate(m + 1) || !s.distinct.allocate(s.neighbours + 1) ||
-        !s.entries.allocate(s.neighbours * 8 + 1) || !s.gathered.allocate(m + 1) || !s.nearby.allocate(m + 1))
+        !s.entries.allocate(s.neighbours * 8 + 1) || !s.gathered.allocate(m + 1) || !s.nearby.allocate(m + 1) ||
+        !s.candidateGroup.allocate(m + 1))
         return false;
     s.gatherSteps = 2;
     s.inverseRingRows = 1.0 / static_cast<double>(s.ringRows);
@@ -458,67 +687,37 @@ bool prepareNeighbourSearch(NeighbourSearch* search) {
     for (int32_t p = 1; p <= m; ++p) s.order[p - 1] = p;
     s.boxCount = 0;
     if (m > 0) buildBox(s, 0, m);
-    return prepareCells(s);
+    return prepareBands(s);
 }
 
 double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc) {
     NeighbourSearch& s = *search;
     s.fill = 0;
-    // Points on the node: their average, as the first entry.
-    double sum = 0.0;
-    int32_t on = 0;
-    if (s.boxCount) addCoincidentPoints(s, 0, nr, nc, &sum, &on);
-    if (on) s.entries[s.fill++] = {sum / on, 0.0};
-    const int32_t budget = s.neighbours - on;
-    if (budget > 0) {
-        const auto inward = [](int64_t n, int64_t upper) {
-            int64_t v = n;
-            if (n == 0) ++v;
-            if (n == upper) --v;
-            return v;
-        };
-        Group g;
-        g.nr = nr;
-        g.nc = nc;
-        g.sr = inward(nr, s.rowBound);
-        g.sc = inward(nc, s.columnBound);
-        g.budget = budget;
-        const bool searched[4] = {nr <= s.rowBound, nr <= s.rowBound && nc >= 0, nr >= 0, nr >= 0 && nc >= 0};
-        const bool octants = s.mode == gridsearch::octants;
-        // The square of gatherSteps ring steps around the node holds every
-        // point of each group's rectangles up to that step.
-        const int64_t covered = s.gatherSteps;
-        const auto clampWide = [](Wide v) { return static_cast<int64_t>(std::clamp<Wide>(v, -kFar, kFar)); };
-        const Wide rowHalf = static_cast<Wide>(covered) * s.ringRows + 1;
-        const Wide columnHalf = static_cast<Wide>(covered) * s.ringColumns + 1;
-        const int64_t r0 = clampWide(nr - rowHalf), r1 = clampWide(nr + rowHalf);
-        const int64_t c0 = clampWide(nc - columnHalf), c1 = clampWide(nc + columnHalf);
-        const int32_t gathered = s.cellRows   ? gatherFromCells(s, r0, r1, c0, c1)
-                                 : s.boxCount ? gatherPoints(s, 0, r0, r1, c0, c1, 0)
-                                              : 0;
-        int32_t counts[8];
-        sortGathered(s, g, gathered, covered, octants, counts);
-        int32_t starts[8];
-        for (int i = 0, at = 0; i < 8; at += counts[i], ++i) starts[i] = at;
-        int64_t needed = 1;
-        bool missed = false;
-        for (int quadrant = 0; quadrant < 4; ++quadrant) {
-            if (!searched[quadrant]) continue;
-            g.quadrant = quadrant;
-            for (int half = octants ? 0 : -1; half < (octants ? 2 : 0); ++half) {
-                g.half = half;
-                int64_t stop = 1;
-                const int group = 2 * quadrant + (half > 0 ? 1 : 0);
-                if (groupFromGathered(s, g, s.nearby.get() + starts[group], counts[group], covered, &stop)) {
-                    needed = std::max(needed, stop);
-                } else {
-                    missed = true;
-                    searchGroup(s, g);
-                }
-            }
-        }
-        // The next node, a neighbour, most likely needs as many steps.
-        s.gatherSteps = missed && needed == covered ? std::min(kMostGatherSteps, covered + 1) : needed;
-    }
+    const auto inward = [](int64_t n, int64_t upper) {
+        int64_t v = n;
+        if (n == 0) ++v;
+        if (n == upper) --v;
+        return v;
+    };
+    NodeFrame f;
+    f.nr = nr;
+    f.nc = nc;
+    f.sr = inward(nr, s.rowBound);
+    f.sc = inward(nc, s.columnBound);
+    f.startRows = floorStepsOf(f.sr, s.ringRows, s.inverseRingRows);
+    f.startRowRest = f.sr - f.startRows * s.ringRows;
+    f.startColumns = floorStepsOf(f.sc, s.ringColumns, s.inverseRingColumns);
+    f.startColumnRest = f.sc - f.startColumns * s.ringColumns;
+    f.octants = s.mode == gridsearch::octants;
+    // The square of gatherSteps ring steps around the node holds every
+    // point of each group's rectangles up to that step.
+    f.covered = s.gatherSteps;
+    f.countOn = s.bandCount && !s.pointsWithoutValue;
+    // Points on the node: their average, as the first entry. The bands hold
+    // only points with a value; with others the tree finds them.
+    if (!f.countOn && s.boxCount) addCoincidentPoints(s, 0, nr, nc, &f.onSum, &f.on);
+    if (f.countOn || f.on < s.neighbours) scanNode(s, f);
+    if (f.on) s.entries[s.fill++] = {f.onSum / f.on, 0.0};
+    if (s.neighbours - f.on > 0) weighGroups(s, f);
     return weightEntries(s);
 }

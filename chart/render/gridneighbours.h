@@ -18,13 +18,14 @@
 // rectangle, so that it stops as soon as no later point can change its
 // entries. A node costs about the points near it, wherever the data lie.
 //
-// Before the groups search on their own, the node gathers from the cells
-// of ring steps (or in one pass over the tree) the points within a few ring
-// steps around it (as many as its
-// neighbour needed), and each group whose stopping rectangle lies inside
-// that square takes its entries from them; the result is the same, since a
-// group's entries depend only on the points of its rectangles up to the one
-// where it stops.
+// Before the groups search on their own, the node reads once, for all its
+// groups, the points within a few ring steps around it (as many as its
+// neighbour needed): from bands of one ring step of rows, each sorted by
+// column, where it takes up each band at the place the node before it in
+// the row left off (or, without bands, in one pass over the tree). Each
+// group whose stopping rectangle lies inside that square takes its entries
+// from them; the result is the same, since a group's entries depend only on
+// the points of its rectangles up to the one where it stops.
 #pragma once
 #include <cstdint>
 
@@ -70,19 +71,29 @@ struct NeighbourSearch {
     OwnedBlock<double> distinct;
     OwnedBlock<NeighbourValue> entries;
     int32_t fill = 0;
-    OwnedBlock<int32_t> gathered;          // the points near the node
-    OwnedBlock<NeighbourCandidate> nearby; // ... by their groups
-    int64_t gatherSteps = 2;               // ring steps of the gathered square, from the node before
+    OwnedBlock<int32_t> gathered;          // the points near the node (from the tree)
+    OwnedBlock<NeighbourCandidate> nearby; // the node's candidates by their groups
+    OwnedBlock<int8_t> candidateGroup;     // the group of each candidate in `taken`
+    int64_t gatherSteps = 2;               // ring steps of the node's square, from the node before
     double inverseRingRows = 1, inverseRingColumns = 1;
-    // The points by cells of one ring step, row after row, for the
-    // gathering: cell (i, j) holds cellPoints[cellStart[k], cellStart[k +
-    // 1]), k = i * cellColumns + j. No cells (cellRows 0) where they would
-    // far outnumber the points: the gathering walks the tree.
-    OwnedBlock<int32_t> cellStart;
-    OwnedBlock<int32_t> cellPoints;
-    int64_t cellRows = 0, cellColumns = 0;
     // Each point's position as whole ring steps and the rest (points 1..).
     OwnedBlock<int32_t> rowSteps, rowRest, columnSteps, columnRest;
+    // The points with a value by bands of one ring step of rows, each band
+    // by column: band b holds the places bandStart[b] to bandStart[b + 1].
+    // No bands (bandCount 0) where they would far outnumber the points: the
+    // tree serves alone.
+    int64_t bandCount = 0;
+    bool pointsWithoutValue = false;
+    OwnedBlock<int32_t> bandStart;
+    OwnedBlock<int32_t> bandRow, bandColumn, bandPoint, bandColumnSteps, bandColumnRest;
+    // For the row of nodes a band was last read for (bandStamp): each
+    // place's first rectangle along rows and its squared row distance.
+    OwnedBlock<int64_t> bandStamp;
+    OwnedBlock<int32_t> bandRowStep;
+    OwnedBlock<double> bandRowSquared;
+    // The first place of each band at or past the column bandCursorColumn.
+    OwnedBlock<int32_t> bandCursor;
+    OwnedBlock<int64_t> bandCursorColumn;
 };
 
 // Builds the tree of boxes and the scratch of the groups; false when memory

@@ -3,9 +3,16 @@
 // places. Each run checks its answer outside the timed part: the grid was
 // built, every node lies within the values of the points (a weighted mean
 // of them) and the nodes near the middle follow the field. Beside it, in the
-// same loop, scipy's griddata (linear) on the same points as a yardstick
-// (best of 3 in each iteration): its time, the median of the iterations'
-// ratios, their smallest and largest, and the load average.
+// same loop and going first in every other iteration, two yardsticks on the
+// same points and nodes (griddata_yardstick.py): scipy's griddata (linear,
+// best of 3) and the inverse-distance octant search written with numpy and
+// cKDTree (octants_ckdtree.py). Their grids are checked against ours: the
+// octant search's nodes within 0.01 of ours (it reads the octants by
+// distance, ours by rectangles of ring steps) and griddata's inside the
+// points' hull within 0.1 (a linear surface between them). Printed: the
+// medians of the iterations' ratios of processor time (ours / theirs) with
+// the smallest and largest, the ratio of wall times, the largest
+// differences and the load average.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,7 +22,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "chart/layout/griddingrequest.h"
@@ -91,14 +101,36 @@ const char* checkGrid(const Chart* chart, int32_t nodes) {
     return nullptr;
 }
 
-// scipy's griddata on the same points (best of 3), in seconds; 0 when
-// python3 or scipy is missing.
-double scipySeconds(int32_t nodes) {
+double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// One run of the yardsticks: their times in seconds (processor, wall) and
+// their grids.
+struct Yardsticks {
+    double griddataCpu = 0, griddataWall = 0, octantsCpu = 0, octantsWall = 0;
+    std::vector<double> griddata, octants;
+};
+
+std::vector<double> readGrid(const std::string& path, int32_t nodes) {
+    std::vector<double> grid(static_cast<size_t>(nodes) * static_cast<size_t>(nodes));
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(grid.data()), static_cast<std::streamsize>(grid.size() * sizeof(double))))
+        grid.clear();
+    std::remove(path.c_str());
+    return grid;
+}
+
+// False when python3, scipy or the script failed.
+bool runYardsticks(int32_t nodes, Yardsticks* y) {
+    const std::string prefix = "/tmp/qavo-gridbench-" + std::to_string(getpid());
     const std::string command = "/usr/bin/python3 " QAVO_SOURCE_DIR
                                 "/tests/fixtures/chart/gridding/griddata_yardstick.py " +
-                                std::to_string(nodes) + " 3";
+                                std::to_string(nodes) + " 3 " + prefix;
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return 0.0;
+    if (!pipe) return false;
     // All of its output, a read cut short by a signal taken up again.
     std::string out;
     char line[256];
@@ -113,48 +145,98 @@ double scipySeconds(int32_t nodes) {
         }
         break;
     }
-    double ms = 0.0;
-    const bool read = std::sscanf(out.c_str(), "griddata linear: %lf ms", &ms) == 1;
-    return pclose(pipe) == 0 && read ? ms / 1000.0 : 0.0;
+    double gw = 0, gc = 0, ow = 0, oc = 0;
+    const bool read =
+        std::sscanf(out.c_str(), "griddata linear: %lf ms, cpu %lf ms\noctants ckdtree: %lf ms, cpu %lf ms", &gw, &gc,
+                    &ow, &oc) == 4;
+    if (pclose(pipe) != 0 || !read) return false;
+    *y = {gc / 1000,
+          gw / 1000,
+          oc / 1000,
+          ow / 1000,
+          readGrid(prefix + ".griddata", nodes),
+          readGrid(prefix + ".octants", nodes)};
+    return !y->griddata.empty() && !y->octants.empty();
 }
+
+// The largest difference between our nodes and a yardstick's (NaN outside
+// griddata's hull left out).
+double largestDifference(const Chart* chart, const std::vector<double>& theirs, int32_t nodes) {
+    const ValueMatrix& m = chart->valueMatrix;
+    double most = 0;
+    for (int32_t i = 0; i < nodes; ++i)
+        for (int32_t j = 0; j < nodes; ++j) {
+            const double t = theirs[static_cast<size_t>(i) * static_cast<size_t>(nodes) + static_cast<size_t>(j)];
+            if (!std::isnan(t)) most = std::fmax(most, std::fabs(m.cells[i + 1][j + 1] - t));
+        }
+    return most;
+}
+
+struct Ratios {
+    std::vector<double> values;
+    void add(double ours, double theirs) {
+        if (theirs > 0) values.push_back(ours / theirs);
+    }
+    void report(benchmark::State& state, const std::string& name) {
+        if (values.empty()) return;
+        std::sort(values.begin(), values.end());
+        state.counters[name + "_median"] = values[values.size() / 2];
+        state.counters[name + "_min"] = values.front();
+        state.counters[name + "_max"] = values.back();
+    }
+};
 
 void gridTenThousandPoints(benchmark::State& state) {
     const auto nodes = static_cast<int32_t>(state.range(0));
     Chart* chart = scatteredChart();
     settle(chart, nodes);
-    std::chrono::duration<double> gridding{0};
-    std::vector<double> ratios, scipy;
+    Ratios griddataCpu, griddataWall, octantsCpu, octantsWall;
+    double oursCpu = 0, differenceGriddata = 0, differenceOctants = 0;
+    int iteration = 0;
     for (auto _ : state) {
         state.PauseTiming();
         freeValueMatrix(&chart->valueMatrix, 0);
         chart->valueMatrix = ValueMatrix{};
         chart->templateCurve.options5 |= kGridScatteredData;
+        Yardsticks y;
+        const bool yardsticksFirst = iteration++ % 2 == 1;
+        bool measured = yardsticksFirst && runYardsticks(nodes, &y);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = processorSeconds();
         benchmark::DoNotOptimize(gridXyzData(chart, nullptr, 0, 0));
-        const std::chrono::duration<double> ours = std::chrono::steady_clock::now() - start;
-        gridding += ours;
+        const double cpu = processorSeconds() - cpuStart;
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
         state.PauseTiming();
         if (const char* fault = checkGrid(chart, nodes)) {
             state.SkipWithError(fault);
             break;
         }
-        if (const double theirs = scipySeconds(nodes); theirs > 0.0) {
-            scipy.push_back(theirs);
-            ratios.push_back(ours.count() / theirs);
+        if (!yardsticksFirst) measured = runYardsticks(nodes, &y);
+        oursCpu += cpu;
+        if (measured) {
+            differenceGriddata = std::fmax(differenceGriddata, largestDifference(chart, y.griddata, nodes));
+            differenceOctants = std::fmax(differenceOctants, largestDifference(chart, y.octants, nodes));
+            if (differenceOctants > 0.01 || differenceGriddata > 0.1) {
+                state.SkipWithError("a yardstick's grid differs from ours");
+                break;
+            }
+            griddataCpu.add(cpu, y.griddataCpu);
+            griddataWall.add(wall.count(), y.griddataWall);
+            octantsCpu.add(cpu, y.octantsCpu);
+            octantsWall.add(wall.count(), y.octantsWall);
         }
         state.ResumeTiming();
     }
     freeValueMatrix(&chart->valueMatrix, 0);
     freeChart(chart, 1);
-    if (!ratios.empty()) {
-        std::sort(ratios.begin(), ratios.end());
-        std::sort(scipy.begin(), scipy.end());
-        state.counters["scipy_griddata_s"] = scipy[scipy.size() / 2];
-        state.counters["ratio_median"] = ratios[ratios.size() / 2];
-        state.counters["ratio_min"] = ratios.front();
-        state.counters["ratio_max"] = ratios.back();
-    }
+    state.counters["cpu_s"] = oursCpu / std::max<double>(1, static_cast<double>(state.iterations()));
+    griddataCpu.report(state, "griddata_cpu");
+    griddataWall.report(state, "griddata_wall");
+    octantsCpu.report(state, "octants_cpu");
+    octantsWall.report(state, "octants_wall");
+    state.counters["differs_griddata"] = differenceGriddata;
+    state.counters["differs_octants"] = differenceOctants;
     double load[1] = {0};
     if (getloadavg(load, 1) == 1) state.counters["load"] = load[0];
 }

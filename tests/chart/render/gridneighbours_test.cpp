@@ -2,13 +2,17 @@
 // plain search that reads every rectangle of every group point by point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "chart/layout/griddingrequest.h"
 #include "chart/render/gridneighbours.h"
+#include "framework/base/missingvalue.h"
 
 namespace gridneighbours_test {
 namespace {
@@ -215,6 +219,157 @@ TEST(GridNeighbours, EveryNodeEqualsThePlainSearchOfItsGroups) {
                             << c.name << ", mode " << mode << ", N " << n << ", node " << nr << ", " << nc;
                     }
             }
+    }
+}
+
+// The rule once more, group by group as it reads: a group's points with
+// their first rectangle; the first rectangle k whose points hold `budget`
+// distinct distances (else the last, covering the data on that side); the
+// `budget` nearest of those distances, each the average of its points up to
+// k weighted k - step + 1, in the order of the points; the groups in turn,
+// each nearest first. The sums run in the same order as the search's, so
+// the answers agree to the last bit.
+struct Member {
+    int64_t step;
+    double squared;
+    int index;
+};
+
+int64_t ceilSteps(int64_t d, int64_t ring) { return (d < 0 ? -d : d) / ring + ((d < 0 ? -d : d) % ring ? 1 : 0); }
+int64_t floorSteps(int64_t d, int64_t ring) { return d >= 0 ? d / ring : -((-d + ring - 1) / ring); }
+
+double ruleNode(const Plane& p, int64_t rowBound, int64_t columnBound, int64_t rs, int64_t cs, int n, int mode,
+                double power, int64_t nr, int64_t nc) {
+    std::vector<std::pair<double, double>> entries; // value, squared
+    const int points = static_cast<int>(p.rows.size()) - 1;
+    double onSum = 0;
+    int on = 0;
+    for (int i = 1; i <= points; ++i)
+        if (p.rows[i] == nr && p.columns[i] == nc) onSum += p.values[i], ++on;
+    if (on) entries.push_back({onSum / on, 0.0});
+    const int budget = n - on;
+    const int64_t sr = nr + (nr == 0 ? 1 : 0) - (nr == rowBound ? 1 : 0);
+    const int64_t sc = nc + (nc == 0 ? 1 : 0) - (nc == columnBound ? 1 : 0);
+    const bool searched[4] = {nr <= rowBound, nr <= rowBound && nc >= 0, nr >= 0, nr >= 0 && nc >= 0};
+    const bool octants = mode == gridsearch::octants;
+    for (int q = 0; q < 4 && budget > 0; ++q) {
+        for (int half = 0; half < (octants ? 2 : 1) && searched[q]; ++half) {
+            std::vector<Member> group;
+            for (int i = 1; i <= points; ++i) {
+                const int64_t r = p.rows[i], c = p.columns[i], dr = r - nr, dc = c - nc;
+                const bool in[4] = {r >= sr && c > sc, r > sr && c <= sc, r < sr && c >= sc, r <= sr && c < sc};
+                if (!in[q] || !(std::fabs(p.values[i]) < kMissingValue)) continue;
+                if (octants && (q == 0 || q == 3 ? dc >= dr : dc >= -dr) != (half == 0)) continue;
+                group.push_back({std::max<int64_t>({1, ceilSteps(r - sr, rs), ceilSteps(c - sc, cs)}),
+                                 static_cast<double>(dr) * static_cast<double>(dr) +
+                                     static_cast<double>(dc) * static_cast<double>(dc),
+                                 i});
+            }
+            const int64_t last = std::max<int64_t>({1, floorSteps(q < 2 ? rowBound - sr : sr, rs) + 1,
+                                                    floorSteps(q == 0 || q == 2 ? columnBound - sc : sc, cs) + 1});
+            std::sort(group.begin(), group.end(), [](const Member& a, const Member& b) { return a.step < b.step; });
+            int64_t k = last;
+            std::vector<double> nearest;
+            std::set<double> held;
+            for (size_t i = 0; i < group.size();) {
+                const int64_t step = group[i].step;
+                for (; i < group.size() && group[i].step == step; ++i) held.insert(group[i].squared);
+                if (static_cast<int>(held.size()) >= budget) {
+                    k = step;
+                    nearest.assign(held.begin(), std::next(held.begin(), budget));
+                    break;
+                }
+            }
+            std::vector<Member> kept;
+            for (const Member& m : group)
+                if (m.step <= k && (nearest.empty() || m.squared <= nearest.back())) kept.push_back(m);
+            std::sort(kept.begin(), kept.end(), [](const Member& a, const Member& b) {
+                return a.squared < b.squared || (a.squared == b.squared && a.index < b.index);
+            });
+            for (size_t i = 0; i < kept.size();) {
+                size_t j = i;
+                double sum = 0, weight = 0;
+                for (; j < kept.size() && kept[j].squared == kept[i].squared; ++j) {
+                    const auto w = static_cast<double>(k - kept[j].step + 1);
+                    sum += p.values[kept[j].index] * w;
+                    weight += w;
+                }
+                entries.push_back({j - i == 1 ? p.values[kept[i].index] : sum / weight, kept[i].squared});
+                i = j;
+            }
+        }
+    }
+    double values = 0, weights = 0;
+    for (const auto& [v, squared] : entries) {
+        if (squared == 0) return values + v;
+        const double d = power == 2.0 ? squared : std::pow(std::sqrt(squared), power);
+        values += v / d;
+        weights += 1 / d;
+    }
+    return weights > 0 ? values / weights : 0.0;
+}
+
+std::vector<Spot> latticeSpots() { // many equal distances; rings not a multiple of the lattice
+    std::vector<Spot> out;
+    for (int32_t r = 0; r <= 400; r += 20)
+        for (int32_t c = 0; c <= 400; c += 20) out.push_back({r, c});
+    return out;
+}
+
+// Every node of a grid row after row, each row left to right and the last
+// rows again right to left, as the gridding and a reversed axis ask for them:
+// the same answer to the last bit as the rule read group by group.
+TEST(GridNeighbours, NodesAlongTheirRowsEqualTheRuleToTheLastBit) {
+    std::vector<Spot> doubled = uniformSpots(150, 500, 31);
+    for (int i = 0; i < 20; ++i) doubled.push_back(doubled[static_cast<size_t>(i) * 3]); // points on points
+    const Case cases[] = {
+        {"uniform, points on points", doubled, 25},
+        {"lattice", latticeSpots(), 13},
+        {"empty octants", oneSidedSpots(), 40},
+        {"clusters", clusteredSpots(), 30},
+    };
+    for (const Case& c : cases) {
+        for (const bool withoutValues : {false, true}) {
+            Plane p = sortedPlane(c.spots, 5);
+            if (withoutValues) // a few points without a value, one of them on a node
+                for (size_t i = 1; i < p.values.size(); i += 17) p.values[i] = i % 2 ? kMissingValue : -kMissingValue;
+            int64_t rowBound = 0, columnBound = 0;
+            for (size_t i = 1; i < p.rows.size(); ++i) {
+                rowBound = std::max<int64_t>(rowBound, p.rows[i]);
+                columnBound = std::max<int64_t>(columnBound, p.columns[i]);
+            }
+            const std::pair<int, int> searches[] = {
+                {gridsearch::quadrants, 1}, {gridsearch::quadrants, 5}, {gridsearch::octants, 4}};
+            for (const auto& [mode, n] : searches) {
+
+                NeighbourSearch s;
+                s.rowPos = p.rows.data();
+                s.columnPos = p.columns.data();
+                s.values = p.values.data();
+                s.points = static_cast<int32_t>(p.rows.size() - 1);
+                s.rowBound = rowBound;
+                s.columnBound = columnBound;
+                s.ringRows = c.ring * (mode == gridsearch::octants ? 2 : 1);
+                s.ringColumns = (c.ring + 3) * (mode == gridsearch::octants ? 2 : 1);
+                s.power = mode == gridsearch::octants ? 2.0 : 1.5;
+                s.neighbours = static_cast<int16_t>(n);
+                s.mode = static_cast<int16_t>(mode);
+                ASSERT_TRUE(prepareNeighbourSearch(&s));
+                const int64_t rowStep = rowBound / 8 + 1, columnStep = columnBound / 10 + 1;
+                for (int64_t nr = -rowStep; nr <= rowBound + rowStep; nr += rowStep) {
+                    const bool back = nr > rowBound - 3 * rowStep;
+                    for (int64_t j = -1; j <= columnBound / columnStep + 1; ++j) {
+                        const int64_t nc = back ? columnBound - j * columnStep : j * columnStep;
+                        const double want =
+                            ruleNode(p, rowBound, columnBound, s.ringRows, s.ringColumns, n, mode, s.power, nr, nc);
+                        const double got = interpolateAtNode(&s, nr, nc);
+                        ASSERT_TRUE(got == want || (std::isnan(got) && std::isnan(want)))
+                            << c.name << (withoutValues ? ", some without a value" : "") << ", mode " << mode << ", N "
+                            << n << ", node " << nr << ", " << nc << ": " << got << " against " << want;
+                    }
+                }
+            }
+        }
     }
 }
 
