@@ -136,8 +136,8 @@ std::string findOverlaps(QplForm* form) {
 // The forms whose controls still overlap, to be laid out anew: a form on
 // the list must overlap (the list only shrinks), every other form must not.
 const std::vector<std::string>& formsStillOverlapping() {
-    static const std::vector<std::string> forms{"RSCCOL 0", "RSCFLIST 1", "RSCNONL 1",  "RSCOPT 0",
-                                                "RSCOPT 1", "RSCQPL 2",   "RSCSPEC 22", "RSCSPEC 24"};
+    static const std::vector<std::string> forms{"RSCCOL 0", "RSCFLIST 1", "RSCNONL 1", "RSCOPT 1",
+                                                "RSCQPL 2", "RSCSPEC 22", "RSCSPEC 24"};
     return forms;
 }
 
