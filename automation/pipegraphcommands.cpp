@@ -35,6 +35,7 @@
 #include "io/graphics/graphprint.h"
 #include "io/graphics/importplacement.h"
 #include "platform/spl/spl.h"
+#include "platform/win/unattended.h"
 
 namespace {
 
@@ -325,12 +326,26 @@ void serveQG_SETFORMAT(PipeCommandCall& call) {
     replyPipe(call, pipereply::ok);
 }
 
+// For the length of a print a program asked for, boxes answer at once and
+// their texts go to standard error (the note of a page scaled to the
+// queue's paper, a printer's error): nobody at the screen waits on them, and
+// a box would hold the request. The switch is put back as it was, so that a
+// program started unattended stays so.
+struct UnattendedPrint {
+    const bool before = win::areBoxesUnattended();
+    UnattendedPrint() { win::setUnattendedBoxes(true); }
+    ~UnattendedPrint() { win::setUnattendedBoxes(before); }
+    UnattendedPrint(const UnattendedPrint&) = delete;
+    UnattendedPrint& operator=(const UnattendedPrint&) = delete;
+};
+
 void serveQG_PRINT(PipeCommandCall& call) {
     PipeGraphTarget t{};
     if (!takeGraphTarget(call, &t)) return;
     const std::string printer = readPayloadText(call.payload);
     if (!checkPayloadComplete(call)) return;
     // A queue the spooler does not have would take the job nowhere.
+    const UnattendedPrint unattended;
     const bool printed =
         (printer.empty() || isKnownQueue(printer)) && printFileList(t.document, nullptr, printer.c_str(), 1) == 1;
     replyPipe(call, printed ? pipereply::ok : pipereply::failed);

@@ -215,8 +215,32 @@ bool setActiveWindow(Hwnd hwnd) {
 
 Hwnd queryActiveWindow() { return sys().active; }
 
+namespace {
+
+// The top-level window that a window going away was opened over: that of
+// its owner, or of the owner's owner, where it can take the activation; 0
+// when there is none.
+Hwnd ownerToActivate(Hwnd leaving) {
+    Window* w = windowOf(leaving);
+    Hwnd owner = w ? w->owner : 0;
+    // Bounded: owners are set from outside and might be chained in a ring.
+    for (int depth = 0; owner && depth < 64; ++depth) {
+        Window* top = topLevelOf(windowOf(owner));
+        if (!top || top->hwnd == leaving) return 0;
+        if (!top->destroying && isShowing(top) && isEnabledChain(top)) return top->hwnd;
+        owner = top->owner;
+    }
+    return 0;
+}
+
+} // namespace
+
 void activateNextWindow(Hwnd leaving) {
     auto& s = sys();
+    // The window it was opened over takes the activation back first, as on
+    // every desktop, rather than whatever stands next in front (a note
+    // shown beside the work, which takes no input).
+    if (Hwnd back = ownerToActivate(leaving); back && setActiveWindow(back)) return;
     for (Window* c : s.desktop->children) {
         if (c->hwnd == leaving || c->destroying || !isShowing(c) || !isEnabledChain(c)) continue;
         setActiveWindow(c->hwnd);

@@ -52,6 +52,7 @@
 #include "platform/gpi/ps.h"
 #include "platform/gpi/surface.h"
 #include "platform/win/test.h"
+#include "platform/win/unattended.h"
 #include "automation/pipecommands.h"
 #include "automation/pipeserver.h"
 #include "platform/os/pipe.h"
@@ -778,6 +779,47 @@ TEST_F(GraphPrinting, PrintedPageRendersLikeTheScreen) {
 
 namespace {
 
+// A client's session on the program's pipe server, whose folder is the
+// test's; the server stops and the runtime folder is put back when it goes.
+class PipeSession {
+public:
+    explicit PipeSession(const fs::path& runtime) {
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        had_ = old != nullptr;
+        if (old) kept_ = old;
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    ~PipeSession() {
+        if (client_) os::closePipeHandle(client_);
+        if (started_) stopPipeServer();
+        had_ ? ::setenv("XDG_RUNTIME_DIR", kept_.c_str(), 1) : ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    PipeSession(const PipeSession&) = delete;
+    PipeSession& operator=(const PipeSession&) = delete;
+    // Starts the server and begins a session; its id, 0 when that failed.
+    int32_t begin() {
+        started_ = startPipeServer() == 1;
+        if (!started_ || !os::openPipeClient(kPipeName, &client_)) return 0;
+        const uint8_t head[6] = {};
+        if (!os::writePipeAll(client_, head, sizeof head)) return 0;
+        uint8_t id[4];
+        for (uint32_t got = 0; got < 4;) {
+            const int64_t n = os::readPipeSome(client_, id + got, 4 - got);
+            if (n <= 0) return 0;
+            got += static_cast<uint32_t>(n);
+        }
+        const auto session = int32_t(id[0] | id[1] << 8 | id[2] << 16 | uint32_t{id[3]} << 24);
+        for (int i = 0; i < 10000 && !findPipeSession(session); ++i) usleep(1000);
+        return findPipeSession(session) ? session : 0;
+    }
+
+private:
+    std::string kept_;
+    bool had_ = false;
+    bool started_ = false;
+    int32_t client_ = 0;
+};
+
 // A request of the session run as the main window runs it; its reply.
 int32_t runPipeRequest(int32_t session, int16_t command, int32_t window, const std::string& text) {
     std::vector<uint8_t> bytes;
@@ -799,28 +841,9 @@ int32_t runPipeRequest(int32_t session, int16_t command, int32_t window, const s
 // job, which Ghostscript draws as the page shows the box; an unknown queue
 // fails and prints nothing.
 TEST_F(GraphPrinting, PipePrintGoesToTheDefaultQueueAndAnUnknownQueueFails) {
-    const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string keptRuntime = oldRuntime ? oldRuntime : "";
-    struct RuntimeBack {
-        std::string value;
-        bool had;
-        ~RuntimeBack() { had ? ::setenv("XDG_RUNTIME_DIR", value.c_str(), 1) : ::unsetenv("XDG_RUNTIME_DIR"); }
-    } runtimeBack{keptRuntime, oldRuntime != nullptr};
-    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    ASSERT_EQ(startPipeServer(), 1);
-    int32_t client = 0;
-    ASSERT_TRUE(os::openPipeClient(kPipeName, &client));
-    const uint8_t head[6] = {};
-    ASSERT_TRUE(os::writePipeAll(client, head, sizeof head));
-    uint8_t id[4];
-    for (uint32_t got = 0; got < 4;) {
-        const int64_t n = os::readPipeSome(client, id + got, 4 - got);
-        ASSERT_GT(n, 0);
-        got += static_cast<uint32_t>(n);
-    }
-    const auto session = int32_t(id[0] | id[1] << 8 | id[2] << 16 | uint32_t{id[3]} << 24);
-    for (int i = 0; i < 10000 && !findPipeSession(session); ++i) usleep(1000);
-    ASSERT_NE(findPipeSession(session), nullptr);
+    PipeSession pipe(dir);
+    const int32_t session = pipe.begin();
+    ASSERT_NE(session, 0);
     GraphDocument* d = makeGraph("pipe.QGF", 1, 2, 3, 4, 2, true);
     ASSERT_NE(d, nullptr);
     const int32_t handle = giveWindowToSession(d->frameWindow, session);
@@ -843,8 +866,52 @@ TEST_F(GraphPrinting, PipePrintGoesToTheDefaultQueueAndAnUnknownQueueFails) {
     EXPECT_NEAR(x2 - x1, 113, 4) << box;
     EXPECT_NEAR(y2 - y1, 57, 4) << box;
     EXPECT_EQ(sentJobs(1).size(), 1u) << "the unknown queue printed";
-    os::closePipeHandle(client);
-    stopPipeServer();
+    d->modified = 0;
+}
+
+namespace {
+
+// What a box shown meanwhile met: whether boxes were unattended then.
+std::vector<bool> unattendedAtBox;
+
+int16_t noteUnattended(StringId id, int16_t beep, bool ask, std::span<const MessageArg> args) {
+    unattendedAtBox.push_back(win::areBoxesUnattended());
+    return getMessageRecorderOps()->showMessage(id, beep, ask, args);
+}
+
+} // namespace
+
+// A session's print of an A5 page on a queue of Letter only: the page is
+// scaled to fit, and the note of it is given as in an unattended run (its
+// text on standard error, no box that holds the request until someone at
+// the screen clicks it); afterwards boxes are as they were, also in a
+// program started unattended.
+TEST_F(GraphPrinting, APipePrintNotesTheScalingWithoutABoxThatWaits) {
+    const fs::path ppd = dir / "letter.ppd";
+    std::ofstream(ppd) << kLetterOnlyPpd;
+    ASSERT_TRUE(server.addQueue("LetterOnly", "Letter only", {"-P", ppd.string()})) << server.error;
+    PipeSession pipe(dir);
+    const int32_t session = pipe.begin();
+    ASSERT_NE(session, 0);
+    GraphDocument* d = makeGraph("pipe.QGF", 1, 2, 3, 4, 2, true, 0);
+    ASSERT_NE(d, nullptr);
+    const int32_t handle = giveWindowToSession(d->frameWindow, session);
+    AlertOps ops = *getMessageRecorderOps();
+    ops.showMessage = noteUnattended;
+    setAlertOps(&ops);
+    for (const bool startedUnattended : {false, true}) {
+        SCOPED_TRACE(startedUnattended ? "started unattended" : "with a user");
+        win::setUnattendedBoxes(startedUnattended);
+        unattendedAtBox.clear();
+        clearShownMessages();
+        EXPECT_EQ(runPipeRequest(session, 15, handle, "LetterOnly"), 0);
+        ASSERT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::printScaledToFit});
+        EXPECT_EQ(unattendedAtBox, std::vector<bool>{true}) << "the note waited for a click";
+        EXPECT_EQ(win::areBoxesUnattended(), startedUnattended);
+    }
+    win::setUnattendedBoxes(false);
+    installMessageRecorder();
+    EXPECT_EQ(sentJobs(2).size(), 2u);
     d->modified = 0;
 }
 

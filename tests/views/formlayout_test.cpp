@@ -136,13 +136,8 @@ std::string findOverlaps(QplForm* form) {
 // The forms whose controls still overlap, to be laid out anew: a form on
 // the list must overlap (the list only shrinks), every other form must not.
 const std::vector<std::string>& formsStillOverlapping() {
-    static const std::vector<std::string> forms{
-        "RSC3DLIN 0", "RSCAXIS 7",  "RSCBALK 0",  "RSCCOL 0",   "RSCFLAEC 0",  "RSCFLIST 1", "RSCFORM 0",  "RSCFSEL 0",
-        "RSCLETT 1",  "RSCLINE 0",  "RSCLINE 1",  "RSCLINE 2",  "RSCLINKS 1",  "RSCLSTYL 0", "RSCNEW 0",   "RSCNOBJ 0",
-        "RSCNONL 1",  "RSCOPT 0",   "RSCOPT 1",   "RSCOPT 3",   "RSCPANEL 11", "RSCPATT 1",  "RSCPOLAR 0", "RSCPRINT 0",
-        "RSCPROF 0",  "RSCQPL 2",   "RSCROT 0",   "RSCSPEC 17", "RSCSPEC 20",  "RSCSPEC 21", "RSCSPEC 22", "RSCSPEC 24",
-        "RSCSPEC 26", "RSCSPEC 27", "RSCSPEC 28", "RSCSPEC 6",  "RSCSPEC 9",   "RSCSPTYP 0", "RSCSPTYP 4", "RSCTEXT 0",
-        "RSCTEXT 1",  "RSCAXIS 1",  "RSCSPEC 18"};
+    static const std::vector<std::string> forms{"RSCCOL 0", "RSCFLIST 1", "RSCNONL 1", "RSCOPT 1",
+                                                "RSCQPL 2", "RSCSPEC 22", "RSCSPEC 24"};
     return forms;
 }
 

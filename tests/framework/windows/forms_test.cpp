@@ -11,6 +11,7 @@
 #include "framework/windows/form.h"
 #include "framework/windows/formevents.h"
 #include "framework/windows/formitems.h"
+#include "framework/windows/hintnote.h"
 #include "platform/win/input.h"
 #include "platform/win/queue.h"
 #include "platform/win/timer.h"
@@ -291,4 +292,27 @@ TEST_F(WindowLibTest, ACloseTakenInsideANestedLoopEndsTheRun) {
     EXPECT_EQ(nestedClose.ticks, 1) << "the run went on after its close";
     EXPECT_EQ(modalDepth(), 0);
     closeForm(&form);
+}
+
+// A modal form that ends gives the activation back to the window it was
+// opened over, not to a hint note on show beside it: the note takes no
+// input, and the keys typed next belong to the document.
+TEST_F(WindowLibTest, AnEndedFormGivesTheActivationBackToItsWindowNotToTheNote) {
+    TestLibrary lib(testForms());
+    ASSERT_EQ(lib.opened, 1);
+    QplWindow* doc = openDocument("/data/one.qgf", {20, 20, 200, 150});
+    win::setActiveWindow(doc->frameHwnd);
+    ASSERT_EQ(showHintNote("TESTPLAIN", 0, 0), 1);
+    win::test::processPending();
+    ASSERT_EQ(win::queryActiveWindow(), doc->frameHwnd) << "the note took the activation when shown";
+    QplForm form{};
+    ASSERT_EQ(openForm(&form, "TESTPLAIN", 0, nullptr, formflag::titled), 1);
+    ASSERT_EQ(showForm(&form), 1);
+    win::test::processPending();
+    EXPECT_EQ(win::queryActiveWindow(), form.frame);
+    hideForm(&form);
+    win::test::processPending();
+    EXPECT_EQ(win::queryActiveWindow(), doc->frameHwnd);
+    closeForm(&form);
+    closeHintNote();
 }

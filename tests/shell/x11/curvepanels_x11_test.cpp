@@ -199,3 +199,61 @@ TEST_F(CurvePanelsX11, AFitShowsAtOnceAndUndoAndRedoFollowIt) {
     EXPECT_LE(screenpicture::shareOff(redone, fitted, 0, 0), kTolerance) << "redo shows the fitted curve again";
     EXPECT_EQ(partTexts(d, chart, kFitResults), results) << "redo shows the same results";
 }
+
+// A refusal opened from a dialog's OK (a degree out of range in the fit
+// panel): the first click on the box's OK, sent through the X server as a
+// mouse gives it, ends the box; the refused field has the focus with its
+// text selected, so the corrected degree typed replaces it and is taken.
+TEST_F(CurvePanelsX11, TheFirstClickOnARefusalsOkEndsIt) {
+    QplWindow* frame = makeLineChartFromTableFile();
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_EQ(d->charts.count, 1);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    auto click = [this](int16_t item) {
+        return x11test::FormStep([this, item](QplForm* f) {
+            x11test::sendClicks(x, qavo, itemCentre(f, item), 1);
+            return true;
+        });
+    };
+    auto type = [this](std::vector<KeySym> keys) {
+        return x11test::FormStep([this, keys](QplForm*) {
+            for (KeySym k : keys) x11test::sendKey(x, k);
+            return true;
+        });
+    };
+    QplForm* panel = nullptr;
+    bool boxShown = false, boxEnded = false;
+    int waited = 0;
+    const x11test::FormStep notePanel = [&](QplForm* f) {
+        panel = f;
+        return true;
+    };
+    // The refusal is a form of its own over the panel, its OK focused.
+    const x11test::FormStep clickBoxOk = [&](QplForm* f) {
+        if (f == panel) return ++waited > 250;
+        boxShown = true;
+        waited = 0;
+        const win::Hwnd ok = win::queryFocus();
+        const win::Bounds r = win::windowRect(ok);
+        x11test::sendClicks(x, qavo, win::test::toDesktop(ok, {r.right / 2, r.top / 2}), 1);
+        return true;
+    };
+    // Once the box ended the panel runs again; else Enter ends the box.
+    const x11test::FormStep checkBoxEnded = [&](QplForm* f) {
+        if (f != panel && ++waited < 100) return false;
+        boxEnded = f == panel;
+        if (!boxEnded) x11test::sendKey(x, XK_Return);
+        return true;
+    };
+    size_t left = 0;
+    const int32_t result = x11test::runFormScript(
+        {notePanel, click(fititem::svd), click(fititem::degree), type({XK_4, XK_0}), click(fititem::ok), clickBoxOk,
+         checkBoxEnded, type({XK_3}), click(fititem::ok)},
+        [&] { return editCurveFit(frame, chart, kFirstCurve); }, &left);
+    EXPECT_TRUE(boxShown) << "40 is refused";
+    EXPECT_TRUE(boxEnded) << "the first click on the box's OK did nothing";
+    EXPECT_EQ(left, 0u) << "steps left when the dialogs ended";
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(chart->slots[1].curveMode, 3) << "the corrected degree is taken";
+}

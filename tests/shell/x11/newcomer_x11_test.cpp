@@ -4,12 +4,14 @@
 // that carry the button's state, the release). A line drawn with the line
 // tool and a new line chart are dragged with the pointer tool: they move by
 // the pointer's travel and their outline shows on the X server meanwhile;
-// the first clicks into the table act with the hints on show beside them.
+// the first clicks into the table and into the graphics library act with
+// the hints on show beside them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "framework/windows/form.h"
@@ -18,14 +20,21 @@
 #include "graph/editor/hittest.h"
 #include "graph/editor/pageformat.h"
 #include "graph/editor/toolselect.h"
+#include "graph/model/graphprefs.h"
 #include "graph/model/recordlist.h"
 #include "graphics/vgc.h"
 #include "platform/win/input.h"
 #include "platform/win/system.h"
 #include "platform/win/window.h"
+#include "shell/graphicslibraryops.h"
+#include "shell/libraries/graphicslibrarywindow.h"
+#include "shell/libraries/librarystartup.h"
+#include "tests/graph/editor/previewfile_fixture.h"
+#include "views/listview.h"
 
 // Last: Xlib defines macros that clash with names above.
 #include "tests/shell/x11/chartscenario_x11.h"
+#include "tests/shell/x11/formscript_x11.h"
 #include "tests/support/x11_picture.h"
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -401,4 +410,67 @@ TEST_F(NewcomerX11, TheWheelScrollsTheGraphViewAndTheTable) {
     }
     graphDocumentOf(frame)->modified = 0;
     destroyWindow(frame);
+}
+
+// The graphics library window with fresh settings, clicked through the X
+// server: the first click on a picture selects it and no form runs; the
+// hints follow at the next move as a note in the desktop's bottom-right
+// corner that takes neither the activation nor the input (a click meanwhile
+// still selects), and only once per settings.
+TEST_F(NewcomerX11, TheFirstClickIntoTheGraphicsLibrarySelectsAndTheHintsFollow) {
+    namespace fs = std::filesystem;
+    const fs::path folder = dir / "Bilder";
+    fs::create_directories(folder);
+    for (const char* name : {"Plan.QGF", "Skizze.QGF"}) writeGraphFixture((folder / name).string(), {1}, 20, 10);
+    installLibraryWindows();
+    graphPreferences().preferenceFlags &= ~0x0002; // the library's hints not seen yet
+    ASSERT_EQ(newGraphicsLibrary(folder.c_str(), 0), 1);
+    GraphicsLibraryView* view = graphicsLibraryViewOf(findGraphicsLibraryWindow((folder / "Bilder.QGE").c_str()));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(countLibraryItems(view), 2);
+    fillLibraryPreviews(view, -1);
+    QplWindow* library = view->list->window;
+    win::setWindowPos(library->frameHwnd, win::kHwndTop, 40, 200, 500, 400, win::swp::move | win::swp::size);
+    x11test::pumpFor(std::chrono::milliseconds(500));
+    auto onItem = [&](int32_t index) {
+        const Rect cell = getListViewCellRect(view->list, index);
+        return win::test::toDesktop(library->clientHwnd,
+                                    {cell.x + cell.w / 2, library->client.h - 1 - (cell.y + cell.h / 2)});
+    };
+    // A form that runs at the click (the hints as a modal box) is answered,
+    // so that the test goes on to fail rather than wait.
+    bool formRan = false;
+    size_t left = 0;
+    x11test::runFormScript(
+        {[&](QplForm*) {
+            formRan = true;
+            x11test::sendKey(x, XK_Return);
+            return true;
+        }},
+        [&] {
+            clickAt(onItem(0), false);
+            return 0;
+        },
+        &left);
+    EXPECT_FALSE(formRan) << "a form took the first click";
+    EXPECT_EQ(countSelectedListViewItems(view->list), 1) << "the first click selected nothing";
+    EXPECT_NE(graphPreferences().preferenceFlags & 0x0002, 0) << "the hints are counted as seen";
+    // The hints show at the next move over the library, out of the way.
+    moveTo({onItem(0).x + 5, onItem(0).y});
+    QplForm* note = shownHintNote();
+    ASSERT_NE(note, nullptr) << "the hints show after the click";
+    EXPECT_EQ(modalDepth(), 0);
+    EXPECT_EQ(win::queryActiveWindow(), library->frameHwnd) << "the note took the activation";
+    const win::Bounds at = win::windowBounds(note->frame);
+    EXPECT_GT(at.right, win::querySysValue(win::SysValue::screenWidth) - 40) << "not in the bottom-right corner";
+    EXPECT_LT(at.bottom, 40);
+    // A click on the other picture while the note is on show selects it.
+    clickAt(onItem(1), false);
+    ASSERT_EQ(countSelectedListViewItems(view->list), 1);
+    EXPECT_EQ(findSelectedListViewItem(view->list, 0), 1) << "the click meanwhile did not select";
+    closeHintNote();
+    moveTo({onItem(1).x + 9, onItem(1).y});
+    EXPECT_EQ(shownHintNote(), nullptr) << "the hints show once";
+    destroyWindow(library);
+    setGraphicsLibraryOps(nullptr);
 }

@@ -1,6 +1,7 @@
 // The window library on the x11 presenter under a virtual X server: the
 // warning tone rings the X bell, files arrive from another X client by the
-// X11 drag protocol and leave for one, and a message box looks as it should.
+// X11 drag protocol and leave for one, and a message box looks as it should
+// and ends at the first click on its button.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "framework/base/alert.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/dragdrop.h"
+#include "framework/windows/form.h"
+#include "framework/windows/hintnote.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
 #include "platform/gpi/ps.h"
@@ -37,6 +40,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 using x11test::findWindowNamed;
 using x11test::pumpUntil;
@@ -46,6 +50,15 @@ namespace {
 const char* kMessages = R"(strings 0x0A05
 0x0001 "3@The file could not be read.@OK@0@"
 0x0002 "1@Save the changes to the table?@Yes|No|*Cancel@0@"
+)";
+
+// A dialog of two entry fields and a Close button (item 3) that ends it.
+const char* kTestForms = R"(resource TESTPLAIN
+tree
+item kind=0 sub=20 x=0 y=0 w=30 h=8
+  item sub=29 flags=0x0009 x=2 y=1 w=20 h=1 text="" tmpl="" valid="XXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+  item sub=29 flags=0x0009 x=2 y=3 w=20 h=1 text="" tmpl="" valid="XXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+  item sub=26 flags=0x0005 x=2 y=5 w=10 h=1 text="Close"
 )";
 
 // What the document window's handler hears of drags.
@@ -139,7 +152,7 @@ TEST_F(X11LibTest, TheWarningToneRingsTheXBellWithItsPitchAndDuration) {
     ASSERT_EQ(lib.opened, 1);
     // The boxes run as forms here; Enter answers each.
     auto answered = [&](auto show) {
-        win::test::queueKey(win::vk::enter);
+        win::test::queueKey(win::vk::newline);
         show();
     };
     answered([] { alertMessage(0x0A050001); });
@@ -444,4 +457,121 @@ TEST_F(X11LibTest, AThreeButtonBoxLooksAsItShould) {
     EXPECT_GT(shareOff(shot.shot, expected, 1, 0), 0.001);
     gpi::destroySurface(expected);
     gpi::destroySurface(shot.shot);
+}
+
+namespace {
+
+// A dialog whose button opens a box, played by a timer from the X server's
+// side as a user's mouse gives it.
+struct BoxFromButton {
+    Display* d;
+    ::Window qavo;
+    QplForm* form;
+    int step = 0;
+    int ticks = 0;
+    bool boxShown = false;
+    bool endedByFirstClick = false;
+};
+BoxFromButton* boxFromButton = nullptr;
+
+constexpr int16_t kCloseItem = 3;
+
+// The dialog's Close refuses once with a box, as a refused value does.
+int16_t refuseOnce(QplForm*, int16_t item) {
+    if (item != kCloseItem || boxFromButton->boxShown) return item;
+    boxFromButton->boxShown = true;
+    showPlainMessage(0x0A050001);
+    return 1;
+}
+
+// One press and release of button 1 at the centre of `hwnd`, through the
+// X server without waiting.
+void clickThroughServer(const BoxFromButton& s, win::Hwnd hwnd) {
+    const win::Bounds r = win::windowRect(hwnd);
+    const win::Point at = win::test::toDesktop(hwnd, {(r.left + r.right) / 2, (r.bottom + r.top) / 2});
+    const int32_t h = win::querySysValue(win::SysValue::screenHeight);
+    int rx = 0, ry = 0;
+    ::Window child;
+    XTranslateCoordinates(s.d, s.qavo, DefaultRootWindow(s.d), at.x, h - 1 - at.y, &rx, &ry, &child);
+    XTestFakeMotionEvent(s.d, -1, rx, ry, 0);
+    XTestFakeButtonEvent(s.d, 1, True, 0);
+    XTestFakeButtonEvent(s.d, 1, False, 0);
+    XSync(s.d, False);
+}
+
+// The press and release of a key through the X server without waiting.
+void typeThroughServer(const BoxFromButton& s, KeySym key) {
+    const KeyCode code = XKeysymToKeycode(s.d, key);
+    XTestFakeKeyEvent(s.d, code, True, 0);
+    XTestFakeKeyEvent(s.d, code, False, 0);
+    XSync(s.d, False);
+}
+
+// Each tick a step: type a value into the first field and click the
+// dialog's Close; once the box is up, click its OK; then see whether that
+// one click ended it (else Enter ends it), and close the dialog. Every wait
+// is bounded by its ticks.
+win::MsgResult boxFromButtonProc(win::Hwnd h, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
+    if (msg != win::msg::timer) return win::defWindowProc(h, msg, mp1, mp2);
+    BoxFromButton& s = *boxFromButton;
+    ++s.ticks;
+    switch (s.step) {
+        case 0: clickThroughServer(s, formItemWindow(s.form, 1)); break;
+        case 1:
+            typeThroughServer(s, XK_4);
+            typeThroughServer(s, XK_0);
+            break;
+        case 2: clickThroughServer(s, formItemWindow(s.form, kCloseItem)); break;
+        case 3:
+            if (modalDepth() == 2) {
+                clickThroughServer(s, win::queryFocus());
+                s.ticks = 0;
+                break;
+            }
+            if (s.ticks < 250) return 0;
+            break;
+        case 4:
+            if (modalDepth() == 1) {
+                s.endedByFirstClick = true;
+            } else if (s.ticks > 50) {
+                win::test::queueKey(win::vk::newline);
+            } else {
+                return 0;
+            }
+            break;
+        case 5:
+            if (modalDepth() != 1 && s.ticks < 500) return 0;
+            win::postMessage(s.form->client, win::msg::close, 0, 0);
+            break;
+        default: return 0;
+    }
+    ++s.step;
+    return 0;
+}
+
+} // namespace
+
+// A box opened from a dialog's button (a value refused at OK): the first
+// click on the box's OK, pressed and released through the X server, ends it.
+TEST_F(X11LibTest, TheFirstClickOnABoxOpenedFromADialogsButtonEndsIt) {
+    TestLibrary lib(kMessages + std::string("\n") + kTestForms);
+    ASSERT_EQ(lib.opened, 1);
+    QplForm form{};
+    ASSERT_EQ(openForm(&form, "TESTPLAIN", 0, refuseOnce, formflag::titled), 1);
+    BoxFromButton run{d, qavo, &form};
+    boxFromButton = &run;
+    if (!win::classProc("qavo-test-box-from-button"))
+        ASSERT_TRUE(win::registerClass("qavo-test-box-from-button", boxFromButtonProc, 0, 0));
+    const win::Hwnd ticker = win::createWindow({.className = "qavo-test-box-from-button"});
+    win::startTimer(ticker, 1, 20);
+    showHintNote("TESTPLAIN", 0, 0);
+    runForm(&form, 1);
+    win::stopTimer(ticker, 1);
+    win::destroyWindow(ticker);
+    boxFromButton = nullptr;
+    closeHintNote();
+    closeForm(&form);
+    EXPECT_TRUE(run.boxShown) << "the Close refused";
+    EXPECT_TRUE(run.endedByFirstClick) << "the first click on the box's OK did nothing";
+    EXPECT_EQ(modalDepth(), 0);
 }
