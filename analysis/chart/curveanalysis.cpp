@@ -51,6 +51,8 @@ constexpr int16_t kCurveIdBase = 21;
 constexpr int16_t kErrorBarIdBase = 1021;
 constexpr int16_t kFitIdBase = 2021;
 constexpr int16_t kFitKind = 3;
+constexpr int16_t kErrorBarKind = 3;
+constexpr int32_t kErrorBarElementFlags = 0x20088;
 constexpr int32_t kFitElementFlags = 0x28080;
 constexpr int16_t kFitRegistryBase = 20000;
 // Interpolation needs more than this much axis per point (cm).
@@ -192,6 +194,12 @@ bool drawCurveErrorBars(Chart* chart, ChartCurve& c, int32_t curve, const ChartA
     if ((c.options & cb::xDeviationBars) && c.devXColumn) bars(c.devXColumn, 0, 0);
     if ((c.options & cb::deviationBars) && (c.devColumn || c.devMinusColumn))
         bars(c.devColumn ? c.devColumn : c.devMinusColumn, c.devColumn ? c.devMinusColumn : 0, 1);
+    // The bars are a part of the chart: replaced with it when it is computed
+    // again, and drawn in the order of the parts, after the axes and their
+    // grid lines.
+    if (drawn)
+        registerElement(chart, static_cast<int16_t>(wrapCurveNumber(curve) + kErrorBarIdBase), 0, kErrorBarKind,
+                        kErrorBarElementFlags, kFitRegistryBase);
     setElementId(chart, static_cast<int16_t>(wrapCurveNumber(curve) + kCurveIdBase), 0);
     setAttributes(chart, &c.line2, &c.fill2);
     return drawn;

@@ -36,10 +36,6 @@ bool isWholeScene(const Chart* chart) {
            (chart->kindFlags & kFramedScene);
 }
 
-// The parts that turn with the scene: axes and plot items, the page parts
-// 19997 and 19998 and the axis parts.
-bool turnsWithScene(int32_t id) { return id <= 10021 || id == 19997 || id == 19998 || inRange(id, 30001, 30722); }
-
 // The legend and page parts of a chart that is not whole-scene: drawn with
 // a fixed oblique offset of 0.2 per unit of depth, never shaded.
 bool isUprightPart(int32_t signedId) { return inRange(signedId, 10022, 19996) || inRange(signedId, 22000, 23000); }

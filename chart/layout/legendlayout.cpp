@@ -14,6 +14,8 @@
 #include "chart/layout/fitresultbox.h"
 #include "chart/layout/legendentry.h"
 #include "chart/layout/primitives3d.h"
+#include "chart/layout/scene3d.h"
+#include "chart/layout/scene3dview.h"
 #include "chart/layout/textprimitive.h"
 #include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
@@ -367,6 +369,45 @@ void moveExtentsWithPie(Chart* chart) {
     }
 }
 
+// A 3-D scene is turned and projected after the legend is laid out, about
+// its centre: the chart's boxes become the box of its parts as drawn (their
+// labels and walls included), so that the legend stands beside the chart as
+// it is drawn, clear of its walls. A flat chart keeps its boxes exactly.
+// Pies follow their own offsets (moveExtentsWithPie); a scene turned whole
+// turns its legend with it. True when the boxes were changed.
+bool followDrawnScene(Chart* chart) {
+    if (chart->kindFlags & 0x02) return false;
+    if (chart->templateCurve.options & wholescene::templateBits) return false;
+    ExtentBox drawn, flat;
+    if (!measureDrawnScene(chart, &drawn, &flat)) return false;
+    if (drawn.minX == flat.minX && drawn.maxX == flat.maxX && drawn.minY == flat.minY && drawn.maxY == flat.maxY)
+        return false;
+    for (ExtentBox* box : {&chart->textExtent, &chart->plotExtent}) {
+        box->minX = drawn.minX;
+        box->maxX = drawn.maxX;
+        box->minY = drawn.minY;
+        box->maxY = drawn.maxY;
+    }
+    return true;
+}
+
+// Gives the chart its laid-out boxes back when it goes out of scope.
+struct LaidOutBoxes {
+    Chart* chart;
+    ExtentBox text, plot;
+    bool changed;
+    // The arguments of a braced list are taken in their order: the boxes
+    // before the change that the last one makes.
+    LaidOutBoxes(Chart* c, ExtentBox t, ExtentBox p, bool ch) : chart(c), text(t), plot(p), changed(ch) {}
+    LaidOutBoxes(const LaidOutBoxes&) = delete;
+    LaidOutBoxes& operator=(const LaidOutBoxes&) = delete;
+    ~LaidOutBoxes() {
+        if (!changed) return;
+        chart->textExtent = text;
+        chart->plotExtent = plot;
+    }
+};
+
 } // namespace
 
 void inflateBox(DrawingBox* box, int32_t d) {
@@ -505,12 +546,15 @@ int16_t buildLegend(Chart* chart, int32_t first, int32_t last) {
     const int32_t fitMargin = fit.value2;
     if (l.option == 0) l.value2 = 0;
     if (fit.option == 0) fit.value2 = 0;
+    chart->outputExtent = chart->textExtent;
+    if (chart->kindFlags & 0x02) moveExtentsWithPie(chart);
+    // The boxes as drawn serve the placement of the legend, the fit results
+    // and the colour scale only.
+    const LaidOutBoxes laidOut{chart, chart->textExtent, chart->plotExtent, followDrawnScene(chart)};
     const auto restoreMargins = [&] {
         l.value2 = legendMargin;
         fit.value2 = fitMargin;
     };
-    chart->outputExtent = chart->textExtent;
-    if (chart->kindFlags & 0x02) moveExtentsWithPie(chart);
 
     placeColourScale(chart);
     const LineStyleEntry* attributes = static_cast<const LineStyleEntry*>(chart->currentAttributes);

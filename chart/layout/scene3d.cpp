@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chart/layout/chartprimitive.h"
+#include "chart/layout/primitives3d.h"
 #include "chart/layout/scene3dbox.h"
 #include "chart/layout/scene3dkinds.h"
 #include "chart/layout/scene3dprojection.h"
@@ -26,7 +27,7 @@ bool isVerticalOrDepthAxisLine(uint32_t kind, int32_t id) {
     return kind == primkind::line && (id == 1 || id == 2 || id == 20);
 }
 
-void measureScene(Chart* chart, ExtentBox* axisBox) {
+void measureScene(Chart* chart, ExtentBox* sceneBox, ExtentBox* axisBox) {
     RecordList* list = chart->primitives;
     const int32_t n = list ? countRecords(list, 0) : 0;
     const bool pie = (chart->kindFlags & scenekind::pie) != 0;
@@ -38,11 +39,11 @@ void measureScene(Chart* chart, ExtentBox* axisBox) {
         const int32_t id = std::abs(static_cast<int32_t>(p->elementId));
         if (pie) {
             if (kind == primkind::polygon && p->pointCount > 5 && id >= 22 && id <= 9999)
-                measurePrimitive3D(&sceneBox(chart), p);
+                measurePrimitive3D(sceneBox, p);
         } else if (isVerticalOrDepthAxisLine(kind, id)) {
             measurePrimitive3D(axisBox, p);
         } else if (measuredInScene(id)) {
-            measurePrimitive3D(&sceneBox(chart), p);
+            measurePrimitive3D(sceneBox, p);
         }
         if (chart->stateFlags & chartstate::overflow) return;
     }
@@ -132,6 +133,72 @@ bool sameBox(const ExtentBox& a, const ExtentBox& b) {
            a.maxZ == b.maxZ;
 }
 
+// Measures the scene into the box (which keeps what the layout widened it
+// by) and settles its ranges as the preparation uses them.
+void settleSceneBox(Chart* chart, ExtentBox* box) {
+    ExtentBox axisBox;
+    clearExtentBox(&axisBox);
+    measureScene(chart, box, &axisBox);
+    if (chart->stateFlags & chartstate::overflow) return;
+    if (!(chart->kindFlags & scenekind::pie)) {
+        // A 3-D line chart (kind 8) carries the switch of axes 20 and 21
+        // (0x200) from its panel, where it is greyed: it does not count.
+        const int16_t mode = chart->kind == 8 ? static_cast<int16_t>(chart->layoutMode & ~0x200) : chart->layoutMode;
+        const bool polarView =
+            (chart->kindFlags & scenekind::view3D) && mode == 1 && !(chart->kindFlags & scenekind::noAxisBox);
+        if (polarView) {
+            if (!isEmptyRange(axisBox.minX, axisBox.maxX)) {
+                box->minX = axisBox.minX;
+                box->maxX = axisBox.maxX;
+            }
+            if (!isEmptyRange(axisBox.minZ, axisBox.maxZ)) {
+                box->minZ = axisBox.minZ;
+                box->maxZ = axisBox.maxZ;
+            }
+        } else {
+            box->maxX = std::max(box->maxX, axisBox.maxX);
+            box->minX = std::min(box->minX, axisBox.minX);
+        }
+    }
+    settleRange(&box->minY, &box->maxY);
+    settleRange(&box->minX, &box->maxX);
+}
+
+// The eye stays in front of the scene's farthest point; an eye below the
+// scene moves up to just below the centre's height.
+void placeEye(ChartView& view, const ExtentBox& box, const int32_t* centre) {
+    const double farthest = -static_cast<double>(box.minZ);
+    if (!(eyeDistance(view) > farthest)) eyeDistance(view) = farthest + 10000;
+    const int32_t below = static_cast<int32_t>(int64_t{box.minY} - centre[1]);
+    if (eyeY(view) < below) eyeY(view) = below / 10000;
+}
+
+// The points of a primitive that the projection moves (its kind's outline).
+int32_t drawnPointCount(const ChartPrimitive* p) {
+    switch (primitiveKind(p)) {
+        case primkind::line:
+        case primkind::object: return std::min<int32_t>(p->pointCount, 2);
+        case primkind::quad:
+        case primkind::ellipse:
+        case primkind::text: return std::min<int32_t>(p->pointCount, 4);
+        case primkind::marker: return std::min<int32_t>(p->pointCount, 1);
+        case primkind::polyline:
+        case primkind::polygon: return p->pointCount;
+        default: return 0;
+    }
+}
+
+int32_t clampToDrawing(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, kMinDrawingCoord, kMaxDrawingCoord));
+}
+
+// The parts the preparation turns and the emission projects with the scene;
+// the legend and the other page parts stay upright.
+bool drawnWithScene(int32_t id) {
+    const bool upright = id >= 10022 && id <= 30000 && id != 19997 && id != 19998;
+    return turnsWithScene(id) && !upright;
+}
+
 } // namespace
 
 void adaptViewToExtent(Chart* chart) {
@@ -161,44 +228,57 @@ void adaptViewToExtent(Chart* chart) {
 void prepareScene3D(Chart* chart) {
     ChartView& view = chart->view;
     overflowSeen(view) = 0;
-    ExtentBox axisBox;
-    clearExtentBox(&axisBox);
-    measureScene(chart, &axisBox);
-    if (chart->stateFlags & chartstate::overflow) return;
     ExtentBox& box = sceneBox(chart);
-    if (!(chart->kindFlags & scenekind::pie)) {
-        // A 3-D line chart (kind 8) carries the switch of axes 20 and 21
-        // (0x200) from its panel, where it is greyed: it does not count.
-        const int16_t mode = chart->kind == 8 ? static_cast<int16_t>(chart->layoutMode & ~0x200) : chart->layoutMode;
-        const bool polarView =
-            (chart->kindFlags & scenekind::view3D) && mode == 1 && !(chart->kindFlags & scenekind::noAxisBox);
-        if (polarView) {
-            if (!isEmptyRange(axisBox.minX, axisBox.maxX)) {
-                box.minX = axisBox.minX;
-                box.maxX = axisBox.maxX;
-            }
-            if (!isEmptyRange(axisBox.minZ, axisBox.maxZ)) {
-                box.minZ = axisBox.minZ;
-                box.maxZ = axisBox.maxZ;
-            }
-        } else {
-            box.maxX = std::max(box.maxX, axisBox.maxX);
-            box.minX = std::min(box.minX, axisBox.minX);
-        }
-    }
-    settleRange(&box.minY, &box.maxY);
-    settleRange(&box.minX, &box.maxX);
+    settleSceneBox(chart, &box);
+    if (chart->stateFlags & chartstate::overflow) return;
     int32_t* centre = sceneCentre(chart);
     centre[0] = middleOf(box.minX, box.maxX);
     centre[1] = middleOf(box.minY, box.maxY);
     centre[2] = 0;
-    // The eye stays in front of the scene's farthest point.
-    const double farthest = -static_cast<double>(box.minZ);
-    if (!(eyeDistance(view) > farthest)) eyeDistance(view) = farthest + 10000;
-    // An eye below the scene moves up to just below the centre's height.
-    const int32_t below = static_cast<int32_t>(int64_t{box.minY} - centre[1]);
-    if (eyeY(view) < below) eyeY(view) = below / 10000;
+    placeEye(view, box, centre);
     adaptViewToExtent(chart);
     if (SceneWork* work = getSceneWork(chart)) work->savedExtent = box;
     subtractCentre(chart);
+}
+
+bool turnsWithScene(int32_t id) { return id <= 10021 || id == 19997 || id == 19998 || (id >= 30001 && id <= 30722); }
+
+bool measureDrawnScene(Chart* chart, ExtentBox* drawn, ExtentBox* flat) {
+    clearExtentBox(drawn);
+    clearExtentBox(flat);
+    if (chart->stateFlags & chartstate::overflow) return false;
+    ExtentBox box = sceneBox(chart);
+    settleSceneBox(chart, &box);
+    const int32_t centre[2] = {middleOf(box.minX, box.maxX), middleOf(box.minY, box.maxY)};
+    // The view as the preparation will adapt it to this box.
+    ChartView view = chart->view;
+    placeEye(view, box, centre);
+    const SceneWork* work = findSceneWork(chart);
+    rescaleView(view, work ? work->savedExtent : ExtentBox{}, box);
+    computeObliqueFactors(view);
+    const double* angles = view.angles;
+    const bool turns = angles[0] != 0.0 || angles[1] != 0.0 || angles[2] != 0.0;
+    int32_t matrix[9];
+    if (turns && !computeRotationMatrix(chart, matrix)) return false;
+    RecordList* list = chart->primitives;
+    const int32_t n = list ? countRecords(list, 0) : 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        const auto* p = static_cast<const ChartPrimitive*>(getRecord(list, i));
+        if (!p) continue;
+        const int32_t count = drawnPointCount(p);
+        if (count == 0 || !drawnWithScene(std::abs(static_cast<int32_t>(p->elementId)))) continue;
+        const ChartPoint* points = primitivePoints(p);
+        for (int32_t k = 0; k < count; ++k) {
+            widenExtentBox(flat, points[k]);
+            ChartPoint q = points[k];
+            q.x = clampToDrawing(int64_t{q.x} - centre[0]);
+            q.y = clampToDrawing(int64_t{q.y} - centre[1]);
+            if (turns) rotatePoint3D(matrix, &q.x, &q.y, &q.z);
+            projectPoint3D(view, &q);
+            q.x = clampToDrawing(int64_t{q.x} + centre[0]);
+            q.y = clampToDrawing(int64_t{q.y} + centre[1]);
+            widenExtentBox(drawn, q);
+        }
+    }
+    return !isEmptyRange(drawn->minX, drawn->maxX) && !isEmptyRange(drawn->minY, drawn->maxY);
 }

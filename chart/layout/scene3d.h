@@ -6,8 +6,10 @@
 // (scene3dkinds.h). The view's fields under the scene's names are listed in
 // scene3dview.h.
 #pragma once
+#include <cstdint>
 
 struct Chart;
+struct ExtentBox;
 
 // Measures the scene (pies: their sector polygons; other charts: plot
 // items, axes 4..19, the parts 19997 and 19998 and the items above 30200,
@@ -28,3 +30,13 @@ void prepareScene3D(Chart* chart);
 // back the view before it exactly (an undone size change leaves no
 // rounding behind). Then the oblique factors are derived from the eye.
 void adaptViewToExtent(Chart* chart);
+// The parts (by element id) that the emission projects with the scene:
+// axes and plot items, the page parts 19997 and 19998 and the axis parts.
+bool turnsWithScene(int32_t id);
+// The box the parts that turn and project with the scene will cover once
+// drawn (the scene measured and centred as prepareScene3D will, turned by
+// the view angles and projected by the view adapted to the box), in the
+// chart's own coordinates, and the box the same points cover as laid out
+// (flat). The chart is not changed. False when nothing would be drawn or
+// the chart's overflow bit is set.
+bool measureDrawnScene(Chart* chart, ExtentBox* drawn, ExtentBox* flat);

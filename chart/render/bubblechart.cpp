@@ -1,6 +1,8 @@
 #include "chart/render/bubblechart.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -331,8 +333,40 @@ int16_t drawBubbles(Chart* chart, int16_t xAxis, int16_t yAxis, double scale, in
     return (chart->stateFlags & chartstate::error) ? 0 : 1;
 }
 
+// The sentence broken at its spaces into lines no wider than `width` (a word
+// wider than that stands on a line of its own); false when a line could not
+// be measured.
+bool wrapToWidth(Chart* chart, const std::string& sentence, const ChartTextStyle& style, int32_t width,
+                 std::string* wrapped) {
+    wrapped->clear();
+    std::string line;
+    size_t at = 0;
+    while (at < sentence.size()) {
+        const size_t space = sentence.find(' ', at);
+        const std::string word = sentence.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? sentence.size() : space + 1;
+        if (line.empty()) {
+            line = word;
+            continue;
+        }
+        const std::string longer = line + " " + word;
+        int32_t w = 0, h = 0;
+        if (!measureTextExtent(chart, longer.c_str(), &style, &w, &h, 1)) return false;
+        if (w <= width) {
+            line = longer;
+        } else {
+            *wrapped += line + "\n";
+            line = word;
+        }
+    }
+    *wrapped += line;
+    return true;
+}
+
 // The caption below the legend: how the size is read, and the Z column's
-// name on a second line.
+// name on a line of its own. The sentence is wrapped to the width of the
+// plot, so that the caption beside it stays within the frame the chart was
+// given room for.
 int16_t drawCaption(Chart* chart, bool area, int32_t zColumn) {
     const ChartDataStore& store = chart->dataStore;
     const auto id = static_cast<int16_t>(std::min(store.rows + 22, 32767));
@@ -355,7 +389,14 @@ int16_t drawCaption(Chart* chart, bool area, int32_t zColumn) {
         }
     }
     const char* caption = getResString(area ? ids::analysis::bubbleAreaCaption : ids::analysis::bubbleDiameterCaption);
-    std::string text(caption ? caption : "", 0, 70);
+    const std::string sentence(caption ? caption : "", 0, 70);
+    const ExtentBox& plot = chart->plotExtent;
+    const auto plotWidth = static_cast<int32_t>(std::clamp<int64_t>(int64_t{plot.maxX} - plot.minX, 0, INT32_MAX));
+    std::string text;
+    if (!wrapToWidth(chart, sentence, style, plotWidth, &text)) {
+        chart->stateFlags |= chartstate::error;
+        return 0;
+    }
     const char* name = store.columnNames ? store.columnNames[zColumn] : nullptr;
     if (name && *name) text += std::string("\n") + name;
     y -= 1.5 * h;

@@ -156,7 +156,10 @@ void firstUseOfRadialAxis(Chart* chart) {
     r.placement = 4;
     r.tickSets[0].flags &= static_cast<uint16_t>(~0x01u);
     r.flags |= kRadialAxis;
-    r.length /= 2.0;
+    // The circle fills the frame the chart was given across its shorter
+    // side: a frame taller than wide (the angle axis the shorter) keeps the
+    // circle within its width too.
+    r.length = (a.length > 0 ? std::min(a.length, r.length) : r.length) / 2.0;
     r.tickSets[0].line.packed = linebits::withLineType(r.tickSets[0].line.packed, 3);
     r.tickLength = -2 * r.tickLength;
     r.minorTickLength = r.tickLength / 2;

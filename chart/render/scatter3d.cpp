@@ -70,6 +70,15 @@ double transformed(const ChartAxis& axis, double v) {
     return axis.scaleTransform == scaleLinear ? v : transformScale(static_cast<uint8_t>(axis.scaleTransform), v);
 }
 
+// A position (cm) on the axis from its origin over its length; a point at
+// either end of the range is on it though the scale's rounding may carry it
+// a hair beyond.
+bool isWithinAxis(double position, double origin, double length) {
+    const double slack = 1e-9 * (std::fabs(origin) + std::fabs(length) + 1.0);
+    return position >= std::min(origin, origin + length) - slack &&
+           position <= std::max(origin, origin + length) + slack;
+}
+
 double factorOf(const ChartAxis& axis) {
     return axis.length / (transformed(axis, axis.maximum) - transformed(axis, axis.minimum));
 }
@@ -220,8 +229,8 @@ int16_t drawScatterSet3D(Chart* chart, const SetDrawing& s) {
         const double x = cellAxisOffset(s.fx, row, s.xColumn, &xAxis, chart) + xAxis.originX;
         const double y = cellAxisOffset(s.fv, row, s.valueColumn, &v, chart) + v.originY;
         const double z = cellAxisOffset(s.fz, row, s.depthColumn, &d, chart) - d.offset;
-        if (!isInRange(x, xAxis.originX, xAxis.originX + xAxis.length) ||
-            !isInRange(y, v.originY, v.originY + v.length) || !isInRange(z, -d.offset, -d.offset + d.length + 0.1))
+        if (!isWithinAxis(x, xAxis.originX, xAxis.length) || !isWithinAxis(y, v.originY, v.length) ||
+            !isInRange(z, -d.offset, -d.offset + d.length + 0.1))
             continue;
         const int32_t ix = toDrawingCoord(chart, x), iy = toDrawingCoord(chart, y), iz = toDrawingCoord(chart, z);
         setAttributes(chart, &curve.line2, &curve.fill2);

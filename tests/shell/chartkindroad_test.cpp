@@ -6,6 +6,7 @@
 // golden picture.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "chart/render/curveband.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/tablechart.h"
+#include "chart/dialogs/viewchange.h"
 #include "framework/base/memory.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/formitems.h"
@@ -33,6 +35,8 @@
 #include "graph/editor/pageformat.h"
 #include "graph/model/elements/chartpartelement.h"
 #include "graph/model/elements/markerelement.h"
+#include "graph/model/elements/textelement.h"
+#include "framework/resources/reslib.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
 #include "io/graphics/exportdialog.h"
@@ -556,6 +560,40 @@ TEST_F(ChartKindRoad, ABubbleChartExportsToEpsThatGhostscriptRenders) {
     checkRoad({"bubble", kSpecialCommand, 3, 3, bubbleValue, 0, nullptr, nullptr, nullptr, checkBubbles, bubbleRole});
 }
 
+// The caption beside the bubbles (how the size is read, then the Z column's
+// title) is wrapped at its spaces to the width of the plot: on one line it
+// was as wide as the plot and its axis labels together, and a chart dragged
+// across a page spilled past its edge.
+TEST_F(ChartKindRoad, TheBubbleCaptionIsWrappedToTheWidthOfThePlot) {
+    QplWindow* frame = makeChart(
+        {"bubble", kSpecialCommand, 3, 3, bubbleValue, 0, nullptr, nullptr, nullptr, checkBubbles, bubbleRole});
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_EQ(d->charts.count, 1);
+    const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
+    const std::string sentence = getResString(ids::analysis::bubbleAreaCaption);
+    bool found = false;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type != elementtype::text) continue;
+        const auto* t = reinterpret_cast<const TextElement*>(e);
+        const std::string text(t->editor.text ? t->editor.text : "", static_cast<size_t>(t->editor.length));
+        if (text.find("bubble") == std::string::npos) continue;
+        found = true;
+        // Every word kept, in its order, the lines broken at spaces.
+        std::string joined = text.substr(0, text.rfind('\n'));
+        std::replace(joined.begin(), joined.end(), '\n', ' ');
+        EXPECT_EQ(joined, sentence);
+        EXPECT_GE(std::count(text.begin(), text.end(), '\n'), 2) << text;
+        EXPECT_TRUE(text.ends_with("\nS3")) << "the Z column's title on its own line";
+        Rect b{};
+        getElementBounds(e, &b);
+        EXPECT_LE(unitsToCm(b.w), chart->axes[0].length + 0.1) << text;
+    }
+    EXPECT_TRUE(found) << "the caption";
+}
+
 TEST_F(ChartKindRoad, AStarChartExportsToEpsThatGhostscriptRenders) {
     checkRoad({"star", kSpecialCommand, 2, 5, starValue, 0});
 }
@@ -620,6 +658,116 @@ TEST_F(ChartKindRoad, ThreeDRibbonsExportToEpsThatGhostscriptRenders) {
 TEST_F(ChartKindRoad, ATernaryChartExportsToEpsThatGhostscriptRenders) {
     // The points are the default markers of the curve styles.
     checkRoad({"ternary", kSpecialCommand, 9, 3, ternaryValue, 13, nullptr, nullptr, nullptr, nullptr, ternaryRole});
+}
+
+} // namespace chartkindroad_test
+
+namespace chartkindroad_test {
+
+// The boxes (document units) of the chart's legend (its part 22000) and of
+// every part drawn with the 3-D scene: axes, walls, plot items and axis
+// labels.
+struct LegendAndScene {
+    Rect legend{};
+    std::vector<std::pair<int16_t, Rect>> scene;
+};
+LegendAndScene legendAndScene(GraphDocument* d) {
+    LegendAndScene found;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type != elementtype::chartPart) continue;
+        const int16_t id = reinterpret_cast<const ChartPartElement*>(e)->partId;
+        Rect b{};
+        getElementBounds(e, &b);
+        if (id == 22000) found.legend = b;
+        if (id < 10022 || (id >= 30001 && id <= 30722)) found.scene.emplace_back(id, b);
+    }
+    return found;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// A 3-D chart is turned and projected after its legend is laid out: the
+// legend stands beside the chart as drawn, clear of its walls, axes and
+// labels, and on the page (the oblique ribbons and bands put their walls
+// over the legend placed from the chart's flat extents; the turned scatter
+// its back wall and depth labels). The scatter's point at the end of its X
+// range is drawn too.
+TEST_F(ChartKindRoad, TheLegendOfAThreeDChartStandsClearOfItsWallsOnThePage) {
+    const KindCase cases[] = {
+        {"ribbons3d", kLine3DCommand, 8, 3, ribbonValue, 0},
+        {"bands3d", kBandChartCommand, 2, 2, bandValue, 0},
+        {"scatter3d", kSurfaceCommand, 8, 4, scatterValue, 13, nullptr, nullptr, nullptr, nullptr, scatterRole},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QplWindow* frame = makeChart(c);
+        ASSERT_NE(frame, nullptr);
+        GraphDocument* d = graphDocumentOf(frame);
+        const LegendAndScene parts = legendAndScene(d);
+        ASSERT_GT(parts.legend.w, 0) << "a legend";
+        ASSERT_FALSE(parts.scene.empty());
+        for (const auto& [id, box] : parts.scene)
+            EXPECT_FALSE(overlap(parts.legend, box)) << "the legend " << parts.legend.x << "," << parts.legend.y << " "
+                                                     << parts.legend.w << "x" << parts.legend.h << " over part " << id
+                                                     << " at " << box.x << "," << box.y << " " << box.w << "x" << box.h;
+        Rect print{};
+        getPrintAreaUnits(d, &print);
+        EXPECT_GE(parts.legend.x, print.x) << "the legend on the page";
+        EXPECT_LE(parts.legend.x + parts.legend.w, print.x + print.w) << "the legend on the page";
+        EXPECT_GE(parts.legend.y, print.y) << "the legend on the page";
+        EXPECT_LE(parts.legend.y + parts.legend.h, print.y + print.h) << "the legend on the page";
+        EXPECT_EQ(countVisibleMarkers(d), c.markers) << "every point and the legend's sample";
+    }
+}
+
+} // namespace chartkindroad_test
+
+namespace chartkindroad_test {
+
+// A line chart over X with the deviations of Y, and its grid.
+double deviationValue(int32_t line, int32_t column) {
+    return column == 1 ? line : column == 2 ? 5 + 3 * std::sin(line * 0.6) : 0.8;
+}
+int16_t deviationRole(int32_t column) { return static_cast<int16_t>(column == 1 ? 2 : column == 2 ? 1 : 4); }
+
+// The error bars of a line chart are a part of the chart: computed again
+// (the grid switched on, the chart placed on the page), the chart replaces
+// them instead of leaving the old ones where the chart stood before (they
+// stayed as loose lines beside the plot and over the legend), and they are
+// drawn after the axes, so that the grid lies under their caps.
+TEST_F(ChartKindRoad, ErrorBarsArePartOfTheChartAndLieOverItsGrid) {
+    KindCase c{"deviations", chartscenario::kLineChartCommand, 1, 3, deviationValue, 0};
+    c.role = deviationRole;
+    QplWindow* frame = makeChart(c);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_EQ(d->charts.count, 1);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    for (ChartAxis* axis : {&chart->axes[0], &chart->axes[3]}) axis->tickSets[0].flags |= 1; // the grid
+    updateCharts(frame, chart, nullptr, nullptr, 1);
+    win::test::processPending();
+    int32_t loose = 0, errorBarPart = 0, lastAxisPart = 0;
+    const int32_t count = countRecords(d->elements, 0);
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e)) continue;
+        if (e->groupNumber == 0 && e->type != elementtype::chartPart) ++loose;
+        if (e->type != elementtype::chartPart) continue;
+        const int16_t id = reinterpret_cast<const ChartPartElement*>(e)->partId;
+        if (id == 1022) errorBarPart = i;
+        if (id == 1 || id == 4) lastAxisPart = i;
+    }
+    EXPECT_EQ(loose, 0) << "every element drawn for the chart belongs to one of its parts";
+    ASSERT_GT(errorBarPart, 0) << "the error bars' part";
+    EXPECT_GT(errorBarPart, lastAxisPart) << "the error bars drawn after the axes and their grid";
+    const auto* bars = static_cast<const GraphElement*>(getRecord(d->elements, errorBarPart));
+    Rect b{};
+    getElementBounds(bars, &b);
+    EXPECT_LE(unitsToCm(b.w), chart->axes[0].length + 0.5) << "the bars stand over the plot only";
 }
 
 } // namespace chartkindroad_test

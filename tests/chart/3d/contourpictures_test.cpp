@@ -34,7 +34,7 @@ namespace contourpictures_test {
 
 namespace {
 
-constexpr int32_t kWidth = 520, kHeight = 440; // pixels at 96 dpi
+constexpr int32_t kWidth = 640, kHeight = 440; // pixels at 96 dpi
 constexpr int32_t kPageWidth = kWidth * 25400 / 96, kPageHeight = kHeight * 25400 / 96;
 constexpr GraphServiceOps kEmittingServices{.chartOutputToElements = emitChartOutput};
 
@@ -167,6 +167,7 @@ TEST_P(ContourPicture, MatchesItsGoldenPicture) {
     // The level key's entries and the planes or lines are chart parts.
     int32_t parts = 0;
     for (int32_t i = 1; i <= count(); ++i) parts += asChartPart(at(i)) ? 1 : 0;
+
     EXPECT_GT(parts, 1);
     expectGoldenPicture(d, context.bitmap, kWidth, kHeight, c.name + ".png");
 }

@@ -34,7 +34,8 @@ namespace {
 // one Y column; more columns of type `extraType` when given.
 class RoseChart {
 public:
-    explicit RoseChart(const std::vector<double>& angles, int extraColumns = 0, int16_t subtype = 12) {
+    explicit RoseChart(const std::vector<double>& angles, int extraColumns = 0, int16_t subtype = 12,
+                       const std::string& moreFields = "") {
         const std::string path = ::testing::TempDir() + "rose-fixture.txt";
         {
             std::ofstream out(path);
@@ -53,7 +54,9 @@ public:
             out << "kind = 6\nsubtype = " << subtype << "\nkindFlags = 0x40\n";
             out << "sectorOption = " << (subtype == 10 ? 1 : 0) << "\n";
             out << "axes[0].originX = 2\naxes[0].originY = 2\naxes[3].originY = 2\naxes[3].length = 10\n";
+            out << "axes[0].length = 12\n"; // a frame wider than high: the circle as high as the frame
             out << "slots[1].line2.width = 10\n";
+            out << moreFields;
         }
         std::string error;
         setup_ = readRoutineFixture(path.c_str(), &error);
@@ -181,6 +184,46 @@ TEST_F(RoseChartTest, TheOuterRingsReachPastTheLargestCount) {
         ASSERT_FALSE(arcs.empty());
         EXPECT_LT(RoseChart::radiusOf(arcs[0]), 50000);
         EXPECT_NEAR(RoseChart::radiusOf(arcs[0]), 50000.0 * largest / radial.maximum, 1);
+    }
+}
+
+// The circle of a new rose fills its frame across the shorter side: in a
+// frame 6 cm wide and 10 cm high it is 6 cm across (it was 10, spilling 2 cm
+// past each side), in one 12 cm wide it is 10 cm across; the sectors scale
+// with it.
+TEST_F(RoseChartTest, TheCircleOfANewRoseStaysWithinItsFrame) {
+    struct Case {
+        double width;
+        int32_t radius; // drawing units
+    };
+    for (const Case c : {Case{6.0, 30000}, Case{12.0, 50000}}) {
+        SCOPED_TRACE(c.width);
+        RoseChart rose({5.0, 5.0, 100.0}, 0, 12, "axes[0].length = " + std::to_string(c.width) + "\n");
+        ASSERT_EQ(rose.compute(), 1);
+        const Chart* chart = rose.chart();
+        const double originX = chart->axes[0].originX;
+        EXPECT_NEAR(chart->axes[3].length * 10000, c.radius, 1);
+        bool circle = false;
+        const int32_t n = countRecords(chart->primitives, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            const auto* p = static_cast<const ChartPrimitive*>(getRecord(chart->primitives, i));
+            if (primitiveKind(p) != primkind::ellipse || p->elementId != 1) continue;
+            circle = true;
+            const ChartPoint* points = primitivePoints(p);
+            int32_t left = points[0].x, right = points[0].x;
+            for (int k = 1; k < 4; ++k) {
+                left = std::min(left, points[k].x);
+                right = std::max(right, points[k].x);
+            }
+            EXPECT_NEAR(left, originX * 10000, 1) << "the circle starts at the frame's left side";
+            EXPECT_NEAR(right, (originX + c.width) * 10000 - (c.width * 10000 - 2 * c.radius), 1);
+            EXPECT_LE(right, (originX + c.width) * 10000 + 1) << "within the frame's width";
+        }
+        EXPECT_TRUE(circle) << "the outer circle";
+        // The longest sector (2 of 2) reaches its ring inside the circle.
+        const auto arcs = rose.arcs();
+        ASSERT_FALSE(arcs.empty());
+        EXPECT_LE(RoseChart::radiusOf(arcs[0]), c.radius);
     }
 }
 
