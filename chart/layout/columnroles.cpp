@@ -323,6 +323,15 @@ int16_t assignColumnRoles(Chart* chart, const ColumnTypeCounts* counts) {
                 }
             }
             w.xAxis = axisBottomX;
+            // The pair stands at its row; a table with X columns still
+            // gives the curve its data set's X column, as the curves of
+            // three or four values do, or the X columns could be filled
+            // from no curve and the chart would end without a drawing.
+            if (hasX) {
+                int16_t ignored = 0;
+                a.ordinal = columnOrdinal(chart, curve, 1);
+                w.xColumn = a.find(columnX, &ignored);
+            }
         } else if (curve == 1 && (o & 0x01) && (o & 0x10)) { // case B: the first curve takes two Y columns
             ySwitchCounts = false;
             a.ordinal = columnOrdinal(chart, curve, 1);

@@ -172,6 +172,8 @@ int32_t shiftInto(int32_t low, int32_t size, int32_t areaLow, int32_t areaSize) 
 // other side allows; what still reaches past the right edge then shortens
 // the axes. The chart is computed again after each change. Its creation
 // stays no undo step of the window.
+constexpr int kFitRounds = 4;
+
 void fitChartOnPage(QplWindow* graph, Chart* chart) {
     GraphDocument* d = documentOfGraph(graph);
     if (!d || !holdsChart(d, chart)) return;
@@ -200,22 +202,62 @@ void fitChartOnPage(QplWindow* graph, Chart* chart) {
     getPrintAreaUnits(d, &area);
     if (!(area.w > 0 && area.h > 0)) area = Rect{d->pageX, d->pageY, d->pageWidth, d->pageHeight};
     // A part placed from the chart's extents (the legend below it) may land
-    // a little apart after the move: a few moves at most, while they help.
+    // a little apart after the move, and a chart in depth does not narrow
+    // by as much as its axes shorten (its projection turns with them): a
+    // few rounds of moves and shortening at most, each only while it helps.
     Rect drawn{};
-    for (int pass = 0; pass < 3; ++pass) {
+    // A chart drawn whole from its value axis (a star, a rose) keeps its
+    // width when its X axes shorten: once a round narrowed it by less than
+    // half of what it had to, its X axes get their lengths back and its
+    // legend goes below it, or, with the legend there already, its value
+    // axes shorten instead.
+    const double xLengths[2] = {chart->axes[0].length, chart->axes[1].length};
+    bool valueAxes = false;
+    int32_t lastWidth = -1, lastOver = 0;
+    for (int round = 0; round < kFitRounds; ++round) {
+        for (int pass = 0; pass < 3; ++pass) {
+            if (!drawnChartBounds(d, chart, &drawn)) return;
+            const int32_t dx = shiftInto(drawn.x, drawn.w, area.x, area.w);
+            const int32_t dy = shiftInto(drawn.y, drawn.h, area.y, area.h);
+            if (dx == 0 && dy == 0) break;
+            chart->originX -= dx; // drawing x counts from the page's left edge: x + originX
+            chart->originY += dy; // drawing y counts up from the bottom edge: originY - y
+            recompute();
+        }
         if (!drawnChartBounds(d, chart, &drawn)) return;
-        const int32_t dx = shiftInto(drawn.x, drawn.w, area.x, area.w);
-        const int32_t dy = shiftInto(drawn.y, drawn.h, area.y, area.h);
-        if (dx == 0 && dy == 0) break;
-        chart->originX -= dx; // drawing x counts from the page's left edge: x + originX
-        chart->originY += dy; // drawing y counts up from the bottom edge: originY - y
+        const int32_t still = drawn.x + drawn.w - (area.x + area.w);
+        if (still <= 0 && drawn.x >= area.x) return;
+        if (!valueAxes && lastWidth >= 0 && lastWidth - drawn.w < lastOver / 2) {
+            chart->axes[0].length = xLengths[0];
+            chart->axes[1].length = xLengths[1];
+            valueAxes = true;
+            auto& word = reinterpret_cast<uint32_t&>(chart->valueBoxes[0].value1);
+            if ((word & kLegendRight) && chart->valueBoxes[0].values[2] > 0) {
+                word = (word & ~kLegendRight) | kLegendBelow;
+                chart->valueBoxes[0].workWord = 1;
+                lastWidth = -1;
+                recompute();
+                continue;
+            }
+        }
+        // What stands past the right side; after the first round, or with
+        // the left side out as well, what stands past either side and a
+        // hair more: a view in depth narrows by less than its axes.
+        const bool first = round == 0 && drawn.x >= area.x;
+        const int32_t over = first ? still : std::max({still, area.x - drawn.x, drawn.w - area.w});
+        const double by = first ? unitsToCm(over) : unitsToCm(over) * 1.1 + 0.05;
+        bool shortened = false;
+        const int value = valueAxes ? 3 : 0;
+        for (ChartAxis* axis : {&chart->axes[value], &chart->axes[value + 1]}) {
+            const double length = std::max(axis->length / 3, axis->length - by);
+            shortened |= length < axis->length;
+            axis->length = length;
+        }
+        if (!shortened) return; // as short as they may be
+        lastWidth = drawn.w;
+        lastOver = over;
         recompute();
     }
-    if (!drawnChartBounds(d, chart, &drawn)) return;
-    const int32_t still = drawn.x + drawn.w - (area.x + area.w);
-    if (still <= 0) return;
-    shorten(unitsToCm(still));
-    recompute();
 }
 
 // Copies the data into the chart and computes it; a chart whose copy fails

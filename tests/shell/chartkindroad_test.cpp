@@ -296,6 +296,10 @@ protected:
         const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
         EXPECT_EQ(chart->stateFlags & chartstate::error, 0u) << "the chart was computed";
         if (c.checkChart) c.checkChart(*chart);
+        // Every part, the legend among them, stands on the printable area
+        // of the default A5 page (a star's legend of every row beside it, a
+        // 3-D chart whose projection narrows less than its axes).
+        for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
         EXPECT_EQ(countVisibleMarkers(d), c.markers) << "markers drawn";
         // The chart the graph keeps (and saves) holds the user's values in
         // the user's order, though box plots and high-low rows are drawn sorted.

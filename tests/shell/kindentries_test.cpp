@@ -20,6 +20,7 @@
 #include "chart/layout/curverenderers.h"
 #include "chart/layout/dataanalysisops.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartcomputeops.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/model/chartrequests.h"
 #include "chart/model/chartstate.h"
@@ -189,6 +190,7 @@ const DataShape kTernary{"TERNARY.QTF", {2, 1, 8}};         // base, left and ri
 const DataShape kFourValues{"STOCK4.QTF", {2, 1, 1, 1, 1}}; // X and four values a row
 const DataShape kMatrix{"MATRIX.QTF", {2, 1, 1, 1, 1}};     // heights over X in depth
 constexpr int32_t kRows = 17;
+constexpr int16_t kFirstCurve = 22; // the part id of curve 1 (curve n: 21 + n)
 
 double cellValue(int32_t line, int32_t column) { return 5 + column + 3 * std::sin(line * 0.7 + column) + (line % 4); }
 
@@ -293,7 +295,9 @@ protected:
         bool chart = false;
         int16_t kind = 0, subtype = 0;
         bool failed = false;
+        bool curveDrawn = false; // a curve's part is on the page
         std::set<D> reached;
+        std::vector<std::string> offPage;  // the parts past an edge of the printable area
         std::vector<std::string> messages; // the id and the values of each
     };
     Made make(const ChartKindEntry& e) {
@@ -339,7 +343,10 @@ protected:
             made.kind = chart->kind;
             made.subtype = chart->subtype;
             made.failed = (chart->stateFlags & chartstate::error) != 0;
+            for (int16_t id = kFirstCurve; id < kFirstCurve + 32 && !made.curveDrawn; ++id)
+                made.curveDrawn = findChartPartElement(d, chart, id) != nullptr;
         }
+        made.offPage = chartscenario::elementsOffThePrintableArea(d);
         // The graph window closed again, its chart with it.
         d->modified = 0;
         while (d->charts.count > 0) {
@@ -371,13 +378,6 @@ TEST_F(KindEntries, EveryEntryMakesItsKindAndEveryRendererHasAnEntry) {
         }
         const Made made = make(e);
         all.insert(made.reached.begin(), made.reached.end());
-        if (e.list == kindlist::barPanel && e.kind == 2 && e.subtype == 11) {
-            // Known fault, open: flat bars with deviation of X and two Y
-            // columns are given up by their computation without a message
-            // and no chart comes (the 3-D form of the same columns draws).
-            EXPECT_FALSE(made.chart) << "bars with deviation draw now: take them into the walk";
-            continue;
-        }
         if (e.drawing == D::fileObject) {
             // The object chart colours the page's elements named as the
             // table's rows: a new page has none, and the renderer says so.
@@ -393,6 +393,10 @@ TEST_F(KindEntries, EveryEntryMakesItsKindAndEveryRendererHasAnEntry) {
         EXPECT_EQ(made.kind, e.kind);
         if (e.list != kindlist::chartMenu) EXPECT_EQ(made.subtype, e.subtype);
         EXPECT_FALSE(made.failed) << "the chart failed";
+        // Bars from pairs of values stand on the page beside an X column
+        // too (the X column must not leave the chart without its curves).
+        if (e.kind == 2 && e.subtype >= 9 && e.subtype <= 12) EXPECT_TRUE(made.curveDrawn) << "no curve drawn";
+        for (const std::string& off : made.offPage) ADD_FAILURE() << off;
         std::set<D> drawnBy;
         for (D d : made.reached)
             if (exclusive(d)) drawnBy.insert(d);
@@ -430,6 +434,33 @@ TEST_F(KindEntries, EveryEntryMakesItsKindAndEveryRendererHasAnEntry) {
         EXPECT_TRUE(built) << nameOf(drawing) << " is not installed";
         EXPECT_TRUE(all.count(drawing)) << "no entry reaches the " << nameOf(drawing) << " renderer";
     }
+}
+
+// The same charts on the larger pages of the page format dialog, A4 and
+// Letter, portrait (the walk above has the default A5): every part of each,
+// its legend among them, lies on the page.
+TEST_F(KindEntries, EveryEntrysChartLiesOnTheA4AndTheLetterPage) {
+    GraphPreferences& prefs = graphPreferences();
+    const GraphPreferences before = prefs;
+    struct Format {
+        const char* name;
+        int16_t paper;
+    };
+    for (const Format format : {Format{"A4", 1}, Format{"Letter", 4}}) {
+        prefs.paperFormat = format.paper;
+        prefs.orientation = kPortrait;
+        for (const ChartKindEntry& e : chartKindEntries()) {
+            // A menu entry makes what its kind's entries make; the object
+            // chart has no element of a new page to colour.
+            if (e.drawing == D::panel || e.drawing == D::fileObject) continue;
+            SCOPED_TRACE(std::string(format.name) + ": list " + std::to_string(e.list) + " item " +
+                         std::to_string(e.item));
+            const Made made = make(e);
+            EXPECT_TRUE(made.chart) << "no chart came";
+            for (const std::string& off : made.offPage) ADD_FAILURE() << off;
+        }
+    }
+    prefs = before;
 }
 
 } // namespace

@@ -116,6 +116,26 @@ TEST(ColumnRoles, AssignsColumnsAndAxesCurveByCurve) {
          1,
          nullptr,
          {{4, 2, 1, 0}, {4, 4, 1, 0}}},
+        // Bars from a pair of values beside an X column (flat bars with
+        // deviation): the pair's curves keep the X column of their data set.
+        {"pairs beside one X column",
+         {{columnX, 0, 1}, {columnY, 0, 1}, {columnY, 0, 2}, {columnY, 0, 3}, {columnY, 0, 4}},
+         2,
+         80,
+         0x10000,
+         0x04 | 0x20,
+         1,
+         nullptr,
+         {{4, 3, 1, 1}, {4, 5, 1, 1}}},
+        {"pairs each with an X column of its own",
+         {{columnX, 0, 1}, {columnY, 0, 1}, {columnY, 0, 2}, {columnX, 0, 2}, {columnY, 0, 3}, {columnY, 0, 4}},
+         2,
+         80,
+         0x10000,
+         0x04 | 0x20,
+         1,
+         nullptr,
+         {{4, 3, 1, 1}, {4, 6, 1, 4}}},
     };
     for (const RoleCase& c : cases) {
         SCOPED_TRACE(c.name);

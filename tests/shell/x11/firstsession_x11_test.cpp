@@ -6,7 +6,8 @@
 // chart saved under an absolute path, exported to EPS and to a 24-bit TIFF,
 // the table saved under an absolute path, Exit with its question answered;
 // the next start finds the saved file with its chart. The window is compared
-// with golden pictures at each step, the EPS as Ghostscript renders it.
+// with golden pictures at each step, the EPS as Ghostscript renders it. A
+// second session fits a curve through the fit dialogs, undoes and redoes it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -596,4 +597,95 @@ TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
     expectLikeGolden(s.shotAfter({}), "again");
     for (const char* log : {"first.txt", "second.txt"})
         EXPECT_EQ(s.log(log).find("Sanitizer"), std::string::npos) << s.log(log);
+}
+
+// A nonlinear fit chosen as a newcomer does, with fresh settings (the Recalc
+// box off): a line chart of a noisy peak, its curve's context menu (right
+// click, Curve settings, Curve fit...), Nonlinear fit and OK, the built-in
+// Gaussian with its estimated start values and OK. The window shows the
+// fitted curve and its result box at once; Edit > Undo gives back the
+// unfitted window pixel for pixel, Edit > Redo the fitted one.
+TEST(FirstSession, AFitChosenThroughItsDialogsShowsAtOnceAndFollowsUndoAndRedo) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under a virtual X server (tests/support/own_xvfb.sh)";
+    Session s;
+    ASSERT_NE(s.d, nullptr);
+    const fs::path table = s.dir / "peak.csv";
+    {
+        // A Gaussian peak of height 10 over 1, with fixed noise.
+        const char* values[] = {"1.37",  "0.76", "1.65", "1.78", "3.55", "4.56", "7.06", "8.28", "10.61", "10.92",
+                                "10.79", "8.46", "6.85", "4.22", "3.38", "1.86", "1.97", "0.94", "1.17",  "0.64"};
+        std::ofstream csv(table);
+        csv << "Zeit,Signal\n";
+        for (int i = 0; i < 20; ++i) csv << i + 1 << "," << values[i] << "\n";
+    }
+    ASSERT_TRUE(s.start({}, "fit.txt")) << s.log("fit.txt");
+    screenpicture::Picture step = s.shotAfter({});
+    // The hints that come after the first click on a page, read and closed
+    // once.
+    s.click(700, 600);
+    s.motion(710, 600);
+    s.motion(720, 600);
+    step = s.shotAfter(step);
+    XWindowAttributes at{};
+    ASSERT_NE(XGetWindowAttributes(s.d, s.w, &at), 0);
+    s.click(at.width - 223, at.height - 26);
+    step = s.shotAfter(step);
+    s.key(XK_o, false, true);
+    step = s.shotAfter(step);
+    s.type(table.string());
+    s.key(XK_Return);
+    step = s.shotAfter(step);
+    // The line chart of all of it; the link question answered No, the
+    // panel confirmed.
+    s.key(XK_a, false, true);
+    s.menu('c', 'l');
+    step = s.shotAfter(step);
+    s.key(XK_Return);
+    step = s.shotAfter(step);
+    s.key(XK_Return);
+    step = s.shotAfter(step);
+    // The pointer over the curve's eighth point: the status field shows
+    // where; it goes back there after each step, so that the field reads
+    // the same in every picture.
+    constexpr int kPointX = 280, kPointY = 430;
+    s.motion(kPointX, kPointY);
+    const screenpicture::Picture before = s.shotAfter(step);
+    expectLikeGolden(before, "fit_before");
+
+    // The curve's context menu by the right button, Curve settings, Curve
+    // fit...
+    s.motion(kPointX, kPointY);
+    XTestFakeButtonEvent(s.d, 3, True, 0);
+    XTestFakeButtonEvent(s.d, 3, False, 0);
+    XFlush(s.d);
+    step = s.shotAfter(before);
+    s.click(kPointX + 76, kPointY + 53);
+    s.click(kPointX + 223, kPointY + 53);
+    step = s.shotAfter(step);
+    // The fit panel: Nonlinear fit..., OK; the nonlinear fit dialog: the
+    // built-in Gaussian peak chosen, Estimate, OK.
+    constexpr int kNonlinearX = 306, kNonlinearY = 356, kPanelOkX = 332, kPanelOkY = 512;
+    constexpr int kEstimateX = 248, kEstimateY = 330, kDialogOkX = 241, kDialogOkY = 554;
+    s.click(kNonlinearX, kNonlinearY);
+    s.click(kPanelOkX, kPanelOkY);
+    step = s.shotAfter(step);
+    s.click(kEstimateX, kEstimateY);
+    s.click(kDialogOkX, kDialogOkY);
+    s.motion(kPointX, kPointY);
+    const screenpicture::Picture fitted = s.shotAfter(step);
+    expectLikeGolden(fitted, "fit_fitted");
+    EXPECT_GT(screenpicture::pixelsDifferent(fitted, before), 1000) << "the fit shows without Recalculate";
+
+    s.menu('e', 'u');
+    s.motion(kPointX, kPointY);
+    const screenpicture::Picture undone = s.shotAfter(fitted);
+    screenpicture::savePicture(undone, std::string(QAVO_BINARY_DIR) + "/firstsession_fit_undone.png");
+    EXPECT_EQ(screenpicture::pixelsDifferent(undone, before), 0) << "Undo shows the unfitted curve";
+
+    s.menu('e', 'r');
+    s.motion(kPointX, kPointY);
+    const screenpicture::Picture redone = s.shotAfter(undone);
+    screenpicture::savePicture(redone, std::string(QAVO_BINARY_DIR) + "/firstsession_fit_redone.png");
+    EXPECT_EQ(screenpicture::pixelsDifferent(redone, fitted), 0) << "Redo shows the fitted curve again";
+    EXPECT_EQ(s.log("fit.txt").find("Sanitizer"), std::string::npos) << s.log("fit.txt");
 }
