@@ -200,18 +200,18 @@ public:
         XFlush(d);
         std::this_thread::sleep_for(milliseconds(60));
     }
+    // The program takes the input in the order the server hands it over;
+    // what follows waits for its answer on the screen or in a file.
     void click(int x, int y) {
         motion(x, y);
         button(true);
         button(false);
-        std::this_thread::sleep_for(milliseconds(200));
     }
     void drag(int x1, int y1, int x2, int y2) {
         motion(x1, y1);
         button(true);
         for (int i = 1; i <= 6; ++i) motion(x1 + (x2 - x1) * i / 6, y1 + (y2 - y1) * i / 6);
         button(false);
-        std::this_thread::sleep_for(milliseconds(300));
     }
     // A key pressed and released, then a moment for the program to answer
     // (a key that opens a dialog); the characters of a text typed into an
@@ -338,10 +338,10 @@ public:
         return last;
     }
 
-    // The window once it shows the golden picture `name`: the program has
-    // taken the input and painted its answer. A window that settles on
-    // another picture (two grabs two seconds apart agree, and it differs
-    // from `before`) is returned as it is, for the comparison to fail.
+    // The window once it differs from `before` and shows the golden picture
+    // `name`: the program has taken the input and painted its answer. A
+    // window that settles on another picture (unchanged for two seconds) is
+    // returned as it is, for the comparison to fail.
     screenpicture::Picture shotLike(const screenpicture::Picture& before, const std::string& name) {
         const screenpicture::Picture golden = screenpicture::loadPicture(goldenDir() + name + ".png");
         screenpicture::Picture last = shot();
@@ -349,10 +349,9 @@ public:
         auto settledSince = Clock::now();
         const auto end = settledSince + std::chrono::seconds(30);
         while (Clock::now() < end) {
-            if (screenpicture::shareOff(last, golden, 0, 0) <= kTolerance) return last;
-            if (Clock::now() - settledSince > std::chrono::seconds(2) &&
-                screenpicture::pixelsDifferent(last, before) != 0)
-                return last;
+            const bool answered = screenpicture::pixelsDifferent(last, before) != 0;
+            if (answered && screenpicture::shareOff(last, golden, 0, 0) <= kTolerance) return last;
+            if (answered && Clock::now() - settledSince > std::chrono::seconds(2)) return last;
             std::this_thread::sleep_for(milliseconds(50));
             screenpicture::Picture next = shot();
             if (screenpicture::pixelsDifferent(next, last) != 0) settledSince = Clock::now();
