@@ -12,6 +12,7 @@
 #include "automation/pipecommands.h"
 #include "automation/pipeserver.h"
 #include "framework/base/alert.h"
+#include "framework/files/directories.h"
 #include "framework/files/paths.h"
 #include "framework/files/targetname.h"
 #include "resources/stringids.h"
@@ -59,8 +60,24 @@ int16_t answerNewWindow(RexxCallBlock& call, QplWindow* w) {
     return 1;
 }
 
+// A file name of the macro, a relative one joined to the current folder: a
+// macro named on the command line runs in the folder it was started from,
+// and the program works from its own once the macro has ended, where the
+// document's later saves must still reach the file. false when it does not
+// fit a path (with room for an extension).
+bool takeFileName(const RexxCallBlock& call, std::string& name) {
+    name = rexxArg(call, 0);
+    if (!name.empty() && name[0] != '/') {
+        char folder[kMaxPath];
+        if (getCurrentDir(folder) == 0 && folder[0] == '/')
+            name.insert(0, std::string(folder) + (folder[std::strlen(folder) - 1] == '/' ? "" : "/"));
+    }
+    return name.size() + 5 < static_cast<size_t>(kMaxPath);
+}
+
 int16_t qrOpenTab(RexxCallBlock& call) {
-    const std::string name(rexxArg(call, 0));
+    std::string name;
+    if (!takeFileName(call, name)) return 0;
     int32_t dialog = 0;
     if (hasRexxArg(call, 1) && !readRexxNumber(call, 1, &dialog)) return 0;
     QplWindow* w = openTableWindow(name.c_str(), "", dialog > 0 ? 1 : 0, tableopen::noQuestion);
@@ -81,15 +98,16 @@ int16_t qrSetTitles(RexxCallBlock& call) {
 }
 
 int16_t qrOpenGraph(RexxCallBlock& call) {
-    const std::string name(rexxArg(call, 0));
+    std::string name;
+    if (!takeFileName(call, name)) return 0;
     return answerNewWindow(call, openGraphWindow(name.c_str(), 0, name.empty() ? 1 : 0, 1, kMacroOwner, 0, 0));
 }
 
 // The file a save of the macro writes: the name as given, with the default
 // extension only when it has none. false for a name too long for a path.
 bool takeTargetName(const RexxCallBlock& call, const char* ext, char* out) {
-    const std::string_view name = rexxArg(call, 0);
-    if (name.size() + 5 >= static_cast<size_t>(kMaxPath)) return false;
+    std::string name;
+    if (!takeFileName(call, name)) return false;
     std::memcpy(out, name.data(), name.size());
     out[name.size()] = '\0';
     addDefaultExtension(out, ext);

@@ -220,7 +220,13 @@ void stopHoldingMainClose() {
 void releaseHeldClose() {
     if (!closeHeld) return;
     closeHeld = false;
-    if (QplWindow* main = getMainWindow()) win::postMessage(main->clientHwnd, win::msg::close, 0, 0);
+    // Posted as closeMainWindow posts it, so that the start opens no
+    // document beside it; the close that was held left it noted as pending.
+    if (isMainClosePending()) {
+        if (QplWindow* main = getMainWindow()) win::postMessage(main->clientHwnd, win::msg::close, 0, 0);
+    } else {
+        closeMainWindow();
+    }
 }
 
 // Runs the interpreter in a thread of its own while the GUI thread serves

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/windows/mainclose.h"
 #include "framework/windows/window.h"
 #include "platform/os/pipe.h"
 #include "platform/win/system.h"
@@ -76,7 +77,10 @@ int runProgram(int argc, char** argv, const ProgramHooks* hooks) {
     if (goOn) {
         if (win::activePresenter() == win::PresenterKind::headless && !isBatchMode())
             std::fputs("qavo: no display (DISPLAY is not set): the windows are not shown\n", stderr);
-        openDefaultDocument();
+        // A close asked for while a macro of the command line ran (the
+        // window manager's close) ends the program once the loop takes it:
+        // no document opens meanwhile.
+        if (!isMainClosePending()) openDefaultDocument();
         if (hooks && hooks->beforeLoop) hooks->beforeLoop();
         // Runs until the main window is closed, or the last document window.
         runMessageLoop();

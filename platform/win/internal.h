@@ -42,6 +42,8 @@ struct Window {
     std::vector<MsgParam> words;
     gpi::Region update; // invalid part, window coordinates
     bool erase = false; // the update region wants its background erased
+    // When a paint was last asked of it (never: the epoch).
+    std::chrono::steady_clock::time_point paintedAt{};
     bool destroying = false;
     Hwnd focusSaved = 0; // top-level windows: focus to give back on activation
     Bounds restore;      // minimized or maximized frames: bounds to restore
@@ -115,8 +117,10 @@ void invalidateDesktopArea(const gpi::Region& area);
 void invalidateWindowArea(Window* w, const gpi::Region& area, bool children);
 // Drops the update regions of a window and its descendants.
 void discardUpdates(Window* w);
-// Finds a window with a pending update, bottom-most and outer-most first.
-Hwnd findWindowToPaint(Hwnd filter);
+// Finds a window with a pending update, bottom-most and outer-most first,
+// among those last painted before `paintedBefore`.
+Hwnd findWindowToPaint(
+    Hwnd filter, std::chrono::steady_clock::time_point paintedBefore = std::chrono::steady_clock::time_point::max());
 void addDamage(const gpi::Region& desktopArea);
 void presentDamage();
 

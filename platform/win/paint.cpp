@@ -53,11 +53,11 @@ void discardUpdates(Window* w) {
 
 namespace {
 
-Window* findIn(Window* w) {
+Window* findIn(Window* w, std::chrono::steady_clock::time_point paintedBefore) {
     if (!(w->style & ws::visible)) return nullptr;
-    if (!w->update.isEmpty()) return w;
+    if (!w->update.isEmpty() && w->paintedAt < paintedBefore) return w;
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
-        if (Window* found = findIn(*it)) return found;
+        if (Window* found = findIn(*it, paintedBefore)) return found;
     return nullptr;
 }
 
@@ -71,6 +71,7 @@ void updateTree(Hwnd hwnd) {
     Window* w = windowOf(hwnd);
     if (!w || !isShowing(w)) return;
     if (!w->update.isEmpty()) {
+        w->paintedAt = std::chrono::steady_clock::now();
         callProc(hwnd, msg::paint, 0, 0);
         w = windowOf(hwnd);
         if (!w) return;
@@ -82,13 +83,13 @@ void updateTree(Hwnd hwnd) {
 
 } // namespace
 
-Hwnd findWindowToPaint(Hwnd filter) {
+Hwnd findWindowToPaint(Hwnd filter, std::chrono::steady_clock::time_point paintedBefore) {
     auto& s = sys();
     if (!s.paintPending) return 0;
     Window* root = filter ? windowOf(filter) : s.desktop;
     if (!root || !isShowing(root)) return 0;
-    Window* w = findIn(root);
-    if (!w && !filter) s.paintPending = false;
+    Window* w = findIn(root, paintedBefore);
+    if (!w && !filter && paintedBefore == std::chrono::steady_clock::time_point::max()) s.paintPending = false;
     return w ? w->hwnd : 0;
 }
 

@@ -3,9 +3,12 @@
 #include "platform/win/queue.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -20,12 +23,35 @@ namespace {
 
 constexpr uint32_t kInvalidateRequest = msg::firstInternal + 1;
 
+using SpinClock = std::chrono::steady_clock;
+// A thread that sends one message after another (the interpreter of a
+// macro calls the program's functions thousands of times a second) meets
+// the GUI thread without either of them sleeping: after a send the GUI
+// thread looks for the next one this long before it sleeps, and the sender
+// looks for the answer this long. Only with more than one processor to run
+// on: on one, the other thread cannot run while one spins; and a side whose
+// last kSpinMisses looks came to nothing (the other thread waits for a
+// processor on a busy machine) sleeps at once, looking again only every
+// kSpinProbe-th time.
+constexpr auto kGuiSpin = std::chrono::microseconds(50);
+constexpr auto kSenderSpin = std::chrono::microseconds(50);
+constexpr unsigned kSpinMisses = 4;
+constexpr unsigned kSpinProbe = 64;
+// While sends come one after another (the last within kSendStream), each
+// window they changed is painted again at most once every kPaintDeferral
+// instead of between every two sends, where the paints would hold up the
+// sender; a window's first paint does not wait.
+constexpr auto kSendStream = std::chrono::milliseconds(5);
+constexpr auto kPaintDeferral = std::chrono::milliseconds(30);
+
 struct SendRequest {
     Hwnd hwnd = 0;
     uint32_t msg = 0;
     MsgParam mp1 = 0, mp2 = 0;
     MsgResult result = 0;
-    bool done = false;
+    // Set, after the result, under the queue's lock; read without it by a
+    // sender that spins.
+    std::atomic<bool> done{false};
 };
 
 struct ModalState {
@@ -44,7 +70,13 @@ struct QueueState {
     bool quitPending = false;
     int32_t quitCode = 0;
     int wakeFd = -1;
-    std::deque<Message> translated; // input turned into messages, GUI thread only
+    // Sends waiting, for a GUI thread that spins; the GUI thread sleeps in
+    // poll (a send must wake it); whether spinning can pay (processors).
+    std::atomic<int> sendCount{0};
+    bool guiSleeping = false;
+    bool spinning = false;
+    SpinClock::time_point lastSend{}; // GUI thread only
+    std::deque<Message> translated;   // input turned into messages, GUI thread only
     std::vector<ModalState*> modal;
 };
 
@@ -55,6 +87,52 @@ QueueState& qs() {
 
 bool matches(Hwnd hwnd, Hwnd filter) { return !filter || (hwnd && isDescendant(hwnd, filter)); }
 
+// Whether the process may run on more than one processor.
+bool hasSeveralProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return false;
+    return CPU_COUNT(&set) > 1;
+}
+
+void relaxProcessor() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Whether a side looks before it sleeps. Its own thread only.
+struct SpinHabit {
+    unsigned misses = 0;
+    unsigned skipped = 0;
+    bool tryNow() {
+        if (misses < kSpinMisses || ++skipped >= kSpinProbe) {
+            skipped = 0;
+            return true;
+        }
+        return false;
+    }
+    bool note(bool found) {
+        misses = found ? 0 : misses + 1;
+        return found;
+    }
+};
+
+// Spins until `ready` or `limit` has passed; whether it became ready.
+template <typename Ready>
+bool spinUntil(Ready ready, SpinClock::duration limit) {
+    const SpinClock::time_point end = SpinClock::now() + limit;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (ready()) return true;
+            relaxProcessor();
+        }
+        if (SpinClock::now() >= end) return ready();
+    }
+}
+
 void runSends() {
     auto& q = qs();
     for (;;) {
@@ -64,6 +142,7 @@ void runSends() {
             if (q.sends.empty()) return;
             r = q.sends.front();
             q.sends.pop_front();
+            q.sendCount.fetch_sub(1, std::memory_order_relaxed);
         }
         MsgResult res = 0;
         if (windowOf(r->hwnd)) {
@@ -75,9 +154,10 @@ void runSends() {
         {
             std::lock_guard lock(q.m);
             r->result = res;
-            r->done = true;
+            r->done.store(true, std::memory_order_release);
         }
         q.answered.notify_all();
+        q.lastSend = SpinClock::now();
     }
 }
 
@@ -117,8 +197,12 @@ bool takeInput(Message& m, Hwnd filter, bool remove) {
     }
 }
 
-// The next message; input only `withInput`, else it stays queued.
-bool nextMessage(Message& m, Hwnd filter, bool remove, bool withInput = true) {
+// Whether paints wait: sends stream in.
+bool paintsWait() { return SpinClock::now() - qs().lastSend < kSendStream; }
+
+// The next message; input only `withInput`, else it stays queued; paints
+// only `withPaints`, else only of windows not painted for kPaintDeferral.
+bool nextMessage(Message& m, Hwnd filter, bool remove, bool withInput = true, bool withPaints = true) {
     auto& q = qs();
     auto& s = sys();
     if (s.presenter && s.presenter->readEvents) s.presenter->readEvents();
@@ -133,7 +217,10 @@ bool nextMessage(Message& m, Hwnd filter, bool remove, bool withInput = true) {
             return true;
         }
     }
-    if (Hwnd h = findWindowToPaint(filter)) {
+    const SpinClock::time_point now = SpinClock::now();
+    if (Hwnd h = findWindowToPaint(filter, withPaints ? SpinClock::time_point::max() : now - kPaintDeferral)) {
+        if (remove)
+            if (Window* w = windowOf(h)) w->paintedAt = now;
         m = Message{h, msg::paint, 0, 0, currentTime(), sys().pointerPos};
         return true;
     }
@@ -145,15 +232,39 @@ void presenterIdle() {
     if (s.presenter && s.presenter->idle) s.presenter->idle();
 }
 
-void waitForWork() {
+// Right after a send, the next one of the same thread is likely to come
+// within moments: looked for without sleeping. Whether one came.
+bool spinForNextSend() {
+    auto& q = qs();
+    static SpinHabit habit; // GUI thread only
+    if (!q.spinning || SpinClock::now() - q.lastSend > kGuiSpin || !habit.tryNow()) return false;
+    return habit.note(spinUntil([&q] { return q.sendCount.load(std::memory_order_relaxed) > 0; }, kGuiSpin));
+}
+
+// Sleeps until a message may be there: a send, a post, an event of the
+// presenter, a due timer, or `paintDue` (-1: none).
+void waitForWork(int paintDue) {
     auto& q = qs();
     auto& s = sys();
+    {
+        // A send that came after the last look is not missed: its sender
+        // wakes the thread only once it is marked sleeping.
+        std::lock_guard lock(q.m);
+        if (!q.sends.empty()) return;
+        q.guiSleeping = true;
+    }
     pollfd fds[2];
     int n = 0;
     fds[n++] = {q.wakeFd, POLLIN, 0};
     int pfd = s.presenter && s.presenter->eventFd ? s.presenter->eventFd() : -1;
     if (pfd >= 0) fds[n++] = {pfd, POLLIN, 0};
-    poll(fds, static_cast<nfds_t>(n), msUntilNextTimer());
+    int timeout = msUntilNextTimer();
+    if (paintDue >= 0 && (timeout < 0 || paintDue < timeout)) timeout = paintDue;
+    poll(fds, static_cast<nfds_t>(n), timeout);
+    {
+        std::lock_guard lock(q.m);
+        q.guiSleeping = false;
+    }
     uint64_t count;
     if (fds[0].revents & POLLIN) (void)!read(q.wakeFd, &count, sizeof count);
     if (s.presenter && s.presenter->readEvents) s.presenter->readEvents();
@@ -179,6 +290,8 @@ void initQueue() {
     q.translated.clear();
     q.quitPending = false;
     q.open = true;
+    q.guiSleeping = false;
+    q.spinning = hasSeveralProcessors();
     if (q.wakeFd < 0) q.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
@@ -189,9 +302,10 @@ void termQueue() {
         q.open = false;
         for (SendRequest* r : q.sends) {
             r->result = 0;
-            r->done = true;
+            r->done.store(true, std::memory_order_release);
         }
         q.sends.clear();
+        q.sendCount.store(0, std::memory_order_relaxed);
         q.posted.clear();
         q.translated.clear();
         q.quitPending = false;
@@ -246,14 +360,28 @@ MsgResult sendMessage(Hwnd hwnd, uint32_t msg, MsgParam mp1, MsgParam mp2) {
     if (isGuiThread()) return callProc(hwnd, msg, mp1, mp2);
     if (!isWindow(hwnd)) return 0;
     auto& q = qs();
-    SendRequest req{hwnd, msg, mp1, mp2, 0, false};
+    SendRequest req;
+    req.hwnd = hwnd;
+    req.msg = msg;
+    req.mp1 = mp1;
+    req.mp2 = mp2;
     std::unique_lock lock(q.m);
     if (!q.open) return 0;
     q.sends.push_back(&req);
+    q.sendCount.fetch_add(1, std::memory_order_relaxed);
+    const bool wake = q.guiSleeping;
+    const bool spin = q.spinning;
     lock.unlock();
-    wakeGuiThread();
+    // A GUI thread that is awake takes the send before it sleeps.
+    if (wake) wakeGuiThread();
+    const auto answered = [&req] { return req.done.load(std::memory_order_acquire); };
+    // The GUI thread touches the request no more once it is answered.
+    thread_local SpinHabit habit;
+    if (spin && habit.tryNow()) {
+        if (habit.note(spinUntil(answered, kSenderSpin))) return req.result;
+    }
     lock.lock();
-    q.answered.wait(lock, [&] { return req.done; });
+    q.answered.wait(lock, answered);
     return req.result;
 }
 
@@ -274,10 +402,14 @@ bool waitForMessage(Message& m, bool withInput) {
         return false;
     }
     for (;;) {
-        if (nextMessage(m, 0, true, withInput)) return m.msg != msg::quit;
+        const bool paintLater = paintsWait();
+        if (nextMessage(m, 0, true, withInput, !paintLater)) return m.msg != msg::quit;
         presentDamage();
         presenterIdle();
-        waitForWork();
+        if (spinForNextSend()) continue;
+        // A window whose paint waits is painted within kPaintDeferral.
+        const int paintDue = paintLater && sys().paintPending ? static_cast<int>(kPaintDeferral.count()) : -1;
+        waitForWork(paintDue);
     }
 }
 

@@ -29,6 +29,8 @@
 #include "platform/os/pipe.h"
 #include "chart/model/chart.h"
 #include "framework/base/dynarray.h"
+#include "framework/files/directories.h"
+#include "framework/files/streamfile.h"
 #include "framework/resources/formitem.h"
 #include "framework/resources/reslib.h"
 #include "framework/windows/crossthread.h"
@@ -54,6 +56,7 @@
 #include "chart/model/datastore.h"
 #include "chart/model/kindsetup.h"
 #include "tests/support/allocfail.h"
+#include "tests/support/emptygraph.h"
 #include "tests/support/cupsserver.h"
 #include "tests/support/filedialogscript.h"
 #include "tests/support/messagebox_double.h"
@@ -704,6 +707,54 @@ TEST_P(RexxMacroShortOfMemory, AFunctionShortOfMemoryFailsWithError40AndChangesN
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, RexxMacroShortOfMemory, ::testing::ValuesIn(memoryParts()));
+
+// A relative file name of a macro names the file of the folder that is
+// current while the macro runs (a macro named on the command line runs in
+// the folder it was started from); the document keeps that file once the
+// program works from its own folder again, so that its next save reaches it.
+TEST_F(RexxMacro, ARelativeFileNameKeepsNamingTheFileOfTheMacrosFolder) {
+    const fs::path folder = dir / "Messungen";
+    fs::create_directories(folder);
+    {
+        QplWindow* table = fullTable();
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(writeTableFile(tableDocumentOf(table), (folder / "in.qtf").c_str()));
+        closeTable(table);
+    }
+    writeEmptyGraphFile(folder / "in.qgf");
+    struct Case {
+        const char* macro;
+        bool onGraph; // run for a graph window, else a table window
+        const char* file;
+    };
+    const Case cases[] = {
+        {"call QR_SAVETAB w, 'saved.qtf'", false, "saved.qtf"},
+        {"call QR_SAVEGRAPH w, 'saved'", true, "saved.qgf"},
+        {"call QR_OPENTAB 'in.qtf'", false, "in.qtf"},
+        {"call QR_OPENGRAPH 'in.qgf'", true, "in.qgf"},
+    };
+    char programFolder[kMaxPath];
+    ASSERT_EQ(getCurrentDir(programFolder), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.macro);
+        QplWindow* w = c.onGraph ? openGraphWindow("", 0, 1, 1, 0, 0, 0) : fullTable();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(changeDir(folder.c_str()), 1);
+        const int16_t ran = runText(w, c.macro);
+        ASSERT_EQ(changeDir(programFolder), 1);
+        EXPECT_EQ(ran, 1) << result();
+        // The document of the file: the window the macro ran for, or the
+        // one it opened last.
+        QplWindow* shown = nullptr;
+        for (int16_t i = 0; QplWindow* v = getWindowAt(i); ++i)
+            if (v->type == qpltype::document && (v->kindCode == kGraphWindowKind) == c.onGraph) shown = v;
+        ASSERT_NE(shown, nullptr);
+        const std::string kept =
+            c.onGraph ? graphDocumentOf(shown)->fileName : std::string(tableDocumentOf(shown)->path);
+        EXPECT_EQ(kept, (folder / c.file).string());
+        chartscenario::closeDocumentWindows();
+    }
+}
 
 // The functions exist only while a macro runs.
 TEST_F(RexxMacro, FunctionsAreRegisteredOnlyWhileAMacroRuns) {

@@ -6,6 +6,7 @@
 
 #include "fixture.h"
 #include "platform/win/input.h"
+#include "platform/win/paint.h"
 
 using namespace win;
 using namespace std::chrono_literals;
@@ -16,6 +17,9 @@ constexpr uint32_t kMsgAdd = msg::firstPrivate + 10;
 constexpr uint32_t kMsgDone = msg::firstPrivate + 11;
 constexpr uint32_t kMsgKill = msg::firstPrivate + 12;
 constexpr uint32_t kMsgSuicide = msg::firstPrivate + 13;
+// Adds, and changes what `changed` shows (its whole area becomes invalid).
+constexpr uint32_t kMsgAddAndChange = msg::firstPrivate + 14;
+Hwnd changed = 0;
 
 // Set by the GUI thread once it runs the handler of kMsgKill: from then on it
 // cannot take a send until that handler returns.
@@ -36,6 +40,10 @@ bool waitUntil(Pred ready) {
 MsgResult workerProc(Hwnd h, uint32_t m, MsgParam a, MsgParam b) {
     recorded().push_back({h, m, a, b});
     if (m == kMsgAdd) return a + b;
+    if (m == kMsgAddAndChange) {
+        invalidateRect(changed, nullptr, false);
+        return a + b;
+    }
     if (m == kMsgDone) postQuitMessage(0);
     if (m == kMsgKill) {
         // Wait until the other thread's send is in the queue, then go away
@@ -77,6 +85,34 @@ TEST_F(QueueTest, SendFromWorkerReturnsTheAnswer) {
     runUntilQuit();
     t.join();
     EXPECT_EQ(answer, 42);
+}
+
+// A thread that sends one message after another, each changing a shown
+// window (a macro writing cells), gets every answer; the window is painted
+// again while the sends stream, once every few hundredths of a second
+// instead of after every send.
+TEST_F(QueueTest, StreamedSendsAreAnsweredAndTheWindowTheyChangeIsPaintedAtIntervals) {
+    changed = makeWindow(0, 0, 0, 100, 100);
+    test::processPending();
+    recorded().clear();
+    int wrong = 0, sends = 0;
+    std::chrono::steady_clock::duration streamed{};
+    std::thread t([&] {
+        const auto begun = std::chrono::steady_clock::now();
+        for (MsgParam i = 0; std::chrono::steady_clock::now() - begun < 400ms; ++i, ++sends)
+            if (sendMessage(hwnd, kMsgAddAndChange, i, 1) != i + 1) ++wrong;
+        streamed = std::chrono::steady_clock::now() - begun;
+        postQuitMessage(0);
+    });
+    runUntilQuit();
+    t.join();
+    const auto paints = static_cast<int64_t>(messagesOf(changed, {msg::paint}).size());
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(paints, 2) << "not painted while the sends streamed";
+    // Every 30 ms; at once after a pause of 5 ms in the sends (the sender
+    // waiting for a processor on a busy machine). After every send, they
+    // were as many as the sends.
+    EXPECT_LE(paints, streamed / 5ms + 3) << sends << " sends";
 }
 
 TEST_F(QueueTest, SendAnswersZeroWhenTheWindowDiesMeanwhile) {

@@ -132,7 +132,7 @@ public:
         w = 0;
         const auto deadline = Clock::now() + std::chrono::seconds(60);
         while (Clock::now() < deadline) {
-            std::this_thread::sleep_for(milliseconds(200));
+            std::this_thread::sleep_for(milliseconds(50));
             if (!w) w = findWindow();
             if (w && pixel(300, 400) == 0xFFFFFF && pixel(kPaletteX, kBoxButtonY) != 0xFFFFFF) return true;
         }
@@ -201,18 +201,18 @@ public:
         XFlush(d);
         std::this_thread::sleep_for(milliseconds(60));
     }
+    // The program takes the input in the order the server hands it over;
+    // what follows waits for its answer on the screen or in a file.
     void click(int x, int y) {
         motion(x, y);
         button(true);
         button(false);
-        std::this_thread::sleep_for(milliseconds(200));
     }
     void drag(int x1, int y1, int x2, int y2) {
         motion(x1, y1);
         button(true);
         for (int i = 1; i <= 6; ++i) motion(x1 + (x2 - x1) * i / 6, y1 + (y2 - y1) * i / 6);
         button(false);
-        std::this_thread::sleep_for(milliseconds(300));
     }
     // A key pressed and released, then a moment for the program to answer
     // (a key that opens a dialog); the characters of a text typed into an
@@ -304,10 +304,20 @@ public:
         if (!img) return p;
         p.width = at.width;
         p.height = height;
-        p.pixels.reserve(static_cast<size_t>(at.width) * static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < at.width; ++x)
-                p.pixels.push_back(static_cast<uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF));
+        p.pixels.resize(static_cast<size_t>(at.width) * static_cast<size_t>(height));
+        uint32_t* out = p.pixels.data();
+        // The server's 32-bit pixels of the depth-24 screen are read as rows;
+        // any other layout pixel by pixel.
+        const bool rows = img->bits_per_pixel == 32 && img->byte_order == LSBFirst;
+        for (int y = 0; y < height; ++y, out += at.width) {
+            if (rows) {
+                const auto* row =
+                    reinterpret_cast<const uint32_t*>(img->data + static_cast<ptrdiff_t>(y) * img->bytes_per_line);
+                for (int x = 0; x < at.width; ++x) out[x] = row[x] & 0xFFFFFF;
+            } else {
+                for (int x = 0; x < at.width; ++x) out[x] = static_cast<uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
+            }
+        }
         XDestroyImage(img);
         return p;
     }
@@ -324,6 +334,28 @@ public:
             std::this_thread::sleep_for(milliseconds(300));
             screenpicture::Picture next = shot();
             if (screenpicture::pixelsDifferent(next, last) == 0) return next;
+            last = std::move(next);
+        }
+        return last;
+    }
+
+    // The window once it differs from `before` and shows the golden picture
+    // `name`: the program has taken the input and painted its answer. A
+    // window that settles on another picture (unchanged for two seconds) is
+    // returned as it is, for the comparison to fail.
+    screenpicture::Picture shotLike(const screenpicture::Picture& before, const std::string& name) {
+        const screenpicture::Picture golden = screenpicture::loadPicture(goldenDir() + name + ".png");
+        screenpicture::Picture last = shot();
+        if (golden.pixels.empty()) return last;
+        auto settledSince = Clock::now();
+        const auto end = settledSince + std::chrono::seconds(30);
+        while (Clock::now() < end) {
+            const bool answered = screenpicture::pixelsDifferent(last, before) != 0;
+            if (answered && screenpicture::shareOff(last, golden, 0, 0) <= kTolerance) return last;
+            if (answered && Clock::now() - settledSince > std::chrono::seconds(2)) return last;
+            std::this_thread::sleep_for(milliseconds(50));
+            screenpicture::Picture next = shot();
+            if (screenpicture::pixelsDifferent(next, last) != 0) settledSince = Clock::now();
             last = std::move(next);
         }
         return last;
@@ -382,7 +414,7 @@ TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
                   micro = s.mapCharacter(U'\u00B5');
     ASSERT_TRUE(oUmlaut && sharpS && micro) << "no spare keys";
     ASSERT_TRUE(s.start({}, "first.txt")) << s.log("first.txt");
-    screenpicture::Picture step = s.shotAfter({});
+    screenpicture::Picture step = s.shotLike({}, "start");
     expectLikeGolden(step, "start");
 
     // The first click on the page acts; the hints come at the next move, as
@@ -401,7 +433,7 @@ TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
     s.drag(150, 350, 270, 430);
     s.click(kPaletteX, kOvalButtonY);
     s.drag(320, 350, 440, 430);
-    step = s.shotAfter(step);
+    step = s.shotLike(step, "shapes");
     expectLikeGolden(step, "shapes");
 
     // The pointer tool: the box selected by its edge and dragged from its
@@ -409,7 +441,7 @@ TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
     s.click(kPaletteX, kPickButtonY);
     s.click(150, 390);
     s.drag(180, 380, 220, 440);
-    step = s.shotAfter(step);
+    step = s.shotLike(step, "dragged");
     expectLikeGolden(step, "dragged");
 
     // The table file opened by its absolute path: its header line gives the
@@ -418,7 +450,7 @@ TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
     step = s.shotAfter(step);
     s.type(table.string());
     s.key(XK_Return);
-    step = s.shotAfter(step);
+    step = s.shotLike(step, "table");
     expectLikeGolden(step, "table");
 
     // All of it selected, the line chart command: the table was read from
@@ -427,13 +459,13 @@ TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
     // with the chart of the second column over the first.
     s.key(XK_a, false, true);
     s.menu('c', 'l');
-    step = s.shotAfter(step);
+    step = s.shotLike(step, "linkquestion");
     expectLikeGolden(step, "linkquestion");
     s.key(XK_Return);
-    step = s.shotAfter(step);
+    step = s.shotLike(step, "linepanel");
     expectLikeGolden(step, "linepanel");
     s.key(XK_Return);
-    step = s.shotAfter(step);
+    step = s.shotLike(step, "chart");
     expectLikeGolden(step, "chart");
     {
         // One pixel off fails.
@@ -457,7 +489,7 @@ TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
     s.press(micro);
     s.type("m");
     s.click(kChartPaletteX, kChartPickButtonY);
-    step = s.shotAfter(step);
+    step = s.shotLike(step, "drawn");
     expectLikeGolden(step, "drawn");
 
     // Each selected and, after a pause longer than a double click, dragged
@@ -468,7 +500,7 @@ TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
     s.click(175, 310);
     std::this_thread::sleep_for(milliseconds(700));
     s.drag(175, 310, 215, 290);
-    step = s.shotAfter(step);
+    step = s.shotLike(step, "moved");
     expectLikeGolden(step, "moved");
     const screenpicture::Picture drawing = step;
 
@@ -582,7 +614,7 @@ TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
     // Exit asks for the first drawing, which is not saved, and for nothing
     // else; it is not kept. The table file stays as it was.
     s.menu('f', 'x');
-    step = s.shotAfter(step);
+    step = s.shotLike(step, "question");
     expectLikeGolden(step, "question");
     EXPECT_EQ(s.waitForEnd(milliseconds(0)), -1) << "ended without asking";
     s.key(XK_Tab);
@@ -594,7 +626,7 @@ TEST(FirstSession, DrawsAChartSavesItWhereTypedAndFindsItAtTheNextStart) {
     // The saved files named at the next start: the table, then the graph in
     // front with its chart, line and text.
     ASSERT_TRUE(s.start({savedTable.string(), saved.string()}, "second.txt")) << s.log("second.txt");
-    expectLikeGolden(s.shotAfter({}), "again");
+    expectLikeGolden(s.shotLike({}, "again"), "again");
     for (const char* log : {"first.txt", "second.txt"})
         EXPECT_EQ(s.log(log).find("Sanitizer"), std::string::npos) << s.log(log);
 }

@@ -799,6 +799,85 @@ TEST(QavoProcess, AnEndlessMacroEndsWithTheProgramWhenItsWindowGoesOrTheSessionE
     }
 }
 
+// The window manager's close of the program's window while a macro named on
+// the command line runs: the macro stops, its boxes say so, and the program
+// then ends as any close ends it, asking first about a table the macro
+// changed; no new graph window opens after the macro.
+TEST(QavoProcess, TheWindowManagersCloseDuringACommandLineMacroEndsTheProgramAfterIt) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "run under a virtual X server (tests/support/own_xvfb.sh)";
+    struct Case {
+        const char* name;
+        const char* before; // the macro's lines before its endless loop
+        const char* kept;   // what qtfdump lists of the table file (code page 850) at the end
+    };
+    const Case cases[] = {
+        {"nothing opened", "", nullptr},
+        // Return at the question takes its first button: the table is saved.
+        {"a changed table", "t = QR_OPENTAB()\ncall QR_SAVETAB t, 'cells.qtf'\ncall QR_WRITECELL t, 1, 1, 'Maß'\n",
+         "line 1 \"Ma\\xE1\""},
+    };
+    const std::string program = std::string(QAVO_BINARY_DIR) + "/shell/qavo";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = fs::temp_directory_path() / ("qavo-wmclose-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+        std::ofstream(dir / "endless.qcd") << c.before << "i = 0\ndo forever\n  i = i + 1\nend\n";
+        ChildProcess run;
+        run.pid = fork();
+        ASSERT_GE(run.pid, 0);
+        if (run.pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(111);
+            setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+            if (!freopen((dir / "stderr.txt").c_str(), "w", stderr)) _exit(112);
+            char* argv[] = {const_cast<char*>("qavo"), const_cast<char*>("endless.qcd"), nullptr};
+            execv(program.c_str(), argv);
+            _exit(113);
+        }
+        Display* d = XOpenDisplay(display);
+        ASSERT_NE(d, nullptr);
+        Window box = 0;
+        const auto shown = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < shown && !(box = findTopLevelWindow(d, "Qavo macro")))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_NE(box, 0u) << "no box offers to stop the macro";
+        const Window w = findQavoWindow(d);
+        ASSERT_NE(w, 0u);
+        sendDeleteWindow(d, w);
+        // Return takes the boxes of the stopped macro (its error, that it
+        // was stopped) and the question, one after the other, until the
+        // program has ended.
+        const KeyCode enter = XKeysymToKeycode(d, XK_Return);
+        int status = 0;
+        pid_t ended = 0;
+        const auto limit = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < limit && (ended = waitpid(run.pid, &status, WNOHANG)) == 0) {
+            XTestFakeKeyEvent(d, enter, True, 0);
+            XTestFakeKeyEvent(d, enter, False, 0);
+            XFlush(d);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        XCloseDisplay(d);
+        std::ifstream in(dir / "stderr.txt");
+        const std::string log(std::istreambuf_iterator<char>(in), {});
+        ASSERT_EQ(ended, run.pid) << "the program stayed after the macro\n" << log;
+        run.pid = -1;
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << log;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+        if (c.kept) {
+            const std::string dump = "'" + std::string(QAVO_BINARY_DIR) + "/tools/dump/qtfdump' '" +
+                                     (dir / "cells.qtf").string() + "' > '" + (dir / "dump.txt").string() + "'";
+            EXPECT_EQ(std::system(dump.c_str()), 0);
+            std::ifstream listed(dir / "dump.txt");
+            const std::string cells(std::istreambuf_iterator<char>(listed), {});
+            EXPECT_NE(cells.find(c.kept), std::string::npos) << "the changed table was not saved\n" << cells;
+        }
+        EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+}
+
 namespace {
 
 // An X server of the test's own, which the test may end: its display name
