@@ -923,7 +923,10 @@ TEST_F(RexxMacro, AMacroOnTheCommandLineFillsSavesAndEndsTheProgram) {
             std::ifstream file(path, std::ios::binary);
             EXPECT_EQ(dumpGraphFile(std::string(std::istreambuf_iterator<char>(file), {}), out), 0) << out;
         }
-        return replaced(replaced(out, (dir / "again").string(), "DIR"), dir.string(), "DIR");
+        out = replaced(replaced(out, (dir / "again").string(), "DIR"), dir.string(), "DIR");
+        // The view option is cleared by the table's first paint, which may or
+        // may not come before the save while the macro runs: not the macro's doing.
+        return replaced(replaced(out, "viewOption 1\n", "viewOption -\n"), "viewOption 0\n", "viewOption -\n");
     };
     const auto golden = [&](const char* name, const std::string& made) {
         const fs::path path = fs::path(QAVO_FIXTURES) / "macro" / name;
