@@ -79,20 +79,11 @@ set(QAVO_UNITY_SKIP
   chart/dialogs/viewpreview.cpp
   chart/dialogs/wholechartchange.cpp
   chart/layout/axislayout.cpp
-  chart/layout/axismarker.cpp
   chart/layout/axisplacement.cpp
-  chart/layout/axisticks.cpp
-  chart/layout/axistitle.cpp
   chart/layout/categoryaxis.cpp
   chart/layout/chartaxes.cpp
-  chart/layout/colourramp.cpp
-  chart/layout/curvepasses.cpp
-  chart/layout/dateunits.cpp
   chart/layout/extraaxes.cpp
-  chart/layout/legendlayout.cpp
   chart/layout/plotframe.cpp
-  chart/layout/scene3dshading.cpp
-  chart/layout/valuemapping.cpp
   chart/model/chartdatafile.cpp
   chart/model/chartframes.cpp
   chart/model/chartpartmove.cpp
