@@ -93,24 +93,18 @@ set(QAVO_UNITY_SKIP
   chart/model/legacyoldread.cpp
   chart/render/boxplots.cpp
   chart/render/categorybars.cpp
-  chart/render/contourwalk.cpp
   chart/render/fitcurve.cpp
-  chart/render/gridneighbours.cpp
   chart/render/highlow.cpp
-  chart/render/levelkey.cpp
   chart/render/levellegend.cpp
-  chart/render/objectclasses.cpp
   chart/render/objectmap.cpp
   chart/render/pairfill.cpp
   chart/render/piechart.cpp
   chart/render/pielabels.cpp
-  chart/render/piesector.cpp
   chart/render/polargrid.cpp
   chart/render/rosechart.cpp
   chart/render/scatter3d.cpp
   chart/render/stackedareas.cpp
   chart/render/starchart.cpp
-  chart/render/surfacestrips.cpp
   chart/render/ternarychart.cpp
   chart/render/xybars.cpp
   chart/render/xyzchart.cpp

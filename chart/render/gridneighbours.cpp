@@ -16,9 +16,9 @@ constexpr int32_t kBucketPoints = 8;
 // The widest square of ring steps gathered around a node; groups that reach
 // farther search on their own.
 constexpr int64_t kMostGatherSteps = 8;
-constexpr Wide kFar = Wide{1} << 62;
+constexpr Wide kGridFar = Wide{1} << 62;
 
-bool isPresent(double v) { return v < kMissingValue && v > -kMissingValue; }
+bool isGridValuePresent(double v) { return v < kMissingValue && v > -kMissingValue; }
 
 // a / b rounded up, a >= 0, b > 0, `inverse` being 1.0 / b. Below 2^52
 // without a division (the slowest step of a node's search): the product
@@ -33,7 +33,7 @@ int64_t wholeStepsOf(int64_t a, int64_t b, double inverse) {
     return q;
 }
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && a < 0) ? 1 : 0); }
+int64_t floorDivide(int64_t a, int64_t b) { return a / b - ((a % b != 0 && a < 0) ? 1 : 0); }
 
 // One group of one node.
 struct Group {
@@ -149,7 +149,7 @@ void openBox(NeighbourSearch& s, const Group& g, GroupState& st, int32_t box, in
     for (int32_t at = b.begin; at < b.end; ++at) {
         const int32_t p = s.order[at];
         const int64_t r = s.rowPos[p], c = s.columnPos[p];
-        if (!inGroup(g, r, c) || !isPresent(s.values[p])) continue;
+        if (!inGroup(g, r, c) || !isGridValuePresent(s.values[p])) continue;
         const auto fr = static_cast<double>(r - g.nr), fc = static_cast<double>(c - g.nc);
         const NeighbourCandidate point{stepOf(s, r > g.sr ? r - g.sr : g.sr - r, c > g.sc ? c - g.sc : g.sc - c),
                                        fr * fr + fc * fc, p};
@@ -187,7 +187,8 @@ void appendEntries(NeighbourSearch& s, NeighbourCandidate* t, NeighbourCandidate
 void searchGroup(NeighbourSearch& s, Group& g) {
     const int64_t rowReach = g.rowsUp() ? s.rowBound - g.sr : g.sr;
     const int64_t columnReach = g.columnsUp() ? s.columnBound - g.sc : g.sc;
-    g.lastStep = std::max<int64_t>({1, floorDiv(rowReach, s.ringRows) + 1, floorDiv(columnReach, s.ringColumns) + 1});
+    g.lastStep =
+        std::max<int64_t>({1, floorDivide(rowReach, s.ringRows) + 1, floorDivide(columnReach, s.ringColumns) + 1});
     GroupState st;
     if (s.boxCount) enqueueBox(s, g, st, 0);
     int64_t k = 0;
@@ -227,7 +228,7 @@ int32_t gatherPoints(NeighbourSearch& s, int32_t box, int64_t r0, int64_t r1, in
     for (int32_t at = b.begin; at < b.end; ++at) {
         const int32_t p = s.order[at];
         const int64_t r = s.rowPos[p], c = s.columnPos[p];
-        if (r < r0 || r > r1 || c < c0 || c > c1 || !isPresent(s.values[p])) continue;
+        if (r < r0 || r > r1 || c < c0 || c > c1 || !isGridValuePresent(s.values[p])) continue;
         s.gathered[count++] = p;
     }
     return count;
@@ -247,7 +248,7 @@ int32_t gatherFromCells(NeighbourSearch& s, int64_t r0, int64_t r1, int64_t c0, 
         for (int32_t at = s.cellStart[cells + columnLow]; at < end; ++at) {
             const int32_t p = s.cellPoints[at];
             const int64_t r = s.rowPos[p], c = s.columnPos[p];
-            if (r < r0 || r > r1 || c < c0 || c > c1 || !isPresent(s.values[p])) continue;
+            if (r < r0 || r > r1 || c < c0 || c > c1 || !isGridValuePresent(s.values[p])) continue;
             s.gathered[count++] = p;
         }
     }
@@ -314,8 +315,8 @@ void sortGathered(NeighbourSearch& s, const Group& g, int32_t gathered, int64_t 
     int32_t n = 0;
     for (int i = 0; i < 8; ++i) counts[i] = 0;
     // The group's start as whole ring steps and the rest.
-    const int64_t startRows = floorDiv(g.sr, s.ringRows), startRowRest = g.sr - startRows * s.ringRows;
-    const int64_t startColumns = floorDiv(g.sc, s.ringColumns);
+    const int64_t startRows = floorDivide(g.sr, s.ringRows), startRowRest = g.sr - startRows * s.ringRows;
+    const int64_t startColumns = floorDivide(g.sc, s.ringColumns);
     const int64_t startColumnRest = g.sc - startColumns * s.ringColumns;
     for (int32_t i = 0; i < gathered; ++i) {
         const int32_t p = s.gathered[i];
@@ -344,7 +345,8 @@ bool groupFromGathered(NeighbourSearch& s, Group& g, NeighbourCandidate* t, int3
                        int64_t* needed) {
     const int64_t rowReach = g.rowsUp() ? s.rowBound - g.sr : g.sr;
     const int64_t columnReach = g.columnsUp() ? s.columnBound - g.sc : g.sc;
-    g.lastStep = std::max<int64_t>({1, floorDiv(rowReach, s.ringRows) + 1, floorDiv(columnReach, s.ringColumns) + 1});
+    g.lastStep =
+        std::max<int64_t>({1, floorDivide(rowReach, s.ringRows) + 1, floorDivide(columnReach, s.ringColumns) + 1});
     std::sort(t, t + n, [](const NeighbourCandidate& a, const NeighbourCandidate& b) { return a.step < b.step; });
     // The budget nearest distinct distances, rectangle by rectangle, up to
     // the first rectangle that holds `budget` of them.
@@ -488,7 +490,7 @@ double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc) {
         // The square of gatherSteps ring steps around the node holds every
         // point of each group's rectangles up to that step.
         const int64_t covered = s.gatherSteps;
-        const auto clampWide = [](Wide v) { return static_cast<int64_t>(std::clamp<Wide>(v, -kFar, kFar)); };
+        const auto clampWide = [](Wide v) { return static_cast<int64_t>(std::clamp<Wide>(v, -kGridFar, kGridFar)); };
         const Wide rowHalf = static_cast<Wide>(covered) * s.ringRows + 1;
         const Wide columnHalf = static_cast<Wide>(covered) * s.ringColumns + 1;
         const int64_t r0 = clampWide(nr - rowHalf), r1 = clampWide(nr + rowHalf);
