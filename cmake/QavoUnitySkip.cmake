@@ -151,17 +151,6 @@ set(QAVO_UNITY_SKIP
   graph/editor/tools/snapmovetool.cpp
   graph/editor/tools/textdialogs.cpp
   graph/editor/tools/texttool.cpp
-  graph/model/elements/bitmapelement.cpp
-  graph/model/elements/chartpartelement.cpp
-  graph/model/elements/groupelement.cpp
-  graph/model/elements/lineelement.cpp
-  graph/model/elements/markerelement.cpp
-  graph/model/elements/openpolyline.cpp
-  graph/model/elements/polygonelement.cpp
-  graph/model/elements/polylineelement.cpp
-  graph/model/elements/rectelement.cpp
-  graph/model/elements/roundrectelement.cpp
-  graph/model/elements/textelement.cpp
   graphics/drivers/hpgl.cpp
   graphics/drivers/illustrator.cpp
   graphics/drivers/membitmap.cpp
