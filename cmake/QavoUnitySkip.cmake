@@ -112,22 +112,6 @@ set(QAVO_UNITY_SKIP
   framework/files/places.cpp
   framework/windows/canvasscroll.cpp
   framework/windows/formtext.cpp
-  graph/editor/boxsize.cpp
-  graph/editor/clicklogic.cpp
-  graph/editor/colourmodeldialog.cpp
-  graph/editor/contextmenu.cpp
-  graph/editor/datalinksdialog.cpp
-  graph/editor/documentinfodialog.cpp
-  graph/editor/graphsave.cpp
-  graph/editor/hittest.cpp
-  graph/editor/multiplecopies.cpp
-  graph/editor/namedelements.cpp
-  graph/editor/nametable.cpp
-  graph/editor/pageformatdialog.cpp
-  graph/editor/polylineconversion.cpp
-  graph/editor/positionsize.cpp
-  graph/editor/rotationdialog.cpp
-  graph/editor/selectionflags.cpp
   graph/editor/styles/linestyledialog.cpp
   graph/editor/styles/markerdialog.cpp
   graph/editor/styles/markerstyle.cpp
