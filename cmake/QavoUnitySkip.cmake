@@ -84,13 +84,6 @@ set(QAVO_UNITY_SKIP
   chart/layout/chartaxes.cpp
   chart/layout/extraaxes.cpp
   chart/layout/plotframe.cpp
-  chart/model/chartdatafile.cpp
-  chart/model/chartframes.cpp
-  chart/model/chartpartmove.cpp
-  chart/model/chartpartscale.cpp
-  chart/model/chartplaces.cpp
-  chart/model/chartrequests.cpp
-  chart/model/legacyoldread.cpp
   chart/render/boxplots.cpp
   chart/render/categorybars.cpp
   chart/render/fitcurve.cpp
