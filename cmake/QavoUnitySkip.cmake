@@ -165,16 +165,6 @@ set(QAVO_UNITY_SKIP
   table/rolepatterns.cpp
   table/tablefile.cpp
   table/tableundo.cpp
-  table/window/fillseriesdialog.cpp
-  table/window/formulaeditor.cpp
-  table/window/formulaerrorbox.cpp
-  table/window/gotocell.cpp
-  table/window/numberformatdialog.cpp
-  table/window/roleoptionsdialog.cpp
-  table/window/rolepatterndialog.cpp
-  table/window/sortdialog.cpp
-  table/window/tablemouse.cpp
-  table/window/tablewindowframe.cpp
   text/editormarkup.cpp
   text/searchdialog.cpp
   text/textinput.cpp
