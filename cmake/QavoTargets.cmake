@@ -46,6 +46,32 @@ function(qavo_use_standard_pch name)
   target_precompile_headers(${name} REUSE_FROM qavo_standard_pch)
 endfunction()
 
+# qavo_library_batches(<name> <folder> <sources>): in the sanitizer build a
+# library is compiled in batches of 8 files (a unity build): most of a small
+# file's time went to parsing and instrumenting the headers it shares with its
+# neighbours. A batch is one translation unit, so the file-local names of a
+# library's files (anonymous namespaces, static functions) are distinct
+# within the library; a file whose names are not yet stays out of the
+# batches (cmake/QavoUnitySkip.cmake), and so does a file that includes
+# Xlib. The Release build compiles each file alone, which keeps every file's
+# includes honest.
+include(QavoUnitySkip)
+function(qavo_library_batches name folder sources)
+  if(NOT QAVO_SANITIZE)
+    return()
+  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  foreach(source IN LISTS sources)
+    get_filename_component(base ${source} NAME)
+    # Xlib's macros (None, Status, Bool, ...) would rename what the files
+    # after one that includes it in its batch declare.
+    file(STRINGS ${source} xlib REGEX "^#include <X11/" LIMIT_COUNT 1)
+    if("${folder}/${base}" IN_LIST QAVO_UNITY_SKIP OR xlib)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # qavo_library(<name> [DEPS targets...] [PUBLIC_LIBS libs...] [EXCLUDE files...])
 # Builds every .cpp of the current folder (not of subfolders) into the static
 # library <name> (an interface library when the folder has only headers).
@@ -63,6 +89,7 @@ function(qavo_library name)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
     qavo_use_standard_pch(${name})
+    qavo_library_batches(${name} ${folder} "${sources}")
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PUBLIC_LIBS})

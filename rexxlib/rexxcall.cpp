@@ -17,8 +17,8 @@ const RexxKeywordTable* keywordTableOf(char letter) {
     switch (letter) {
         case 'c': return &kCountModes;
         case 'y': return &kColumnTypes;
-        case 'x': return &kExportFormats;
-        case 'i': return &kImportFormats;
+        case 'x': return &kExportFormatWords;
+        case 'i': return &kImportFormatWords;
         case 'd': return &kColourDepths;
         case 'p': return &kPaperFormats;
         case 'O': return &kOrientations;

@@ -64,8 +64,8 @@ constexpr RexxKeywordTable upperCased(const RexxKeyword (&words)[N], int32_t fal
 
 const RexxKeywordTable kCountModes = exact(kCountModeWords, 0);
 const RexxKeywordTable kColumnTypes = exact(kColumnTypeWords, 1);
-const RexxKeywordTable kExportFormats = exact(kFormatWords, 9);
-const RexxKeywordTable kImportFormats = exact(kFormatWords, 0, false);
+const RexxKeywordTable kExportFormatWords = exact(kFormatWords, 9);
+const RexxKeywordTable kImportFormatWords = exact(kFormatWords, 0, false);
 const RexxKeywordTable kColourDepths = exact(kDepthWords, 2);
 const RexxKeywordTable kPaperFormats = exact(kPaperWords, 1);
 const RexxKeywordTable kOrientations = exact(kOrientationWords, 0);

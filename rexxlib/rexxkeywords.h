@@ -22,8 +22,8 @@ struct RexxKeywordTable {
 
 extern const RexxKeywordTable kCountModes;
 extern const RexxKeywordTable kColumnTypes;
-extern const RexxKeywordTable kExportFormats;
-extern const RexxKeywordTable kImportFormats;
+extern const RexxKeywordTable kExportFormatWords;
+extern const RexxKeywordTable kImportFormatWords;
 extern const RexxKeywordTable kColourDepths;
 extern const RexxKeywordTable kPaperFormats;
 extern const RexxKeywordTable kOrientations;

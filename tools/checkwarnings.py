@@ -84,9 +84,27 @@ def gccCommand(entry, compiler, headers):
     return out + RELEASE_OPTIONS + ["-o", os.devnull, "-c", entry["file"]]
 
 
+UNITY_INCLUDE = re.compile(r'^#include "([^"]+\.cpp)"', re.M)
+
+
+def expandBatches(entries):
+    """The test build compiles most library sources in batches (a unity
+    build); a batch's command, with one of its sources instead of the batch,
+    is that source's own command."""
+    out = []
+    for e in entries:
+        if "/Unity/unity_" not in e["file"]:
+            out.append(e)
+            continue
+        with open(e["file"]) as f:
+            for source in UNITY_INCLUDE.findall(f.read()):
+                out.append(dict(e, file=source))
+    return out
+
+
 def selectSources(entries, root):
     chosen = {}
-    for e in entries:
+    for e in expandBatches(entries):
         path = os.path.relpath(e["file"], root)
         if path.startswith(("tests", "build")) or not path.endswith(".cpp"):
             continue

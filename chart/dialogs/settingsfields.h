@@ -29,14 +29,17 @@
 #pragma once
 #include <cstdint>
 
+#include "chart/layout/curveoptions.h"
+
 namespace curvefield {
 constexpr int errorBarCapWidth = 0, barWidthCm = 1, auxLength = 2, barGroupPercent = 3, barWidthPercent = 4,
               baseValue = 5, smoothingParameter = 8, barStylePercent = 10, curveExtent = 11, barFactor = 12;
 } // namespace curvefield
 
-// Bits of ChartCurve::options (curveOptions) the pages read or write.
+// Bits of ChartCurve::options (curveOptions) the pages read or write, beside
+// those the chart code names (chart/layout/curveoptions.h: stackedBars).
 namespace curveoption {
-constexpr uint32_t drawAsLine = 0x1, stackedBars = 0x8, bandToNext = 0x10, bandPair = 0x20, absoluteBarWidth = 0x40,
+constexpr uint32_t drawAsLine = 0x1, bandToNext = 0x10, bandPair = 0x20, absoluteBarWidth = 0x40,
                    fillToBaseline = 0x200, deviationBars = 0x400, xDeviationBars = 0x800, altLineStyle = 0x1000,
                    dropLines = 0x4000, pointMarkers = 0x8000, joinPolyline = 0x100000, joinSegments = 0x200000,
                    multiBand = 0x3C00000;

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr uint32_t kFarSide = 0x02;            // ChartAxis::flags: the axis lies on the far side
-constexpr int16_t kCartesianAxis = 0x01;       // ChartAxis::valueMode
-constexpr uint32_t kColourScaleAxis = 0x20000; // kind flags byte 2 bit 0x02
+constexpr uint32_t kMarkerFarSide = 0x02;            // ChartAxis::flags: the axis lies on the far side
+constexpr int16_t kMarkerCartesianAxis = 0x01;       // ChartAxis::valueMode
+constexpr uint32_t kMarkerColourScaleAxis = 0x20000; // kind flags byte 2 bit 0x02
 
 bool hasText(const AxisMark& marker) { return marker.text && *marker.text; }
 
@@ -46,13 +46,13 @@ void drawAxisMarker(Chart* chart, const ChartAxis* axis, int16_t group, int16_t 
     if (!marker.kind || !isInRange(marker.position, axis->minimum, axis->maximum)) return;
     const bool text = hasText(marker);
     if (marker.line.width <= 0 && !text) return;
-    const int16_t parent = (chart->kindFlags & kColourScaleAxis) && axisNumber == 21 ? 23100 : 20000;
+    const int16_t parent = (chart->kindFlags & kMarkerColourScaleAxis) && axisNumber == 21 ? 23100 : 20000;
     registerElement(chart, axisNumber, group, 4, 0x205, parent);
     setElementId(chart, axisNumber, group);
 
     const uint8_t t = static_cast<uint8_t>(axis->scaleTransform & 0xFF);
     const double p = (transformScale(t, marker.position) - transformScale(t, axis->minimum)) * factor;
-    const bool far = (axis->flags & kFarSide) != 0;
+    const bool far = (axis->flags & kMarkerFarSide) != 0;
     const int32_t side = far ? 1 : -1;
     const int32_t z = toDrawingCoord(chart, axis->offset);
     const int32_t zFar = toDrawingCoord(chart, farCornerZ(chart, axis, axisNumber));
@@ -62,7 +62,7 @@ void drawAxisMarker(Chart* chart, const ChartAxis* axis, int16_t group, int16_t 
         text && measureTextExtent(chart, marker.text, &marker.style, &w, &h, 1) == 1 && w >= 0 && h >= 0;
 
     if (axis->placement >= axisLeftY && axis->placement <= axisLastFurtherY) {
-        if (!(axis->valueMode & kCartesianAxis)) {
+        if (!(axis->valueMode & kMarkerCartesianAxis)) {
             emitFullEllipse(chart, axis->originX, axis->originY, axis->offset, p);
             return;
         }

@@ -19,8 +19,8 @@ namespace {
 // hour steps).
 constexpr int32_t kMaxOriginSteps = 100000;
 
-bool isDateAxis(const ChartAxis* axis) { return (axis->dateFlags & dateaxis::dateAxis) != 0; }
-bool isLogTransform(const ChartAxis* axis) {
+bool isDateTickAxis(const ChartAxis* axis) { return (axis->dateFlags & dateaxis::dateAxis) != 0; }
+bool isLogTickAxis(const ChartAxis* axis) {
     const int t = axis->scaleTransform & 0xFF;
     return t == scaleLn || t == scaleLog2 || t == scaleLog10;
 }
@@ -86,7 +86,7 @@ double firstListTick(const ChartAxis* axis, TickSequence* seq, int16_t d) {
     for (int32_t i = d > 0 ? 0 : list->count - 1; i >= 0 && i < list->count && i <= INT16_MAX; i += d) {
         const double v = list->entries[i].value;
         if (std::isinf(v)) return kMissingValue;
-        if (std::isnan(v) || (isLogTransform(axis) && v <= 0) || v < low || v > high) continue;
+        if (std::isnan(v) || (isLogTickAxis(axis) && v <= 0) || v < low || v > high) continue;
         seq->index = static_cast<int16_t>(i);
         return v;
     }
@@ -125,7 +125,7 @@ double firstTickValue(ChartAxis* axis, double step, TickSequence* seq) {
     seq->value = seq->first = kMissingValue;
     if (!std::isfinite(axis->minimum) || !std::isfinite(axis->maximum)) return kMissingValue;
     double v = kMissingValue;
-    if (isDateAxis(axis)) {
+    if (isDateTickAxis(axis)) {
         v = firstDateTick(axis, seq, d);
     } else {
         if (axis->flags & kAxisTickList) {
@@ -136,7 +136,7 @@ double firstTickValue(ChartAxis* axis, double step, TickSequence* seq) {
         }
         seq->minorCount = std::max<int16_t>(axis->minorStep, 0);
         seq->minorStep = seq->step / (seq->minorCount + 1);
-        if (isLogTransform(axis) && seq->step != 1.0) seq->minorCount = 0;
+        if (isLogTickAxis(axis) && seq->step != 1.0) seq->minorCount = 0;
     }
     if (!std::isfinite(v)) v = kMissingValue;
     seq->first = seq->value = v;
@@ -148,7 +148,7 @@ double nextTickValue(const ChartAxis* axis, TickSequence* seq) {
     if (seq->value == kMissingValue || seq->given >= kMaxMajorTicks) return seq->value = kMissingValue;
     const int16_t d = seq->direction;
     double w = kMissingValue;
-    if (isDateAxis(axis)) {
+    if (isDateTickAxis(axis)) {
         double base = seq->value;
         for (int32_t i = 0;; ++i) {
             w = stepDate(axis, base, seq->step, d);
@@ -173,7 +173,7 @@ double nextTickValue(const ChartAxis* axis, TickSequence* seq) {
         seq->index = static_cast<int16_t>(seq->index + 1);
         w = seq->first + d * (seq->index * seq->step);
     }
-    const bool computed = !(axis->flags & kAxisTickList) || isDateAxis(axis);
+    const bool computed = !(axis->flags & kAxisTickList) || isDateTickAxis(axis);
     if (!std::isfinite(w) || (computed && !beyond(w, seq->value, d))) return seq->value = kMissingValue;
     ++seq->given;
     return seq->value = w;
@@ -183,7 +183,7 @@ double firstMinorTick(const ChartAxis* axis, TickSequence* seq, double majorValu
     seq->minorK = 0;
     if (!std::isfinite(majorValue)) return kMissingValue;
     const int16_t d = seq->direction;
-    if (isDateAxis(axis)) {
+    if (isDateTickAxis(axis)) {
         seq->minorCount = 0;
         if (seq->minorStep < 0.5) return kMissingValue;
         seq->minorCount = static_cast<int16_t>(std::min(std::ceil(seq->step / seq->minorStep), double{INT16_MAX}));
@@ -206,7 +206,7 @@ double firstMinorTick(const ChartAxis* axis, TickSequence* seq, double majorValu
 double nextMinorTick(const ChartAxis* axis, TickSequence* seq, double value) {
     const int16_t d = seq->direction;
     if (!std::isfinite(value)) return kMissingValue;
-    if (isDateAxis(axis)) {
+    if (isDateTickAxis(axis)) {
         const double w =
             stepDateValue(axis->dateFlags, std::trunc(axis->majorStep), value, seq->minorStep, d, nullptr, nullptr);
         return w != kMissingValue && beyond(w, value, d) ? w : kMissingValue;

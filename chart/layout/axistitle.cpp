@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr uint32_t kFarSide = 0x02;       // ChartAxis::flags: the axis lies on the far side
-constexpr uint32_t kTicksPositive = 0x80; // ChartAxis::flags: tick marks point to the positive side
+constexpr uint32_t kTitleFarSide = 0x02;       // ChartAxis::flags: the axis lies on the far side
+constexpr uint32_t kTitleTicksPositive = 0x80; // ChartAxis::flags: tick marks point to the positive side
 constexpr double kCmPerPoint = 0.0351;
 
 // The extra distance between the labels and the title: the stored axis
@@ -45,7 +45,7 @@ int16_t drawTitleForAxisAlongY(int16_t orientation, const ChartAxis* axis, int32
     int32_t w = 0, h = 0;
     if (!measureTitle(chart, axis, &w, &h)) return 0;
     const int32_t g = fontGap(chart, axis);
-    const bool far = (axis->flags & kFarSide) != 0;
+    const bool far = (axis->flags & kTitleFarSide) != 0;
     const int16_t position = axis->titleOption;
     int32_t x = 0, y = 0;
     int16_t angle = 0;
@@ -68,7 +68,7 @@ int16_t drawTitleForAxisAlongY(int16_t orientation, const ChartAxis* axis, int32
     if (depthPass) {
         if (orientation == 90) {
             const int32_t half = axis->tickLength / 2;
-            z -= 2 * ((axis->flags & kTicksPositive) ? half : -half);
+            z -= 2 * ((axis->flags & kTitleTicksPositive) ? half : -half);
         } else if (orientation == -90) {
             z += labelDistance;
         } else {
@@ -88,7 +88,7 @@ int16_t drawTitleForAxisAlongX(int16_t, const ChartAxis* axis, int32_t labelDist
     int32_t y = 0;
     if (depthPass)
         y = labelDistance + across - extent - halfGap;
-    else if (axis->flags & kFarSide)
+    else if (axis->flags & kTitleFarSide)
         y = labelDistance + across + halfGap + labelExtent + kTitleOffset;
     else
         y = labelDistance + across - halfGap - kTitleOffset - extent;

@@ -14,7 +14,7 @@ constexpr uint32_t kColourFixed = 0x4000000; // ChartCurve::options: the user ch
 constexpr ColourRecord kRampStart = {0, 0, 255, 0};
 constexpr ColourRecord kRampEnd = {255, 0, 0, 0};
 
-int16_t between(int16_t a, int16_t b, double t) { return static_cast<int16_t>(a + std::lround(t * (b - a))); }
+int16_t blendChannel(int16_t a, int16_t b, double t) { return static_cast<int16_t>(a + std::lround(t * (b - a))); }
 
 // The fraction i / n as the ramps step it: a + round((b - a) * i / n).
 int16_t stepBetween(int16_t a, int16_t b, int32_t i, int32_t n) {
@@ -40,17 +40,17 @@ bool isCurveSlot(int32_t slot) { return slot >= 1 && slot < kChartSlotCount; }
 
 void interpolateColour(ColourRecord* out, const ColourRecord& a, const ColourRecord& b, double t, int16_t mode) {
     if (mode != kHsvMode) {
-        out->red = between(a.red, b.red, t);
-        out->green = between(a.green, b.green, t);
-        out->blue = between(a.blue, b.blue, t);
-        out->black = between(a.black, b.black, t);
+        out->red = blendChannel(a.red, b.red, t);
+        out->green = blendChannel(a.green, b.green, t);
+        out->blue = blendChannel(a.blue, b.blue, t);
+        out->black = blendChannel(a.black, b.black, t);
         return;
     }
     int16_t ha = 0, sa = 0, va = 0, hb = 0, sb = 0, vb = 0;
     rgbToHsv(a, &ha, &sa, &va);
     rgbToHsv(b, &hb, &sb, &vb);
-    hsvToRgb(between(ha, hb, t), between(sa, sb, t), between(va, vb, t), out);
-    out->black = between(a.black, b.black, t);
+    hsvToRgb(blendChannel(ha, hb, t), blendChannel(sa, sb, t), blendChannel(va, vb, t), out);
+    out->black = blendChannel(a.black, b.black, t);
 }
 
 void interpolateAttributeColours(Chart* chart, int32_t first, int32_t last, const FillStyleEntry& firstFill,

@@ -37,7 +37,7 @@ constexpr uint32_t kLeftOut = 0x10000000; // a column of the curve is switched o
 constexpr uint32_t kLineOrMarkers =
     curveoption::line | curveoption::staircase | curveoption::interpolation | curveoption::fits;
 // ChartCurve::options5.
-constexpr uint32_t kPassMark = 0x08;
+constexpr uint32_t kCurvePassMark = 0x08;
 constexpr uint32_t kSymbolPartA = 0x200;
 constexpr uint32_t kSymbolPartB = 0x400;
 constexpr uint32_t kTwoColumnMark = 0x80000;
@@ -57,7 +57,7 @@ bool anyCurve(const Chart* chart, uint32_t mask) { return countCurvesWithOptions
 
 int32_t lastCurve(const Chart* chart) { return std::clamp<int32_t>(chart->curveCount, 0, kChartSlotCount - 1); }
 
-ChartCurve& curveSlot(Chart* chart, int32_t n) { return chart->slots[n]; }
+ChartCurve& passCurveSlot(Chart* chart, int32_t n) { return chart->slots[n]; }
 
 // The axis of a chain link; null at the end of the chain or for a link that
 // names no axis.
@@ -112,7 +112,7 @@ int32_t drawTwoColumnPass(Chart* chart, int32_t* depthShift, bool* failed) {
         *failed = true;
         return 1;
     }
-    ChartCurve& first = curveSlot(chart, 1);
+    ChartCurve& first = passCurveSlot(chart, 1);
     first.options5 &= ~kTwoColumnMark;
     if (renderTwoColumnCurve(chart, 1, depthShift))
         registerCurveElement(chart, 1,
@@ -159,7 +159,7 @@ private:
 // wanted come back.
 int16_t drawOnePair(Chart* chart, int32_t* depthShift, double widthMaximum, double depthMaximum, int32_t n,
                     int16_t* legend, int16_t* element) {
-    ChartCurve& c = curveSlot(chart, n);
+    ChartCurve& c = passCurveSlot(chart, n);
     if (!writeResultXColumn(chart)) return 0;
     if (chart->kindFlags & kKindStock) return renderStockCurve(chart, depthShift, n) ? 1 : 0;
     if (isBar(c) && !isRangeBar(c) &&
@@ -195,7 +195,7 @@ void barSizeMaxima(Chart* chart, double* widthMaximum, double* depthMaximum) {
     *widthMaximum = 0;
     *depthMaximum = 0;
     for (int32_t n = 1; n <= lastCurve(chart); ++n) {
-        ChartCurve& c = curveSlot(chart, n);
+        ChartCurve& c = passCurveSlot(chart, n);
         if (!isBar(c) || !(c.options & co::blockBars)) continue;
         const double width = c.zColumn ? columnMaximum(chart, c, c.zColumn) : -1;
         const double depth = c.devXColumn ? columnMaximum(chart, c, c.devXColumn) : -1;
@@ -237,7 +237,7 @@ int16_t drawChartCurves(Chart* chart, ChartAxis* bottomX, int32_t* depthShift) {
 
 int16_t drawCurve(Chart* chart, int32_t* depthShift, double widthMaximum, double depthMaximum, int32_t n) {
     if (n < 1 || n >= kChartSlotCount) return 0;
-    ChartCurve& c = curveSlot(chart, n);
+    ChartCurve& c = passCurveSlot(chart, n);
     beginCurvePointLabels(chart, n);
     const int16_t firstX = c.xAxis, firstY = c.yAxis;
     int16_t result = 0;
@@ -253,7 +253,7 @@ int16_t drawCurve(Chart* chart, int32_t* depthShift, double widthMaximum, double
         if (!next) break;
         xAxis = next;
         c.xAxis = static_cast<int16_t>(next - chart->axes + 1);
-        c.options5 &= ~kPassMark;
+        c.options5 &= ~kCurvePassMark;
     }
     c.xAxis = firstX;
     const bool labelBars = isBar(c) && !isRangeBar(c) && (c.defaultFeatures & kValueLabels) &&
@@ -264,7 +264,7 @@ int16_t drawCurve(Chart* chart, int32_t* depthShift, double widthMaximum, double
 
 int16_t drawCurveOverYChain(Chart* chart, int32_t* depthShift, double widthMaximum, double depthMaximum, int32_t n,
                             ChartAxis* xAxis) {
-    ChartCurve& c = curveSlot(chart, n);
+    ChartCurve& c = passCurveSlot(chart, n);
     ChartAxis* yAxis = axisNumbered(chart, c.yAxis);
     for (int step = 0; yAxis && step < kMaxChainSteps; ++step) {
         yAxis->endPoints[0] = xAxis->endPoints[0];
@@ -280,13 +280,13 @@ int16_t drawCurveOverYChain(Chart* chart, int32_t* depthShift, double widthMaxim
         if (!next) break;
         yAxis = next;
         c.yAxis = static_cast<int16_t>(next - chart->axes + 1);
-        c.options5 &= ~kPassMark;
+        c.options5 &= ~kCurvePassMark;
     }
     return 1;
 }
 
 int16_t drawCurveOnAxes(Chart* chart, int32_t* depthShift, double widthMaximum, double depthMaximum, int32_t n) {
-    ChartCurve& c = curveSlot(chart, n);
+    ChartCurve& c = passCurveSlot(chart, n);
     c.legendSymbolWord = 0;
     if (c.options & (co::stackedBars | kLeftOut)) return 1;
     DrawFlagsKept keptFlags(chart);
@@ -296,7 +296,7 @@ int16_t drawCurveOnAxes(Chart* chart, int32_t* depthShift, double widthMaximum, 
     if (drawn != 2) return drawn;
     if (!legend && !element) return 1;
     c.legendSymbolWord = completeSymbolWord(chart, c, c.legendSymbolWord);
-    if (chart->kindFlags & kKindPeriodogram) curveSlot(chart, 1).legendSymbolWord |= 0x200000;
+    if (chart->kindFlags & kKindPeriodogram) passCurveSlot(chart, 1).legendSymbolWord |= 0x200000;
     if (legend && !(buildCurveLegendText(chart, 1, n, c.yColumn, -1, nullptr) &&
                     emitLegendEntry(chart, n, c.legendSymbolWord, nullptr)))
         return 0;

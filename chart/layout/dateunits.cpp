@@ -9,9 +9,9 @@
 
 namespace {
 
-bool isCalendar(int16_t flags) { return (flags & dateaxis::calendar) != 0; }
+bool isCalendarUnit(int16_t flags) { return (flags & dateaxis::calendar) != 0; }
 
-int16_t unitOf(int16_t flags) { return static_cast<int16_t>(flags & dateaxis::unitMask); }
+int16_t dateUnitOf(int16_t flags) { return static_cast<int16_t>(flags & dateaxis::unitMask); }
 
 constexpr int64_t kDayHundredths = 8640000;
 
@@ -19,7 +19,7 @@ constexpr int64_t kDayHundredths = 8640000;
 // time of the day (day field 0); false for a duration that is not finite.
 bool splitValue(int16_t flags, DateValue value, DateParts& parts, int64_t& days) {
     days = 0;
-    if (!isCalendar(flags)) return splitDurationDays(value, &days, parts) != 0;
+    if (!isCalendarUnit(flags)) return splitDurationDays(value, &days, parts) != 0;
     splitDateValue(value, parts);
     return true;
 }
@@ -86,12 +86,12 @@ int16_t subtractDateTimes(int16_t flags, DateValue a, DateValue b, DateParts& ou
     }
     subtractDateParts(pa, pb, out);
     normalizeDuration(out);
-    if (!isCalendar(flags)) {
+    if (!isCalendarUnit(flags)) {
         const int64_t days = db - da + out.day;
         out.day = clampToDayField(days);
         if (wholeDays) *wholeDays = days;
     }
-    if (isCalendar(flags)) {
+    if (isCalendarUnit(flags)) {
         if (out.day < 0) {
             out.day = static_cast<int16_t>(out.day + 30);
             --out.month;
@@ -109,13 +109,13 @@ void countDateUnits(int16_t flags, DateValue a, DateValue b, int32_t* count) {
     DateParts d{};
     int64_t wholeDays = 0;
     subtractDateTimes(flags, a, b, d, &wholeDays);
-    const bool calendar = isCalendar(flags);
+    const bool calendar = isCalendarUnit(flags);
     const int64_t years = calendar ? d.year : 0;
     const int64_t months = calendar ? d.month : 0;
     const int64_t day = calendar ? d.day : wholeDays;
     const int64_t seconds = day * int64_t{86400} + d.hour * 3600 + d.minute * 60 + d.second;
     int64_t n = 0;
-    switch (unitOf(flags)) {
+    switch (dateUnitOf(flags)) {
         case dateaxis::years2:
         case dateaxis::years: n = years; break;
         case dateaxis::months: n = years * 12 + months; break;
@@ -130,9 +130,9 @@ void countDateUnits(int16_t flags, DateValue a, DateValue b, int32_t* count) {
 }
 
 int16_t addDateUnits(int16_t flags, int16_t n, DateParts& parts) {
-    const bool calendar = isCalendar(flags);
+    const bool calendar = isCalendarUnit(flags);
     bool added = false;
-    switch (unitOf(flags)) {
+    switch (dateUnitOf(flags)) {
         case dateaxis::years2:
         case dateaxis::years: added = calendar && addToField(parts.year, n); break;
         case dateaxis::months: added = calendar && addToField(parts.month, n); break;
@@ -148,7 +148,7 @@ int16_t addDateUnits(int16_t flags, int16_t n, DateParts& parts) {
 }
 
 int16_t datePeriodStart(int16_t flags, int16_t unitsPerTick, int16_t offset, DateValue value, DateValue* out) {
-    const bool calendar = isCalendar(flags);
+    const bool calendar = isCalendarUnit(flags);
     const int32_t shift = std::max<int16_t>(offset, 0);
     const int32_t per = std::max<int16_t>(unitsPerTick, 1);
     DateParts p{};
@@ -161,7 +161,7 @@ int16_t datePeriodStart(int16_t flags, int16_t unitsPerTick, int16_t offset, Dat
         clearDurationParts(r);
     r.year = p.year;
     bool fits = true;
-    switch (unitOf(flags)) {
+    switch (dateUnitOf(flags)) {
         case dateaxis::years2:
         case dateaxis::years: {
             const int64_t year =
@@ -200,7 +200,7 @@ int16_t datePeriodStart(int16_t flags, int16_t unitsPerTick, int16_t offset, Dat
         // Durations count from all fields 0: the days and what the unit
         // keeps.
         r.year = r.month = 0;
-        if (unitOf(flags) == dateaxis::days || unitOf(flags) == dateaxis::hours) {
+        if (dateUnitOf(flags) == dateaxis::days || dateUnitOf(flags) == dateaxis::hours) {
             r = DateParts{};
             r.day = p.day;
             fits = addToField(r.day, shift);
@@ -224,7 +224,7 @@ void dateUnitFromSpan(DateValue a, DateValue b, int16_t* flags) {
         int16_t value;
         int16_t unit;
     };
-    const bool calendar = isCalendar(*flags);
+    const bool calendar = isCalendarUnit(*flags);
     const Field fields[] = {
         {calendar ? d.year : int16_t{0}, dateaxis::years},
         {calendar ? d.month : int16_t{0}, dateaxis::months},
@@ -270,7 +270,7 @@ int16_t roundDateStep(int16_t flags, int32_t* count) {
     const int32_t n = std::max(*count, 1);
     int32_t limit = INT32_MAX; // counts of a whole larger unit or more fail
     int32_t rounded = n;
-    switch (unitOf(flags)) {
+    switch (dateUnitOf(flags)) {
         case dateaxis::years2:
         case dateaxis::years: rounded = roundOneTwoFive(n); break;
         case dateaxis::months:
@@ -278,7 +278,7 @@ int16_t roundDateStep(int16_t flags, int32_t* count) {
             rounded = roundDownTo(n, {1, 2, 3, 6});
             break;
         case dateaxis::days:
-            if (isCalendar(flags)) {
+            if (isCalendarUnit(flags)) {
                 limit = 30;
                 rounded = roundDownTo(n, {1, 2, 7, 14, 28});
             } else {
@@ -306,11 +306,11 @@ int16_t roundDateStep(int16_t flags, int32_t* count) {
 }
 
 void coarserDateUnit(int16_t* flags) {
-    int16_t unit = unitOf(*flags);
+    int16_t unit = dateUnitOf(*flags);
     switch (unit) {
         case dateaxis::years: unit = dateaxis::years; break;
         case dateaxis::months: unit = dateaxis::years; break;
-        case dateaxis::days: unit = isCalendar(*flags) ? dateaxis::months : dateaxis::days; break;
+        case dateaxis::days: unit = isCalendarUnit(*flags) ? dateaxis::months : dateaxis::days; break;
         case dateaxis::hours: unit = dateaxis::days; break;
         case dateaxis::minutes: unit = dateaxis::hours; break;
         case dateaxis::seconds: unit = dateaxis::minutes; break;
@@ -321,7 +321,7 @@ void coarserDateUnit(int16_t* flags) {
 }
 
 void finerDateUnit(int16_t* flags) {
-    int16_t unit = unitOf(*flags);
+    int16_t unit = dateUnitOf(*flags);
     switch (unit) {
         case dateaxis::years2: unit = dateaxis::years; break;
         case dateaxis::years: unit = dateaxis::months; break;

@@ -27,17 +27,19 @@ namespace lf = legendflag;
 
 namespace {
 
-constexpr int16_t kLegendGroup = 22000;
+constexpr int16_t kLegendEntryGroup = 22000;
 constexpr int16_t kLegendFrame = 22001;
 constexpr int16_t kFitResultGroup = 23000;
-constexpr int16_t kFitResultBox = 23001;
-constexpr int16_t kColourScaleGroup = 23100;
+constexpr int16_t kLegendFitResultBox = 23001;
+constexpr int16_t kLegendColourScaleGroup = 23100;
 constexpr int16_t kOneGroupElement = 0x04; // partFlags: the legend is one element
 
 ChartValueBox& legend(Chart* chart) { return chart->valueBoxes[0]; }
-uint32_t legendWord(const Chart* chart) { return static_cast<uint32_t>(chart->valueBoxes[0].value1); }
+uint32_t legendFlagsWord(const Chart* chart) { return static_cast<uint32_t>(chart->valueBoxes[0].value1); }
 
-int32_t roundHalfAway(double v) { return static_cast<int32_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+int32_t roundLegendHalfAway(double v) {
+    return static_cast<int32_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+}
 
 // The entries of one pass in their order of positions.
 struct Arrangement {
@@ -144,7 +146,7 @@ void freshLayout(Chart* chart, const Arrangement& a, DrawingBox* box) {
     // boxes: the legend then starts at the chart's origin.
     const bool noPlot = plot.minX > plot.maxX || plot.minY > plot.maxY;
     const bool noExtent = extent.minX > extent.maxX || extent.minY > extent.maxY;
-    if (legendWord(chart) & lf::below) {
+    if (legendFlagsWord(chart) & lf::below) {
         box->y = noExtent ? 0 : extent.minY - 10000;
         box->x = noPlot ? 0 : plot.minX;
     } else {
@@ -202,7 +204,7 @@ void deriveGaps(Chart* chart, Arrangement* a, DrawingBox* box) {
         ++n;
         p = line.end + 1;
     }
-    const int32_t gap = roundHalfAway(static_cast<double>(secondarySize(*a, *box) - sum) / (lines - 1));
+    const int32_t gap = roundLegendHalfAway(static_cast<double>(secondarySize(*a, *box) - sum) / (lines - 1));
     const int32_t fontH = fontHeight(chart);
     if (a->columns)
         a->columnGap = gap;
@@ -439,7 +441,7 @@ void emitRectangle(Chart* chart, int32_t x, int32_t y, int32_t width, int32_t he
 }
 
 int16_t canTransformLegendPart(int16_t group, double factorX, double factorY) {
-    if (group != kLegendGroup && group != kFitResultGroup && group != kColourScaleGroup) return 1;
+    if (group != kLegendEntryGroup && group != kFitResultGroup && group != kLegendColourScaleGroup) return 1;
     return factorX == 0.0 || factorY == 0.0 ? 0 : 1;
 }
 
@@ -465,8 +467,9 @@ void copyEntryPrimitives(Chart* chart, RecordList* list) {
 
 int16_t layoutLegend(Chart* chart, int32_t first, int32_t last, DrawingBox* box) {
     ChartValueBox& l = legend(chart);
-    Arrangement a{chart, first, last, (legendWord(chart) & lf::reverse) != 0, (legendWord(chart) & lf::columns) != 0,
-                  0,     0};
+    Arrangement a{
+        chart, first, last, (legendFlagsWord(chart) & lf::reverse) != 0, (legendFlagsWord(chart) & lf::columns) != 0,
+        0,     0};
     int32_t entries = 0;
     for (int32_t p = first; p <= last; ++p)
         if (a.at(p)) ++entries;
@@ -474,8 +477,8 @@ int16_t layoutLegend(Chart* chart, int32_t first, int32_t last, DrawingBox* box)
     if (chart->legendStyle.flags & 0x01) equaliseTextWidths(chart, first, last);
 
     const int32_t fontH = fontHeight(chart);
-    a.columnGap = roundHalfAway(fontH * l.values2[0] / 100);
-    a.rowGap = roundHalfAway(fontH * l.values2[1] / 100);
+    a.columnGap = roundLegendHalfAway(fontH * l.values2[0] / 100);
+    a.rowGap = roundLegendHalfAway(fontH * l.values2[1] / 100);
     const bool relayout = l.workWord != 0;
     const bool followsChart = l.mode == 0;
     *box = DrawingBox{};
@@ -484,8 +487,8 @@ int16_t layoutLegend(Chart* chart, int32_t first, int32_t last, DrawingBox* box)
         l.mode = 0;
     } else {
         if (followsChart) {
-            if (legendWord(chart) & lf::right) l.values[0] = (chart->textExtent.maxX + 10000) / 10000.0;
-            if (legendWord(chart) & lf::below) l.values[1] = (chart->textExtent.minY - 10000) / 10000.0;
+            if (legendFlagsWord(chart) & lf::right) l.values[0] = (chart->textExtent.maxX + 10000) / 10000.0;
+            if (legendFlagsWord(chart) & lf::below) l.values[1] = (chart->textExtent.minY - 10000) / 10000.0;
         }
         *box = boxToDrawing(chart, l.values);
         inflateBox(box, -l.value2);
@@ -493,16 +496,16 @@ int16_t layoutLegend(Chart* chart, int32_t first, int32_t last, DrawingBox* box)
         deriveGaps(chart, &a, box);
         fitBoxToEntries(chart, a, box);
     }
-    if (legendWord(chart) & lf::off) return 0;
+    if (legendFlagsWord(chart) & lf::off) return 0;
     if (a.columns)
         placeByColumns(chart, a, box);
     else
         placeByRows(a, box);
     const ExtentBox& plot = chart->plotExtent;
     if ((relayout || l.mode == 0) && plot.minX <= plot.maxX && plot.minY <= plot.maxY) {
-        if (legendWord(chart) & lf::right)
+        if (legendFlagsWord(chart) & lf::right)
             box->y = static_cast<int32_t>(plot.maxY - (int64_t{plot.maxY} - plot.minY - box->height) / 2);
-        else if (legendWord(chart) & lf::below)
+        else if (legendFlagsWord(chart) & lf::below)
             box->x = static_cast<int32_t>(plot.minX + (int64_t{plot.maxX} - plot.minX - box->width) / 2);
     }
     for (int32_t slot = first; slot <= last; ++slot) {
@@ -567,7 +570,8 @@ int16_t buildLegend(Chart* chart, int32_t first, int32_t last) {
     }
     DrawingBox box{};
     bool shown = false;
-    if (!((legendWord(chart) & lf::off) && chart->version >= 43)) shown = layoutLegend(chart, first, last, &box) != 0;
+    if (!((legendFlagsWord(chart) & lf::off) && chart->version >= 43))
+        shown = layoutLegend(chart, first, last, &box) != 0;
     fit.option = l.option;
     fit.value2 = l.value2;
     if (shown) {
@@ -578,19 +582,19 @@ int16_t buildLegend(Chart* chart, int32_t first, int32_t last) {
             setDrawFlags(chart, l.fill.kind != 0 ? drawflag::filled : drawflag::clearFilled);
             setAttributes(chart, &l.frame, &l.fill);
             emitRectangle(chart, box.x, box.y - box.height, box.width, box.height);
-            registerElement(chart, kLegendFrame, 0, 2, 20, kLegendGroup);
+            registerElement(chart, kLegendFrame, 0, 2, 20, kLegendEntryGroup);
             setDrawFlags(chart, drawflag::filled);
         }
         for (int32_t slot = first; slot <= last; ++slot)
             if (LegendEntry* e = getLegendEntry(chart, slot)) copyEntryPrimitives(chart, e->primitives);
-        if (chart->groupSwitches & kOneGroupElement) registerElement(chart, kLegendGroup, 0, 0, 0, 0);
+        if (chart->groupSwitches & kOneGroupElement) registerElement(chart, kLegendEntryGroup, 0, 0, 0, 0);
     }
     const uint32_t both = lf::fitResults | lf::allResults;
-    if ((legendWord(chart) & both) == both && chart->statisticsText) {
+    if ((legendFlagsWord(chart) & both) == both && chart->statisticsText) {
         char* text = nullptr;
         DrawingBox fitBox{};
         if (buildFitResultBox(chart, &text, box, &fitBox, shown ? 1 : 0, 1)) {
-            registerElement(chart, kFitResultBox, 0, 2, 21, kFitResultGroup);
+            registerElement(chart, kLegendFitResultBox, 0, 2, 21, kFitResultGroup);
             registerElement(chart, kFitResultGroup, 0, 0, 0, 0);
         }
         freeMem(text);

@@ -13,7 +13,7 @@ constexpr int32_t kLevelFull = 255;
 constexpr int32_t kNotShaded = -1;
 constexpr int32_t kPlainFace = 19998;
 
-int32_t roundHalfAway(double v) { return static_cast<int32_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
+int32_t roundLevelHalfAway(double v) { return static_cast<int32_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
 
 } // namespace
 
@@ -83,5 +83,5 @@ void shadePrimitive(ChartView& view, ChartPrimitive* primitive) {
     const double normal[3] = {normalX, normalY, area};
     const double level = primitive->level * lightFactor(view, normal, centre);
     if (!std::isfinite(level)) return;
-    primitive->level = level <= 0.0 ? 0 : level >= kLevelFull ? kLevelFull : roundHalfAway(level);
+    primitive->level = level <= 0.0 ? 0 : level >= kLevelFull ? kLevelFull : roundLevelHalfAway(level);
 }

@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr double kNear = 600.0;          // 6000000 drawing units
-constexpr double kLimit = 214748.36;     // 2147483600 drawing units
-constexpr int16_t kCartesianAxis = 0x01; // valueMode
-constexpr int16_t kDegrees = 0x02;
+constexpr double kNear = 600.0;                 // 6000000 drawing units
+constexpr double kLimit = 214748.36;            // 2147483600 drawing units
+constexpr int16_t kMappingCartesianAxis = 0x01; // valueMode
+constexpr int16_t kMappingDegrees = 0x02;
 constexpr int16_t kGrads = 0x10;
 
-uint8_t transformOf(const ChartAxis* axis) { return static_cast<uint8_t>(axis->scaleTransform & 0xFF); }
+uint8_t mappingTransformOf(const ChartAxis* axis) { return static_cast<uint8_t>(axis->scaleTransform & 0xFF); }
 
 // x truncated toward zero into the drawing range (NaN gives 0).
 int32_t truncateToDrawing(double x) {
@@ -36,7 +36,7 @@ double axisWorldPosition(const Chart*, double value, const ChartAxis* axis) {
         origin = axis->originX;
     else if (axis->placement <= 19)
         origin = axis->originY;
-    const uint8_t t = transformOf(axis);
+    const uint8_t t = mappingTransformOf(axis);
     return (transformScale(t, value) - transformScale(t, axis->minimum)) * axis->scaleFactor + origin;
 }
 
@@ -84,10 +84,10 @@ int16_t pointInClipBox(int32_t x, int32_t y, const int32_t* clipBox) {
 
 void polarToDrawing(const Chart* chart, int32_t* outX, int32_t* outY, double radius, double angleValue,
                     const ChartAxis* angleAxis) {
-    double a = transformScale(transformOf(angleAxis), angleValue);
+    double a = transformScale(mappingTransformOf(angleAxis), angleValue);
     const double direction = angleAxis->renderOption2;
     a = direction * (a + direction * angleAxis->renderOption / 10.0);
-    if (angleAxis->valueMode & kDegrees)
+    if (angleAxis->valueMode & kMappingDegrees)
         a = degToRad(a);
     else if (angleAxis->valueMode & kGrads)
         a = gonToRad(a);
@@ -109,14 +109,14 @@ int16_t mapPolarPoint(Chart* chart, int32_t* outX, int32_t* outY, double angleVa
 
 int16_t mapCurvePoint(Chart* chart, int32_t* outX, int32_t* outY, double xValue, double yValue, const ChartAxis* xAxis,
                       const ChartAxis* yAxis, int16_t check) {
-    if (xAxis->valueMode & kCartesianAxis)
+    if (xAxis->valueMode & kMappingCartesianAxis)
         return mapPointToDrawing(chart, xValue, yValue, outX, outY, xAxis, yAxis, check);
     return mapPolarPoint(chart, outX, outY, xValue, yValue, xAxis, yAxis, check);
 }
 
 int16_t axisPositionToValue(const ChartAxis* axis, double factor, double position, double* outValue) {
     *outValue = axis->minimum;
-    const uint8_t t = transformOf(axis);
+    const uint8_t t = mappingTransformOf(axis);
     if (isMissingValue(position)) return 0;
     if (t >= 1 && t <= 3 && position < 1e-300) return 0;
     if (t == 4 && position > -1e-300 && position < 1e-300) return 0;

@@ -42,13 +42,13 @@
 
 namespace {
 
-constexpr FileType kTableFileType = 5;
-constexpr int16_t kTextChartKind = 5;
-constexpr uint32_t kTextStoreBuilt = 0x10000;
+constexpr FileType kDataFileTableType = 5;
+constexpr int16_t kDataFileTextChartKind = 5;
+constexpr uint32_t kDataFileTextStoreBuilt = 0x10000;
 constexpr uint32_t kAnyDataSetKinds = 0x200 | 0x4 | 0x8;
 constexpr int32_t kMaxNumberedNames = 1000;
 
-bool isTableFileName(const char* path) { return getFileType(path) == kTableFileType; }
+bool isTableFileName(const char* path) { return getFileType(path) == kDataFileTableType; }
 
 // Counts up to `limit` data columns (1 on) and data lines (1 on) with a used
 // cell, visiting only filled cells.
@@ -523,7 +523,7 @@ int16_t addDataFileToChart(QplWindow* graph, Chart* chart, const char* path, int
     if (assignRoles) chart->stateFlags |= chartstate::rolesFromAddedFile;
 
     ChartDataStore& old = chart->dataStore;
-    const bool text = chart->kind == kTextChartKind;
+    const bool text = chart->kind == kDataFileTextChartKind;
     const int16_t n = old.linkCount;
     ChartDataStore fresh{};
     bool failed = false;
@@ -562,7 +562,7 @@ int16_t addDataFileToChart(QplWindow* graph, Chart* chart, const char* path, int
         abandonDiagramChange(graph, &change);
         return finish(1);
     }
-    if (text) chart->tableLayout.flags |= kTextStoreBuilt;
+    if (text) chart->tableLayout.flags |= kDataFileTextStoreBuilt;
     installDataStore(chart, &fresh);
     setLinkRequests(chart);
     commitDiagramChange(graph, &change, 0);

@@ -7,15 +7,15 @@
 
 namespace {
 
-constexpr double kUnitsPerCm = 10000.0;
+constexpr double kMoveUnitsPerCm = 10000.0;
 constexpr uint32_t kPieKind = 0x2;              // kindFlags
 constexpr int32_t kPlacedSectorLabels = 0x3000; // valueBoxes[0].value1
 constexpr uint32_t kAxisKeptInPlace = 0x10;     // ChartAxis::flags2
 
 struct Move {
     int32_t dx, dy;
-    double cx() const { return dx / kUnitsPerCm; }
-    double cy() const { return dy / kUnitsPerCm; }
+    double cx() const { return dx / kMoveUnitsPerCm; }
+    double cy() const { return dy / kMoveUnitsPerCm; }
 };
 
 // An offset pair measures y upward.

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kTextTable = 0x200; // Chart::kindFlags
+constexpr uint32_t kScaleTextTable = 0x200; // Chart::kindFlags
 // Bits of TableChartLayout::flags: resized without its texts, and in which
 // direction.
 constexpr int32_t kTableResized = 0x400;
@@ -34,7 +34,7 @@ void scaleTableLayout(TableChartLayout* layout, const PartTransform& t) {
 }
 
 void scaleWholeChart(Vgc* vgc, Chart* chart, const PartTransform& t) {
-    const bool textTable = (chart->kindFlags & kTextTable) != 0;
+    const bool textTable = (chart->kindFlags & kScaleTextTable) != 0;
     if (textTable) scaleTableLayout(&chart->tableLayout, t);
     if (t.scaleSizes) {
         chart->plotFrame.width = scaleWidth(chart->plotFrame.width, t.scaleY);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t kTextTable = 0x200;            // kindFlags
+constexpr uint32_t kPlacesTextTable = 0x200;      // kindFlags
 constexpr uint32_t kFixedPlaceKinds = 0x03000008; // kindFlags 0x08, 0x1000000, 0x2000000
 constexpr uint32_t kAreaKind = 0x04;              // kindFlags
 constexpr uint32_t kAreaFixedPlaces = 0x40000;    // stateFlags with kAreaKind
@@ -31,7 +31,7 @@ bool drawnPerRow(const Chart* chart) {
 int64_t neededPlaces(const Chart* chart) {
     const ChartDataStore& store = chart->dataStore;
     const uint32_t kinds = chart->kindFlags;
-    if (kinds & kTextTable) return 2 * int64_t{store.columns} + store.rows + 10;
+    if (kinds & kPlacesTextTable) return 2 * int64_t{store.columns} + store.rows + 10;
     if ((kinds & kFixedPlaceKinds) || ((kinds & kAreaKind) && (chart->stateFlags & kAreaFixedPlaces)))
         return kFixedPlaceCount;
     int64_t n = (drawnPerRow(chart) ? int64_t{store.rows} : int64_t{store.columns}) + 2;
@@ -90,7 +90,7 @@ int16_t sizePlaces(Chart* chart) {
     chart->places = places;
     chart->placeOffsets = offsets;
     chart->placeCount = static_cast<int16_t>(count);
-    if (count <= old || (chart->kindFlags & kTextTable)) return 1;
+    if (count <= old || (chart->kindFlags & kPlacesTextTable)) return 1;
 
     // Grown: the two end entries move to the end, the gap before them is
     // filled by the step of the entries before it.

@@ -14,8 +14,8 @@ namespace {
 // the program.
 const ChartRequestOps* requestOps = nullptr;
 
-constexpr uint32_t kSpectrumKind = 0x40000;       // kindFlags of request 286
-constexpr uint32_t kFreshSpectrumFilter = 0x1000; // filterFlags: parameters not yet chosen
+constexpr uint32_t kRequestSpectrumKind = 0x40000; // kindFlags of request 286
+constexpr uint32_t kFreshSpectrumFilter = 0x1000;  // filterFlags: parameters not yet chosen
 constexpr int16_t kDefaultSpectrumPoints = 512;
 
 // Segments of the second spectrum form: trunc(5 log10(rows)), 0 without rows.
@@ -35,7 +35,7 @@ int32_t askSpectrum(QplWindow* view, Chart* chart) {
     if (!chart) return 0;
     // A chart that was no spectrum of this form at its last computation
     // starts from fresh filter parameters.
-    if (!(chart->previousKindFlags & kSpectrumKind)) chart->templateCurve.filterFlags |= kFreshSpectrumFilter;
+    if (!(chart->previousKindFlags & kRequestSpectrumKind)) chart->templateCurve.filterFlags |= kFreshSpectrumFilter;
     if (!requestOps || !requestOps->editSpectrumParameters) return 1;
     return confirmed(requestOps->editSpectrumParameters(chart, view, &chart->templateCurve));
 }

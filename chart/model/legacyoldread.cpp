@@ -16,31 +16,31 @@
 
 namespace {
 
-constexpr ColourRecord kBlack{0, 0, 0, 255};
-constexpr ColourRecord kWhite{255, 255, 255, 0};
-constexpr double kOldUnit = 9212.598425;
+constexpr ColourRecord kOldBlack{0, 0, 0, 255};
+constexpr ColourRecord kOldWhite{255, 255, 255, 0};
+constexpr double kOldReadUnit = 9212.598425;
 
 void setColour(uint8_t (&bytes)[4], const ColourRecord& colour) { packColour(bytes, colour); }
 
 // A fill of one colour over white.
 void setPlainFill(LegacyFill& fill, int16_t kind) {
-    setColour(fill.colour2, kWhite);
+    setColour(fill.colour2, kOldWhite);
     fill.flag = 1;
     fill.kind = kind;
 }
 
 void startValueBox(LegacyValueBox& b, int32_t f6) {
     b = LegacyValueBox{};
-    b.l[7] = static_cast<int32_t>(std::lround(0.2 * kOldUnit));
+    b.l[7] = static_cast<int32_t>(std::lround(0.2 * kOldReadUnit));
     b.w[8] = 100;
     b.w[9] = 30;
-    setColour(b.colour, kBlack);
+    setColour(b.colour, kOldBlack);
     b.w[19] = 1;
     b.w[20] = 3;
     b.w[14] = 11;
     for (LegacyFill* fill : {&b.background, &b.border}) {
-        setColour(fill->colour1, kWhite);
-        setColour(fill->colour2, kWhite);
+        setColour(fill->colour1, kOldWhite);
+        setColour(fill->colour2, kOldWhite);
         fill->flag = 1;
     }
     b.l[6] = f6;
@@ -55,7 +55,7 @@ int16_t alignmentCode(int16_t v) {
     }
 }
 
-bool isKind(const LegacyChart& c, int16_t kind, std::initializer_list<int16_t> subtypes) {
+bool isOldKind(const LegacyChart& c, int16_t kind, std::initializer_list<int16_t> subtypes) {
     if (c.h[28] != kind) return false;
     for (int16_t s : subtypes)
         if (c.h[29] == s) return true;
@@ -65,15 +65,15 @@ bool isKind(const LegacyChart& c, int16_t kind, std::initializer_list<int16_t> s
 // The chart kinds and subtypes whose curves 1 to 32 start black with the
 // first marker and line (kind 1 subtype 10 only blackens curve 1).
 bool takesBlackCurves(const LegacyChart& c) {
-    return isKind(c, 1, {2, 3, 4, 6, 7, 9}) || isKind(c, 2, {}) || isKind(c, 3, {}) || isKind(c, 5, {}) ||
-           isKind(c, 4, {1, 2, 3, 4}) || isKind(c, 6, {2, 3, 4, 5, 11, 12, 13, 14, 15}) || isKind(c, 7, {3, 5}) ||
-           isKind(c, 8, {2, 9}) || isKind(c, 9, {1, 3}) || isKind(c, 11, {3, 4});
+    return isOldKind(c, 1, {2, 3, 4, 6, 7, 9}) || isOldKind(c, 2, {}) || isOldKind(c, 3, {}) || isOldKind(c, 5, {}) ||
+           isOldKind(c, 4, {1, 2, 3, 4}) || isOldKind(c, 6, {2, 3, 4, 5, 11, 12, 13, 14, 15}) ||
+           isOldKind(c, 7, {3, 5}) || isOldKind(c, 8, {2, 9}) || isOldKind(c, 9, {1, 3}) || isOldKind(c, 11, {3, 4});
 }
 
 // The kinds whose plot area is not filled.
 bool hasEmptyPlotArea(const LegacyChart& c) {
-    return isKind(c, 1, {1, 2, 3, 8, 9, 10}) || isKind(c, 2, {1, 2, 3, 4, 9}) || isKind(c, 5, {}) || isKind(c, 7, {}) ||
-           isKind(c, 6, {3, 4, 5, 6, 7, 8}) || isKind(c, 9, {3, 4});
+    return isOldKind(c, 1, {1, 2, 3, 8, 9, 10}) || isOldKind(c, 2, {1, 2, 3, 4, 9}) || isOldKind(c, 5, {}) ||
+           isOldKind(c, 7, {}) || isOldKind(c, 6, {3, 4, 5, 6, 7, 8}) || isOldKind(c, 9, {3, 4});
 }
 
 // The place arrays of n places. A failed allocation is reported at once and
@@ -171,7 +171,7 @@ void readOldCurveArrays(OldHeaderRead& s) {
     if (s.v >= 16) {
         for (int i = 0; i <= last; ++i) {
             r.colour(c.fills[i].colour1);
-            setColour(c.fills[i].colour2, kWhite);
+            setColour(c.fills[i].colour2, kOldWhite);
             c.fills[i].flag = 1;
         }
         for (int i = 0; i <= last; ++i) {
@@ -259,7 +259,7 @@ void setOldTemplateStyles(OldHeaderRead& s) {
     } else if (valueC == 4) {
         c.boxes[0].l[6] |= 0x1000;
     }
-    if (isKind(c, 1, {5}) || isKind(c, 8, {3}) || isKind(c, 7, {2}) || isKind(c, 10, {3})) h[29] = 1;
+    if (isOldKind(c, 1, {5}) || isOldKind(c, 8, {3}) || isOldKind(c, 7, {2}) || isOldKind(c, 10, {3})) h[29] = 1;
     if (hasEmptyPlotArea(c)) c.plotFill.kind = 0;
 }
 
@@ -291,8 +291,8 @@ void readOldView(OldHeaderRead& s) {
     t.d[20] = r.f64();
     double view[8];
     for (double& value : view) value = r.f64();
-    for (int i = 0; i < 3; ++i) c.extents[i] = view[i] * kOldUnit;
-    for (int i = 0; i < 3; ++i) c.set1[i] = view[4 + i] * kOldUnit;
+    for (int i = 0; i < 3; ++i) c.extents[i] = view[i] * kOldReadUnit;
+    for (int i = 0; i < 3; ++i) c.set1[i] = view[4 + i] * kOldReadUnit;
     c.set1[3] = view[7];
 }
 
@@ -361,7 +361,7 @@ void readOldFontsAndSizes(OldHeaderRead& s) {
     t.labelAttr.font = s.kind == 9 ? s.labelFont : h[67];
     t.labelAttr.size = s.kind == 9 ? s.labelSize : c.defaultSize;
     t.labelAttr.alignment = 2;
-    setColour(t.labelAttr.colour, kBlack);
+    setColour(t.labelAttr.colour, kOldBlack);
     t.w[37] = 0;
 }
 
@@ -403,12 +403,12 @@ void readOldTitlesAndTemplate(OldHeaderRead& s) {
 
 // 38: curve colours of the kinds drawn in black
 void blackenOldCurves(LegacyChart& c) {
-    if (isKind(c, 1, {10})) {
-        setColour(c.colours[1][1], kBlack);
+    if (isOldKind(c, 1, {10})) {
+        setColour(c.colours[1][1], kOldBlack);
     } else if (takesBlackCurves(c)) {
         for (int i = 1; i < kChartSlotCount; ++i) {
-            setColour(c.colours[1][i], kBlack);
-            setColour(c.colours[0][i], kBlack);
+            setColour(c.colours[1][i], kOldBlack);
+            setColour(c.colours[0][i], kOldBlack);
             c.arrays[3][i] = 1;
             c.arrays[2][i] = 1;
         }
@@ -426,7 +426,7 @@ void readOldTitleColours(OldHeaderRead& s) {
         r.size();
         r.colour(legendColour);
     } else {
-        for (LegacyTitle& title : c.titles) setColour(title.attr.colour, kBlack);
+        for (LegacyTitle& title : c.titles) setColour(title.attr.colour, kOldBlack);
     }
     c.legendAttr = LegacyTextAttr{};
     c.legendAttr.font = c.h[67];
@@ -529,7 +529,7 @@ void readOldAxis(LegacyReader& r, LegacyAxis& a) {
         r.colour(a.gridColour);
     } else {
         for (uint8_t* colour : {a.lineColour, a.labelAttr.colour, a.titleAttr.colour, a.gridColour})
-            packColour(colour, kBlack);
+            packColour(colour, kOldBlack);
     }
     for (LegacyTextAttr* attr : {&a.labelAttr, &a.titleAttr}) {
         attr->alignment = 1;

@@ -163,7 +163,7 @@ struct LabelWalk {
     bool failed;
 };
 
-const LinePoint& pointAt(const LabelWalk& w, int32_t offset) { return w.line->points[(w.start + offset) % w.n]; }
+const LinePoint& contourPointAt(const LabelWalk& w, int32_t offset) { return w.line->points[(w.start + offset) % w.n]; }
 
 void addToCopy(LabelWalk& w, int32_t x, int32_t y, uint8_t flag) {
     if (w.failed) return;
@@ -174,7 +174,7 @@ void addToCopy(LabelWalk& w, int32_t x, int32_t y, uint8_t flag) {
 // Copies the points after the last copied one up to walk offset `upTo`.
 void copyUpTo(LabelWalk& w, int32_t upTo) {
     for (int32_t o = w.copied + 1; o <= upTo && !w.failed; ++o) {
-        const LinePoint& p = pointAt(w, o);
+        const LinePoint& p = contourPointAt(w, o);
         addToCopy(w, p.first, p.second, 1);
     }
     w.copied = std::max(w.copied, upTo);
@@ -183,19 +183,19 @@ void copyUpTo(LabelWalk& w, int32_t upTo) {
 bool collides(const LabelWalk& w, const LabelPlace& p, const WalkCursor& s, const WalkCursor& e) {
     // Every point the chord passes by lies in the rectangle.
     for (int32_t o = s.segment + 1; o <= e.segment; ++o) {
-        const LinePoint& q = pointAt(w, o);
+        const LinePoint& q = contourPointAt(w, o);
         if (!insidePlace(p, q.first, q.second)) return true;
     }
     // The rest of the line, from the first point after the chord's end to the
     // last point before its start, stays out of it.
-    const LinePoint& afterEnd = pointAt(w, e.segment + 1);
+    const LinePoint& afterEnd = contourPointAt(w, e.segment + 1);
     const int32_t from = e.segment + 1 + (afterEnd.first == e.x && afterEnd.second == e.y ? 1 : 0);
-    const LinePoint& atStart = pointAt(w, s.segment);
+    const LinePoint& atStart = contourPointAt(w, s.segment);
     const int32_t to = s.segment + w.n - (atStart.first == s.x && atStart.second == s.y ? 1 : 0);
     const int32_t rest = std::min({to - from, w.line->pointCount, kMaxSegmentsTested});
     for (int32_t k = 0; k < rest; ++k) {
-        const LinePoint& a = pointAt(w, from + k);
-        const LinePoint& b = pointAt(w, from + k + 1);
+        const LinePoint& a = contourPointAt(w, from + k);
+        const LinePoint& b = contourPointAt(w, from + k + 1);
         if (segmentCrossesPlace(p, a.first, a.second, b.first, b.second)) return true;
     }
     // Other lines and the labels of lower levels, found by their boxes.
@@ -271,8 +271,8 @@ int32_t firstPointOffFrame(const ContourLine& line, int32_t n, const Frame& f) {
 }
 
 bool segmentOnFrame(const LabelWalk& w, int32_t offset) {
-    const LinePoint& p = pointAt(w, offset);
-    const LinePoint& q = pointAt(w, offset + 1);
+    const LinePoint& p = contourPointAt(w, offset);
+    const LinePoint& q = contourPointAt(w, offset + 1);
     return isOnFrame(w.frame, p.first, p.second) &&
            isOnFrame(w.frame, p.first + (q.first - p.first) / 2, p.second + (q.second - p.second) / 2);
 }
@@ -281,7 +281,7 @@ void walkForLabels(LabelWalk& w) {
     const TraceContext* c = w.context;
     const int32_t spacing = c->labelSpacing;
     const int32_t move = std::max(spacing / 10, kMinimumMove);
-    const LinePoint& first = pointAt(w, 0);
+    const LinePoint& first = contourPointAt(w, 0);
     addToCopy(w, first.first, first.second, 1);
     w.copied = 0;
     WalkCursor current{0, first.first, first.second};
@@ -293,7 +293,7 @@ void walkForLabels(LabelWalk& w) {
         while (segment < w.n && segmentOnFrame(w, segment)) ++segment;
         if (segment >= w.n) break;
         if (segment != current.segment) {
-            const LinePoint& p = pointAt(w, segment);
+            const LinePoint& p = contourPointAt(w, segment);
             current = WalkCursor{segment, p.first, p.second};
             copyUpTo(w, segment);
             halfNext = true;

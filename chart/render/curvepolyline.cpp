@@ -57,7 +57,7 @@ int16_t addCurvePoint(Chart* chart, int32_t index, double xValue, double yValue,
         }
         *count += pushClipped(chart, *previousX, *previousY, 0, &px, &py, z, yAxis->endPoints, inRange);
     }
-    if (*count >= kMaxPolylinePoints) {
+    if (*count >= kMaxCurvePolylinePoints) {
         emitCurrentLine(chart);
         startLine(chart);
         pushPolygonPoint(chart, px, py, z, 1);
@@ -131,9 +131,9 @@ int16_t drawPolarCurve(Chart* chart, const ChartCurve* curve, const ChartAxis* x
             polarToDrawing(chart, &px, &py, rho, xk, xAxis);
             pushPolygonPoint(chart, px, py, z, 1);
             ++pushed;
-            // No primitive holds more than kMaxPolylinePoints: a full line
+            // No primitive holds more than kMaxCurvePolylinePoints: a full line
             // is emitted and the next one starts at its last point.
-            if (chart->pointCount >= kMaxPolylinePoints) {
+            if (chart->pointCount >= kMaxCurvePolylinePoints) {
                 emitCurrentLine(chart);
                 startLine(chart);
                 pushPolygonPoint(chart, px, py, z, 1);

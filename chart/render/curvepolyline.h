@@ -1,6 +1,6 @@
 // Curve polylines: the loaded points of a curve become polyline primitives
 // in the chart's output list, broken at missing values (with the break
-// flag), at kMaxPolylinePoints points, where the curve leaves the plot
+// flag), at kMaxCurvePolylinePoints points, where the curve leaves the plot
 // rectangle, and at the outer circle of a polar chart; segments of a polar
 // curve are subdivided so that they follow the polar geometry.
 //
@@ -15,7 +15,7 @@ struct Chart;
 struct ChartAxis;
 struct ChartCurve;
 
-inline constexpr int32_t kMaxPolylinePoints = 2038;
+inline constexpr int32_t kMaxCurvePolylinePoints = 2038;
 
 // Bits of a curve's legendSymbolWord set here.
 namespace legendsample {

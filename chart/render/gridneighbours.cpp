@@ -16,9 +16,9 @@ constexpr int32_t kBucketPoints = 8;
 // The widest square of ring steps gathered around a node; groups that reach
 // farther search on their own.
 constexpr int64_t kMostGatherSteps = 8;
-constexpr Wide kFar = Wide{1} << 62;
+constexpr Wide kGridFar = Wide{1} << 62;
 
-bool isPresent(double v) { return v < kMissingValue && v > -kMissingValue; }
+bool isGridValuePresent(double v) { return v < kMissingValue && v > -kMissingValue; }
 
 // a / b rounded up, a >= 0, b > 0, `inverse` being 1.0 / b. Below 2^52
 // without a division (the slowest step of a node's search): the product
@@ -33,13 +33,13 @@ int64_t wholeStepsOf(int64_t a, int64_t b, double inverse) {
     return q;
 }
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && a < 0) ? 1 : 0); }
+int64_t floorDivide(int64_t a, int64_t b) { return a / b - ((a % b != 0 && a < 0) ? 1 : 0); }
 
 // a / b rounded down, b > 0, `inverse` being 1.0 / b; without a division
 // where a and b lie below 2^52, as wholeStepsOf.
 int64_t floorStepsOf(int64_t a, int64_t b, double inverse) {
     constexpr int64_t kExact = int64_t{1} << 52;
-    if (a >= kExact || a <= -kExact || b >= kExact) return floorDiv(a, b);
+    if (a >= kExact || a <= -kExact || b >= kExact) return floorDivide(a, b);
     auto q = static_cast<int64_t>(std::floor(static_cast<double>(a) * inverse));
     while (q * b > a) --q;
     while ((q + 1) * b <= a) ++q;
@@ -160,7 +160,7 @@ void openBox(NeighbourSearch& s, const Group& g, GroupState& st, int32_t box, in
     for (int32_t at = b.begin; at < b.end; ++at) {
         const int32_t p = s.order[at];
         const int64_t r = s.rowPos[p], c = s.columnPos[p];
-        if (!inGroup(g, r, c) || !isPresent(s.values[p])) continue;
+        if (!inGroup(g, r, c) || !isGridValuePresent(s.values[p])) continue;
         const auto fr = static_cast<double>(r - g.nr), fc = static_cast<double>(c - g.nc);
         const NeighbourCandidate point{stepOf(s, r > g.sr ? r - g.sr : g.sr - r, c > g.sc ? c - g.sc : g.sc - c),
                                        fr * fr + fc * fc, p};
@@ -198,7 +198,8 @@ void appendEntries(NeighbourSearch& s, NeighbourCandidate* t, NeighbourCandidate
 void searchGroup(NeighbourSearch& s, Group& g) {
     const int64_t rowReach = g.rowsUp() ? s.rowBound - g.sr : g.sr;
     const int64_t columnReach = g.columnsUp() ? s.columnBound - g.sc : g.sc;
-    g.lastStep = std::max<int64_t>({1, floorDiv(rowReach, s.ringRows) + 1, floorDiv(columnReach, s.ringColumns) + 1});
+    g.lastStep =
+        std::max<int64_t>({1, floorDivide(rowReach, s.ringRows) + 1, floorDivide(columnReach, s.ringColumns) + 1});
     GroupState st;
     if (s.boxCount) enqueueBox(s, g, st, 0);
     int64_t k = 0;
@@ -238,7 +239,7 @@ int32_t gatherPoints(NeighbourSearch& s, int32_t box, int64_t r0, int64_t r1, in
     for (int32_t at = b.begin; at < b.end; ++at) {
         const int32_t p = s.order[at];
         const int64_t r = s.rowPos[p], c = s.columnPos[p];
-        if (r < r0 || r > r1 || c < c0 || c > c1 || !isPresent(s.values[p])) continue;
+        if (r < r0 || r > r1 || c < c0 || c > c1 || !isGridValuePresent(s.values[p])) continue;
         s.gathered[count++] = p;
     }
     return count;
@@ -255,7 +256,7 @@ bool prepareBands(NeighbourSearch& s) {
     const int64_t bands = s.rowBound / s.ringRows + 1;
     if (bands > int64_t{4} * m + 4096) return true;
     int32_t present = 0;
-    for (int32_t p = 1; p <= m; ++p) present += isPresent(s.values[p]) ? 1 : 0;
+    for (int32_t p = 1; p <= m; ++p) present += isGridValuePresent(s.values[p]) ? 1 : 0;
     s.pointsWithoutValue = present < m;
     const auto count = static_cast<int32_t>(bands);
     if (!s.bandStart.allocate(count + 1) || !s.bandStamp.allocate(count) || !s.bandCursor.allocate(count) ||
@@ -267,12 +268,12 @@ bool prepareBands(NeighbourSearch& s) {
         !s.bandRowSquared.allocate(slots))
         return false;
     for (int32_t p = 1; p <= m; ++p)
-        if (isPresent(s.values[p])) ++s.bandStart[s.rowSteps[p] + 1];
+        if (isGridValuePresent(s.values[p])) ++s.bandStart[s.rowSteps[p] + 1];
     for (int32_t b = 1; b <= count; ++b) s.bandStart[b] += s.bandStart[b - 1];
     // Each band's start moves to its end as it fills, which is the next
     // band's start: shifted back by one band afterwards.
     for (int32_t p = 1; p <= m; ++p)
-        if (isPresent(s.values[p])) s.bandPoint[s.bandStart[s.rowSteps[p]]++] = p;
+        if (isGridValuePresent(s.values[p])) s.bandPoint[s.bandStart[s.rowSteps[p]]++] = p;
     for (int32_t b = count; b > 0; --b) s.bandStart[b] = s.bandStart[b - 1];
     s.bandStart[0] = 0;
     const int32_t* columns = s.columnPos;
@@ -490,7 +491,7 @@ void holdDistances(const NeighbourCandidate* t, int32_t n, int64_t step, bool up
 int64_t lastStepOf(const NeighbourSearch& s, const Group& g) {
     const int64_t rowReach = g.rowsUp() ? s.rowBound - g.sr : g.sr;
     const int64_t columnReach = g.columnsUp() ? s.columnBound - g.sc : g.sc;
-    return std::max<int64_t>({1, floorDiv(rowReach, s.ringRows) + 1, floorDiv(columnReach, s.ringColumns) + 1});
+    return std::max<int64_t>({1, floorDivide(rowReach, s.ringRows) + 1, floorDivide(columnReach, s.ringColumns) + 1});
 }
 
 // The group's entries from t[0, n), every point of the group whose first
@@ -607,7 +608,7 @@ void addCoincidentPoints(const NeighbourSearch& s, int32_t box, int64_t nr, int6
 // The candidates of the node within its square of ring steps, from the
 // bands or, without them, from the tree.
 void scanNode(NeighbourSearch& s, NodeFrame& f) {
-    const auto clampWide = [](Wide v) { return static_cast<int64_t>(std::clamp<Wide>(v, -kFar, kFar)); };
+    const auto clampWide = [](Wide v) { return static_cast<int64_t>(std::clamp<Wide>(v, -kGridFar, kGridFar)); };
     const Wide rowHalf = static_cast<Wide>(f.covered) * s.ringRows + 1;
     const Wide columnHalf = static_cast<Wide>(f.covered) * s.ringColumns + 1;
     const int64_t r0 = clampWide(f.nr - rowHalf), r1 = clampWide(f.nr + rowHalf);

@@ -20,14 +20,14 @@
 
 namespace {
 
-constexpr uint32_t kMarkers = 0x8000;     // ChartCurve::options
-constexpr uint32_t kTextOnRow = 0x200;    // ChartCurve::options of slot 32
-constexpr uint32_t kUserTickList = 0x200; // ChartAxis::flags
+constexpr uint32_t kKeyMarkers = 0x8000;     // ChartCurve::options
+constexpr uint32_t kTextOnRow = 0x200;       // ChartCurve::options of slot 32
+constexpr uint32_t kKeyUserTickList = 0x200; // ChartAxis::flags
 constexpr int32_t kDataPointSlot = 32;
 constexpr int16_t kDataPointElement = 53;
 constexpr size_t kMaxEntryText = 70;
 
-int16_t fail(Chart* chart) {
+int16_t failLevelKey(Chart* chart) {
     chart->stateFlags |= chartstate::error;
     return 0;
 }
@@ -37,7 +37,7 @@ bool hasZColumn(const Chart* chart) {
     return z >= 1 && z <= chart->dataStore.columns;
 }
 
-bool hasLines(const ContourLevel& level) {
+bool levelKeyHasLines(const ContourLevel& level) {
     for (int32_t n = 0; n < level.lineCount; ++n)
         if (level.lines[n].pointCount > 0) return true;
     return false;
@@ -95,13 +95,13 @@ bool drawLowestClassEntry(Chart* chart, const ContourLevel& boundary, const Trac
 int16_t drawLevelKey(Chart* chart, const ContourLevelTable* table, const TraceContext* c) {
     setPrimitiveLevel(chart, 255);
     setDrawFlags(chart, 0xA00);
-    if (!c->view3D && hasZColumn(chart) && (chart->slots[kDataPointSlot].options & kMarkers))
-        if (!drawDataPointEntry(chart, c)) return fail(chart);
+    if (!c->view3D && hasZColumn(chart) && (chart->slots[kDataPointSlot].options & kKeyMarkers))
+        if (!drawDataPointEntry(chart, c)) return failLevelKey(chart);
     const ChartAxis* levelAxis = c->levelAxis;
     TickListHolder ticks;
-    if (levelAxis && (levelAxis->flags & kUserTickList)) {
+    if (levelAxis && (levelAxis->flags & kKeyUserTickList)) {
         ticks.list = parseTickList(levelAxis->tickListText);
-        if (!ticks.list) return fail(chart);
+        if (!ticks.list) return failLevelKey(chart);
     }
     int16_t index = -1;
     int32_t count = 0;
@@ -115,25 +115,25 @@ int16_t drawLevelKey(Chart* chart, const ContourLevelTable* table, const TraceCo
     for (int32_t k = 0; k < table->count; ++k) {
         const ContourLevel& level = table->levels[k];
         if (level.slot == kLowestClassSlot) {
-            if (boundary < 0 || !hasLines(level)) continue;
-            if (!drawLowestClassEntry(chart, table->levels[boundary], c)) return fail(chart);
+            if (boundary < 0 || !levelKeyHasLines(level)) continue;
+            if (!drawLowestClassEntry(chart, table->levels[boundary], c)) return failLevelKey(chart);
             keyed = 1;
             continue;
         }
         ++count;
         if (c->view3D && !isInRange(level.value, c->valueMinimum, c->valueMaximum)) continue;
-        if (!hasLines(level) || !level.mainLevel || level.slot < 1 || level.slot >= kChartSlotCount) continue;
+        if (!levelKeyHasLines(level) || !level.mainLevel || level.slot < 1 || level.slot >= kChartSlotCount) continue;
         ChartCurve& slot = chart->slots[level.slot];
         std::string label;
         const int16_t labelled = levelAxis ? takeTickListLabel(levelAxis, ticks.list, &index, &label) : 0;
-        if (labelled < 0) return fail(chart);
+        if (labelled < 0) return failLevelKey(chart);
         if (!labelled) {
             int32_t w = 0, h = 0;
             formatNumberLabel(chart, levelAxis ? levelAxis : &chart->axes[0], level.value, 0, label, &w, &h,
                               levelFormat(slot.valueLabels, level.value), 0);
-            if (chart->stateFlags & chartstate::error) return fail(chart);
+            if (chart->stateFlags & chartstate::error) return failLevelKey(chart);
         }
-        if (!emitLegendEntry(chart, level.slot, slot.legendSymbolWord, label.c_str())) return fail(chart);
+        if (!emitLegendEntry(chart, level.slot, slot.legendSymbolWord, label.c_str())) return failLevelKey(chart);
     }
     // The count is the chart's own: charts computed in turn keep each other's
     // legend layout.

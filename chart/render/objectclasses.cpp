@@ -13,18 +13,18 @@
 
 namespace {
 
-constexpr uint32_t kSquareRootGrading = 0x800000; // template options5
+constexpr uint32_t kClassSquareRootGrading = 0x800000; // template options5
 // The hatches the schemes draw: lines at the fill's angle (flag 0x20 of a
 // hatch would draw dots) or crossed lines.
 constexpr uint8_t kHatchLines = 0x01;
 constexpr uint8_t kCrossedHatch = 0x04;
 constexpr uint16_t kLineModeBits = 0x1800; // the line record's second flag byte 0x08, 0x10
 constexpr uint16_t kLineDrawn = 0x0800;
-constexpr ColourRecord kBlack{0, 0, 0, 255};
+constexpr ColourRecord kClassBlack{0, 0, 0, 255};
 constexpr ColourRecord kLightGrey{222, 222, 222, 33};
 constexpr ColourRecord kRed{255, 0, 0, 0};
 
-double transformed(const ChartAxis* axis, double v) {
+double classTransformed(const ChartAxis* axis, double v) {
     return axis->scaleTransform == scaleLinear ? v : transformScale(static_cast<uint8_t>(axis->scaleTransform), v);
 }
 
@@ -37,9 +37,9 @@ double classFraction(const ChartAxis* axis, double limit, bool squareRoots) {
         lo = std::sqrt(std::max(lo, 0.0));
         hi = std::sqrt(std::max(hi, 0.0));
     }
-    const double span = transformed(axis, hi) - transformed(axis, lo);
+    const double span = classTransformed(axis, hi) - classTransformed(axis, lo);
     if (!(span != 0) || !std::isfinite(span)) return 0;
-    const double t = (transformed(axis, limit) - transformed(axis, lo)) / span;
+    const double t = (classTransformed(axis, limit) - classTransformed(axis, lo)) / span;
     return std::isfinite(t) ? t : 0;
 }
 
@@ -109,7 +109,7 @@ void setClassStyles(Chart* chart, const FillStyleEntry& fill, const LineStyleEnt
 }
 
 void gradeHatch(Chart* chart, const ChartAxis* axis, int32_t first, int32_t last, int16_t a, int16_t b, int16_t which) {
-    const bool roots = (chart->templateCurve.options5 & kSquareRootGrading) != 0;
+    const bool roots = (chart->templateCurve.options5 & kClassSquareRootGrading) != 0;
     gradeClasses(chart, axis, first, last, roots, [&](ChartCurve& slot, double t) {
         (which == 0 ? slot.fill2.spacing : slot.fill2.hatchA) = interpolateShort(a, b, t);
     });
@@ -131,7 +131,7 @@ void assignFillClassStyles(Chart* chart, const ChartAxis* axis, int16_t* gradeDi
     const uint32_t scheme = tpl.options;
     FillStyleEntry fill = chart->slots[1].fill2;
     LineStyleEntry line = chart->slots[1].line2;
-    line.colour = kBlack;
+    line.colour = kClassBlack;
     *gradeDistance = 0;
     *gradeWidth = 0;
     const bool ramp = scheme & mapscheme::colourRamp;
@@ -157,7 +157,7 @@ void assignFillClassStyles(Chart* chart, const ChartAxis* axis, int16_t* gradeDi
         fill.kind = 3;
         fill.style = kCrossedHatch;
         fill.angle = 45;
-        fill.colour = kBlack;
+        fill.colour = kClassBlack;
         fill.spacing = 300;
         *gradeDistance = 1;
     }
@@ -167,9 +167,9 @@ void assignFillClassStyles(Chart* chart, const ChartAxis* axis, int16_t* gradeDi
     const bool greyStart = isGrey(fill.colour);
     if (greyStart) fill.colour.red = fill.colour.green = fill.colour.blue = 51;
     if (*gradeDistance)
-        tpl.options5 |= kSquareRootGrading;
+        tpl.options5 |= kClassSquareRootGrading;
     else
-        tpl.options5 &= ~kSquareRootGrading;
+        tpl.options5 &= ~kClassSquareRootGrading;
     // Labels on hatches stand on a box of their own.
     tpl.valueLabels.style.background.kind = ramp ? 0 : 1;
     setClassStyles(chart, fill, line);
@@ -198,7 +198,7 @@ void assignLineClassStyles(Chart* chart, const ChartAxis* axis) {
     LineStyleEntry line = chart->slots[1].line2;
     line.packed = static_cast<uint16_t>((line.packed & ~kLineModeBits) | kLineDrawn);
     if (widths)
-        line.colour = kBlack;
+        line.colour = kClassBlack;
     else if (isGrey(line.colour))
         line.colour = kLightGrey;
     else

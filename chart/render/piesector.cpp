@@ -23,7 +23,7 @@ struct FlatPoint {
     int32_t x, z;
 };
 
-constexpr double kDegree = std::numbers::pi / 180.0;
+constexpr double kSectorDegree = std::numbers::pi / 180.0;
 
 FlatPoint onCircle(int32_t cx, int32_t cz, double r, double radians) {
     return {static_cast<int32_t>(std::trunc(cx + r * std::cos(radians))),
@@ -31,7 +31,7 @@ FlatPoint onCircle(int32_t cx, int32_t cz, double r, double radians) {
 }
 
 // The emitters of this file fail only when the point buffer cannot grow.
-bool fail(Chart* chart) {
+bool failSector(Chart* chart) {
     chart->stateFlags |= chartstate::error;
     return false;
 }
@@ -40,20 +40,20 @@ bool pushAll(Chart* chart, const std::vector<FlatPoint>& points, int32_t y, bool
     const auto n = static_cast<int32_t>(points.size());
     for (int32_t i = 0; i < n; ++i) {
         const FlatPoint& p = points[static_cast<size_t>(reversed ? n - 1 - i : i)];
-        if (!pushPolygonPoint(chart, p.x, y, p.z, 1)) return fail(chart);
+        if (!pushPolygonPoint(chart, p.x, y, p.z, 1)) return failSector(chart);
     }
     return true;
 }
 
 bool closePolygon(Chart* chart, FlatPoint first, int32_t y) {
-    if (!pushPolygonPoint(chart, first.x, y, first.z, 1)) return fail(chart);
+    if (!pushPolygonPoint(chart, first.x, y, first.z, 1)) return failSector(chart);
     pushPolygonPoint(chart, 0, 0, 0, 2);
     return (chart->stateFlags & chartstate::error) == 0;
 }
 
 // The sector face: the apex, then the outer arc, at height y.
 bool emitSectorFace(Chart* chart, FlatPoint apex, const std::vector<FlatPoint>& outer, int32_t y) {
-    if (!pushPolygonPoint(chart, apex.x, y, apex.z, 1)) return fail(chart);
+    if (!pushPolygonPoint(chart, apex.x, y, apex.z, 1)) return failSector(chart);
     if (!pushAll(chart, outer, y, false)) return false;
     return closePolygon(chart, apex, y);
 }
@@ -66,7 +66,7 @@ bool emitRingFace(Chart* chart, const std::vector<FlatPoint>& outer, const std::
 }
 
 // The quads of a wall between heights y0 and y1 along the points.
-bool emitWall(Chart* chart, const std::vector<FlatPoint>& points, int32_t y0, int32_t y1) {
+bool emitSectorWall(Chart* chart, const std::vector<FlatPoint>& points, int32_t y0, int32_t y1) {
     setLineSegmentValue(chart, 0);
     for (size_t i = 1; i < points.size(); ++i) {
         const FlatPoint a = points[i - 1], b = points[i];
@@ -91,7 +91,7 @@ bool emitSide(Chart* chart, FlatPoint a, FlatPoint b, int32_t y0, int32_t y1) {
 bool emitArcOutline(Chart* chart, const std::vector<FlatPoint>& points, int32_t y) {
     if (points.size() < 2) return true;
     for (const FlatPoint& p : points)
-        if (!pushPolylinePoint(chart, p.x, y, p.z, 0, 1)) return fail(chart);
+        if (!pushPolylinePoint(chart, p.x, y, p.z, 0, 1)) return failSector(chart);
     pushPolylinePoint(chart, 0, 0, 0, 0, 2);
     return (chart->stateFlags & chartstate::error) == 0;
 }
@@ -102,9 +102,9 @@ std::vector<FlatPoint> arcDown(int32_t cx, int32_t cz, double r, double from, do
     std::vector<FlatPoint> points;
     if (step > 0)
         for (double a = to; a > from && points.size() < 4000; a -= step)
-            points.push_back(onCircle(cx, cz, r, a * kDegree));
-    points.push_back(onCircle(cx, cz, r, from * kDegree));
-    if (points.size() < 2) points.insert(points.begin(), onCircle(cx, cz, r, to * kDegree));
+            points.push_back(onCircle(cx, cz, r, a * kSectorDegree));
+    points.push_back(onCircle(cx, cz, r, from * kSectorDegree));
+    if (points.size() < 2) points.insert(points.begin(), onCircle(cx, cz, r, to * kSectorDegree));
     return points;
 }
 
@@ -132,7 +132,7 @@ bool emitWideWalls(Chart* chart, const PieSector& s, int32_t pieX, int32_t pieZ,
         std::vector<FlatPoint> down = arcDown(pieX, pieZ, hole, s.startAngle, mid, step);
         const FlatPoint split = down.front();
         auto angleOf = [&](FlatPoint p) {
-            double a = std::atan2(-(double(p.z) - pieZ), double(p.x) - pieX) / kDegree;
+            double a = std::atan2(-(double(p.z) - pieZ), double(p.x) - pieX) / kSectorDegree;
             while (a < s.startAngle - 1e-9) a += 360;
             while (a > s.startAngle + 360 + 1e-9) a -= 360;
             return a;
@@ -153,7 +153,7 @@ bool emitWideWalls(Chart* chart, const PieSector& s, int32_t pieX, int32_t pieZ,
     setupViewProjection(chart, &view);
     int32_t depth[2];
     for (int h = 0; h < 2; ++h) {
-        const FlatPoint m = onCircle(apex.x, apex.z, R / 2, halves[h].middle * kDegree);
+        const FlatPoint m = onCircle(apex.x, apex.z, R / 2, halves[h].middle * kSectorDegree);
         int32_t x = m.x, y = yBase, z = m.z;
         rotateViewPoint(&view, &x, &y, &z);
         depth[h] = z;
@@ -162,8 +162,8 @@ bool emitWideWalls(Chart* chart, const PieSector& s, int32_t pieX, int32_t pieZ,
     for (int h : {first, 1 - first}) {
         const Half& half = halves[h];
         setDrawFlags(chart, 0x0a);
-        if (ring && !emitWall(chart, half.inner, yBase, yTop)) return false;
-        if (!emitWall(chart, half.outer, yBase, yTop)) return false;
+        if (ring && !emitSectorWall(chart, half.inner, yBase, yTop)) return false;
+        if (!emitSectorWall(chart, half.outer, yBase, yTop)) return false;
         if (outlinedFaces) setDrawFlags(chart, 1);
         const bool ok = half.startSide ? emitSide(chart, half.inner.front(), half.outer.back(), yBase, yTop)
                                        : emitSide(chart, half.outer.front(), half.inner.back(), yBase, yTop);
@@ -205,9 +205,9 @@ int16_t drawSector(Chart* chart, int32_t pieX, int32_t pieZ, int32_t k, const Pi
     std::vector<FlatPoint> outer;
     if (step > 0)
         for (double a = s.endAngle; a > s.startAngle && outer.size() < 4000; a -= step)
-            outer.push_back(onCircle(pieX, pieZ, R, a * kDegree));
-    outer.push_back(onCircle(pieX, pieZ, R, s.startAngle * kDegree));
-    if (outer.size() < 2) outer.insert(outer.begin(), onCircle(pieX, pieZ, R, s.endAngle * kDegree));
+            outer.push_back(onCircle(pieX, pieZ, R, a * kSectorDegree));
+    outer.push_back(onCircle(pieX, pieZ, R, s.startAngle * kSectorDegree));
+    if (outer.size() < 2) outer.insert(outer.begin(), onCircle(pieX, pieZ, R, s.endAngle * kSectorDegree));
 
     // The inner side: the arc of the hole between the sector's edges when
     // the apex lies inside the hole, else the apex itself.
@@ -224,7 +224,7 @@ int16_t drawSector(Chart* chart, int32_t pieX, int32_t pieZ, int32_t k, const Pi
         const double a2 = angleOfVector(-(double(last.z) - pieZ), double(last.x) - pieX);
         if (a1 < a2) a1 += 2 * std::numbers::pi;
         inner.push_back(last);
-        const double radStep = step * kDegree;
+        const double radStep = step * kSectorDegree;
         if (radStep > 0)
             for (double a = a2 + radStep; a < a1 && inner.size() < 4000; a += radStep)
                 inner.push_back(onCircle(pieX, pieZ, hole, a));
@@ -248,8 +248,8 @@ int16_t drawSector(Chart* chart, int32_t pieX, int32_t pieZ, int32_t k, const Pi
             if (!emitWideWalls(chart, s, pieX, pieZ, R, step, apex, ring, hole, inner, yBase, yTop, outlinedFaces))
                 return 0;
         } else {
-            if (ring && !emitWall(chart, inner, yBase, yTop)) return 0;
-            if (!emitWall(chart, outer, yBase, yTop)) return 0;
+            if (ring && !emitSectorWall(chart, inner, yBase, yTop)) return 0;
+            if (!emitSectorWall(chart, outer, yBase, yTop)) return 0;
             if (outlinedFaces) setDrawFlags(chart, 1);
             if (!full) {
                 if (!emitSide(chart, outer.front(), inner.back(), yBase, yTop)) return 0;

@@ -18,13 +18,13 @@
 namespace {
 
 // Bits of the chart's kind and state words and of the template's options.
-constexpr uint32_t kColourAlongX = 0x08000000;     // kindFlags byte 3 0x08
-constexpr uint32_t kColourAlongDepth = 0x10000000; // kindFlags byte 3 0x10
-constexpr uint32_t kNoHeightShading = 0x00020000;  // stateFlags byte 10 0x02
-constexpr uint32_t kOutlinedCells = 0x200000;      // options5
-constexpr uint32_t kContourLines = 0x2000000;      // options5
+constexpr uint32_t kColourAlongX = 0x08000000;         // kindFlags byte 3 0x08
+constexpr uint32_t kColourAlongDepth = 0x10000000;     // kindFlags byte 3 0x10
+constexpr uint32_t kStripNoHeightShading = 0x00020000; // stateFlags byte 10 0x02
+constexpr uint32_t kStripOutlinedCells = 0x200000;     // options5
+constexpr uint32_t kStripContourLines = 0x2000000;     // options5
 
-double transformed(const ChartAxis* axis, double v) {
+double stripTransformed(const ChartAxis* axis, double v) {
     return axis->scaleTransform == scaleLinear ? v : transformScale(static_cast<uint8_t>(axis->scaleTransform), v);
 }
 
@@ -42,10 +42,10 @@ void setColourAt(Chart* chart, double t) {
 // that the value axis cannot show was left out).
 constexpr int32_t kNoPoint = INT32_MIN;
 
-int32_t heightOf(Chart* chart, const SurfaceStrips* s, int32_t row, int32_t column, double tv) {
+int32_t stripHeightOf(Chart* chart, const SurfaceStrips* s, int32_t row, int32_t column, double tv) {
     const double v = s->cells[row][column];
     if (isMissingValue(v)) return kNoPoint;
-    return toDrawingCoord(chart, (transformed(s->valueAxis, v) - tv) * s->fy) + s->base;
+    return toDrawingCoord(chart, (stripTransformed(s->valueAxis, v) - tv) * s->fy) + s->base;
 }
 
 double depthCoordinate(const SurfaceStrips* s, int32_t ordinal) {
@@ -72,11 +72,11 @@ ChartPoint withFlag(ChartPoint p, int16_t flag) {
 // The strip between rows r and r + direction. A and D come with their x.
 void drawSurfaceStrip(Chart* chart, SurfaceStrips* s, int32_t r, int32_t direction, bool firstPass, ChartPoint A,
                       ChartPoint D) {
-    const double tv = transformed(s->valueAxis, s->valueAxis->minimum);
-    const double td = transformed(s->depthAxis, s->depthAxis->minimum);
-    const double depthSpan = transformed(s->depthAxis, s->depthAxis->maximum) - td;
+    const double tv = stripTransformed(s->valueAxis, s->valueAxis->minimum);
+    const double td = stripTransformed(s->depthAxis, s->depthAxis->minimum);
+    const double depthSpan = stripTransformed(s->depthAxis, s->depthAxis->maximum) - td;
     const bool bands = s->bands;
-    const bool shade = !bands && !(chart->stateFlags & kNoHeightShading);
+    const bool shade = !bands && !(chart->stateFlags & kStripNoHeightShading);
     // The strip at the end of its pass stands at a row edge: its wall shows.
     const bool edgeStrip = r + direction == (firstPass ? s->lastRow : s->firstRow);
     const int32_t b = s->base;
@@ -85,9 +85,9 @@ void drawSurfaceStrip(Chart* chart, SurfaceStrips* s, int32_t r, int32_t directi
     double previousDepth = 0;
     for (int32_t j = s->lastColumn;; j -= s->columnDirection) {
         const int32_t c = s->columnIndex[j];
-        const int32_t ay = heightOf(chart, s, r, c, tv);
-        const int32_t dy = heightOf(chart, s, r + direction, c, tv);
-        const double q = transformed(s->depthAxis, depthCoordinate(s, j)) - td;
+        const int32_t ay = stripHeightOf(chart, s, r, c, tv);
+        const int32_t dy = stripHeightOf(chart, s, r + direction, c, tv);
+        const double q = stripTransformed(s->depthAxis, depthCoordinate(s, j)) - td;
         A.y = ay;
         D.y = dy;
         A.z = D.z = toDrawingCoord(chart, q * s->fz + s->depthAxis->offset);
@@ -146,8 +146,8 @@ int32_t drawSurfaceStrips(Chart* chart, SurfaceStrips* s, int32_t fromRow, int32
                           bool secondPass) {
     const ChartAxis* x = s->xAxis;
     const double middle = x->originX + x->length / 2;
-    const double t0 = transformed(x, x->minimum);
-    const double xSpan = transformed(x, x->maximum) - t0;
+    const double t0 = stripTransformed(x, x->minimum);
+    const double xSpan = stripTransformed(x, x->maximum) - t0;
     const int32_t farZ = -toDrawingCoord(chart, s->depthAxis->length);
     const auto turned = [&](double x2) {
         const int32_t d = toDrawingCoord(chart, (x2 - t0) * s->fx + x->originX - middle);
@@ -158,8 +158,8 @@ int32_t drawSurfaceStrips(Chart* chart, SurfaceStrips* s, int32_t fromRow, int32
         // A row whose X value the axis cannot show was left out.
         if (s->xColumn && (isMissingValue(s->cells[r][s->xColumn]) || isMissingValue(s->cells[next][s->xColumn])))
             continue;
-        const double x1 = transformed(x, s->xColumn ? s->cells[r][s->xColumn] : r) - t0;
-        const double x2 = transformed(x, s->xColumn ? s->cells[next][s->xColumn] : next) - t0;
+        const double x1 = stripTransformed(x, s->xColumn ? s->cells[r][s->xColumn] : r) - t0;
+        const double x2 = stripTransformed(x, s->xColumn ? s->cells[next][s->xColumn] : next) - t0;
         if (!secondPass && turned(x2 + t0)) return r;
         if ((chart->kindFlags & kColourAlongX) && !s->bands && xSpan != 0)
             setColourAt(chart, ((x2 - x1) / 2 + x1) / xSpan);
@@ -183,7 +183,7 @@ void emitSurfaceCell(Chart* chart, SurfaceStrips* s, const SurfacePolygon& cell)
     if (!s->bands) {
         if (!(chart->kindFlags & (kColourAlongX | kColourAlongDepth))) setAttributes(chart, &first.line2, &first.fill2);
         setDrawFlags(chart, drawflag::filled);
-        setDrawFlags(chart, (first.options5 & kOutlinedCells) ? drawflag::outline : drawflag::clearOutline);
+        setDrawFlags(chart, (first.options5 & kStripOutlinedCells) ? drawflag::outline : drawflag::clearOutline);
     }
     SurfacePolygon p = cell;
     const int16_t side = classifyPolygonAtLevel(&p, b);
@@ -219,7 +219,7 @@ void emitSurfaceCell(Chart* chart, SurfaceStrips* s, const SurfacePolygon& cell)
         }
         setDrawFlags(chart, drawflag::clearOverride);
         const ChartCurve& last = chart->slots[std::clamp(finalSlot, 1, kChartSlotCount - 1)];
-        if ((last.options5 & kOutlinedCells) && highest >= b) {
+        if ((last.options5 & kStripOutlinedCells) && highest >= b) {
             const uint16_t saved = chart->drawFlags;
             setDrawFlags(chart, drawflag::clearFilled | drawflag::outline);
             setDrawFlags(chart, drawflag::cullBackFaces);
@@ -230,7 +230,7 @@ void emitSurfaceCell(Chart* chart, SurfaceStrips* s, const SurfacePolygon& cell)
         }
         setLineSegmentValue(chart, 0);
     }
-    if (!s->bands && (chart->templateCurve.options5 & kContourLines) && side >= 0) {
+    if (!s->bands && (chart->templateCurve.options5 & kStripContourLines) && side >= 0) {
         const AxisTickSet& grid = s->valueAxis->tickSets[0];
         setAttributes(chart, &grid.line, &chart->plotFill);
         for (int16_t i = 0; i < grid.values.count && grid.values.values; ++i) {
@@ -328,7 +328,7 @@ void emitTriangleContours(Chart* chart, SurfaceStrips* s, const SurfacePolygon& 
     for (int32_t k = 0; k < s->levelCount; ++k) {
         const int32_t y = b + toDrawingCoord(chart, s->levels[k]);
         if (y < b || y < lowest || highest <= b) continue;
-        if (y > highest || !(chart->templateCurve.options5 & kContourLines)) break;
+        if (y > highest || !(chart->templateCurve.options5 & kStripContourLines)) break;
         setElementId(chart, static_cast<int16_t>(22 + k), 0);
         setAttributes(chart, &grid.line, &chart->slots[k + 1].fill2);
         setLineSegmentValue(chart, s->bandPolygons[k + 1]);

@@ -9,14 +9,14 @@ namespace {
 
 // Set by a test and read from any thread.
 // Global: the seam's one table (setMemoryOps), read from any thread.
-std::atomic<const MemoryOps*> installed{nullptr};
+std::atomic<const MemoryOps*> installedMemoryOps{nullptr};
 
 } // namespace
 
-void setMemoryOps(const MemoryOps* ops) { installed.store(ops); }
+void setMemoryOps(const MemoryOps* ops) { installedMemoryOps.store(ops); }
 
 bool mayAllocate(int64_t bytes) {
-    const MemoryOps* ops = installed.load();
+    const MemoryOps* ops = installedMemoryOps.load();
     return !ops || !ops->mayAllocate || ops->mayAllocate(bytes);
 }
 

@@ -18,7 +18,7 @@ constexpr int16_t factorLabel = 14, factor = 15, factorNote = 16;
 
 constexpr int kBoxSizeTemplate = 17;
 constexpr int16_t kBoxSizeHelp = 23503;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kBoxSizeFormFlags = 5; // titled, centred
 
 int32_t unitValueToDoc(const GraphDocument* d, double value) { return cmToUnits(currentUnitToCm(d, value)); }
 
@@ -27,7 +27,7 @@ int32_t unitValueToDoc(const GraphDocument* d, double value) { return cmToUnits(
 int16_t editBoxSize(GraphDocument* d, int32_t* width, int32_t* height, int16_t* on, int32_t* factor,
                     int16_t withFactor) {
     auto form = std::make_unique<QplForm>();
-    if (!openForm(form.get(), "RSCPANEL", kBoxSizeTemplate, nullptr, kFormFlags)) return 0;
+    if (!openForm(form.get(), "RSCPANEL", kBoxSizeTemplate, nullptr, kBoxSizeFormFlags)) return 0;
     form->helpId = kBoxSizeHelp;
     char unit[16] = "";
     getCurrentUnitName(d, unit);

@@ -26,14 +26,14 @@ constexpr int16_t kMetricContextAction = 7;
 constexpr int16_t kMetricContextKeys = 8;
 constexpr int16_t kMetricSelectButton = 9;
 
-constexpr int16_t kCrossPointer = 9;
+constexpr int16_t kClickCrossPointer = 9;
 constexpr int16_t kMagnifierPointer = 10;
 constexpr int16_t kOutlinedSnapPointer = 13;
 constexpr int16_t kFilledSnapPointer = 14;
 constexpr int16_t kMoveXPointer = 7;
 constexpr int16_t kMoveYPointer = 8;
 
-void clearSelection(GraphDocument* d) {
+void clearClickSelection(GraphDocument* d) {
     drawSelectionMarks(d, 0);
     deselectAll(d);
 }
@@ -41,7 +41,7 @@ void clearSelection(GraphDocument* d) {
 void startBand(GraphDocument* d, int32_t deviceX, int32_t deviceY) {
     int32_t x = 0, y = 0;
     deviceToDocPoint(d, deviceX, deviceY, &x, &y);
-    startRubberBand(d, Rect{x, y, 0, 0}, kCrossPointer, 0, selectInRect, nullptr);
+    startRubberBand(d, Rect{x, y, 0, 0}, kClickCrossPointer, 0, selectInRect, nullptr);
 }
 
 bool hasEditProperties(const GraphElement* e) {
@@ -54,7 +54,7 @@ int16_t pressPointer(GraphDocument* d, int16_t* flags, int16_t shift) {
     if (d->tool == graphtool::pointer) {
         if ((*flags & clickflag::select) && d->subTool == 0) {
             *flags |= clickflag::rubberBand;
-            return kCrossPointer;
+            return kClickCrossPointer;
         }
         if (*flags & clickflag::drag) {
             if (shift == (qplshift::alt | qplshift::shift)) return kMoveYPointer;
@@ -161,9 +161,9 @@ void graphPointerMove(QplWindow* view, const QplMouseEvent* e) {
     if ((d->tool == graphtool::pointer && d->subTool < 0) || creation) {
         int16_t mode = 3;
         if (snapElementAt(d, p, &mode))
-            shape = mode == 0 ? kCrossPointer : (mode & 1) ? kFilledSnapPointer : kOutlinedSnapPointer;
+            shape = mode == 0 ? kClickCrossPointer : (mode & 1) ? kFilledSnapPointer : kOutlinedSnapPointer;
         else
-            shape = creation ? kCrossPointer : pointershape::arrow;
+            shape = creation ? kClickCrossPointer : pointershape::arrow;
     }
     (void)kMagnifierPointer;
     setPointer(shape);
@@ -179,7 +179,7 @@ int16_t graphMouseClick(GraphDocument* d, int16_t flags, int32_t deviceX, int32_
     if (flags & clickflag::doubleClick) {
         GraphElement* e = hitTestAt(d, deviceX, deviceY, &handle, 1);
         if (e && !(e->flags & elementflag::locked) && hasEditProperties(e)) {
-            clearSelection(d);
+            clearClickSelection(d);
             // Where the click was, for classes that start there (texts).
             d->toolPointX = x;
             d->toolPointY = y;
@@ -202,7 +202,7 @@ int16_t graphMouseClick(GraphDocument* d, int16_t flags, int32_t deviceX, int32_
     }
     if (flags & clickflag::rubberBand) {
         (void)hitTestAt(d, deviceX, deviceY, &handle, 1);
-        clearSelection(d);
+        clearClickSelection(d);
         startBand(d, deviceX, deviceY);
         return 0;
     }
@@ -214,7 +214,7 @@ int16_t graphMouseClick(GraphDocument* d, int16_t flags, int32_t deviceX, int32_
     if (e && (e->flags & elementflag::selected)) {
         if (e->flags & elementflag::locked) return 0;
         if (handle >= 0 && (flags & clickflag::select)) {
-            if (d->selectedCount > 1) clearSelection(d);
+            if (d->selectedCount > 1) clearClickSelection(d);
             startResizeDrag(d, e, dx, dy, handle);
         } else if (handle < 0 && (flags & (clickflag::select | clickflag::drag))) {
             // Either button pressed inside moves the selection once the
@@ -225,7 +225,7 @@ int16_t graphMouseClick(GraphDocument* d, int16_t flags, int32_t deviceX, int32_
         return 0;
     }
     if (e && (flags & (clickflag::select | clickflag::drag))) {
-        if (d->selectedCount > 0) clearSelection(d);
+        if (d->selectedCount > 0) clearClickSelection(d);
         d->lastHitElement = e;
         // Selected with its handles; a move drag erases them as it starts.
         selectElement(d, e, 1);
@@ -233,14 +233,14 @@ int16_t graphMouseClick(GraphDocument* d, int16_t flags, int32_t deviceX, int32_
         return 0;
     }
     if (!e && (flags & clickflag::select)) {
-        if (d->selectedCount > 0) clearSelection(d);
+        if (d->selectedCount > 0) clearClickSelection(d);
         startBand(d, deviceX, deviceY);
     }
     return 0;
 }
 
 void startCreationAt(GraphDocument* d, uint8_t type, int16_t subTool, int32_t deviceX, int32_t deviceY) {
-    clearSelection(d);
+    clearClickSelection(d);
     const int32_t tolerance = viewLength(d, 7) / 2;
     Point p{};
     deviceToDocPoint(d, deviceX, deviceY, &p.x, &p.y);
@@ -260,14 +260,14 @@ void toolClick(GraphDocument* d, int16_t flags, int32_t deviceX, int32_t deviceY
         case graphtool::nodeEdit:
             if (e->groupNumber != 0) return;
             if (getElementProperty(e, propertycode::pointEditing, nullptr) && hasEditProperties(e)) {
-                clearSelection(d);
+                clearClickSelection(d);
                 editElementProperties(d, e, 0);
             }
             return;
         case graphtool::rotate:
         case graphtool::distort:
             if (!(e->flags & elementflag::selected)) {
-                clearSelection(d);
+                clearClickSelection(d);
                 selectElement(d, e, 1);
             }
             if (later) {

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kColourModelTemplate = 23;
 constexpr int16_t kColourModelHelp = 21314;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kColourModelFormFlags = 5; // titled, centred
 constexpr int16_t kFirstModelItem = 2, kCmykItem = 5, kOk = 6;
 
 } // namespace
@@ -22,7 +22,7 @@ int16_t editColorModel(int16_t* model, int16_t cmykAllowed) {
     if (!model) return 0;
     auto form = std::make_unique<QplForm>();
     QplForm* f = form.get();
-    if (!openForm(f, "RSCPANEL", kColourModelTemplate, nullptr, kFormFlags)) return 0;
+    if (!openForm(f, "RSCPANEL", kColourModelTemplate, nullptr, kColourModelFormFlags)) return 0;
     f->helpId = kColourModelHelp;
     enableFormItem(f, kCmykItem, cmykAllowed == 1 ? 1 : 0);
     if (*model >= 0 && *model <= 3) setFormItemChecked(f, static_cast<int16_t>(kFirstModelItem + *model), 1);

@@ -46,7 +46,7 @@ void setNameLine(ContextMenuSpec* spec, StringId prefix, const std::string& name
     std::snprintf(spec->nameLine, sizeof spec->nameLine, "%s", line.c_str());
 }
 
-void clearSelection(GraphDocument* d) {
+void clearMenuSelection(GraphDocument* d) {
     drawSelectionMarks(d, 0);
     deselectAll(d);
 }
@@ -224,7 +224,7 @@ int16_t buildElementMenu(GraphDocument* d, GraphElement* e, int32_t deviceX, int
     appendMenuEntry(spec, 0, 0, enabledIf(canPasteFromClipboard(), menu::menuPaste));
     if (!locked) appendMenuEntry(spec, 0, 0, menu::menuDelete);
     if (!isAnySelected(e)) {
-        clearSelection(d);
+        clearMenuSelection(d);
         selectElement(d, outermostGroup(d, e, 0), 1);
     }
     addAttributeEntries(d, member, e, spec);
@@ -257,13 +257,13 @@ int16_t elementContextMenu(GraphDocument* d, GraphElement* e, int32_t deviceX, i
     const int32_t id = chosenId(spec, runContextMenu(d->viewWindow, &spec, deviceX, deviceY, 0));
     if (id <= 0) return 1;
     if (id == static_cast<int32_t>(menu::menuProperties)) {
-        clearSelection(d);
+        clearMenuSelection(d);
         GraphElement* under = hitTestTopLevel(d, at.x, at.y, 1);
         if (under) editElementProperties(d, under, 0);
         return 1;
     }
     if (runSharedEntry(d, id)) return 1;
-    clearSelection(d);
+    clearMenuSelection(d);
     sendElementMessage(top->type, d, elementmsg::menuCommand, top, id);
     return 1;
 }

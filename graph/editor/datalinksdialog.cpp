@@ -23,7 +23,7 @@ constexpr int16_t text = 2, ok = 4;
 } // namespace linkitem
 
 constexpr int16_t kLinksHelp = 22224;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kDataLinksFormFlags = 5; // titled, centred
 
 // The two names a new, unsaved table carries: such a link has no file.
 bool isPlaceholderName(const char* name) {
@@ -87,7 +87,7 @@ int16_t listDataLinksDialog(GraphDocument* d, const DynArray* charts) {
         return 0;
     }
     auto form = std::make_unique<QplForm>();
-    if (!openForm(form.get(), "RSCOPT", 3, nullptr, kFormFlags)) return 0;
+    if (!openForm(form.get(), "RSCOPT", 3, nullptr, kDataLinksFormFlags)) return 0;
     form->helpId = kLinksHelp;
     setFormItemText(form.get(), linkitem::text, text.c_str());
     runForm(form.get(), linkitem::ok);

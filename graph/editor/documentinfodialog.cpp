@@ -32,9 +32,9 @@ constexpr int16_t list = 2, name = 4, take = 5, cancel = 6;
 
 constexpr int16_t kInfoHelp = 22101;
 constexpr int16_t kRenameHelp = 22223;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kDocumentInfoFormFlags = 5; // titled, centred
 constexpr int32_t kCommentLimit = 16000;
-constexpr int32_t kNameLimit = 256;
+constexpr int32_t kDocumentNameLimit = 256;
 
 // The noun of a count: the singular's id for 1, the plural's (the next id)
 // for every other number.
@@ -115,7 +115,7 @@ struct RenameEdit {
 };
 
 std::string entryText(RenameEdit* e) {
-    char name[kNameLimit + 1] = "";
+    char name[kDocumentNameLimit + 1] = "";
     getFormItemText(&e->form, renameitem::name, name, sizeof name);
     return name;
 }
@@ -157,7 +157,7 @@ int16_t renameChartsDialog(ChartNamesEdit* state) {
     auto e = std::make_unique<RenameEdit>();
     e->state = state;
     e->form.userData = e.get();
-    if (!openForm(&e->form, "RSCOPT", 2, renameCallback, kFormFlags)) return 0;
+    if (!openForm(&e->form, "RSCOPT", 2, renameCallback, kDocumentInfoFormFlags)) return 0;
     e->form.helpId = kRenameHelp;
     attachListBox(&e->list, &e->form, renameitem::list);
     for (size_t i = 0; i < state->names.size(); ++i) {
@@ -168,7 +168,7 @@ int16_t renameChartsDialog(ChartNamesEdit* state) {
             return 0;
         }
     }
-    setFormItemLimit(&e->form, renameitem::name, kNameLimit);
+    setFormItemLimit(&e->form, renameitem::name, kDocumentNameLimit);
     if (!state->names.empty()) {
         selectListBoxItem(&e->list, 0, 1);
         setFormItemText(&e->form, renameitem::name, state->names[0].c_str());
@@ -188,7 +188,7 @@ int16_t documentInfoDialog(QplWindow* view) {
     e->document = d;
     e->form.userData = e.get();
     initArray(&e->charts, sizeof(Chart*));
-    if (!openForm(&e->form, "RSCOPT", 0, infoCallback, kFormFlags)) return 0;
+    if (!openForm(&e->form, "RSCOPT", 0, infoCallback, kDocumentInfoFormFlags)) return 0;
     e->form.helpId = kInfoHelp;
     bool ready = collectFileCharts(d, &e->charts) != 0;
     try {

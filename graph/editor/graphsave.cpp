@@ -26,10 +26,10 @@
 
 namespace {
 
-constexpr FileType kDocumentType = 1;
-constexpr FileType kTemplateType = 2;
+constexpr FileType kSaveDocumentType = 1;
+constexpr FileType kSaveTemplateType = 2;
 
-bool exists(const char* path) {
+bool saveTargetExists(const char* path) {
     FileInfo info{};
     return queryFileInfo(path, &info) != 0;
 }
@@ -40,8 +40,8 @@ bool copyPath(char* out, const char* path) {
     return true;
 }
 
-int16_t acceptDocuments(const char* name, int16_t) { return getFileType(name) == kDocumentType ? 1 : 0; }
-int16_t acceptTemplates(const char* name, int16_t) { return getFileType(name) == kTemplateType ? 1 : 0; }
+int16_t acceptDocuments(const char* name, int16_t) { return getFileType(name) == kSaveDocumentType ? 1 : 0; }
+int16_t acceptTemplates(const char* name, int16_t) { return getFileType(name) == kSaveTemplateType ? 1 : 0; }
 
 // Whether the user may save to the chosen name; each refusal says why.
 bool mayTakeName(GraphDocument* d, const char* target) {
@@ -49,7 +49,7 @@ bool mayTakeName(GraphDocument* d, const char* target) {
         showMessage(ids::graph::fileReadOnly, 1, target);
         return false;
     }
-    if (exists(target) && showMessage(ids::graph::replaceFileAsk, 0, target) == 0) return false;
+    if (saveTargetExists(target) && showMessage(ids::graph::replaceFileAsk, 0, target) == 0) return false;
     QplWindow* other = findGraphWindow(target);
     if (other && other != d->frameWindow) {
         showMessage(ids::graph::fileShownElsewhere, 1, target);
@@ -135,7 +135,7 @@ void proposeSaveName(const GraphDocument* d, int16_t asTemplate, char* out) {
         return;
     }
     splitPath(d->fileName, nullptr, out);
-    if (getFileType(out) == kDocumentType) return;
+    if (getFileType(out) == kSaveDocumentType) return;
     const int16_t form = graphPreferences().numberedNames;
     if (form & (numberedname::prefix | numberedname::suffix)) {
         nextNumberedName(out, kMaxPath - 4, (form & numberedname::prefix) ? 1 : 0, '_');

@@ -20,7 +20,7 @@ constexpr int32_t kHandlePixels = 7;
 // The handle square: 9 pixels and a frame pixel on each side.
 constexpr int32_t kHandleHalf = 5;
 
-GraphElement* elementAt(RecordList* list, int32_t position) {
+GraphElement* hitListElementAt(RecordList* list, int32_t position) {
     auto* e = static_cast<GraphElement*>(getRecord(list, position));
     return e && !isRecordDeleted(e) ? e : nullptr;
 }
@@ -93,7 +93,7 @@ GraphElement* hitTestElements(GraphDocument* d, int32_t x, int32_t y, int32_t* p
     GraphElement* background = nullptr;
     GraphElement* result = nullptr;
     for (int32_t i = n; i >= 1 && !result; --i) {
-        GraphElement* e = elementAt(d->elements, i);
+        GraphElement* e = hitListElementAt(d->elements, i);
         if (!e || !isCandidate(d, e, selectedOnly)) continue;
         const int32_t tolerance = outline ? t : std::max(t, e->extent);
         if (!pointInGrown(e->bounds, tolerance, x, y)) continue;
@@ -145,7 +145,7 @@ GraphElement* hitTestAt(GraphDocument* d, int32_t deviceX, int32_t deviceY, int1
         const int32_t h7 = handleSize(d);
         const bool outline = outlineView(d);
         for (int32_t i = countRecords(d->elements, 1); i >= 1; --i) {
-            GraphElement* e = elementAt(d->elements, i);
+            GraphElement* e = hitListElementAt(d->elements, i);
             if (!e || !(e->flags & elementflag::selected) || (e->flags & elementflag::locked)) continue;
             const int32_t m = outline ? h7 : std::max(h7, 2 * e->extent);
             if (!pointInGrown(e->bounds, m / 2, x, y)) continue;
@@ -168,7 +168,7 @@ GraphElement* hitTestTopLevel(GraphDocument* d, int32_t x, int32_t y, int16_t st
 GraphElement* selectedElementAround(GraphDocument* d, int32_t x, int32_t y) {
     if (d->selectedCount <= 0) return nullptr;
     for (int32_t i = countRecords(d->elements, 1); i >= 1; --i) {
-        GraphElement* e = elementAt(d->elements, i);
+        GraphElement* e = hitListElementAt(d->elements, i);
         if (!e || e->groupNumber != 0 || !isSelectedUnlocked(*e)) continue;
         if (pointInGrown(e->bounds, 0, x, y)) return e;
     }

@@ -28,9 +28,9 @@ MultiCopyParams multiCopySettings;
 
 namespace {
 
-constexpr int32_t kInsertRecordSize = static_cast<int32_t>(sizeof(ElementSelectionCopies));
+constexpr int32_t kCopiesInsertRecordSize = static_cast<int32_t>(sizeof(ElementSelectionCopies));
 
-GraphElement* elementAt(GraphDocument* d, int32_t position) {
+GraphElement* copyElementAt(GraphDocument* d, int32_t position) {
     auto* e = static_cast<GraphElement*>(getRecord(d->elements, position));
     return e && !isRecordDeleted(e) ? e : nullptr;
 }
@@ -114,16 +114,16 @@ void shapeCopy(GraphDocument* d, GraphElement* copy, const MultiCopyParams& p, i
 void dropCopies(GraphDocument* d, int32_t kept, const uint8_t* flags, int32_t selectedCount) {
     const int32_t n = countRecords(d->elements, 0);
     for (int32_t p = n; p > kept; --p)
-        if (GraphElement* e = elementAt(d, p)) removeElement(d, e);
+        if (GraphElement* e = copyElementAt(d, p)) removeElement(d, e);
     compactRecordList(d->elements);
     for (int32_t p = 1; p <= kept; ++p)
-        if (GraphElement* e = elementAt(d, p)) e->flags = flags[p - 1];
+        if (GraphElement* e = copyElementAt(d, p)) e->flags = flags[p - 1];
     d->selectedCount = selectedCount;
 }
 
 bool holdsGroupKind(GraphDocument* d, const ElementSelection& s) {
     for (int32_t i = 0; i < s.count; ++i)
-        if (GraphElement* e = elementAt(d, s.positions[i]); e && isGroupType(e->type)) return true;
+        if (GraphElement* e = copyElementAt(d, s.positions[i]); e && isGroupType(e->type)) return true;
     return false;
 }
 
@@ -158,7 +158,7 @@ int16_t makeMultipleCopies(GraphDocument* d, const MultiCopyParams& p) {
         return 0;
     }
     for (int32_t i = 1; i <= before; ++i)
-        if (GraphElement* e = elementAt(d, i)) flags[i - 1] = e->flags;
+        if (GraphElement* e = copyElementAt(d, i)) flags[i - 1] = e->flags;
     const int32_t selectedBefore = d->selectedCount;
     Rect box{};
     unionBoundsAt(list, s.selection.positions, k, &box, 1, 1);
@@ -206,7 +206,7 @@ int16_t makeMultipleCopies(GraphDocument* d, const MultiCopyParams& p) {
     int32_t made = 0;
     for (int32_t position = before + 1; position <= after && made < total; ++position) {
         positions[made++] = position;
-        if (GraphElement* e = elementAt(d, position)) {
+        if (GraphElement* e = copyElementAt(d, position)) {
             Rect b{};
             extendRect(&area, *getElementBounds(e, &b));
         }
@@ -216,7 +216,7 @@ int16_t makeMultipleCopies(GraphDocument* d, const MultiCopyParams& p) {
     s.selection.positions = positions;
     s.selection.count = made;
     s.selection.byteSize = 4 * made;
-    if (!recordUndo(d, &s, kInsertRecordSize, undoElementInsertion, 0, ids::grapheditor::undoDuplicate))
+    if (!recordUndo(d, &s, kCopiesInsertRecordSize, undoElementInsertion, 0, ids::grapheditor::undoDuplicate))
         freeMem(s.selection.positions); // null when the failed record freed them
     if (d->frameWindow) updateUndoMenus(d->frameWindow);
     return 1;

@@ -22,12 +22,12 @@
 
 namespace {
 
-GraphElement* elementAt(RecordList* list, int32_t position) {
+GraphElement* namedListElementAt(RecordList* list, int32_t position) {
     return static_cast<GraphElement*>(getRecord(list, position));
 }
 bool isLive(const GraphElement* e) { return e && !isRecordDeleted(e); }
 // Members of a group kind carry the group's own number.
-int16_t ownGroupOf(const GraphElement* e) { return reinterpret_cast<const GroupElement*>(e)->ownGroupNumber; }
+int16_t namedOwnGroupOf(const GraphElement* e) { return reinterpret_cast<const GroupElement*>(e)->ownGroupNumber; }
 
 bool carriesName(GraphElement* e, const char* name, size_t length) {
     if (length == 0 || e->nameLength <= 0 || static_cast<size_t>(e->nameLength) != length) return false;
@@ -74,7 +74,7 @@ struct Collector {
     void indexMembers() {
         indexed = true;
         for (int32_t i = 1; i <= n; ++i) {
-            const GraphElement* e = elementAt(list, i);
+            const GraphElement* e = namedListElementAt(list, i);
             if (!isLive(e) || e->groupNumber <= 0) continue;
             const auto number = static_cast<size_t>(e->groupNumber);
             if (members.size() <= number) members.resize(number + 1);
@@ -87,12 +87,12 @@ struct Collector {
         if (!indexed) indexMembers();
         std::vector<int32_t> groups{position};
         for (size_t q = 0; q < groups.size(); ++q) {
-            const int16_t number = ownGroupOf(elementAt(list, groups[q]));
+            const int16_t number = namedOwnGroupOf(namedListElementAt(list, groups[q]));
             if (number <= 0 || static_cast<size_t>(number) >= members.size()) continue;
             for (int32_t m : members[static_cast<size_t>(number)]) {
                 if (isTaken(m)) continue;
                 if (!take(out, m)) return false;
-                if (isGroupType(elementAt(list, m)->type)) groups.push_back(m);
+                if (isGroupType(namedListElementAt(list, m)->type)) groups.push_back(m);
             }
         }
         return true;
@@ -137,15 +137,15 @@ bool applyToGroup(GraphDocument* d, Collector& members, int32_t position, Apply 
     std::vector<int32_t> groups;
     for (int32_t i = 0; i < found.count(); ++i) {
         const int32_t p = found.at(i);
-        GraphElement* m = elementAt(d->elements, p);
+        GraphElement* m = namedListElementAt(d->elements, p);
         if (!isLive(m)) continue;
         if (isGroupType(m->type))
             groups.push_back(p);
         else
             apply(m);
     }
-    for (auto it = groups.rbegin(); it != groups.rend(); ++it) apply(elementAt(d->elements, *it));
-    apply(elementAt(d->elements, position));
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it) apply(namedListElementAt(d->elements, *it));
+    apply(namedListElementAt(d->elements, position));
     return true;
 }
 
@@ -165,7 +165,7 @@ int16_t forEachNamedMember(GraphDocument* d, const char* name, Rect* pending, Ap
     PositionList found;
     if (!collectNamedElements(&found.array, d->elements, name, 1)) return 0;
     for (int32_t i = 0; i < found.count(); ++i) {
-        GraphElement* e = elementAt(d->elements, found.at(i));
+        GraphElement* e = namedListElementAt(d->elements, found.at(i));
         if (!isLive(e)) continue;
         addBox(pending, e);
         apply(e);
@@ -190,7 +190,7 @@ int16_t collectNamedElements(DynArray* positions, RecordList* list, const char* 
     if (!list || length == 0) return 1;
     Collector c(list);
     for (int32_t i = 1; i <= c.n; ++i) {
-        GraphElement* e = elementAt(list, i);
+        GraphElement* e = namedListElementAt(list, i);
         if (!isLive(e) || c.isTaken(i) || !carriesName(e, name, length)) continue;
         if (!c.take(positions, i)) return failCollection(positions);
         if (withMembers && isGroupType(e->type) && !c.takeMembers(positions, i)) return failCollection(positions);
@@ -202,7 +202,7 @@ int16_t collectGroupMembers(DynArray* positions, RecordList* list, int32_t group
     if (!list) return 1;
     Collector c(list);
     if (groupPosition < 1 || groupPosition > c.n) return 1;
-    const GraphElement* g = elementAt(list, groupPosition);
+    const GraphElement* g = namedListElementAt(list, groupPosition);
     if (!isLive(g) || !isGroupType(g->type)) return 1;
     c.mark(groupPosition);
     return c.takeMembers(positions, groupPosition) ? 1 : failCollection(positions);
@@ -225,7 +225,7 @@ int16_t copyNamedStyle(GraphDocument* d, const char* source, const char* target,
         ElementFillAttr fill;
         ElementTextAttr text;
     } style{};
-    GraphElement* first = elementAt(d->elements, found.at(0));
+    GraphElement* first = namedListElementAt(d->elements, found.at(0));
     if (!isLive(first) || !getElementProperty(first, kind, &style)) return 1;
     // The text style read from an element names no parts; the copy takes
     // them all.
@@ -240,10 +240,11 @@ int16_t sendToNamedTexts(GraphDocument* d, const char* name, int32_t message, in
     if (!collectNamedElements(&found.array, d->elements, name, 1)) return 0;
     for (int32_t i = 0; i < found.count(); ++i) {
         const int32_t position = found.at(i);
-        GraphElement* e = elementAt(d->elements, position);
+        GraphElement* e = namedListElementAt(d->elements, position);
         if (!isLive(e) || !getElementProperty(e, propertycode::firstTextQuery, nullptr)) continue;
         addBox(pending, e);
-        if (sendElementMessage(e->type, d, message, e, argument)) addBox(pending, elementAt(d->elements, position));
+        if (sendElementMessage(e->type, d, message, e, argument))
+            addBox(pending, namedListElementAt(d->elements, position));
     }
     return 1;
 }
@@ -267,7 +268,7 @@ int16_t moveNamedElements(GraphDocument* d, const char* name, const MoveRequest&
         PositionList reference;
         if (!collectNamedElements(&reference.array, d->elements, request.reference, 0)) return 0;
         if (reference.count() == 0) return 1;
-        getAnchorPoint(elementAt(d->elements, reference.at(0))->bounds, request.anchor, &tx, &ty);
+        getAnchorPoint(namedListElementAt(d->elements, reference.at(0))->bounds, request.anchor, &tx, &ty);
         absolute = haveTarget = true;
     }
     PositionList found;
@@ -281,7 +282,7 @@ int16_t moveNamedElements(GraphDocument* d, const char* name, const MoveRequest&
     }
     for (int32_t i = 0; i < found.count(); ++i) {
         const int32_t position = found.at(i);
-        GraphElement* e = elementAt(d->elements, position);
+        GraphElement* e = namedListElementAt(d->elements, position);
         if (!isLive(e) || e->groupNumber != 0 || !classOf(e) || !classOf(e)->move) continue;
         addBox(pending, e);
         int32_t ox = dx, oy = dy;
@@ -296,7 +297,7 @@ int16_t moveNamedElements(GraphDocument* d, const char* name, const MoveRequest&
         } else {
             moveElement(d, e, ox, oy);
         }
-        addBox(pending, elementAt(d->elements, position));
+        addBox(pending, namedListElementAt(d->elements, position));
     }
     return 1;
 }
@@ -304,11 +305,11 @@ int16_t moveNamedElements(GraphDocument* d, const char* name, const MoveRequest&
 int16_t moveAllElements(GraphDocument* d, int32_t dx, int32_t dy, Rect* pending) {
     const int32_t n = countRecords(d->elements, 1);
     for (int32_t i = 1; i <= n; ++i) {
-        GraphElement* e = elementAt(d->elements, i);
+        GraphElement* e = namedListElementAt(d->elements, i);
         if (!isLive(e)) continue;
         addBox(pending, e);
         moveElement(d, e, dx, dy);
-        addBox(pending, elementAt(d->elements, i));
+        addBox(pending, namedListElementAt(d->elements, i));
     }
     return 1;
 }
@@ -321,7 +322,7 @@ int16_t resizeNamedElements(GraphDocument* d, const char* name, const SizeReques
         PositionList reference;
         if (!collectNamedElements(&reference.array, d->elements, request.reference, 0)) return 0;
         if (reference.count() == 0) return 1;
-        const Rect& box = elementAt(d->elements, reference.at(0))->bounds;
+        const Rect& box = namedListElementAt(d->elements, reference.at(0))->bounds;
         targetW = box.w;
         targetH = box.h;
         absolute = haveTarget = true;
@@ -335,7 +336,7 @@ int16_t resizeNamedElements(GraphDocument* d, const char* name, const SizeReques
     }
     for (int32_t i = 0; i < found.count(); ++i) {
         const int32_t position = found.at(i);
-        GraphElement* e = elementAt(d->elements, position);
+        GraphElement* e = namedListElementAt(d->elements, position);
         if (!isLive(e) || e->groupNumber != 0 || !classOf(e) || !classOf(e)->transform) continue;
         addBox(pending, e);
         const Rect from = e->bounds;
@@ -368,7 +369,7 @@ int16_t resizeNamedElements(GraphDocument* d, const char* name, const SizeReques
         } else {
             transformElement(d, e, &t);
         }
-        addBox(pending, elementAt(d->elements, position));
+        addBox(pending, namedListElementAt(d->elements, position));
     }
     return 1;
 }
@@ -380,7 +381,7 @@ int16_t rotateNamedElements(GraphDocument* d, const char* name, int16_t angle, i
     bool memberTurned = false;
     for (int32_t i = 0; i < found.count(); ++i) {
         const int32_t position = found.at(i);
-        GraphElement* e = elementAt(d->elements, position);
+        GraphElement* e = namedListElementAt(d->elements, position);
         if (!isLive(e) || !classOf(e) || !classOf(e)->rotate) continue;
         addBox(pending, e);
         int32_t px = 0, py = 0;
@@ -393,7 +394,7 @@ int16_t rotateNamedElements(GraphDocument* d, const char* name, int16_t angle, i
         } else {
             rotateElement(d, e, &rotation);
         }
-        addBox(pending, elementAt(d->elements, position));
+        addBox(pending, namedListElementAt(d->elements, position));
     }
     // The groups of a turned member fit their members again.
     if (memberTurned) updateAllGroupBounds(d);
@@ -407,7 +408,7 @@ int16_t copyNamedElements(GraphDocument* d, const char* name, const char* newNam
     int32_t copies = 0;
     int16_t result = 1;
     for (int32_t i = 0; i < found.count(); ++i) {
-        GraphElement* e = elementAt(d->elements, found.at(i));
+        GraphElement* e = namedListElementAt(d->elements, found.at(i));
         if (!isLive(e)) continue;
         addBox(pending, e);
         GraphElement* copy = transferElement(d, d->elements, d->elements, found.at(i), transferflag::relink, -1);

@@ -23,7 +23,7 @@ constexpr int16_t ok = 3, unsorted = 5, keepRepeated = 6, kindColumn = 7, attrib
 
 constexpr int kNameTableTemplate = 21;
 constexpr int16_t kNameTableHelp = 21508;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kNameTableFormFlags = 5; // titled, centred
 // The attributes column holds at most this many characters of the flags' text.
 constexpr size_t kAttributesLength = 254;
 
@@ -42,7 +42,7 @@ int16_t nameTableCallback(QplForm* form, int16_t id) {
 bool askNameTableChoice(NameTableChoice* choice) {
     auto form = std::make_unique<QplForm>();
     QplForm* f = form.get();
-    if (!openForm(f, "RSCPANEL", kNameTableTemplate, nameTableCallback, kFormFlags)) return false;
+    if (!openForm(f, "RSCPANEL", kNameTableTemplate, nameTableCallback, kNameTableFormFlags)) return false;
     f->helpId = kNameTableHelp;
     const int16_t result = runForm(f, nameitem::ok);
     if (result == nameitem::ok) {

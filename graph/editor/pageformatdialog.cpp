@@ -25,7 +25,7 @@ constexpr int16_t ok = 13;
 } // namespace formitem
 
 constexpr int16_t kPageFormatHelp = 21301;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kPageFormatFormFlags = 5; // titled, centred
 
 struct PageFormatEdit {
     QplForm form{};
@@ -92,7 +92,7 @@ int16_t pageFormatDialog(int16_t* orientation, int16_t* unit, int16_t* paperForm
     e.unit = *unit;
     e.paperFormat = *paperFormat;
     e.form.userData = &e;
-    if (!openForm(&e.form, "RSCFORM", 0, pageFormatCallback, kFormFlags)) return 0;
+    if (!openForm(&e.form, "RSCFORM", 0, pageFormatCallback, kPageFormatFormFlags)) return 0;
     e.form.helpId = kPageFormatHelp;
     setFormItemChecked(&e.form, formitem::landscape, e.orientation == 0 ? 1 : 0);
     setFormItemChecked(&e.form, formitem::portrait, e.orientation == 1 ? 1 : 0);

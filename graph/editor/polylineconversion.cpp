@@ -32,7 +32,7 @@ StringId conversionText(const ConversionRecord* r) {
     return r->smooth ? ids::grapheditor::undoSmooth : ids::grapheditor::undoToPolylines;
 }
 
-GraphElement* elementAt(GraphDocument* d, int32_t position) {
+GraphElement* convertedElementAt(GraphDocument* d, int32_t position) {
     auto* e = static_cast<GraphElement*>(getRecord(d->elements, position));
     return e && !isRecordDeleted(e) ? e : nullptr;
 }
@@ -58,12 +58,12 @@ int16_t applyConversionRecord(GraphDocument* d, ConversionRecord* r, int16_t typ
     Rect area{};
     if (!r->smooth) unionBoundsAt(d->elements, positions, n, &area, 1, 1);
     for (int32_t i = 0; i < n; ++i)
-        if (GraphElement* e = elementAt(d, positions[i]); e && e->type != elementtype::polyline)
+        if (GraphElement* e = convertedElementAt(d, positions[i]); e && e->type != elementtype::polyline)
             convertToPolyline(d, &e);
     if (r->smooth) {
         unionBoundsAt(d->elements, positions, n, &area, 1, 1);
         for (int32_t i = 0; i < n; ++i)
-            if (GraphElement* e = elementAt(d, positions[i]);
+            if (GraphElement* e = convertedElementAt(d, positions[i]);
                 e && e->type == elementtype::polyline && !smoothPolyline(d, e))
                 showMessage(ids::graph::outOfMemory, 1);
     }

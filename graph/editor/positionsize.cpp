@@ -33,8 +33,8 @@ constexpr int16_t wholePage = 19;
 
 constexpr int kPositionSizeTemplate = 3;
 constexpr int16_t kPositionSizeHelp = 21408;
-constexpr int16_t kFormFlags = 5; // titled, centred
-constexpr const char* kNumberFormat = "%-.5g";
+constexpr int16_t kPositionSizeFormFlags = 5; // titled, centred
+constexpr const char* kPositionNumberFormat = "%-.5g";
 
 struct PositionSizeEdit {
     QplForm form{};
@@ -64,14 +64,14 @@ void showRect(PositionSizeEdit* e, int32_t x, int32_t y, int32_t w, int32_t h) {
     GraphDocument* d = e->document;
     double xCm = 0, yCm = 0;
     docPointToPageCm(d, x, y, &xCm, &yCm);
-    setFormItemNumber(&e->form, item::x, kNumberFormat, cmToCurrentUnit(d, xCm));
-    setFormItemNumber(&e->form, item::y, kNumberFormat, cmToCurrentUnit(d, yCm));
-    setFormItemNumber(&e->form, item::width, kNumberFormat, cmToCurrentUnit(d, unitsToCm(w - 1)));
-    setFormItemNumber(&e->form, item::height, kNumberFormat, cmToCurrentUnit(d, unitsToCm(h - 1)));
+    setFormItemNumber(&e->form, item::x, kPositionNumberFormat, cmToCurrentUnit(d, xCm));
+    setFormItemNumber(&e->form, item::y, kPositionNumberFormat, cmToCurrentUnit(d, yCm));
+    setFormItemNumber(&e->form, item::width, kPositionNumberFormat, cmToCurrentUnit(d, unitsToCm(w - 1)));
+    setFormItemNumber(&e->form, item::height, kPositionNumberFormat, cmToCurrentUnit(d, unitsToCm(h - 1)));
     for (int i = 0; i < 4; ++i) e->shown[i] = itemText(&e->form, kValueItems[i]);
 }
 
-void enableItems(PositionSizeEdit* e) {
+void enablePositionItems(PositionSizeEdit* e) {
     const int16_t page = isFormItemChecked(&e->form, item::wholePage);
     static constexpr int16_t kCorner[] = {item::x, item::y, item::xUnit, item::yUnit, -1};
     static constexpr int16_t kSize[] = {item::width, item::height, item::widthUnit, item::heightUnit, -1};
@@ -104,7 +104,7 @@ int16_t positionSizeCallback(QplForm* form, int16_t id) {
             showRect(e, d->pageX, d->pageY, d->pageWidth, d->pageHeight);
         } else
             showRect(e, e->x, e->y, e->w, e->h);
-        enableItems(e);
+        enablePositionItems(e);
         return -1;
     }
     if (id == item::ok && !isFormItemChecked(form, item::wholePage)) readRect(e);
@@ -123,7 +123,7 @@ int16_t editPositionSize(GraphDocument* d, int16_t allowSize, int32_t* x, int32_
     e->y = *y;
     e->w = *w;
     e->h = *h;
-    if (!openForm(&e->form, "RSCPANEL", kPositionSizeTemplate, positionSizeCallback, kFormFlags)) return 0;
+    if (!openForm(&e->form, "RSCPANEL", kPositionSizeTemplate, positionSizeCallback, kPositionSizeFormFlags)) return 0;
     e->form.helpId = kPositionSizeHelp;
     char unit[16] = "";
     getCurrentUnitName(d, unit);
@@ -133,7 +133,7 @@ int16_t editPositionSize(GraphDocument* d, int16_t allowSize, int32_t* x, int32_
     setFormItemChecked(&e->form, item::wholePage, page ? 1 : 0);
     enableFormItem(&e->form, item::wholePage, allowSize);
     showRect(e.get(), *x, *y, *w, *h);
-    enableItems(e.get());
+    enablePositionItems(e.get());
     const int16_t result = runForm(&e->form, item::x);
     const bool wholePage = isFormItemChecked(&e->form, item::wholePage) != 0;
     closeForm(&e->form);

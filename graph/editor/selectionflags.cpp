@@ -40,7 +40,7 @@ struct FlagsRecord {
 };
 constexpr int32_t kFlagsRecordSize = static_cast<int32_t>(sizeof(FlagsRecord));
 
-GraphElement* elementAt(GraphDocument* d, int32_t position) {
+GraphElement* flaggedElementAt(GraphDocument* d, int32_t position) {
     auto* e = static_cast<GraphElement*>(getRecord(d->elements, position));
     return e && !isRecordDeleted(e) ? e : nullptr;
 }
@@ -55,7 +55,7 @@ void applyRequest(GraphElement* e, int16_t mask, uint8_t flag, int16_t request) 
     if (request == 0) e->flags &= static_cast<uint8_t>(~flag);
 }
 
-void invalidateSelection(GraphDocument* d, const ElementSelection& s) {
+void invalidateFlaggedSelection(GraphDocument* d, const ElementSelection& s) {
     Rect area{};
     if (unionBoundsAt(d->elements, s.positions, s.count, &area, 1, 1) > 0) invalidateDocRect(d, area);
 }
@@ -67,7 +67,7 @@ FormerNames* renameElements(GraphDocument* d, FlagsRecord* r) {
     r->renamed = 0;
     for (int32_t i = 0; i < r->selection.count; ++i) {
         const int32_t position = r->selection.positions[i];
-        GraphElement* e = elementAt(d, position);
+        GraphElement* e = flaggedElementAt(d, position);
         if (!e || !(e->flags & elementflag::selected) || (e->flags & elementflag::locked)) continue;
         std::string before = readElementName(e);
         if (before == r->name) continue;
@@ -87,7 +87,7 @@ int16_t applyFlagsRecord(GraphDocument* d, FlagsRecord* r, int16_t type) {
         return 0;
     }
     for (int32_t i = 0; i < n; ++i) {
-        GraphElement* e = elementAt(d, r->selection.positions[i]);
+        GraphElement* e = flaggedElementAt(d, r->selection.positions[i]);
         saved[i] = e ? e->flags & kKeptFlags : 0;
         if (!e) continue;
         applyRequest(e, r->mask, elementflag::hidden, r->hidden);
@@ -95,7 +95,7 @@ int16_t applyFlagsRecord(GraphDocument* d, FlagsRecord* r, int16_t type) {
         applyRequest(e, r->mask, elementflag::locked, r->locked);
     }
     FormerNames* former = r->rename ? renameElements(d, r) : nullptr;
-    invalidateSelection(d, r->selection);
+    invalidateFlaggedSelection(d, r->selection);
     d->modified = 1;
     if (type == 0 || type == 1) {
         FlagsRecord inverse = *r;
@@ -118,11 +118,12 @@ int16_t applyFlagsRecord(GraphDocument* d, FlagsRecord* r, int16_t type) {
 int16_t restoreFlagsRecord(GraphDocument* d, FlagsRecord* r, int16_t type) {
     if (r->former)
         for (const auto& [position, name] : *r->former)
-            if (GraphElement* e = elementAt(d, position)) setElementProperty(d, e, propertycode::name, name.c_str());
+            if (GraphElement* e = flaggedElementAt(d, position))
+                setElementProperty(d, e, propertycode::name, name.c_str());
     for (int32_t i = 0; i < r->selection.count && r->saved; ++i)
-        if (GraphElement* e = elementAt(d, r->selection.positions[i]))
+        if (GraphElement* e = flaggedElementAt(d, r->selection.positions[i]))
             e->flags = static_cast<uint8_t>((e->flags & ~kKeptFlags) | r->saved[i]);
-    invalidateSelection(d, r->selection);
+    invalidateFlaggedSelection(d, r->selection);
     d->modified = 1;
     if (type == 0 || type == 1) {
         FlagsRecord inverse = *r;

@@ -28,7 +28,7 @@ constexpr int16_t kNumberItems[] = {
 
 constexpr int kFillTemplate = 7;
 constexpr int16_t kFillHelp = 21204;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kFillSeriesFormFlags = 5; // titled, centred
 
 // What OK read from the number items.
 struct FillEdit {
@@ -65,7 +65,7 @@ int16_t fillCallback(QplForm* form, int16_t item) {
 int16_t editFillSeriesOptions() {
     auto e = std::make_unique<FillEdit>();
     e->form.userData = e.get();
-    if (!openForm(&e->form, "RSCPANEL", kFillTemplate, fillCallback, kFormFlags)) return 0;
+    if (!openForm(&e->form, "RSCPANEL", kFillTemplate, fillCallback, kFillSeriesFormFlags)) return 0;
     e->form.helpId = kFillHelp;
     const TableCommandSettings& s = tableCommandSettings;
     setFormItemChecked(&e->form, s.fillNumbers ? fillitem::numbers : fillitem::months, 1);

@@ -40,7 +40,7 @@ constexpr int16_t link = 25;
 constexpr const char* kFormulaResource = "RSCEDFOR";
 constexpr int kEditorTemplate = 0;
 constexpr int16_t kFormulaHelp = 21231;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kFormulaEditorFormFlags = 5; // titled, centred
 constexpr int16_t kMaxDecimals = 14;
 // The message line shows the first 59 characters of a message of at most 80.
 constexpr int kMessageRead = 81;
@@ -122,7 +122,7 @@ int32_t readLineItem(QplForm* form, int16_t item) { return std::max(getFormItemI
 
 int16_t editFormulaDialog(char* text, int16_t* decimals, int32_t column, int32_t* firstLine, int32_t* lastLine) {
     QplForm form{};
-    if (!openForm(&form, kFormulaResource, kEditorTemplate, formulaDialogHandler, kFormFlags)) return 0;
+    if (!openForm(&form, kFormulaResource, kEditorTemplate, formulaDialogHandler, kFormulaEditorFormFlags)) return 0;
     form.helpId = kFormulaHelp;
     fillFormulaDialog(&form, text, *decimals, column, *firstLine, *lastLine);
     const int16_t pressed = runForm(&form, formulaitem::formula);

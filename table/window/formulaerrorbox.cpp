@@ -18,18 +18,18 @@ constexpr int16_t formula = 3;
 constexpr int16_t message = 5;
 } // namespace erroritem
 
-constexpr const char* kFormulaResource = "RSCEDFOR";
+constexpr const char* kErrorBoxResource = "RSCEDFOR";
 constexpr int kErrorTemplate = 1;
-constexpr int16_t kFormulaHelp = 21231;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kErrorBoxHelp = 21231;
+constexpr int16_t kErrorBoxFormFlags = 5; // titled, centred
 constexpr int16_t kMessageSize = 81;
 
 } // namespace
 
 void runFormulaErrorBox(const char* text, int32_t position, int16_t errorCode) {
     QplForm form{};
-    if (!openForm(&form, kFormulaResource, kErrorTemplate, nullptr, kFormFlags)) return;
-    form.helpId = kFormulaHelp;
+    if (!openForm(&form, kErrorBoxResource, kErrorTemplate, nullptr, kErrorBoxFormFlags)) return;
+    form.helpId = kErrorBoxHelp;
     beep();
     if (!text) text = "";
     const auto length = static_cast<int32_t>(std::strlen(text));

@@ -28,7 +28,7 @@ constexpr int16_t byNumber = 13;
 
 constexpr int kGoToTemplate = 7;
 constexpr int16_t kGoToHelp = 11117;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kGotoCellFormFlags = 5; // titled, centred
 
 struct GoToEdit {
     QplForm form{};
@@ -77,7 +77,7 @@ int16_t goToCell(QplWindow* window) {
     if (!doc) return 0;
     auto e = std::make_unique<GoToEdit>();
     e->form.userData = e.get();
-    if (!openForm(&e->form, "RSCTABLE", kGoToTemplate, goToCallback, kFormFlags)) return 0;
+    if (!openForm(&e->form, "RSCTABLE", kGoToTemplate, goToCallback, kGotoCellFormFlags)) return 0;
     QplForm* form = &e->form;
     form->helpId = kGoToHelp;
     const int16_t remembered = std::clamp(goToCellChoice, gotochoice::anchor, gotochoice::cellByNumber);

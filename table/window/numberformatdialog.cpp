@@ -21,7 +21,7 @@ constexpr int16_t ok = 8;
 
 constexpr int kFormatTemplate = 5;
 constexpr int16_t kFormatHelp = 21202;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kNumberFormatFormFlags = 5; // titled, centred
 
 struct FormatEdit {
     QplForm form{};
@@ -42,7 +42,7 @@ int16_t formatCallback(QplForm* form, int16_t item) {
 int16_t editNumberFormatOptions() {
     auto e = std::make_unique<FormatEdit>();
     e->form.userData = e.get();
-    if (!openForm(&e->form, "RSCPANEL", kFormatTemplate, formatCallback, kFormFlags)) return 0;
+    if (!openForm(&e->form, "RSCPANEL", kFormatTemplate, formatCallback, kNumberFormatFormFlags)) return 0;
     e->form.helpId = kFormatHelp;
     const TableCommandSettings& s = tableCommandSettings;
     setFormItemInt(&e->form, formatitem::decimals, s.reformatDecimals);

@@ -29,7 +29,7 @@ constexpr int16_t ok = 12;
 
 constexpr int kRoleOptionsTemplate = 5;
 constexpr int16_t kRoleOptionsHelp = 21211;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kRoleOptionsFormFlags = 5; // titled, centred
 constexpr int32_t kMaxPattern = 256;
 
 // The check boxes that stand for one bit each, read back on OK when enabled.
@@ -143,7 +143,7 @@ int16_t editColumnRoleOptions(char* pattern, uint16_t* options, uint16_t fixed) 
     e->form.userData = e.get();
     e->fixed = fixed;
     e->options = *options;
-    if (!openForm(&e->form, "RSCTABLE", kRoleOptionsTemplate, roleOptionsCallback, kFormFlags)) return 0;
+    if (!openForm(&e->form, "RSCTABLE", kRoleOptionsTemplate, roleOptionsCallback, kRoleOptionsFormFlags)) return 0;
     e->form.helpId = kRoleOptionsHelp;
     showOptions(e.get(), pattern, *options);
     const int16_t result = runForm(&e->form, roleitem::none);

@@ -30,7 +30,7 @@ constexpr int16_t ok = 10;
 
 constexpr int kRolePatternTemplate = 3;
 constexpr int16_t kRolePatternHelp = 21210;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kRolePatternFormFlags = 5; // titled, centred
 constexpr int32_t kFieldLimit = kMaxRolePatternLength + 1;
 
 struct RolePatternEdit {
@@ -41,9 +41,9 @@ struct RolePatternEdit {
     char field[kFieldLimit + 1] = {};
 };
 
-void readField(RolePatternEdit* e) { getFormItemText(&e->form, patternitem::field, e->field, sizeof e->field); }
+void readPatternField(RolePatternEdit* e) { getFormItemText(&e->form, patternitem::field, e->field, sizeof e->field); }
 
-void chooseEntry(RolePatternEdit* e) {
+void choosePatternEntry(RolePatternEdit* e) {
     const char* entry = textListEntry(e->list, getListBoxSelection(&e->box));
     if (!entry) return;
     setFormItemText(&e->form, patternitem::field, entry);
@@ -52,7 +52,7 @@ void chooseEntry(RolePatternEdit* e) {
 
 // A pattern the list holds already is chosen rather than added twice.
 void addPattern(RolePatternEdit* e) {
-    readField(e);
+    readPatternField(e);
     if (e->field[0] == 0) return;
     for (int32_t i = 0; i < e->list->count; ++i) {
         if (std::strcmp(textListEntry(e->list, i), e->field) == 0) {
@@ -85,15 +85,15 @@ bool isValidPattern(const char* pattern) {
 int16_t rolePatternCallback(QplForm* form, int16_t item) {
     auto* e = static_cast<RolePatternEdit*>(form->userData);
     switch (item) {
-        case patternitem::list: chooseEntry(e); break;
+        case patternitem::list: choosePatternEntry(e); break;
         case patternitem::field:
-            readField(e);
+            readPatternField(e);
             enableFormItem(form, patternitem::add, e->field[0] ? 1 : 0);
             break;
         case patternitem::add: addPattern(e); break;
         case patternitem::remove: deletePattern(e); break;
         case patternitem::ok:
-            readField(e);
+            readPatternField(e);
             if (!isValidPattern(e->field)) {
                 alertMessage(ids::table::invalidRolePattern);
                 setFormFocus(form, patternitem::field);
@@ -113,7 +113,7 @@ int16_t editColumnRolePatterns(char* pattern, int16_t* fromLeft, int16_t* useSel
     setTablePointer(1);
     e->list = getRolePatternList();
     setTablePointer(0);
-    if (!openForm(&e->form, "RSCTABLE", kRolePatternTemplate, rolePatternCallback, kFormFlags)) return 0;
+    if (!openForm(&e->form, "RSCTABLE", kRolePatternTemplate, rolePatternCallback, kRolePatternFormFlags)) return 0;
     QplForm* f = &e->form;
     f->helpId = kRolePatternHelp;
     attachListBox(&e->box, f, patternitem::list);

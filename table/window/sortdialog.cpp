@@ -23,7 +23,7 @@ constexpr int16_t ok = 10;
 
 constexpr int kSortTemplate = 8;
 constexpr int16_t kSortHelp = 21205;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kSortFormFlags = 5; // titled, centred
 
 struct SortEdit {
     QplForm form{};
@@ -49,7 +49,7 @@ int16_t editSortOptions(TableDocument* doc, int32_t* column) {
     e->form.userData = e.get();
     e->columnCount = doc->columnCount;
     e->column = doc->selColumn1;
-    if (!openForm(&e->form, "RSCPANEL", kSortTemplate, sortCallback, kFormFlags)) return 0;
+    if (!openForm(&e->form, "RSCPANEL", kSortTemplate, sortCallback, kSortFormFlags)) return 0;
     e->form.helpId = kSortHelp;
     const TableCommandSettings& s = tableCommandSettings;
     setFormItemChecked(&e->form, s.sortAscending ? sortitem::ascending : sortitem::descending, 1);

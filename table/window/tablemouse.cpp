@@ -29,7 +29,7 @@
 
 namespace {
 
-TableDocument* tableOf(QplWindow* window) { return tableDocumentOf(window); }
+TableDocument* mouseTableOf(QplWindow* window) { return tableDocumentOf(window); }
 
 // How near to a column border (pixels) a press grabs it.
 constexpr int32_t kBorderGrip = 3;
@@ -79,7 +79,7 @@ int32_t autoScrollInterval() { return 1000 / std::max(getSystemMetric(4), 1); }
 // Moves the selection's moving corner to the cell under the remembered
 // position; the fixed coordinate stays that of the moving corner.
 void followPointer(QplWindow* window) {
-    TableDocument* doc = tableOf(window);
+    TableDocument* doc = mouseTableOf(window);
     int32_t line = std::max(lineAtY(window, selectionDrag.y), 0);
     int32_t column = std::max(columnAtX(window, selectionDrag.x), 0);
     if (selectionDrag.columnsFixed) column = doc->selColumn2;
@@ -132,7 +132,7 @@ int32_t selectionDragHandler(QplWindow* window, int32_t msg, intptr_t mp1, intpt
 }
 
 void startSelectionDrag(QplWindow* window, int32_t x, int32_t y, bool columnsFixed, bool linesFixed) {
-    const TableDocument* doc = tableOf(window);
+    const TableDocument* doc = mouseTableOf(window);
     selectionDrag = SelectionDrag{};
     selectionDrag.line = doc->selLine2;
     selectionDrag.column = doc->selColumn2;
@@ -169,7 +169,7 @@ int32_t borderDragHandler(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t
             invertBorderLine(window, borderDrag.lineX);
             setWindowCapture(window, 0);
             setOverrideHandler(window, nullptr);
-            TableDocument* doc = tableOf(window);
+            TableDocument* doc = mouseTableOf(window);
             const int32_t width = borderDrag.lineX - borderDrag.leftEdge;
             if (width != columnWidth(doc, borderDrag.column)) {
                 beginTableEdit(doc);
@@ -190,7 +190,7 @@ int32_t borderDragHandler(QplWindow* window, int32_t msg, intptr_t mp1, intptr_t
 }
 
 void startBorderDrag(QplWindow* window, int32_t column) {
-    TableDocument* doc = tableOf(window);
+    TableDocument* doc = mouseTableOf(window);
     const Rect area = window->view;
     borderDrag = BorderDrag{};
     borderDrag.column = column;
@@ -208,7 +208,7 @@ void startBorderDrag(QplWindow* window, int32_t column) {
 // Column borders are grabbed in the two lines every header has, the role
 // line and the number line, whichever optional lines are shown above them.
 bool onBorderLines(QplWindow* window, int32_t y) {
-    const TableDocument* doc = tableOf(window);
+    const TableDocument* doc = mouseTableOf(window);
     return y >= doc->roleLineTop && y < window->view.y;
 }
 
@@ -218,8 +218,8 @@ int32_t borderColumnAt(QplWindow* window, int32_t x) {
     const int32_t c = columnAtX(window, x);
     if (c < 0) return -1;
     const int32_t left = columnLeftX(window, c);
-    const int32_t right = left + columnWidth(tableOf(window), c);
-    if (c < tableOf(window)->columnCount && right - x <= kBorderGrip) return c;
+    const int32_t right = left + columnWidth(mouseTableOf(window), c);
+    if (c < mouseTableOf(window)->columnCount && right - x <= kBorderGrip) return c;
     if (c > 0 && x - left <= kBorderGrip) return c - 1;
     return -1;
 }
@@ -248,7 +248,7 @@ int32_t pressedRoleCell = -1;
 // roles (a list opened by the press would take the role under the pointer
 // at the release).
 void pressRoleBand(QplWindow* window, int32_t column, int32_t x) {
-    TableDocument* doc = tableOf(window);
+    TableDocument* doc = mouseTableOf(window);
     pressedRoleCell = -1;
     if (column == 0) {
         beep();
@@ -267,7 +267,7 @@ void pressRoleBand(QplWindow* window, int32_t column, int32_t x) {
 }
 
 void handleColumnHeaderMouse(QplWindow* window, const QplMouseEvent* e) {
-    TableDocument* doc = tableOf(window);
+    TableDocument* doc = mouseTableOf(window);
     const int32_t column = columnAtX(window, e->x);
     if (column < 0) return;
     if (column >= doc->columnCount && !growTableToHold(doc, std::max(doc->lineCount - 1, 0), column)) return;
@@ -314,7 +314,7 @@ void handleColumnHeaderMouse(QplWindow* window, const QplMouseEvent* e) {
 }
 
 void handleLineHeaderMouse(QplWindow* window, const QplMouseEvent* e) {
-    TableDocument* doc = tableOf(window);
+    TableDocument* doc = mouseTableOf(window);
     const int32_t line = std::min(lineAtY(window, e->y), kMaxTableLines - 1);
     if (line < 0) return;
     if (isContextMenuClick(e)) {
@@ -332,7 +332,7 @@ void handleLineHeaderMouse(QplWindow* window, const QplMouseEvent* e) {
 }
 
 void handleCornerMouse(QplWindow* window, const QplMouseEvent* e) {
-    TableDocument* doc = tableOf(window);
+    TableDocument* doc = mouseTableOf(window);
     if (!e->down) return;
     switch (bandAt(doc, e->y)) {
         case Band::number:
@@ -357,7 +357,7 @@ void handleCornerMouse(QplWindow* window, const QplMouseEvent* e) {
 }
 
 void handleCellMouse(QplWindow* window, const QplMouseEvent* e) {
-    TableDocument* doc = tableOf(window);
+    TableDocument* doc = mouseTableOf(window);
     const int32_t line = std::min(lineAtY(window, e->y), kMaxTableLines - 1);
     const int32_t column = std::min(columnAtX(window, e->x), kMaxTableColumns - 1);
     if (isEditingCell(doc)) {
@@ -402,13 +402,13 @@ void handleCellMouse(QplWindow* window, const QplMouseEvent* e) {
 } // namespace
 
 void selectWholeColumns(QplWindow* window, int32_t first, int32_t last) {
-    TableDocument* doc = tableOf(window);
+    TableDocument* doc = mouseTableOf(window);
     const int32_t lastLine = std::max(doc->lineCount - 1, lastVisibleLine(window));
     selectCells(window, 0, first, lastLine, last, 1, 0);
 }
 
 void selectWholeLines(QplWindow* window, int32_t first, int32_t last) {
-    TableDocument* doc = tableOf(window);
+    TableDocument* doc = mouseTableOf(window);
     const int32_t lastColumn = std::max(doc->columnCount - 1, lastVisibleColumn(window));
     selectCells(window, first, 0, last, lastColumn, 0, 1);
 }
@@ -425,7 +425,7 @@ bool isContextMenuClick(const QplMouseEvent* e) {
 }
 
 void handleTableMouse(QplWindow* window, const QplMouseEvent* e) {
-    TableDocument* doc = tableOf(window);
+    TableDocument* doc = mouseTableOf(window);
     if (!doc || !e) return;
     const Rect area = window->view;
     const bool right = e->x >= area.x, below = e->y >= area.y;
@@ -444,7 +444,7 @@ void handleTableMouse(QplWindow* window, const QplMouseEvent* e) {
 }
 
 void handleTableMouseMove(QplWindow* window, const QplMouseEvent* e) {
-    TableDocument* doc = tableOf(window);
+    TableDocument* doc = mouseTableOf(window);
     if (!doc || !e) return;
     const Rect area = window->view;
     if (e->x >= area.x && onBorderLines(window, e->y) && borderColumnAt(window, e->x) >= 0) {

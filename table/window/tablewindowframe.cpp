@@ -26,7 +26,7 @@ namespace {
 
 constexpr int16_t kTableMenuMask = 46;
 // While the user sizes the window its client keeps at least this size.
-constexpr int32_t kMinClientWidth = 150, kMinClientHeight = 100;
+constexpr int32_t kFrameMinClientWidth = 150, kMinClientHeight = 100;
 // A cascaded client wider than this is halved in width.
 constexpr int32_t kWideClient = 800;
 
@@ -48,7 +48,7 @@ void cascadeClient(QplWindow* window) {
     window->client = client;
     // The canvas areas start as the whole client; sizing moves them with it.
     window->view = window->hScrollArea = window->vScrollArea = Rect{0, 0, client.w, client.h};
-    window->minClientWidth = kMinClientWidth;
+    window->minClientWidth = kFrameMinClientWidth;
     window->minClientHeight = kMinClientHeight;
 }
 

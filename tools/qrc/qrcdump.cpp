@@ -5,13 +5,13 @@
 
 namespace qrc {
 
-namespace {
-
-std::string hex(uint32_t v, int digits) {
+std::string formatHex(uint32_t v, int digits) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
     return buf;
 }
+
+namespace {
 
 std::string coordinate(int16_t v) {
     int cells = static_cast<uint8_t>(v & 0xFF);
@@ -51,8 +51,8 @@ void dumpItem(std::string& out, const Tree& tree, int16_t index, int depth, bool
     out += std::string(static_cast<size_t>(2 * depth), ' ') + "item";
     if (placed) out += " at=" + std::to_string(index);
     out += " kind=" + std::to_string(item.type >> 8) + " sub=" + std::to_string(item.type & 0xFF);
-    if (item.flags) out += " flags=" + hex(item.flags, 4);
-    if (item.state) out += " state=" + hex(item.state, 4);
+    if (item.flags) out += " flags=" + formatHex(item.flags, 4);
+    if (item.state) out += " state=" + formatHex(item.state, 4);
     out += " x=" + coordinate(item.x) + " y=" + coordinate(item.y) + " w=" + coordinate(item.w) +
            " h=" + coordinate(item.h);
     auto field = [&](const char* key, int v, int def = 0) {
@@ -60,7 +60,7 @@ void dumpItem(std::string& out, const Tree& tree, int16_t index, int depth, bool
     };
     switch (dataKindOf(item)) {
         case DataKind::value:
-            if (item.value) out += " value=" + hex(item.value, 1);
+            if (item.value) out += " value=" + formatHex(item.value, 1);
             break;
         case DataKind::string: out += " text=" + quoteText(item.text); break;
         case DataKind::textRecord:
@@ -110,12 +110,12 @@ std::string resourceName(const std::string& name) {
 std::string dumpLibrary(const Library& lib) {
     std::string out;
     for (const StringTable& t : lib.tables) {
-        out += "strings " + hex(t.group, 4) + (t.name.empty() ? "" : " " + t.name) + "\n";
+        out += "strings " + formatHex(t.group, 4) + (t.name.empty() ? "" : " " + t.name) + "\n";
         // Undefined indexes are empty texts; the last index is written even
         // when empty, so that the table keeps its length.
         for (size_t i = 0; i < t.texts.size(); ++i) {
             if (t.texts[i].empty() && i + 1 != t.texts.size()) continue;
-            out += hex(static_cast<uint32_t>(i), 4);
+            out += formatHex(static_cast<uint32_t>(i), 4);
             if (i < t.names.size() && !t.names[i].empty()) out += " " + t.names[i];
             out += ' ';
             out += quoteText(t.texts[i]);

@@ -9,12 +9,6 @@ namespace qrc {
 
 namespace {
 
-std::string hex(uint32_t v, int digits) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
-    return buf;
-}
-
 bool hasNames(const StringTable& t) {
     for (const std::string& n : t.names)
         if (!n.empty()) return true;
@@ -49,12 +43,12 @@ std::string writeIdHeader(const Library& lib) {
                       "namespace ids {\n";
     for (const StringTable& t : lib.tables) {
         if (!hasNames(t)) continue;
-        if (t.name.empty()) throw QrcError("group " + hex(t.group, 4) + " has named texts but no name");
-        out += "\n// strings " + hex(t.group, 4) + "\nnamespace " + t.name + " {\n";
+        if (t.name.empty()) throw QrcError("group " + formatHex(t.group, 4) + " has named texts but no name");
+        out += "\n// strings " + formatHex(t.group, 4) + "\nnamespace " + t.name + " {\n";
         for (size_t i = 0; i < t.names.size(); ++i) {
             if (t.names[i].empty()) continue;
             uint32_t id = (static_cast<uint32_t>(t.group) << 16) | static_cast<uint32_t>(i);
-            out += "inline constexpr StringId " + t.names[i] + " = " + hex(id, 8) + ";\n";
+            out += "inline constexpr StringId " + t.names[i] + " = " + formatHex(id, 8) + ";\n";
         }
         out += "} // namespace " + t.name + "\n";
     }

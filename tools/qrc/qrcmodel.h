@@ -99,4 +99,7 @@ std::string writeIdHeader(const Library& lib);
 // bytes, quotes and backslashes).
 std::string quoteText(const std::string& cp850);
 
+// A number as 0x and `digits` upper-case hexadecimal digits.
+std::string formatHex(uint32_t v, int digits);
+
 } // namespace qrc

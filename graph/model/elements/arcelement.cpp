@@ -34,7 +34,7 @@ constexpr int32_t kArcSize = static_cast<int32_t>(sizeof(ArcElement));
 constexpr double kTenthToRadians = std::numbers::pi / 1800.0;
 
 ArcElement* asArc(GraphElement* e) { return reinterpret_cast<ArcElement*>(e); }
-char* nameOf(ArcElement* a) { return reinterpret_cast<char*>(a) + kArcSize; }
+char* arcNameOf(ArcElement* a) { return reinterpret_cast<char*>(a) + kArcSize; }
 
 int16_t wrapAngle(int32_t a) {
     a %= 3600;
@@ -78,7 +78,7 @@ int32_t arcMessage(GraphDocument* d, int32_t message, GraphElement* e, intptr_t 
 int getArcProperty(GraphElement* e, int32_t code, void* out) {
     ArcElement* a = asArc(e);
     if (code == propertycode::showDragRect || code == propertycode::pointEditing) return 1;
-    return getShapeProperty(a->line, a->fill, nameOf(a), e->nameLength, code, out);
+    return getShapeProperty(a->line, a->fill, arcNameOf(a), e->nameLength, code, out);
 }
 
 GraphElement* setArcProperty(GraphDocument* d, GraphElement* e, int32_t code, const void* in) {
@@ -372,7 +372,8 @@ int writeArcElement(GraphStream* s, ElementFileHeader* h, GraphElement* e) {
     return writeElementHeader(s, h) && writeCoordinate(s, a->cx) && writeCoordinate(s, a->cy) &&
            writeCoordinate(s, a->rx) && writeCoordinate(s, a->ry) && writeInt16(s->stream, a->start) &&
            writeInt16(s->stream, a->end) && writeInt16(s->stream, a->rotation) && writeLineAttributes(s, &a->line) &&
-           writeFillAttributes(s, &a->fill) && (e->nameLength == 0 || writeBytes(s->stream, nameOf(a), e->nameLength));
+           writeFillAttributes(s, &a->fill) &&
+           (e->nameLength == 0 || writeBytes(s->stream, arcNameOf(a), e->nameLength));
 }
 
 } // namespace

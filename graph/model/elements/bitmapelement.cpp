@@ -37,7 +37,7 @@ constexpr int32_t kSizeUndoBytes = 16;
 constexpr int32_t kImageRecordBytes = 26;
 
 BitmapElement* asBitmap(GraphElement* e) { return reinterpret_cast<BitmapElement*>(e); }
-char* nameOf(BitmapElement* b) { return reinterpret_cast<char*>(b) + kBitmapSize; }
+char* bitmapNameOf(BitmapElement* b) { return reinterpret_cast<char*>(b) + kBitmapSize; }
 
 // The palette bytes an image record holds: none above 8 bits per pixel.
 int32_t paletteBytesOf(const PixelImage& image) {
@@ -114,7 +114,7 @@ int getBitmapProperty(GraphElement* e, int32_t code, void* out) {
     if (code != propertycode::name) return 0;
     if (out) {
         const int16_t length = std::max<int16_t>(e->nameLength, 0);
-        std::memcpy(out, nameOf(asBitmap(e)), size_t(length));
+        std::memcpy(out, bitmapNameOf(asBitmap(e)), size_t(length));
         static_cast<char*>(out)[length] = 0;
     }
     return 1;
@@ -304,7 +304,7 @@ int writeBitmapElement(GraphStream* s, ElementFileHeader* h, GraphElement* e) {
     const Rect& p = b->placement;
     return writeElementHeader(s, h) && writeCoordinate(s, p.x) && writeCoordinate(s, p.y) && writeCoordinate(s, p.w) &&
            writeCoordinate(s, p.h) && writeInt16(s->stream, b->rotation) && writeImage(s->stream, &image) &&
-           (e->nameLength == 0 || writeBytes(s->stream, nameOf(b), e->nameLength));
+           (e->nameLength == 0 || writeBytes(s->stream, bitmapNameOf(b), e->nameLength));
 }
 
 // The size change of both directions, on the document itself.

@@ -31,7 +31,7 @@ constexpr int16_t kEntersDocument = 0x02;
 constexpr int16_t kKeepsChartPart = 0x04;
 constexpr int16_t kDuplicatesChart = 0x08;
 
-char* nameOf(ChartPartElement* p) { return reinterpret_cast<char*>(p) + kPartHeadSize; }
+char* partNameOf(ChartPartElement* p) { return reinterpret_cast<char*>(p) + kPartHeadSize; }
 
 GraphElement* createChartPart(GraphDocument* d, const void* params) {
     const auto* p = static_cast<const ChartPartParams*>(params);
@@ -45,7 +45,7 @@ GraphElement* createChartPart(GraphDocument* d, const void* params) {
     part->partFlags = p->partFlags;
     part->partId = p->partId;
     part->partKind = p->partKind;
-    if (length > 0) std::memcpy(nameOf(part), p->name, static_cast<size_t>(length));
+    if (length > 0) std::memcpy(partNameOf(part), p->name, static_cast<size_t>(length));
     part->group.header.nameLength = length;
     return &part->group.header;
 }
@@ -96,7 +96,7 @@ GraphElement* copyChartPartData(GraphDocument* d, GraphElement* e, int16_t flags
     if (!(flags & kKeepsChartPart)) {
         const int16_t length = e->nameLength > 0 ? e->nameLength : 0;
         char* to = reinterpret_cast<char*>(e) + kGroupHeadSize;
-        std::memmove(to, nameOf(part), static_cast<size_t>(length));
+        std::memmove(to, partNameOf(part), static_cast<size_t>(length));
         to[length] = 0;
         e->type = elementtype::group;
     } else if (flags & kDuplicatesChart) {
@@ -383,7 +383,7 @@ int writeChartPart(GraphStream* s, ElementFileHeader* h, GraphElement* e) {
     return writeElementHeader(s, h) && writeInt32(s->stream, fileKeyOf(s, part->chartKey)) &&
            writeInt32(s->stream, part->partFlags) && writeInt16(s->stream, part->partId) &&
            writeInt16(s->stream, part->partKind) && writeInt16(s->stream, part->group.ownGroupNumber) &&
-           (length == 0 || writeBytes(s->stream, nameOf(part), length));
+           (length == 0 || writeBytes(s->stream, partNameOf(part), length));
 }
 
 } // namespace

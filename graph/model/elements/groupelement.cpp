@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int32_t kGroupHeadSize = static_cast<int32_t>(sizeof(GroupElement));
+constexpr int32_t kGroupRecordHeadSize = static_cast<int32_t>(sizeof(GroupElement));
 
 GroupElement* asGroup(GraphElement* e) { return reinterpret_cast<GroupElement*>(e); }
 GraphElement* elementAt(RecordList* list, int32_t position) {
@@ -30,7 +30,7 @@ GraphElement* elementAt(RecordList* list, int32_t position) {
 bool isLive(const GraphElement* e) { return e && !isRecordDeleted(e); }
 
 void storeName(GroupElement* g, const char* name, int16_t length) {
-    char* out = reinterpret_cast<char*>(g) + kGroupHeadSize;
+    char* out = reinterpret_cast<char*>(g) + kGroupRecordHeadSize;
     if (length > 0) std::memcpy(out, name, static_cast<size_t>(length));
     out[length] = 0;
     g->header.nameLength = length;
@@ -40,7 +40,7 @@ GraphElement* createGroup(GraphDocument* d, const void* params) {
     const auto* p = static_cast<const GroupParams*>(params);
     if (!d || !p || p->link >= 0) return nullptr;
     const int16_t length = elementNameLength(p->name);
-    GroupElement* g = appendGroupRecord(d, kGroupHeadSize + length + 1);
+    GroupElement* g = appendGroupRecord(d, kGroupRecordHeadSize + length + 1);
     if (!g) return nullptr;
     g->header.type = elementtype::group;
     g->link = p->link;
@@ -73,7 +73,7 @@ int getGroupProperty(GraphElement* e, int32_t code, void* out) {
 
 GraphElement* setGroupProperty(GraphDocument* d, GraphElement* e, int32_t code, const void* in) {
     if (code != propertycode::name || !d) return nullptr;
-    GraphElement* moved = renameElementRecord(d, e, kGroupHeadSize, static_cast<const char*>(in));
+    GraphElement* moved = renameElementRecord(d, e, kGroupRecordHeadSize, static_cast<const char*>(in));
     if (!moved) return nullptr;
     GroupElement* g = asGroup(moved);
     setGroupElement(d->elements, g->ownGroupNumber, g);
@@ -158,7 +158,7 @@ int readGroupElement(GraphStream* s, const ElementFileHeader* fileHeader) {
 int writeGroupElement(GraphStream* s, ElementFileHeader* h, GraphElement* e) {
     GroupElement* g = asGroup(e);
     h->dataLength = 2 + e->nameLength;
-    const char* name = reinterpret_cast<const char*>(g) + kGroupHeadSize;
+    const char* name = reinterpret_cast<const char*>(g) + kGroupRecordHeadSize;
     return writeElementHeader(s, h) && writeInt16(s->stream, g->ownGroupNumber) &&
            (e->nameLength == 0 || writeBytes(s->stream, name, e->nameLength));
 }
@@ -178,7 +178,7 @@ GroupElement* appendGroupRecord(GraphDocument* d, int32_t size) {
     return g;
 }
 
-const char* groupName(const GroupElement* group) { return reinterpret_cast<const char*>(group) + kGroupHeadSize; }
+const char* groupName(const GroupElement* group) { return reinterpret_cast<const char*>(group) + kGroupRecordHeadSize; }
 
 int forEachMember(GraphDocument* d, GroupElement* group, MemberFunction function, void* userData) {
     const int32_t n = countRecords(d->elements, 0);
@@ -278,7 +278,7 @@ int32_t fixGroupsAfterLoad(GraphDocument* d) {
 }
 
 int16_t insertGroupElement(GraphDocument* d, int32_t position) {
-    auto* g = static_cast<GroupElement*>(insertRecord(d->elements, kGroupHeadSize + 1, position - 1));
+    auto* g = static_cast<GroupElement*>(insertRecord(d->elements, kGroupRecordHeadSize + 1, position - 1));
     if (!g) return -1;
     const int16_t number = registerGroup(d->elements, g);
     if (number < 0) {

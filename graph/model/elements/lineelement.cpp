@@ -31,7 +31,7 @@ namespace {
 constexpr int32_t kLineSize = static_cast<int32_t>(sizeof(LineElement));
 
 LineElement* asLine(GraphElement* e) { return reinterpret_cast<LineElement*>(e); }
-char* nameOf(LineElement* l) { return reinterpret_cast<char*>(l) + kLineSize; }
+char* lineNameOf(LineElement* l) { return reinterpret_cast<char*>(l) + kLineSize; }
 
 GraphElement* computeLineBounds(GraphDocument*, GraphElement* e) {
     LineElement* l = asLine(e);
@@ -78,7 +78,7 @@ int getLineProperty(GraphElement* e, int32_t code, void* out) {
         case propertycode::showDragRect:
         case propertycode::pointEditing: return 1;
         case propertycode::name:
-            if (out) std::memcpy(out, nameOf(l), static_cast<size_t>(std::max<int16_t>(e->nameLength, 0)) + 1);
+            if (out) std::memcpy(out, lineNameOf(l), static_cast<size_t>(std::max<int16_t>(e->nameLength, 0)) + 1);
             return 1;
         default: return 0;
     }
@@ -298,7 +298,7 @@ int writeLineElement(GraphStream* s, ElementFileHeader* h, GraphElement* e) {
     h->dataLength = 23 + e->nameLength;
     return writeElementHeader(s, h) && writeCoordinate(s, l->x1) && writeCoordinate(s, l->y1) &&
            writeCoordinate(s, l->x2) && writeCoordinate(s, l->y2) && writeLineAttributes(s, &l->line) &&
-           (e->nameLength == 0 || writeBytes(s->stream, nameOf(l), e->nameLength));
+           (e->nameLength == 0 || writeBytes(s->stream, lineNameOf(l), e->nameLength));
 }
 
 } // namespace

@@ -23,7 +23,7 @@ namespace {
 constexpr int32_t kMarkerSize = static_cast<int32_t>(sizeof(MarkerElement));
 
 MarkerElement* asMarker(GraphElement* e) { return reinterpret_cast<MarkerElement*>(e); }
-char* nameOf(MarkerElement* m) { return reinterpret_cast<char*>(m) + kMarkerSize; }
+char* markerNameOf(MarkerElement* m) { return reinterpret_cast<char*>(m) + kMarkerSize; }
 
 // A square of the symbol's size centred on the point; the extent stays.
 GraphElement* computeMarkerBounds(GraphDocument*, GraphElement* e) {
@@ -62,13 +62,13 @@ int getMarkerProperty(GraphElement* e, int32_t code, void* out) {
     if (code == propertycode::attributeSet) {
         if (out) {
             auto* style = static_cast<MarkerStyle*>(out);
-            getShapeProperty(m->line, m->fill, nameOf(m), e->nameLength, code, &style->shape);
+            getShapeProperty(m->line, m->fill, markerNameOf(m), e->nameLength, code, &style->shape);
             style->shape.mask = markermask::all;
             style->marker = MarkerRecord{m->markerSize, m->markerSymbol};
         }
         return 1;
     }
-    return getShapeProperty(m->line, m->fill, nameOf(m), e->nameLength, code, out);
+    return getShapeProperty(m->line, m->fill, markerNameOf(m), e->nameLength, code, out);
 }
 
 // Applies the masked parts of an attribute set after recording the
@@ -233,7 +233,7 @@ int writeMarkerElement(GraphStream* s, ElementFileHeader* h, GraphElement* e) {
     h->dataLength = 49 + e->nameLength;
     return writeElementHeader(s, h) && writeCoordinate(s, m->x) && writeCoordinate(s, m->y) &&
            writeLineAttributes(s, &m->line) && writeFillAttributes(s, &m->fill) && writeMarker(s, &marker) &&
-           (e->nameLength == 0 || writeBytes(s->stream, nameOf(m), e->nameLength));
+           (e->nameLength == 0 || writeBytes(s->stream, markerNameOf(m), e->nameLength));
 }
 
 } // namespace

@@ -31,14 +31,16 @@
 namespace {
 
 // Points the hit test and the drag outline keep on the stack.
-constexpr int32_t kHitStackPoints = 256;
-constexpr int32_t kOutlineStackBytes = 1000;
+constexpr int32_t kOpenHitStackPoints = 256;
+constexpr int32_t kOpenOutlineStackBytes = 1000;
 
 OpenPolylineElement* asOpen(GraphElement* e) { return reinterpret_cast<OpenPolylineElement*>(e); }
 
-int32_t sizeOf(int32_t n) { return computePolylineSize(elementtype::openPolyline, n); }
+int32_t openPolylineSizeOf(int32_t n) { return computePolylineSize(elementtype::openPolyline, n); }
 
-char* nameOf(OpenPolylineElement* p) { return reinterpret_cast<char*>(p) + sizeOf(p->pointCount); }
+char* openPolylineNameOf(OpenPolylineElement* p) {
+    return reinterpret_cast<char*>(p) + openPolylineSizeOf(p->pointCount);
+}
 
 GraphElement* computeOpenBounds(GraphDocument*, GraphElement* e) {
     OpenPolylineElement* p = asOpen(e);
@@ -53,14 +55,14 @@ GraphElement* createOpen(GraphDocument* d, const void* params) {
     const int32_t n = p->coordCount / 2;
     if (n < 1) return nullptr;
     const int16_t length = elementNameLength(p->name);
-    auto* e = static_cast<OpenPolylineElement*>(appendRecord(d->elements, sizeOf(n) + length + 1));
+    auto* e = static_cast<OpenPolylineElement*>(appendRecord(d->elements, openPolylineSizeOf(n) + length + 1));
     if (!e) return nullptr;
     e->header.type = elementtype::openPolyline;
     e->header.nameLength = length;
     e->pointCount = n;
     std::memcpy(openPolylinePoints(e), p->coords, size_t(n) * sizeof(Point));
-    if (length > 0) std::memcpy(nameOf(e), p->name, size_t(length));
-    nameOf(e)[length] = 0;
+    if (length > 0) std::memcpy(openPolylineNameOf(e), p->name, size_t(length));
+    openPolylineNameOf(e)[length] = 0;
     if (p->line) e->line = *p->line;
     if (p->fill) copyFillAttributes(&e->fill, p->fill);
     return computeOpenBounds(d, &e->header);
@@ -73,12 +75,13 @@ int32_t freehandMessage(GraphDocument*, int32_t message, GraphElement*, intptr_t
 int getOpenProperty(GraphElement* e, int32_t code, void* out) {
     OpenPolylineElement* p = asOpen(e);
     if (code == propertycode::pointEditing) return 1;
-    return getShapeProperty(p->line, p->fill, nameOf(p), e->nameLength, code, out);
+    return getShapeProperty(p->line, p->fill, openPolylineNameOf(p), e->nameLength, code, out);
 }
 
 GraphElement* setOpenProperty(GraphDocument* d, GraphElement* e, int32_t code, const void* in) {
     if (code == propertycode::name)
-        return d ? renameElementRecord(d, e, sizeOf(asOpen(e)->pointCount), static_cast<const char*>(in)) : nullptr;
+        return d ? renameElementRecord(d, e, openPolylineSizeOf(asOpen(e)->pointCount), static_cast<const char*>(in))
+                 : nullptr;
     OpenPolylineElement* p = asOpen(e);
     if (setShapeAttributes(d, e, &p->line, &p->fill, code, in) != 1) return nullptr;
     return computeOpenBounds(d, e);
@@ -128,11 +131,11 @@ int transformOpen(GraphDocument* d, GraphElement* e, const ElementTransform* t) 
 
 int16_t drawOpenOutline(GraphDocument* d, GraphElement* e, int16_t mode, const void* parameter) {
     if (!d || !d->viewVgc || !parameter || (mode != 1 && mode != 2)) return 0;
-    const int32_t bytes = sizeOf(asOpen(e)->pointCount);
-    alignas(OpenPolylineElement) unsigned char stack[kOutlineStackBytes];
+    const int32_t bytes = openPolylineSizeOf(asOpen(e)->pointCount);
+    alignas(OpenPolylineElement) unsigned char stack[kOpenOutlineStackBytes];
     std::vector<OpenPolylineElement> heap;
     unsigned char* buffer = stack;
-    if (bytes > kOutlineStackBytes) {
+    if (bytes > kOpenOutlineStackBytes) {
         heap.resize(size_t(bytes) / sizeof(OpenPolylineElement) + 1);
         buffer = reinterpret_cast<unsigned char*>(heap.data());
     }
@@ -175,13 +178,13 @@ int openToPolyline(GraphDocument* d, GraphElement** element) {
     if (!d || !element || !*element) return 0;
     OpenPolylineElement* p = asOpen(*element);
     const int32_t n = p->pointCount;
-    const std::string name(nameOf(p), size_t(std::max<int16_t>(p->header.nameLength, 0)));
+    const std::string name(openPolylineNameOf(p), size_t(std::max<int16_t>(p->header.nameLength, 0)));
     void* data = p;
     if (!resizeRecord(d->elements, &data, computePolylineSize(elementtype::polyline, n) + int32_t(name.size()) + 1))
         return 0;
     auto* q = static_cast<PolylineElement*>(data);
     q->header.type = elementtype::polyline;
-    std::memset(polylineFlags(q), 0, size_t(computePolylineSize(elementtype::polyline, n) - sizeOf(n)));
+    std::memset(polylineFlags(q), 0, size_t(computePolylineSize(elementtype::polyline, n) - openPolylineSizeOf(n)));
     char* out = reinterpret_cast<char*>(q) + computePolylineSize(elementtype::polyline, n);
     std::memcpy(out, name.data(), name.size());
     out[name.size()] = 0;
@@ -196,10 +199,10 @@ int hitTestOpenEdge(GraphDocument* d, GraphElement* e, int32_t tolerance, int32_
     const bool outline = d && d->viewVgc && d->viewVgc->outlineView;
     const Point point{x, y};
     if (p->fill.kind != 0 && !outline) {
-        Point stackPoints[kHitStackPoints];
+        Point stackPoints[kOpenHitStackPoints];
         std::vector<Point> heap;
         Point* closed = stackPoints;
-        if (n + 1 > kHitStackPoints) {
+        if (n + 1 > kOpenHitStackPoints) {
             heap.resize(size_t(n) + 1);
             closed = heap.data();
         }
@@ -288,7 +291,7 @@ int writeOpenElement(GraphStream* s, ElementFileHeader* h, GraphElement* e) {
     const Point* points = openPolylinePoints(p);
     for (int32_t i = 0; i < n; ++i)
         if (!writeCoordinate(s, points[i].x) || !writeCoordinate(s, points[i].y)) return 0;
-    return e->nameLength <= 0 || writeBytes(s->stream, nameOf(p), e->nameLength);
+    return e->nameLength <= 0 || writeBytes(s->stream, openPolylineNameOf(p), e->nameLength);
 }
 
 double squaredDistance(Point a, Point b) {
@@ -296,7 +299,7 @@ double squaredDistance(Point a, Point b) {
     return dx * dx + dy * dy;
 }
 
-int addPathMenuEntries(GraphDocument*, GraphElement* e, ContextMenuSpec* menu, int16_t pass) {
+int addOpenPathMenuEntries(GraphDocument*, GraphElement* e, ContextMenuSpec* menu, int16_t pass) {
     return addShapeMenuEntries(e, menu, pass);
 }
 
@@ -305,7 +308,7 @@ int addPathMenuEntries(GraphDocument*, GraphElement* e, ContextMenuSpec* menu, i
 Point* openPolylinePoints(OpenPolylineElement* polyline) { return reinterpret_cast<Point*>(polyline + 1); }
 
 const char* openPolylineName(const OpenPolylineElement* polyline) {
-    return reinterpret_cast<const char*>(polyline) + sizeOf(polyline->pointCount);
+    return reinterpret_cast<const char*>(polyline) + openPolylineSizeOf(polyline->pointCount);
 }
 
 int32_t thinStroke(const Point* points, Point* out, int32_t maximum, int32_t n) {
@@ -344,7 +347,7 @@ const ElementClass kOpenPolylineClass{
     .toPolyline = openToPolyline,
     .hitTestEdge = hitTestOpenEdge,
     .findSnapPoint = findOpenSnapPoint,
-    .addMenuEntries = addPathMenuEntries,
+    .addMenuEntries = addOpenPathMenuEntries,
     .editProperties = editOpenProperties,
     .readElement = readOpenElement,
     .writeElement = writeOpenElement,

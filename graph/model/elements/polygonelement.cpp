@@ -28,11 +28,11 @@ namespace {
 constexpr int32_t kPolygonSize = static_cast<int32_t>(sizeof(PolygonElement));
 
 PolygonElement* asPolygon(GraphElement* e) { return reinterpret_cast<PolygonElement*>(e); }
-char* nameOf(PolygonElement* p) { return reinterpret_cast<char*>(p) + kPolygonSize; }
+char* polygonNameOf(PolygonElement* p) { return reinterpret_cast<char*>(p) + kPolygonSize; }
 
 PolygonProperties shapeOf(const PolygonElement* p) { return {p->corners, p->rotation, p->innerRatio, p->isStar}; }
 
-void normalise(PolygonElement* p) {
+void normalisePolygon(PolygonElement* p) {
     if (p->left > p->right) std::swap(p->left, p->right);
     if (p->top > p->bottom) std::swap(p->top, p->bottom);
 }
@@ -69,7 +69,7 @@ GraphElement* createPolygon(GraphDocument* d, const void* params) {
     g->top = p->y0;
     g->right = p->x1;
     g->bottom = p->y1;
-    normalise(g);
+    normalisePolygon(g);
     storeShape(g, {p->corners, p->rotation, p->innerRatio, p->isStar});
     if (p->line) g->line = *p->line;
     if (p->fill) copyFillAttributes(&g->fill, p->fill);
@@ -89,7 +89,7 @@ int32_t handlePolygonMessage(GraphDocument* d, int32_t message, GraphElement* e,
 
 int getPolygonProperty(GraphElement* e, int32_t code, void* out) {
     PolygonElement* p = asPolygon(e);
-    return getShapeProperty(p->line, p->fill, nameOf(p), e->nameLength, code, out);
+    return getShapeProperty(p->line, p->fill, polygonNameOf(p), e->nameLength, code, out);
 }
 
 GraphElement* setPolygonProperty(GraphDocument* d, GraphElement* e, int32_t code, const void* in) {
@@ -132,7 +132,7 @@ GraphElement* movePolygon(GraphDocument*, GraphElement* e, int32_t dx, int32_t d
 }
 
 // The rectangle's corners under the transform, normalised.
-void transformCorners(const ElementTransform& t, PolygonElement* p) {
+void transformPolygonCorners(const ElementTransform& t, PolygonElement* p) {
     if (t.flags & transformflag::shift) {
         p->left += t.dx;
         p->right += t.dx;
@@ -143,12 +143,12 @@ void transformCorners(const ElementTransform& t, PolygonElement* p) {
         scalePoint(t, &p->left, &p->top);
         scalePoint(t, &p->right, &p->bottom);
     }
-    normalise(p);
+    normalisePolygon(p);
 }
 
 int transformPolygon(GraphDocument* d, GraphElement* e, const ElementTransform* t) {
     PolygonElement* p = asPolygon(e);
-    transformCorners(*t, p);
+    transformPolygonCorners(*t, p);
     scaleLineWidth(*t, &p->line);
     computePolygonBounds(d, e);
     return 1;
@@ -160,7 +160,7 @@ int16_t drawPolygonOutline(GraphDocument* d, GraphElement* e, int16_t mode, cons
     ElementTransform t;
     if (!getDragTransform(mode, parameter, &t)) return 0;
     PolygonElement copy = *asPolygon(e);
-    transformCorners(t, &copy);
+    transformPolygonCorners(t, &copy);
     Point points[kMaxPolygonPoints];
     const int32_t n = polygonElementPoints(&copy, points);
     drawPolyline(d->viewVgc, n, points);
@@ -176,7 +176,7 @@ int mirrorPolygon(GraphDocument* d, GraphElement* e, int32_t x, int32_t y, int16
         p->top = 2 * y - p->top;
         p->bottom = 2 * y - p->bottom;
     }
-    normalise(p);
+    normalisePolygon(p);
     computePolygonBounds(d, e);
     return 1;
 }
@@ -264,7 +264,7 @@ int writePolygonElement(GraphStream* s, ElementFileHeader* h, GraphElement* e) {
            writeCoordinate(s, p->right) && writeCoordinate(s, p->bottom) && writeInt16(s->stream, p->corners) &&
            writeInt16(s->stream, p->innerRatio) && writeInt16(s->stream, p->rotation) &&
            writeInt16(s->stream, p->isStar) && writeLineAttributes(s, &p->line) && writeFillAttributes(s, &p->fill) &&
-           (e->nameLength == 0 || writeBytes(s->stream, nameOf(p), e->nameLength));
+           (e->nameLength == 0 || writeBytes(s->stream, polygonNameOf(p), e->nameLength));
 }
 
 } // namespace

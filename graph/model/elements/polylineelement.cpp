@@ -37,7 +37,7 @@ PolylineElement* asPolyline(GraphElement* e) { return reinterpret_cast<PolylineE
 
 int32_t sizeOf(int32_t n) { return computePolylineSize(elementtype::polyline, n); }
 
-char* nameOf(PolylineElement* p) { return reinterpret_cast<char*>(p) + sizeOf(p->pointCount); }
+char* polylineNameOf(PolylineElement* p) { return reinterpret_cast<char*>(p) + sizeOf(p->pointCount); }
 
 GraphElement* computePolylineBounds(GraphDocument*, GraphElement* e) {
     PolylineElement* p = asPolyline(e);
@@ -60,8 +60,8 @@ GraphElement* createPolyline(GraphDocument* d, const void* params) {
     p->flags[0] &= static_cast<uint8_t>(~pointflag::newFigure);
     std::memcpy(polylinePoints(e), p->coords, size_t(n) * sizeof(Point));
     std::memcpy(polylineFlags(e), p->flags, size_t(n));
-    if (length > 0) std::memcpy(nameOf(e), p->name, size_t(length));
-    nameOf(e)[length] = 0;
+    if (length > 0) std::memcpy(polylineNameOf(e), p->name, size_t(length));
+    polylineNameOf(e)[length] = 0;
     if (p->line) e->line = *p->line;
     if (p->fill) copyFillAttributes(&e->fill, p->fill);
     return computePolylineBounds(d, &e->header);
@@ -72,7 +72,7 @@ int32_t polylineMessage(GraphDocument*, int32_t, GraphElement*, intptr_t) { retu
 int getPolylineProperty(GraphElement* e, int32_t code, void* out) {
     PolylineElement* p = asPolyline(e);
     if (code == propertycode::pointEditing) return 1;
-    return getShapeProperty(p->line, p->fill, nameOf(p), e->nameLength, code, out);
+    return getShapeProperty(p->line, p->fill, polylineNameOf(p), e->nameLength, code, out);
 }
 
 GraphElement* setPolylineProperty(GraphDocument* d, GraphElement* e, int32_t code, const void* in) {
@@ -257,7 +257,7 @@ int writePolylineElement(GraphStream* s, ElementFileHeader* h, GraphElement* e) 
     for (int32_t i = 0; i < n; ++i)
         if (!writeCoordinate(s, points[i].x) || !writeCoordinate(s, points[i].y)) return 0;
     return writeBytes(s->stream, polylineFlags(p), n) &&
-           (e->nameLength <= 0 || writeBytes(s->stream, nameOf(p), e->nameLength));
+           (e->nameLength <= 0 || writeBytes(s->stream, polylineNameOf(p), e->nameLength));
 }
 
 int editPolyline(GraphDocument* d, GraphElement* e, int32_t argument) { return editEditorPoints(d, e, argument); }
@@ -320,8 +320,8 @@ int16_t smoothPolyline(GraphDocument* d, GraphElement* e) {
     p->pointCount = m;
     std::memcpy(polylinePoints(p), out.data(), size_t(m) * sizeof(Point));
     std::memcpy(polylineFlags(p), outFlags.data(), size_t(m));
-    std::memcpy(nameOf(p), name.data(), name.size());
-    nameOf(p)[name.size()] = 0;
+    std::memcpy(polylineNameOf(p), name.data(), name.size());
+    polylineNameOf(p)[name.size()] = 0;
     computePolylineBounds(d, &p->header);
     return 1;
 }

@@ -30,7 +30,7 @@ namespace {
 constexpr int32_t kRectSize = static_cast<int32_t>(sizeof(RectElement));
 
 RectElement* asRect(GraphElement* e) { return reinterpret_cast<RectElement*>(e); }
-char* nameOf(RectElement* r) { return reinterpret_cast<char*>(r) + kRectSize; }
+char* rectNameOf(RectElement* r) { return reinterpret_cast<char*>(r) + kRectSize; }
 
 void normalise(RectElement* r) {
     if (r->xMin > r->xMax) std::swap(r->xMin, r->xMax);
@@ -61,7 +61,7 @@ GraphElement* createRect(GraphDocument* d, const void* params) {
 
 int getRectProperty(GraphElement* e, int32_t code, void* out) {
     RectElement* r = asRect(e);
-    return getShapeProperty(r->line, r->fill, nameOf(r), e->nameLength, code, out);
+    return getShapeProperty(r->line, r->fill, rectNameOf(r), e->nameLength, code, out);
 }
 
 GraphElement* setRectProperty(GraphDocument* d, GraphElement* e, int32_t code, const void* in) {
@@ -237,7 +237,8 @@ int writeRectElement(GraphStream* s, ElementFileHeader* h, GraphElement* e) {
     h->dataLength = 51 + e->nameLength;
     return writeElementHeader(s, h) && writeCoordinate(s, r->xMin) && writeCoordinate(s, r->yMin) &&
            writeCoordinate(s, r->xMax) && writeCoordinate(s, r->yMax) && writeLineAttributes(s, &r->line) &&
-           writeFillAttributes(s, &r->fill) && (e->nameLength == 0 || writeBytes(s->stream, nameOf(r), e->nameLength));
+           writeFillAttributes(s, &r->fill) &&
+           (e->nameLength == 0 || writeBytes(s->stream, rectNameOf(r), e->nameLength));
 }
 
 } // namespace

@@ -30,7 +30,7 @@ namespace {
 constexpr int32_t kRoundRectSize = static_cast<int32_t>(sizeof(RoundRectElement));
 
 RoundRectElement* asRoundRect(GraphElement* e) { return reinterpret_cast<RoundRectElement*>(e); }
-char* nameOf(RoundRectElement* r) { return reinterpret_cast<char*>(r) + kRoundRectSize; }
+char* roundRectNameOf(RoundRectElement* r) { return reinterpret_cast<char*>(r) + kRoundRectSize; }
 
 void setCorners(RoundRectElement* r, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     r->xMin = std::min(x1, x2);
@@ -70,7 +70,7 @@ GraphElement* createRoundRect(GraphDocument* d, const void* params) {
 int getRoundRectProperty(GraphElement* e, int32_t code, void* out) {
     RoundRectElement* r = asRoundRect(e);
     if (code == propertycode::pointEditing) return 1;
-    return getShapeProperty(r->line, r->fill, nameOf(r), e->nameLength, code, out);
+    return getShapeProperty(r->line, r->fill, roundRectNameOf(r), e->nameLength, code, out);
 }
 
 GraphElement* setRoundRectProperty(GraphDocument* d, GraphElement* e, int32_t code, const void* in) {
@@ -229,7 +229,7 @@ int writeRoundRectElement(GraphStream* s, ElementFileHeader* h, GraphElement* e)
     return writeElementHeader(s, h) && writeCoordinate(s, r->xMin) && writeCoordinate(s, r->yMin) &&
            writeCoordinate(s, r->xMax) && writeCoordinate(s, r->yMax) && writeCoordinate(s, r->radius) &&
            writeLineAttributes(s, &r->line) && writeFillAttributes(s, &r->fill) &&
-           (e->nameLength == 0 || writeBytes(s->stream, nameOf(r), e->nameLength));
+           (e->nameLength == 0 || writeBytes(s->stream, roundRectNameOf(r), e->nameLength));
 }
 
 // The corner radius by its four handles.

@@ -60,7 +60,7 @@ int16_t shortRead(GraphStream* s) {
 int16_t writeByte(GraphStream* s, uint8_t value) { return writeBytes(s->stream, &value, 1); }
 
 TextElement* asText(GraphElement* e) { return reinterpret_cast<TextElement*>(e); }
-char* nameOf(TextElement* t) { return reinterpret_cast<char*>(t) + kTextSize; }
+char* textNameOf(TextElement* t) { return reinterpret_cast<char*>(t) + kTextSize; }
 
 // The four corners of a box from its top-left corner on: top-left,
 // top-right, bottom-right, bottom-left (inclusive).
@@ -185,8 +185,8 @@ GraphElement* createTextElement(GraphDocument* d, const TextParams* p, TextConte
     if (!t) return nullptr;
     t->header.type = elementtype::text;
     t->header.nameLength = length;
-    if (length > 0) std::memcpy(nameOf(t), p->name, static_cast<size_t>(length));
-    nameOf(t)[length] = 0;
+    if (length > 0) std::memcpy(textNameOf(t), p->name, static_cast<size_t>(length));
+    textNameOf(t)[length] = 0;
     t->box = p->box;
     t->box.w = std::max(t->box.w, 1);
     t->box.h = std::max(t->box.h, 1);
@@ -327,7 +327,7 @@ int getTextProperty(GraphElement* e, int32_t code, void* out) {
         case propertycode::showDragRect:
         case propertycode::firstTextQuery: return 1;
         case propertycode::name:
-            if (out) std::memcpy(out, nameOf(t), static_cast<size_t>(e->nameLength) + 1);
+            if (out) std::memcpy(out, textNameOf(t), static_cast<size_t>(e->nameLength) + 1);
             return 1;
         case 13: return getEditorMarkupLength(ed, nullptr, nullptr, 0);
         case 14: {
@@ -976,7 +976,7 @@ int writeTextElement(GraphStream* s, ElementFileHeader* h, GraphElement* e) {
         const auto* f = static_cast<const FormatEntry*>(getArrayItem(&ed->formats, i));
         if (!writeInt32(s->stream, f->refCount) || !writeStoredFormat(s, f->format)) return 0;
     }
-    return e->nameLength == 0 || writeBytes(s->stream, nameOf(t), e->nameLength);
+    return e->nameLength == 0 || writeBytes(s->stream, textNameOf(t), e->nameLength);
 }
 
 int collectTextFonts(FontTable* table, GraphElement* e) {

@@ -80,7 +80,7 @@ bool checkOutput(const Chart* chart, bool polar, int64_t* emitted) {
     *emitted = 0;
     for (int32_t i = 1; i <= n; ++i) {
         const auto* p = static_cast<const ChartPrimitive*>(getRecord(chart->primitives, i));
-        if (p->pointCount > kMaxPolylinePoints) return false;
+        if (p->pointCount > kMaxCurvePolylinePoints) return false;
         const ChartPoint* pt = primitivePoints(p);
         for (int32_t k = 0; k < p->pointCount; ++k) {
             if (polar) {
