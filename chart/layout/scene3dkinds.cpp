@@ -70,7 +70,7 @@ void projectImage(Chart* chart, ChartPrimitive* p) {
     noteOverflow(chart);
 }
 
-int32_t clampToDrawing(int64_t v) {
+int32_t clampKindPointToDrawing(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, kMinDrawingCoord, kMaxDrawingCoord));
 }
 
@@ -90,8 +90,8 @@ void projectMarker(Chart* chart, ChartPrimitive* p) {
                 : scaled <= -4e9 ? int64_t{-4000000000}
                                  : static_cast<int64_t>(scaled);
         }
-        points[1].x = clampToDrawing(points[0].x - s / 2);
-        points[2].x = clampToDrawing(points[0].x + s / 2);
+        points[1].x = clampKindPointToDrawing(points[0].x - s / 2);
+        points[2].x = clampKindPointToDrawing(points[0].x + s / 2);
     }
     noteOverflow(chart);
 }
