@@ -183,16 +183,26 @@ void fitChartOnPage(QplWindow* graph, Chart* chart) {
         updateCharts(graph, chart, nullptr, nullptr, 1);
         d->undoEnabled = undo;
     };
-    const auto shorten = [&](double by) {
-        for (ChartAxis* axis : {&chart->axes[0], &chart->axes[1]})
-            axis->length = std::max(axis->length / 3, axis->length - by);
+    // Shortens the pair of axes from `first` by `by` cm, to a third of
+    // their length at most; whether either got shorter.
+    const auto shorten = [&](double by, int first = 0) {
+        bool shortened = false;
+        for (ChartAxis* axis : {&chart->axes[first], &chart->axes[first + 1]}) {
+            const double length = std::max(axis->length / 3, axis->length - by);
+            shortened |= length < axis->length;
+            axis->length = length;
+        }
+        return shortened;
+    };
+    auto& legendWord = reinterpret_cast<uint32_t&>(chart->valueBoxes[0].value1);
+    const auto moveLegendBelow = [&] {
+        legendWord = (legendWord & ~kLegendRight) | kLegendBelow;
+        chart->valueBoxes[0].workWord = 1; // laid out afresh in its new place
     };
     const double over = legendOverPage(d, chart);
     if (over > 0) {
-        auto& word = reinterpret_cast<uint32_t&>(chart->valueBoxes[0].value1);
-        if (chart->axes[0].length - over < chart->axes[0].length / 3 && (word & kLegendRight)) {
-            word = (word & ~kLegendRight) | kLegendBelow;
-            chart->valueBoxes[0].workWord = 1; // laid out afresh in its new place
+        if (chart->axes[0].length - over < chart->axes[0].length / 3 && (legendWord & kLegendRight)) {
+            moveLegendBelow();
         } else {
             shorten(over);
         }
@@ -231,10 +241,8 @@ void fitChartOnPage(QplWindow* graph, Chart* chart) {
             chart->axes[0].length = xLengths[0];
             chart->axes[1].length = xLengths[1];
             valueAxes = true;
-            auto& word = reinterpret_cast<uint32_t&>(chart->valueBoxes[0].value1);
-            if ((word & kLegendRight) && chart->valueBoxes[0].values[2] > 0) {
-                word = (word & ~kLegendRight) | kLegendBelow;
-                chart->valueBoxes[0].workWord = 1;
+            if ((legendWord & kLegendRight) && chart->valueBoxes[0].values[2] > 0) {
+                moveLegendBelow();
                 lastWidth = -1;
                 recompute();
                 continue;
@@ -246,14 +254,7 @@ void fitChartOnPage(QplWindow* graph, Chart* chart) {
         const bool first = round == 0 && drawn.x >= area.x;
         const int32_t over = first ? still : std::max({still, area.x - drawn.x, drawn.w - area.w});
         const double by = first ? unitsToCm(over) : unitsToCm(over) * 1.1 + 0.05;
-        bool shortened = false;
-        const int value = valueAxes ? 3 : 0;
-        for (ChartAxis* axis : {&chart->axes[value], &chart->axes[value + 1]}) {
-            const double length = std::max(axis->length / 3, axis->length - by);
-            shortened |= length < axis->length;
-            axis->length = length;
-        }
-        if (!shortened) return; // as short as they may be
+        if (!shorten(by, valueAxes ? 3 : 0)) return; // as short as they may be
         lastWidth = drawn.w;
         lastOver = over;
         recompute();
