@@ -1,7 +1,9 @@
 // The spin button: a field holding a number within limits (or an entry of a
 // list of texts) with up and down arrows. Arrows and the Up and Down keys step
 // the value and stop at the limits; digits typed into the field are taken as
-// they are until the owner queries the value.
+// they are until the owner queries the value. The field's text is selected
+// whole when it takes the focus (by Tab or a click) and by Ctrl+A, so that
+// what is typed then replaces the value instead of being added to it.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -21,6 +23,7 @@ struct SpinState {
     int32_t value = 0;             // number, or index into the list
     std::vector<std::string> list; // empty: numeric
     bool setting = false;
+    bool selected = false; // the whole text is selected
 };
 
 int32_t arrowWidth(Hwnd h) { return std::max(12, gpi::heightOf(windowRect(h)) * 2 / 3); }
@@ -67,6 +70,12 @@ bool parseField(Hwnd h, const SpinState& s, int32_t& out) {
     return true;
 }
 
+void select(Hwnd h, SpinState& s, bool whole) {
+    if (s.selected == whole) return;
+    s.selected = whole;
+    invalidateRect(h, nullptr, false);
+}
+
 void spin(Hwnd h, SpinState& s, int32_t steps) {
     int32_t current = s.value;
     parseField(h, s, current);
@@ -78,7 +87,7 @@ void spin(Hwnd h, SpinState& s, int32_t steps) {
     if (moved) notifyOwner(h, spbn::change, s.value);
 }
 
-void paintSpin(Hwnd h, const SpinState&) {
+void paintSpin(Hwnd h, const SpinState& s) {
     gpi::PresSpace* ps = beginPaint(h, nullptr);
     Bounds r = windowRect(h);
     int32_t aw = arrowWidth(h);
@@ -89,7 +98,17 @@ void paintSpin(Hwnd h, const SpinState&) {
     gpi::setFont(ps, controlFont(h));
     bool right = windowStyle(h) & spbs::justRight;
     Bounds text{field.left + 3, field.bottom + 1, field.right - 4, field.top - 1};
-    gpi::drawTextInBox(ps, text, windowText(h), right ? 2 : 0);
+    const std::string shown = windowText(h);
+    gpi::drawTextInBox(ps, text, shown, right ? 2 : 0);
+    if (queryFocus() == h && s.selected && !shown.empty()) {
+        const int32_t width = std::min(gpi::measureText(controlFont(h), shown), text.right - text.left);
+        Bounds mark{right ? text.right - width : text.left, text.bottom, right ? text.right : text.left + width,
+                    text.top};
+        gpi::setColour(ps, querySysColour(SysColour::highlightBackground));
+        gpi::fillRect(ps, mark);
+        gpi::setColour(ps, querySysColour(SysColour::highlightText));
+        gpi::drawTextInBox(ps, text, shown, right ? 2 : 0);
+    }
     if (queryFocus() == h) drawFocusFrame(ps, {field.left + 2, field.bottom + 2, field.right - 2, field.top - 2});
     int32_t mid = (r.bottom + r.top) / 2;
     Bounds up{r.right - aw, mid, r.right, r.top}, down{r.right - aw, r.bottom, r.right, mid};
@@ -115,17 +134,26 @@ MsgResult onSpinKey(Hwnd h, SpinState& s, MsgParam mp1, MsgParam mp2) {
         case vk::pageDown: spin(h, s, -10); return 1;
         case vk::backspace: {
             if (windowStyle(h) & spbs::readOnly) return 1;
-            std::string t = windowText(h);
+            std::string t = s.selected ? std::string() : windowText(h);
             if (!t.empty()) t.pop_back();
+            select(h, s, false);
             setWindowText(h, t);
             return 1;
         }
         default: break;
     }
+    if ((lowUShort(mp1) & kc::ctrl) && !(lowUShort(mp1) & kc::alt) && (ch | 0x20) == 'a') {
+        select(h, s, true);
+        return 1;
+    }
     if (ch && !key && !(lowUShort(mp1) & (kc::alt | kc::ctrl))) {
         bool numeric = s.list.empty() || (windowStyle(h) & spbs::numericOnly);
-        bool accepted = !numeric || std::isdigit(ch) || (ch == '-' && windowText(h).empty());
-        if (!(windowStyle(h) & spbs::readOnly) && accepted) setWindowText(h, windowText(h) + static_cast<char>(ch));
+        const std::string before = s.selected ? std::string() : windowText(h);
+        bool accepted = !numeric || std::isdigit(ch) || (ch == '-' && before.empty());
+        if (!(windowStyle(h) & spbs::readOnly) && accepted) {
+            select(h, s, false);
+            setWindowText(h, before + static_cast<char>(ch));
+        }
         return 1;
     }
     return defWindowProc(h, msg::character, mp1, mp2);
@@ -144,15 +172,26 @@ MsgResult onSpinMessage(Hwnd h, SpinState& s, uint32_t message, MsgParam mp1, Ms
             return 0;
         case msg::enable: invalidateRect(h, nullptr, false); return 0;
         case msg::setFocus:
+            s.selected = mp2 != 0;
             invalidateRect(h, nullptr, false);
             notifyOwner(h, mp2 ? spbn::setFocus : spbn::killFocus, 0);
             return 0;
         case msg::button1Down:
         case msg::button1DblClk: {
+            // A click into the field that has the focus already ends the
+            // selection (the cursor stays at the end); one that gives the
+            // focus selects the whole text, as Tab does, and so does a
+            // double click.
+            const bool hadFocus = queryFocus() == h;
             setFocus(h);
             Bounds r = windowRect(h);
             int32_t x = lowShort(mp1), y = highShort(mp1);
-            if (x >= r.right - arrowWidth(h)) spin(h, s, y >= (r.bottom + r.top) / 2 ? 1 : -1);
+            if (x >= r.right - arrowWidth(h))
+                spin(h, s, y >= (r.bottom + r.top) / 2 ? 1 : -1);
+            else if (message == msg::button1DblClk)
+                select(h, s, true);
+            else if (hadFocus)
+                select(h, s, false);
             return 1;
         }
         case msg::button1Up: notifyOwner(h, spbn::endSpin, s.value); return 1;

@@ -362,6 +362,41 @@ TEST_F(ControlTest, SpinButtonNumbersAndLists) {
     EXPECT_EQ(win::windowText(spin), "pt");
 }
 
+// A spin field selects its number when it takes the focus, by Tab or by a
+// click, and on Ctrl+A, so that typing replaces it: typing 30 into a turn
+// of 90 gave 9030, which the dialog clamped to 180 without a word.
+TEST_F(ControlTest, SpinFieldTakingTheFocusSelectsItsNumberSoTypingReplacesIt) {
+    win::Hwnd other = make(win::kEntryFieldClass, win::es::margin, 10, 40, 150, 22, 5, "");
+    win::Hwnd spin = make(win::kSpinButtonClass, win::spbs::numericOnly | win::spbs::justRight, 10, 10, 80, 22, 12);
+    win::sendMessage(spin, win::spbm::setLimits, 360, -360);
+    win::sendMessage(spin, win::spbm::setCurrentValue, 90, 0);
+    win::setFocus(other);
+    win::test::click(at(spin, 20, win::windowRect(spin).top / 2));
+    EXPECT_EQ(win::queryFocus(), spin);
+    win::test::typeText("30");
+    EXPECT_EQ(win::windowText(spin), "30");
+    int32_t v = 0;
+    win::sendMessage(spin, win::spbm::queryValue, reinterpret_cast<win::MsgParam>(&v), 0);
+    EXPECT_EQ(v, 30);
+    // A click into the focused field ends the selection: digits are added.
+    win::test::click(at(spin, 55, win::windowRect(spin).top / 2));
+    win::test::typeText("5");
+    EXPECT_EQ(win::windowText(spin), "305");
+    win::test::pressCharKey('a', win::kc::ctrl);
+    win::test::typeText("-45");
+    EXPECT_EQ(win::windowText(spin), "-45");
+    // Backspace over the selected number clears it; Tab away and back
+    // selects again.
+    win::test::pressCharKey('a', win::kc::ctrl);
+    win::test::pressKey(win::vk::backspace);
+    EXPECT_EQ(win::windowText(spin), "");
+    win::test::typeText("7");
+    win::setFocus(other);
+    win::setFocus(spin);
+    win::test::typeText("12");
+    EXPECT_EQ(win::windowText(spin), "12");
+}
+
 TEST_F(ControlTest, NotebookTurnsPagesAndShowsTheirWindows) {
     win::Hwnd book = make(win::kNotebookClass, win::bks::majorTabRight | win::bks::tabTextCenter, 10, 10, 400, 250, 13);
     win::Hwnd pages[3];
