@@ -381,9 +381,10 @@ TEST_F(NewcomerX11, AFrameResizedByItsBorderRepaintsItsWholeViewAtItsZoom) {
 }
 
 // View > Zoom to fit page shows the whole page on the X server, all four
-// edges inside what the view shows, for A5, A4 and Letter both ways round,
-// in the main window at its size from the start and after the window
-// manager made it smaller.
+// edges inside what the view shows, for every paper format both ways round
+// (A0 in the smaller window needs about the least zoom), in the main window
+// at its size from the start, after the window manager made it smaller and
+// when it is as large again.
 TEST_F(NewcomerX11, ZoomToFitPageShowsAllFourEdgesOfEveryPaperFormat) {
     constexpr int32_t kFitPageCommand = 90;
     QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
@@ -391,72 +392,80 @@ TEST_F(NewcomerX11, ZoomToFitPageShowsAllFourEdgesOfEveryPaperFormat) {
     GraphDocument* d = graphDocumentOf(frame);
     QplWindow* v = d->viewWindow;
     x11test::pumpFor(std::chrono::milliseconds(800));
-    struct Case {
-        int16_t paper; // A5, A4, Letter
-        int16_t orientation;
-        const char* name;
-    };
-    constexpr Case cases[] = {{0, kPortrait, "A5 portrait"},     {0, kLandscape, "A5 landscape"},
-                              {1, kPortrait, "A4 portrait"},     {1, kLandscape, "A4 landscape"},
-                              {4, kPortrait, "Letter portrait"}, {4, kLandscape, "Letter landscape"}};
     // The page's edges on the X server: pixels just inside each edge are
     // the page's white, and the page fills the view in one direction at
     // least (the fit is not merely small).
     auto checkWholePage = [&](const std::string& where) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + ", " + where);
-            int16_t orientation = 0, paper = 0, unit = 0;
-            getPageFormat(d, &orientation, &paper, &unit);
-            applyPageFormat(d, c.paper, unit, c.orientation);
-            sendWindowMessage(frame, qplmsg::command, kFitPageCommand, 0);
-            x11test::pumpFor(std::chrono::milliseconds(400));
-            const Point a = toView(d, d->pageX, d->pageY);
-            const Point b = toView(d, d->pageX + d->pageWidth, d->pageY + d->pageHeight);
-            const int32_t left = std::min(a.x, b.x), right = std::max(a.x, b.x) - 1;
-            const int32_t top = std::min(a.y, b.y), bottom = std::max(a.y, b.y) - 1;
-            const bool wide = c.orientation == kLandscape;
-            EXPECT_EQ(right - left > bottom - top, wide) << "the page's shape";
-            EXPECT_TRUE(right - left + 1 >= v->view.w - 2 || bottom - top + 1 >= v->view.h - 2)
-                << "the page fills the view one way: " << right - left + 1 << " x " << bottom - top + 1 << " in "
-                << v->view.w << " x " << v->view.h;
-            const int32_t width = win::querySysValue(win::SysValue::screenWidth);
-            const int32_t height = win::querySysValue(win::SysValue::screenHeight);
-            XSync(x, False);
-            XImage* img = XGetImage(x, qavo, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                    AllPlanes, ZPixmap);
-            ASSERT_NE(img, nullptr);
-            // The colour the X server shows at a pixel of the view.
-            auto shown = [&](int32_t px, int32_t py) -> uint32_t {
-                const win::Point at = onView(v, {px, py});
-                const int32_t sx = at.x, sy = height - 1 - at.y;
-                if (sx < 0 || sy < 0 || sx >= width || sy >= height) return 0x1000000; // off the screen
-                return static_cast<uint32_t>(XGetPixel(img, sx, sy) & 0xFFFFFF);
-            };
-            int missing = 0;
-            std::string where2;
-            for (int i = 1; i <= 7; ++i) {
-                const int32_t px = left + (right - left) * i / 8, py = top + (bottom - top) * i / 8;
-                const struct {
-                    int32_t x, y;
-                    const char* edge;
-                } edges[] = {
-                    {px, top + 2, "top"}, {px, bottom - 2, "bottom"}, {left + 2, py, "left"}, {right - 2, py, "right"}};
-                for (const auto& e : edges)
-                    if (shown(e.x, e.y) != 0xFFFFFF) {
-                        ++missing;
-                        where2 += std::string(" ") + e.edge;
+        for (int16_t paper = 0; paper < kPaperFormats; ++paper)
+            for (int16_t orientation : {kPortrait, kLandscape}) {
+                char name[40] = "";
+                getPaperName(paper, name);
+                SCOPED_TRACE(std::string(name) + (orientation == kLandscape ? " landscape, " : " portrait, ") + where);
+                int16_t shownOrientation = 0, shownPaper = 0, unit = 0;
+                getPageFormat(d, &shownOrientation, &shownPaper, &unit);
+                applyPageFormat(d, paper, unit, orientation);
+                sendWindowMessage(frame, qplmsg::command, kFitPageCommand, 0);
+                const Point a = toView(d, d->pageX, d->pageY);
+                const Point b = toView(d, d->pageX + d->pageWidth, d->pageY + d->pageHeight);
+                const int32_t left = std::min(a.x, b.x), right = std::max(a.x, b.x) - 1;
+                const int32_t top = std::min(a.y, b.y), bottom = std::max(a.y, b.y) - 1;
+                const bool wide = orientation == kLandscape;
+                EXPECT_EQ(right - left > bottom - top, wide) << "the page's shape";
+                EXPECT_TRUE(right - left + 1 >= v->view.w - 2 || bottom - top + 1 >= v->view.h - 2)
+                    << "the page fills the view one way: " << right - left + 1 << " x " << bottom - top + 1 << " in "
+                    << v->view.w << " x " << v->view.h;
+                const int32_t width = win::querySysValue(win::SysValue::screenWidth);
+                const int32_t height = win::querySysValue(win::SysValue::screenHeight);
+                // What the X server shows, once the page is drawn there (at
+                // most three seconds): the points just inside the four edges
+                // that do not show the page's white, and whether the right and
+                // bottom edges end the white.
+                int missing = 0;
+                bool whiteBeyond = false;
+                std::string edgesMissing;
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+                do {
+                    x11test::pumpFor(std::chrono::milliseconds(40));
+                    XSync(x, False);
+                    XImage* img = XGetImage(x, qavo, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                            AllPlanes, ZPixmap);
+                    ASSERT_NE(img, nullptr);
+                    // The colour the X server shows at a pixel of the view.
+                    auto shown = [&](int32_t px, int32_t py) -> uint32_t {
+                        const win::Point at = onView(v, {px, py});
+                        const int32_t sx = at.x, sy = height - 1 - at.y;
+                        if (sx < 0 || sy < 0 || sx >= width || sy >= height) return 0x1000000; // off the screen
+                        return static_cast<uint32_t>(XGetPixel(img, sx, sy) & 0xFFFFFF);
+                    };
+                    missing = 0;
+                    edgesMissing.clear();
+                    for (int i = 1; i <= 7; ++i) {
+                        const int32_t px = left + (right - left) * i / 8, py = top + (bottom - top) * i / 8;
+                        const struct {
+                            int32_t x, y;
+                            const char* edge;
+                        } edges[] = {{px, top + 2, "top"},
+                                     {px, bottom - 2, "bottom"},
+                                     {left + 2, py, "left"},
+                                     {right - 2, py, "right"}};
+                        for (const auto& e : edges)
+                            if (shown(e.x, e.y) != 0xFFFFFF) {
+                                ++missing;
+                                edgesMissing += std::string(" ") + e.edge;
+                            }
                     }
+                    // Past the right and bottom edges: not the page's white.
+                    whiteBeyond =
+                        (right + 3 < v->view.x + v->view.w && shown(right + 3, (top + bottom) / 2) == 0xFFFFFF) ||
+                        (bottom + 3 < v->view.y + v->view.h && shown((left + right) / 2, bottom + 3) == 0xFFFFFF);
+                    XDestroyImage(img);
+                } while ((missing > 3 || whiteBeyond) && std::chrono::steady_clock::now() < until);
+                // A few points may fall on the system texts of the new page.
+                EXPECT_LE(missing, 3) << "edges not shown:" << edgesMissing;
+                EXPECT_FALSE(whiteBeyond) << "the page's white goes on past its right or bottom edge";
+                if (HasFailure())
+                    screenpicture::savePicture(grabbedView(v), std::string(QAVO_BINARY_DIR) + "/newcomer_x11_fit.png");
             }
-            // Past the right and bottom edges: not the page's white.
-            if (right + 3 < v->view.x + v->view.w) EXPECT_NE(shown(right + 3, (top + bottom) / 2), 0xFFFFFFu);
-            if (bottom + 3 < v->view.y + v->view.h) EXPECT_NE(shown((left + right) / 2, bottom + 3), 0xFFFFFFu);
-            // A few points may fall on the system texts of the new page.
-            EXPECT_LE(missing, 3) << "edges not shown:" << where2;
-            if (missing > 3 || HasFailure()) {
-                screenpicture::savePicture(grabbedView(v), std::string(QAVO_BINARY_DIR) + "/newcomer_x11_fit.png");
-            }
-            XDestroyImage(img);
-        }
     };
     checkWholePage("the window as started");
     XWindowAttributes at{};
