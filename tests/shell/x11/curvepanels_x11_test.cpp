@@ -207,7 +207,8 @@ TEST_F(CurvePanelsX11, AFitShowsAtOnceAndUndoAndRedoFollowIt) {
 // text selected, so the corrected degree typed replaces it and is taken.
 // Before it, the field showing 1 takes the focus by a click with its text
 // selected (typing 40 gives 40, not 140), and Ctrl+A with the cursor at the
-// start selects all of it (typing 32 then gives 32, not 3240).
+// start selects all of it (typing 32 then gives 32, not 3240), and so does
+// the Tab key that brings the focus back to it (Tab, then Shift+Tab).
 TEST_F(CurvePanelsX11, TheFirstClickOnARefusalsOkEndsIt) {
     QplWindow* frame = makeLineChartFromTableFile();
     ASSERT_NE(frame, nullptr);
@@ -267,14 +268,22 @@ TEST_F(CurvePanelsX11, TheFirstClickOnARefusalsOkEndsIt) {
         XSync(x, False);
         return true;
     };
+    const x11test::FormStep backTab = [&](QplForm*) {
+        const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+        XTestFakeKeyEvent(x, shift, True, 0);
+        x11test::sendKey(x, XK_Tab);
+        XTestFakeKeyEvent(x, shift, False, 0);
+        XSync(x, False);
+        return true;
+    };
     size_t left = 0;
     const int32_t result = x11test::runFormScript(
         {notePanel, click(fititem::svd), click(fititem::degree), type({XK_4, XK_0}), readDegree, selectAll,
-         type({XK_3, XK_2}), readDegree, click(fititem::ok), clickBoxOk, checkBoxEnded, type({XK_3}),
-         click(fititem::ok)},
+         type({XK_3, XK_2}), readDegree, type({XK_Tab}), backTab, type({XK_4, XK_0}), readDegree, click(fititem::ok),
+         clickBoxOk, checkBoxEnded, type({XK_3}), click(fititem::ok)},
         [&] { return editCurveFit(frame, chart, kFirstCurve); }, &left);
-    EXPECT_EQ(typed, (std::vector<std::string>{"40", "32"}))
-        << "the click into the field or Ctrl+A did not select its text";
+    EXPECT_EQ(typed, (std::vector<std::string>{"40", "32", "40"}))
+        << "the click into the field, Ctrl+A or the Tab back to it did not select its text";
     EXPECT_TRUE(boxShown) << "40 is refused";
     EXPECT_TRUE(boxEnded) << "the first click on the box's OK did nothing";
     EXPECT_EQ(left, 0u) << "steps left when the dialogs ended";
