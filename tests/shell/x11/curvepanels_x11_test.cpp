@@ -14,6 +14,7 @@
 #include "chart/dialogs/smoothingpanel.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartpartcommands.h"
+#include "framework/windows/formitems.h"
 #include "framework/windows/window.h"
 #include "graph/editor/toolselect.h"
 #include "graph/model/element.h"
@@ -204,6 +205,10 @@ TEST_F(CurvePanelsX11, AFitShowsAtOnceAndUndoAndRedoFollowIt) {
 // panel): the first click on the box's OK, sent through the X server as a
 // mouse gives it, ends the box; the refused field has the focus with its
 // text selected, so the corrected degree typed replaces it and is taken.
+// Before it, the field showing 1 takes the focus by a click with its text
+// selected (typing 40 gives 40, not 140), and Ctrl+A with the cursor at the
+// start selects all of it (typing 32 then gives 32, not 3240), and so does
+// the Tab key that brings the focus back to it (Tab, then Shift+Tab).
 TEST_F(CurvePanelsX11, TheFirstClickOnARefusalsOkEndsIt) {
     QplWindow* frame = makeLineChartFromTableFile();
     ASSERT_NE(frame, nullptr);
@@ -246,11 +251,39 @@ TEST_F(CurvePanelsX11, TheFirstClickOnARefusalsOkEndsIt) {
         if (!boxEnded) x11test::sendKey(x, XK_Return);
         return true;
     };
+    std::vector<std::string> typed;
+    const x11test::FormStep readDegree = [&](QplForm* f) {
+        win::test::processPending();
+        char text[40] = "";
+        getFormItemText(f, fititem::degree, text, sizeof text);
+        typed.emplace_back(text);
+        return true;
+    };
+    const x11test::FormStep selectAll = [&](QplForm*) {
+        x11test::sendKey(x, XK_Home);
+        const KeyCode control = XKeysymToKeycode(x, XK_Control_L);
+        XTestFakeKeyEvent(x, control, True, 0);
+        x11test::sendKey(x, XK_a);
+        XTestFakeKeyEvent(x, control, False, 0);
+        XSync(x, False);
+        return true;
+    };
+    const x11test::FormStep backTab = [&](QplForm*) {
+        const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+        XTestFakeKeyEvent(x, shift, True, 0);
+        x11test::sendKey(x, XK_Tab);
+        XTestFakeKeyEvent(x, shift, False, 0);
+        XSync(x, False);
+        return true;
+    };
     size_t left = 0;
     const int32_t result = x11test::runFormScript(
-        {notePanel, click(fititem::svd), click(fititem::degree), type({XK_4, XK_0}), click(fititem::ok), clickBoxOk,
-         checkBoxEnded, type({XK_3}), click(fititem::ok)},
+        {notePanel, click(fititem::svd), click(fititem::degree), type({XK_4, XK_0}), readDegree, selectAll,
+         type({XK_3, XK_2}), readDegree, type({XK_Tab}), backTab, type({XK_4, XK_0}), readDegree, click(fititem::ok),
+         clickBoxOk, checkBoxEnded, type({XK_3}), click(fititem::ok)},
         [&] { return editCurveFit(frame, chart, kFirstCurve); }, &left);
+    EXPECT_EQ(typed, (std::vector<std::string>{"40", "32", "40"}))
+        << "the click into the field, Ctrl+A or the Tab back to it did not select its text";
     EXPECT_TRUE(boxShown) << "40 is refused";
     EXPECT_TRUE(boxEnded) << "the first click on the box's OK did nothing";
     EXPECT_EQ(left, 0u) << "steps left when the dialogs ended";

@@ -12,7 +12,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "framework/windows/form.h"
 #include "framework/windows/hintnote.h"
@@ -24,6 +27,7 @@
 #include "graph/model/recordlist.h"
 #include "graphics/vgc.h"
 #include "platform/win/input.h"
+#include "platform/win/paint.h"
 #include "platform/win/system.h"
 #include "platform/win/window.h"
 #include "shell/graphicslibraryops.h"
@@ -83,6 +87,67 @@ protected:
         midway();
         button(false);
         x11test::pumpFor(std::chrono::milliseconds(300));
+    }
+
+    // A hand's gestures sent to the X server at once, as a quick user gives
+    // them: for each, a move to its start, the press (with Shift held for a
+    // shift-click), moves with the button held (a click's hand still moves a
+    // pixel), the release. The program reads them only afterwards, so a box
+    // that came up at one of the moves and held the input would take the rest.
+    struct Gesture {
+        win::Point from, to;
+        bool shift = false;
+    };
+    void sendGestures(std::initializer_list<Gesture> gestures) {
+        const KeyCode shiftKey = XKeysymToKeycode(x, XK_Shift_L);
+        auto motion = [&](win::Point at) {
+            int rx = 0, ry = 0;
+            toRoot(at, &rx, &ry);
+            XTestFakeMotionEvent(x, -1, rx, ry, 0);
+        };
+        for (const Gesture& g : gestures) {
+            motion({g.from.x - 4, g.from.y});
+            motion(g.from);
+            if (g.shift) XTestFakeKeyEvent(x, shiftKey, True, 0);
+            XTestFakeButtonEvent(x, 1, True, 0);
+            if (g.from.x == g.to.x && g.from.y == g.to.y) {
+                motion({g.from.x + 1, g.from.y});
+                motion(g.from);
+            } else {
+                for (int i = 1; i <= 6; ++i)
+                    motion({g.from.x + (g.to.x - g.from.x) * i / 6, g.from.y + (g.to.y - g.from.y) * i / 6});
+            }
+            XTestFakeButtonEvent(x, 1, False, 0);
+            if (g.shift) XTestFakeKeyEvent(x, shiftKey, False, 0);
+        }
+        XSync(x, False);
+    }
+    // Sends `gestures` and pumps until `done` (at most five seconds). A form
+    // that runs meanwhile (hints that take the input) is counted and answered
+    // after a few ticks, once the queued input went to it, so that the test
+    // goes on to fail rather than wait. The number of such forms.
+    int gesturesActed(std::initializer_list<Gesture> gestures, const std::function<bool()>& done) {
+        int forms = 0, ticks = 0;
+        size_t left = 0;
+        const x11test::FormStep answer = [&](QplForm*) {
+            if (++ticks < 10) return false;
+            ++forms;
+            ticks = 0;
+            x11test::sendKey(x, XK_Return);
+            return true;
+        };
+        x11test::runFormScript(
+            {answer, answer},
+            [&] {
+                sendGestures(gestures);
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!done() && std::chrono::steady_clock::now() < until)
+                    x11test::pumpFor(std::chrono::milliseconds(20));
+                x11test::pumpFor(std::chrono::milliseconds(100));
+                return 0;
+            },
+            &left);
+        return forms;
     }
 
     // What the X server shows of the view's client.
@@ -255,6 +320,10 @@ TEST_F(NewcomerX11, AfterTheMainWindowIsResizedTheViewShowsThePageAgain) {
     EXPECT_GT(shown.second, 10000) << "the grey beside the page is gone";
     EXPECT_EQ(frame->client.x, placed.x);
     EXPECT_EQ(frame->client.y, placed.y) << "the frame moved from the top edge";
+    // All of the view is drawn anew: a repaint of the whole of it changes nothing.
+    win::invalidateRect(v->clientHwnd, nullptr, true);
+    x11test::pumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(screenpicture::pixelsDifferent(after, grabbedView(v)), 0) << "parts of the view not repainted";
     XResizeWindow(x, qavo, static_cast<unsigned>(at.width), static_cast<unsigned>(at.height));
     XSync(x, False);
     x11test::pumpFor(std::chrono::milliseconds(800));
@@ -262,10 +331,60 @@ TEST_F(NewcomerX11, AfterTheMainWindowIsResizedTheViewShowsThePageAgain) {
     destroyWindow(frame);
 }
 
+// A document frame made smaller and larger again by a drag of its
+// bottom-right corner, as a user sizes it: its view, at the zoom it had,
+// shows what a repaint of the whole view shows (no strip left white or
+// stale), the page outline among it.
+TEST_F(NewcomerX11, AFrameResizedByItsBorderRepaintsItsWholeViewAtItsZoom) {
+    QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    QplWindow* v = d->viewWindow;
+    win::setWindowPos(frame->frameHwnd, 0, 20, 60, 620, 520, win::swp::move | win::swp::size);
+    x11test::pumpFor(std::chrono::milliseconds(800));
+    const double zoom = d->zoom;
+    auto darkPixels = [](const screenpicture::Picture& p) {
+        int64_t dark = 0;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) dark += ((p.at(x, y) >> 16) & 0xFF) < 0x80;
+        return dark;
+    };
+    ASSERT_GT(darkPixels(grabbedView(v)), 200) << "no page outline to begin with";
+    struct Step {
+        int32_t dx, dy; // the corner's travel on the desktop (y up)
+        const char* name;
+    };
+    for (const Step& s : {Step{-170, 120, "smaller"}, Step{230, -150, "larger"}}) {
+        SCOPED_TRACE(s.name);
+        const win::Bounds r = win::windowRect(frame->frameHwnd);
+        const int32_t width = r.right - r.left, height = r.top - r.bottom;
+        const win::Point corner = win::test::toDesktop(frame->frameHwnd, {r.right - 2, r.bottom + 2});
+        drag(corner, {corner.x + s.dx, corner.y + s.dy}, [] {});
+        const win::Bounds now = win::windowRect(frame->frameHwnd);
+        EXPECT_NEAR(now.right - now.left, width + s.dx, 8) << "the drag did not size the frame";
+        EXPECT_NEAR(now.top - now.bottom, height - s.dy, 8);
+        EXPECT_EQ(d->zoom, zoom) << "the zoom changed";
+        const screenpicture::Picture shown = grabbedView(v);
+        ASSERT_FALSE(shown.pixels.empty());
+        EXPECT_EQ(shown.width, v->client.w);
+        EXPECT_GT(darkPixels(shown), 200) << "the page outline is gone";
+        // What a repaint of the whole view draws.
+        win::invalidateRect(v->clientHwnd, nullptr, true);
+        x11test::pumpFor(std::chrono::milliseconds(300));
+        const screenpicture::Picture whole = grabbedView(v);
+        EXPECT_EQ(screenpicture::pixelsDifferent(shown, whole), 0) << "parts of the view not repainted";
+        if (HasFailure())
+            screenpicture::savePicture(shown, std::string(QAVO_BINARY_DIR) + "/newcomer_x11_frame_" + s.name + ".png");
+    }
+    d->modified = 0;
+    destroyWindow(frame);
+}
+
 // View > Zoom to fit page shows the whole page on the X server, all four
-// edges inside what the view shows, for A5, A4 and Letter both ways round,
-// in the main window at its size from the start and after the window
-// manager made it smaller.
+// edges inside what the view shows, for every paper format both ways round
+// (A0 in the smaller window needs about the least zoom), in the main window
+// at its size from the start, after the window manager made it smaller and
+// when it is as large again.
 TEST_F(NewcomerX11, ZoomToFitPageShowsAllFourEdgesOfEveryPaperFormat) {
     constexpr int32_t kFitPageCommand = 90;
     QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
@@ -273,72 +392,80 @@ TEST_F(NewcomerX11, ZoomToFitPageShowsAllFourEdgesOfEveryPaperFormat) {
     GraphDocument* d = graphDocumentOf(frame);
     QplWindow* v = d->viewWindow;
     x11test::pumpFor(std::chrono::milliseconds(800));
-    struct Case {
-        int16_t paper; // A5, A4, Letter
-        int16_t orientation;
-        const char* name;
-    };
-    constexpr Case cases[] = {{0, kPortrait, "A5 portrait"},     {0, kLandscape, "A5 landscape"},
-                              {1, kPortrait, "A4 portrait"},     {1, kLandscape, "A4 landscape"},
-                              {4, kPortrait, "Letter portrait"}, {4, kLandscape, "Letter landscape"}};
     // The page's edges on the X server: pixels just inside each edge are
     // the page's white, and the page fills the view in one direction at
     // least (the fit is not merely small).
     auto checkWholePage = [&](const std::string& where) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + ", " + where);
-            int16_t orientation = 0, paper = 0, unit = 0;
-            getPageFormat(d, &orientation, &paper, &unit);
-            applyPageFormat(d, c.paper, unit, c.orientation);
-            sendWindowMessage(frame, qplmsg::command, kFitPageCommand, 0);
-            x11test::pumpFor(std::chrono::milliseconds(400));
-            const Point a = toView(d, d->pageX, d->pageY);
-            const Point b = toView(d, d->pageX + d->pageWidth, d->pageY + d->pageHeight);
-            const int32_t left = std::min(a.x, b.x), right = std::max(a.x, b.x) - 1;
-            const int32_t top = std::min(a.y, b.y), bottom = std::max(a.y, b.y) - 1;
-            const bool wide = c.orientation == kLandscape;
-            EXPECT_EQ(right - left > bottom - top, wide) << "the page's shape";
-            EXPECT_TRUE(right - left + 1 >= v->view.w - 2 || bottom - top + 1 >= v->view.h - 2)
-                << "the page fills the view one way: " << right - left + 1 << " x " << bottom - top + 1 << " in "
-                << v->view.w << " x " << v->view.h;
-            const int32_t width = win::querySysValue(win::SysValue::screenWidth);
-            const int32_t height = win::querySysValue(win::SysValue::screenHeight);
-            XSync(x, False);
-            XImage* img = XGetImage(x, qavo, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                    AllPlanes, ZPixmap);
-            ASSERT_NE(img, nullptr);
-            // The colour the X server shows at a pixel of the view.
-            auto shown = [&](int32_t px, int32_t py) -> uint32_t {
-                const win::Point at = onView(v, {px, py});
-                const int32_t sx = at.x, sy = height - 1 - at.y;
-                if (sx < 0 || sy < 0 || sx >= width || sy >= height) return 0x1000000; // off the screen
-                return static_cast<uint32_t>(XGetPixel(img, sx, sy) & 0xFFFFFF);
-            };
-            int missing = 0;
-            std::string where2;
-            for (int i = 1; i <= 7; ++i) {
-                const int32_t px = left + (right - left) * i / 8, py = top + (bottom - top) * i / 8;
-                const struct {
-                    int32_t x, y;
-                    const char* edge;
-                } edges[] = {
-                    {px, top + 2, "top"}, {px, bottom - 2, "bottom"}, {left + 2, py, "left"}, {right - 2, py, "right"}};
-                for (const auto& e : edges)
-                    if (shown(e.x, e.y) != 0xFFFFFF) {
-                        ++missing;
-                        where2 += std::string(" ") + e.edge;
+        for (int16_t paper = 0; paper < kPaperFormats; ++paper)
+            for (int16_t orientation : {kPortrait, kLandscape}) {
+                char name[40] = "";
+                getPaperName(paper, name);
+                SCOPED_TRACE(std::string(name) + (orientation == kLandscape ? " landscape, " : " portrait, ") + where);
+                int16_t shownOrientation = 0, shownPaper = 0, unit = 0;
+                getPageFormat(d, &shownOrientation, &shownPaper, &unit);
+                applyPageFormat(d, paper, unit, orientation);
+                sendWindowMessage(frame, qplmsg::command, kFitPageCommand, 0);
+                const Point a = toView(d, d->pageX, d->pageY);
+                const Point b = toView(d, d->pageX + d->pageWidth, d->pageY + d->pageHeight);
+                const int32_t left = std::min(a.x, b.x), right = std::max(a.x, b.x) - 1;
+                const int32_t top = std::min(a.y, b.y), bottom = std::max(a.y, b.y) - 1;
+                const bool wide = orientation == kLandscape;
+                EXPECT_EQ(right - left > bottom - top, wide) << "the page's shape";
+                EXPECT_TRUE(right - left + 1 >= v->view.w - 2 || bottom - top + 1 >= v->view.h - 2)
+                    << "the page fills the view one way: " << right - left + 1 << " x " << bottom - top + 1 << " in "
+                    << v->view.w << " x " << v->view.h;
+                const int32_t width = win::querySysValue(win::SysValue::screenWidth);
+                const int32_t height = win::querySysValue(win::SysValue::screenHeight);
+                // What the X server shows, once the page is drawn there (at
+                // most three seconds): the points just inside the four edges
+                // that do not show the page's white, and whether the right and
+                // bottom edges end the white.
+                int missing = 0;
+                bool whiteBeyond = false;
+                std::string edgesMissing;
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+                do {
+                    x11test::pumpFor(std::chrono::milliseconds(40));
+                    XSync(x, False);
+                    XImage* img = XGetImage(x, qavo, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                            AllPlanes, ZPixmap);
+                    ASSERT_NE(img, nullptr);
+                    // The colour the X server shows at a pixel of the view.
+                    auto shown = [&](int32_t px, int32_t py) -> uint32_t {
+                        const win::Point at = onView(v, {px, py});
+                        const int32_t sx = at.x, sy = height - 1 - at.y;
+                        if (sx < 0 || sy < 0 || sx >= width || sy >= height) return 0x1000000; // off the screen
+                        return static_cast<uint32_t>(XGetPixel(img, sx, sy) & 0xFFFFFF);
+                    };
+                    missing = 0;
+                    edgesMissing.clear();
+                    for (int i = 1; i <= 7; ++i) {
+                        const int32_t px = left + (right - left) * i / 8, py = top + (bottom - top) * i / 8;
+                        const struct {
+                            int32_t x, y;
+                            const char* edge;
+                        } edges[] = {{px, top + 2, "top"},
+                                     {px, bottom - 2, "bottom"},
+                                     {left + 2, py, "left"},
+                                     {right - 2, py, "right"}};
+                        for (const auto& e : edges)
+                            if (shown(e.x, e.y) != 0xFFFFFF) {
+                                ++missing;
+                                edgesMissing += std::string(" ") + e.edge;
+                            }
                     }
+                    // Past the right and bottom edges: not the page's white.
+                    whiteBeyond =
+                        (right + 3 < v->view.x + v->view.w && shown(right + 3, (top + bottom) / 2) == 0xFFFFFF) ||
+                        (bottom + 3 < v->view.y + v->view.h && shown((left + right) / 2, bottom + 3) == 0xFFFFFF);
+                    XDestroyImage(img);
+                } while ((missing > 3 || whiteBeyond) && std::chrono::steady_clock::now() < until);
+                // A few points may fall on the system texts of the new page.
+                EXPECT_LE(missing, 3) << "edges not shown:" << edgesMissing;
+                EXPECT_FALSE(whiteBeyond) << "the page's white goes on past its right or bottom edge";
+                if (HasFailure())
+                    screenpicture::savePicture(grabbedView(v), std::string(QAVO_BINARY_DIR) + "/newcomer_x11_fit.png");
             }
-            // Past the right and bottom edges: not the page's white.
-            if (right + 3 < v->view.x + v->view.w) EXPECT_NE(shown(right + 3, (top + bottom) / 2), 0xFFFFFFu);
-            if (bottom + 3 < v->view.y + v->view.h) EXPECT_NE(shown((left + right) / 2, bottom + 3), 0xFFFFFFu);
-            // A few points may fall on the system texts of the new page.
-            EXPECT_LE(missing, 3) << "edges not shown:" << where2;
-            if (missing > 3 || HasFailure()) {
-                screenpicture::savePicture(grabbedView(v), std::string(QAVO_BINARY_DIR) + "/newcomer_x11_fit.png");
-            }
-            XDestroyImage(img);
-        }
     };
     checkWholePage("the window as started");
     XWindowAttributes at{};
@@ -355,8 +482,9 @@ TEST_F(NewcomerX11, ZoomToFitPageShowsAllFourEdgesOfEveryPaperFormat) {
     destroyWindow(frame);
 }
 
-// A click on the title bar of a document window behind another activates and
-// raises it, as the Window menu does.
+// A click anywhere on a document window behind another (its title bar, its
+// border, its client: here the view) activates and raises it, as the Window
+// menu does.
 TEST_F(NewcomerX11, AClickOnTheTitleBarOfAWindowBehindActivatesIt) {
     QplWindow* first = openGraphWindow("", 0, 1, 1, 0, 0, 0);
     QplWindow* second = openGraphWindow("", 0, 1, 1, 0, 0, 0);
@@ -369,14 +497,75 @@ TEST_F(NewcomerX11, AClickOnTheTitleBarOfAWindowBehindActivatesIt) {
     const win::Hwnd title = win::windowFromId(first->frameHwnd, win::fid::titleBar);
     ASSERT_NE(title, 0u);
     const win::Bounds b = win::windowRect(title);
-    clickAt(win::test::toDesktop(title, {b.right - 60, b.top / 2}), false);
-    EXPECT_EQ(win::queryActiveWindow(), first->frameHwnd);
-    EXPECT_EQ(getActiveDocWindow(nullptr), first);
-    EXPECT_EQ(win::queryChildren(0).front(), first->frameHwnd) << "not raised";
+    const win::Bounds f = win::windowRect(first->frameHwnd);
+    QplWindow* view = graphDocumentOf(first)->viewWindow;
+    const struct {
+        const char* part;
+        win::Point at;
+    } parts[] = {
+        {"title bar", win::test::toDesktop(title, {b.right - 60, b.top / 2})},
+        // The right border, below the second window's frame.
+        {"border", win::test::toDesktop(first->frameHwnd, {f.right - 2, f.top / 3})},
+        {"client", win::test::toDesktop(view->clientHwnd, {view->client.w - 40, view->client.h / 3})},
+    };
+    for (const auto& p : parts) {
+        SCOPED_TRACE(p.part);
+        win::setActiveWindow(second->frameHwnd);
+        x11test::pumpFor(std::chrono::milliseconds(200));
+        ASSERT_EQ(win::queryActiveWindow(), second->frameHwnd);
+        ASSERT_EQ(win::queryChildren(0).front(), second->frameHwnd);
+        clickAt(p.at, false);
+        EXPECT_EQ(win::queryActiveWindow(), first->frameHwnd);
+        EXPECT_EQ(getActiveDocWindow(nullptr), first);
+        EXPECT_EQ(win::queryChildren(0).front(), first->frameHwnd) << "not raised";
+    }
     graphDocumentOf(first)->modified = 0;
     graphDocumentOf(second)->modified = 0;
     destroyWindow(first);
     destroyWindow(second);
+}
+
+// The tool palette's buttons, repainted under a modal dialog while it
+// disabled them, show enabled on the X server as soon as the dialog ends,
+// without a hover or a click.
+TEST_F(NewcomerX11, ThePaletteButtonsShowEnabledRightAfterAModalDialog) {
+    QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    x11test::pumpFor(std::chrono::milliseconds(800));
+    const win::Hwnd palette = d->toolPalette->frame;
+    const win::Bounds r = win::windowRect(palette);
+    auto shown = [&] { return x11test::grabbedWindow(x, qavo, palette, r.right - r.left, r.top - r.bottom); };
+    const screenpicture::Picture enabled = shown();
+    ASSERT_FALSE(enabled.pixels.empty());
+    screenpicture::Picture disabled;
+    QplForm dialog{};
+    ASSERT_EQ(openForm(&dialog, "RSCHINTS", 1, nullptr, formflag::titled), 1);
+    size_t left = 0;
+    x11test::runFormScript(
+        {[&](QplForm*) {
+            // Uncovered while the dialog is up.
+            win::invalidateRect(palette, nullptr, true);
+            x11test::pumpFor(std::chrono::milliseconds(200));
+            disabled = shown();
+            x11test::sendKey(x, XK_Escape);
+            return true;
+        }},
+        [&] { return runForm(&dialog, 7); }, &left);
+    closeForm(&dialog);
+    ASSERT_EQ(left, 0u);
+    EXPECT_GT(screenpicture::pixelsDifferent(disabled, enabled), 0) << "the buttons look the same disabled";
+    // Within a moment, and without the pointer over them.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    screenpicture::Picture after = shown();
+    while (screenpicture::pixelsDifferent(after, enabled) != 0 && std::chrono::steady_clock::now() < until) {
+        x11test::pumpFor(std::chrono::milliseconds(50));
+        after = shown();
+    }
+    EXPECT_EQ(screenpicture::pixelsDifferent(after, enabled), 0) << "the buttons still show disabled";
+    if (HasFailure()) screenpicture::savePicture(after, std::string(QAVO_BINARY_DIR) + "/newcomer_x11_palette.png");
+    d->modified = 0;
+    destroyWindow(frame);
 }
 
 // The mouse wheel over a graph view and over a table scrolls them, down and
@@ -473,4 +662,134 @@ TEST_F(NewcomerX11, TheFirstClickIntoTheGraphicsLibrarySelectsAndTheHintsFollow)
     EXPECT_EQ(shownHintNote(), nullptr) << "the hints show once";
     destroyWindow(library);
     setGraphicsLibraryOps(nullptr);
+}
+
+// With fresh settings (the hints not seen yet), a newcomer's first gestures
+// in a graph window on the X server, each followed at once by the next: the
+// first click with the pointer tool on an empty part of the page deselects
+// the selected box, and the shift-click after it selects the other; the
+// first drag with the box, the oval and the line tool draws, and the click
+// after it (with the pointer tool the drawing hands back) deselects it. In a table then, the first drag selects its
+// block and the shift-click after it extends the block. No form runs; the hints show as a note beside the work.
+TEST_F(NewcomerX11, TheFirstGesturesInAGraphAndATableActWithTheHintsOn) {
+    QplWindow* frame = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    QplWindow* v = d->viewWindow;
+    x11test::pumpFor(std::chrono::milliseconds(800));
+    auto at = [&](int32_t dx, int32_t dy) { return onView(v, {v->client.w / 2 + dx, v->client.h / 2 + dy}); };
+    auto ofType = [&](uint8_t type) {
+        std::vector<GraphElement*> found;
+        for (int32_t i = 1; i <= countRecords(d->elements, 1); ++i) {
+            auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+            if (e && !isRecordDeleted(e) && e->groupNumber == 0 && e->type == type) found.push_back(e);
+        }
+        return found;
+    };
+    auto selected = [](const GraphElement* e) { return (e->flags & elementflag::selected) != 0; };
+    // A point on the left edge of an element, in view pixels.
+    auto onEdge = [&](const GraphElement* e) {
+        const Point p = toView(d, e->bounds.x, e->bounds.y + e->bounds.h / 2);
+        return onView(v, p);
+    };
+
+    // Two boxes drawn with the hints seen; the first selected alone.
+    graphPreferences().preferenceFlags |= kHintsShown;
+    for (int32_t dx : {-130, -50}) {
+        selectTool(frame, graphtool::rectangle, 0);
+        const size_t before = ofType(elementtype::rectangle).size();
+        gesturesActed({{at(dx, -90), at(dx + 50, -40)}},
+                      [&] { return ofType(elementtype::rectangle).size() > before; });
+    }
+    const std::vector<GraphElement*> boxes = ofType(elementtype::rectangle);
+    ASSERT_EQ(boxes.size(), 2u);
+    selectPointerTool(frame);
+    gesturesActed({{onEdge(boxes[0]), onEdge(boxes[0])}}, [&] { return selected(boxes[0]) && !selected(boxes[1]); });
+    ASSERT_TRUE(selected(boxes[0]) && !selected(boxes[1])) << "the setting-up click selected";
+
+    auto fresh = [&] {
+        closeHintNote();
+        graphPreferences().preferenceFlags &= ~kHintsShown;
+        d->hintsDue = 0;
+    };
+    auto hintsBeside = [&](const char* name) {
+        moveTo(at(80, 70));
+        moveTo(at(84, 70));
+        EXPECT_NE(shownHintNote(), nullptr) << name << ": the hints show";
+        EXPECT_EQ(modalDepth(), 0) << name;
+        EXPECT_NE(graphPreferences().preferenceFlags & kHintsShown, 0) << name << ": counted as seen";
+    };
+
+    // The pointer tool: a click on the empty page, then a shift-click on the
+    // second box; only that box is selected when both acted.
+    fresh();
+    EXPECT_EQ(gesturesActed({{at(70, 60), at(70, 60)}, {onEdge(boxes[1]), onEdge(boxes[1]), true}},
+                            [&] { return !selected(boxes[0]) && selected(boxes[1]); }),
+              0)
+        << "a form took the input";
+    EXPECT_FALSE(selected(boxes[0])) << "the first click on the empty page did not deselect";
+    EXPECT_TRUE(selected(boxes[1])) << "the shift-click after it did not select";
+    hintsBeside("pointer");
+
+    struct Case {
+        const char* name;
+        int16_t tool, subTool;
+        uint8_t type;
+    };
+    constexpr Case cases[] = {{"box", graphtool::rectangle, 0, elementtype::rectangle},
+                              {"oval", graphtool::arc, -1, elementtype::ellipse},
+                              {"line", graphtool::line, -1, elementtype::line}};
+    int32_t row = 0;
+    for (const Case& c : cases) {
+        fresh();
+        selectTool(frame, c.tool, c.subTool);
+        const size_t before = ofType(c.type).size();
+        const int32_t y = 10 + 45 * row++;
+        // The drag, then a click on the empty page with the pointer tool that
+        // the finished drawing handed back, which deselects the new element.
+        auto drawnAndDeselected = [&] {
+            const std::vector<GraphElement*> now = ofType(c.type);
+            return now.size() == before + 1 && !selected(now.back());
+        };
+        EXPECT_EQ(gesturesActed({{at(-150, y), at(-100, y + 35)}, {at(70, 60), at(70, 60)}}, drawnAndDeselected), 0)
+            << c.name << ": a form took the input";
+        const std::vector<GraphElement*> now = ofType(c.type);
+        ASSERT_EQ(now.size(), before + 1) << c.name << ": the first drag did not draw";
+        EXPECT_FALSE(selected(now.back())) << c.name << ": the click after it did not deselect";
+        hintsBeside(c.name);
+    }
+    closeHintNote();
+
+    // A table: a cell selected with the table's hints seen, then with fresh
+    // settings a drag and a shift-click at once.
+    graphPreferences().preferenceFlags |= kTableHintsShown;
+    writeTwoColumnTable("ZWEI.QTF");
+    openThroughDialog("ZWEI.QTF");
+    QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
+    ASSERT_NE(table, nullptr);
+    TableDocument* t = tableDocumentOf(table);
+    auto onCell = [&](int32_t line, int32_t column) {
+        const Rect cell = cellRect(table, line, column);
+        return win::test::toDesktop(table->clientHwnd,
+                                    {cell.x + cell.w / 2, table->client.h - 1 - (cell.y + cell.h / 2)});
+    };
+    gesturesActed({{onCell(5, 2), onCell(5, 2)}}, [&] { return t->selLine1 == 5 && t->selColumn1 == 2; });
+    ASSERT_EQ(t->selLine1, 5);
+    closeHintNote();
+    graphPreferences().preferenceFlags &= ~kTableHintsShown;
+    EXPECT_EQ(gesturesActed({{onCell(2, 1), onCell(3, 2)}, {onCell(7, 3), onCell(7, 3), true}},
+                            [&] { return t->selLine1 == 2 && t->selLine2 == 7 && t->selColumn2 == 3; }),
+              0)
+        << "table: a form took the input";
+    EXPECT_EQ(t->selLine1, 2) << "the first drag did not select its block";
+    EXPECT_EQ(t->selColumn1, 1);
+    EXPECT_EQ(t->selLine2, 7) << "the shift-click after it did not extend the block";
+    EXPECT_EQ(t->selColumn2, 3);
+    moveTo({onCell(6, 2).x + 4, onCell(6, 2).y});
+    EXPECT_NE(shownHintNote(), nullptr) << "table: the hints show";
+    EXPECT_EQ(modalDepth(), 0);
+    EXPECT_NE(graphPreferences().preferenceFlags & kTableHintsShown, 0);
+    closeHintNote();
+    d->modified = 0;
+    destroyWindow(frame);
 }
