@@ -1,9 +1,9 @@
 // Every titled form of the shipped library, built as the program builds it,
 // keeps its controls inside its window: nothing hides under the title bar or
-// runs past the border, and no control lies over another.
+// runs past the border, no control lies over another, and every text fits
+// its control in the font the controls draw with.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "framework/windows/notebookpages.h"
+#include "platform/gpi/font.h"
+#include "platform/win/sysvalues.h"
 #include "tests/views/dialog_fixture.h"
 #include "tools/qrc/qrcmodel.h"
 
@@ -133,24 +135,82 @@ std::string findOverlaps(QplForm* form) {
     return out.str();
 }
 
-// The forms whose controls still overlap, to be laid out anew: a form on
-// the list must overlap (the list only shrinks), every other form must not.
-const std::vector<std::string>& formsStillOverlapping() {
-    static const std::vector<std::string> forms{"RSCCOL 0", "RSCFLIST 1", "RSCNONL 1", "RSCOPT 1",
-                                                "RSCQPL 2", "RSCSPEC 22", "RSCSPEC 24"};
-    return forms;
+// A control's text as it is drawn: without its mnemonic marks ("~~" is a
+// plain '~') and without the trailing blanks of a place-holder.
+std::string drawnText(win::Hwnd h) {
+    const std::string text = win::windowText(h);
+    const bool literal = win::windowClassName(h) == win::kStaticClass && (win::windowStyle(h) & win::dt::literal);
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '~' && !literal) {
+            if (i + 1 < text.size() && text[i + 1] == '~') out += text[++i];
+            continue;
+        }
+        out += text[i];
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
 }
 
-void checkOverlaps(QplForm* form, const std::string& name) {
-    const std::vector<std::string>& known = formsStillOverlapping();
-    const std::string found = findOverlaps(form);
-    if (std::find(known.begin(), known.end(), name) == known.end())
-        EXPECT_EQ(found, "") << "overlapping controls";
-    else
-        EXPECT_NE(found, "") << "laid out anew: take it off the list of forms still overlapping";
+// The width a control leaves its text, as the controls draw it: a static
+// text its whole width, a group box its title between the frame's corner
+// and a gap before the frame's end, a check box or radio button the width
+// beside its mark, a push button the width inside its bevel (and inside the
+// heavy border of a default button). -1: a control whose text is not
+// measured (owner-drawn, wrapped, entry fields and lists).
+int32_t textRoomOf(win::Hwnd h) {
+    const std::string cls = win::windowClassName(h);
+    const uint32_t style = win::windowStyle(h);
+    const int32_t width = gpi::widthOf(win::windowRect(h));
+    if (cls == win::kStaticClass) {
+        switch (style & win::ss::kindMask) {
+            case win::ss::text: return (style & win::dt::wordBreak) ? -1 : width;
+            case win::ss::groupBox: return width - 9 - 6;
+            default: return -1;
+        }
+    }
+    if (cls != win::kButtonClass) return -1;
+    switch (style & win::bs::typeMask) {
+        case win::bs::pushButton: return width - 4 - ((style & win::bs::defaultButton) ? 2 : 0);
+        case win::bs::userButton: return -1;
+        default: return width - 13 - 6;
+    }
 }
 
-class FormLayoutTest : public DialogTest {};
+// The shown controls whose text is wider than the room the control gives
+// it, in the font the control draws with: the text is cut at its right edge.
+std::string findCutTexts(QplForm* form) {
+    std::ostringstream out;
+    for (int16_t i = 1; i <= form->lastItem; ++i) {
+        win::Hwnd h = formItemWindow(form, i);
+        if (!h || win::parentOf(h) != form->client || !(win::windowStyle(h) & win::ws::visible)) continue;
+        const int32_t room = textRoomOf(h);
+        if (room < 0) continue;
+        const std::string text = drawnText(h);
+        const auto font = static_cast<gpi::UiFont>(win::sendMessage(h, win::ctlm::queryFont, 0, 0));
+        const int32_t wide = gpi::measureText(font, text);
+        if (wide > room) out << " item " << i << " \"" << text << "\" " << wide << " px in " << room << " px;";
+    }
+    return out.str();
+}
+
+// The dialog unit the program takes from the window system: the row height
+// of its user-interface font, as on the X server (the built-in 16 lays the
+// forms out larger than the program shows them).
+int32_t programDialogUnit() { return win::querySysValue(win::SysValue::dialogUnitY); }
+constexpr SystemValueOps kProgramSystemValues{.queryDialogUnitHeight = programDialogUnit};
+
+class FormLayoutTest : public DialogTest {
+protected:
+    void SetUp() override {
+        setSystemValueOps(&kProgramSystemValues);
+        DialogTest::SetUp();
+    }
+    void TearDown() override {
+        DialogTest::TearDown();
+        setSystemValueOps(nullptr);
+    }
+};
 
 TEST_F(FormLayoutTest, EveryTitledFormKeepsItsControlsInsideItsWindow) {
     std::vector<FormName> forms = titledForms();
@@ -161,7 +221,8 @@ TEST_F(FormLayoutTest, EveryTitledFormKeepsItsControlsInsideItsWindow) {
         QplForm form{};
         ASSERT_EQ(openForm(&form, f.resource.c_str(), f.tree, nullptr, 5), 1);
         EXPECT_EQ(findOverflows(&form), "");
-        checkOverlaps(&form, f.resource + " " + std::to_string(f.tree));
+        EXPECT_EQ(findOverlaps(&form), "") << "overlapping controls";
+        EXPECT_EQ(findCutTexts(&form), "") << "texts wider than their controls";
         closeForm(&form);
     }
 }
@@ -184,7 +245,8 @@ TEST_F(FormLayoutTest, EveryPageOfANotebookFitsItsPageArea) {
             win::Bounds placed = win::windowBounds(page.client);
             EXPECT_EQ(placed, area) << "the page does not fill the page area";
             EXPECT_EQ(findOverflows(&page), "");
-            checkOverlaps(&page, std::string(b.resource) + " " + std::to_string(b.pages[k]));
+            EXPECT_EQ(findOverlaps(&page), "") << "overlapping controls";
+            EXPECT_EQ(findCutTexts(&page), "") << "texts wider than their controls";
         }
         deleteNotebookPages(&book);
         for (QplForm& page : pages) closeForm(&page);
