@@ -112,10 +112,27 @@ bool contains(const win::Bounds& outer, const win::Bounds& inner) {
            inner.top <= outer.top;
 }
 
-// The pairs of controls of the form that overlap, with their rectangles,
-// leaving out hidden ones (the form itself is not shown): a group box may
-// only hold a control whole.
-std::string findOverlaps(QplForm* form) {
+bool isPushButton(win::Hwnd h) {
+    return win::windowClassName(h) == win::kButtonClass &&
+           (win::windowStyle(h) & win::bs::typeMask) == win::bs::pushButton;
+}
+
+// The room a control keeps clear around it: a push button's bevel and a
+// group box's frame need a few pixels before the next control, or a text
+// seems to run into them (a check box flush on an OK button).
+constexpr int32_t kClearance = 2;
+win::Bounds keptClear(win::Hwnd h, int32_t clearance) {
+    win::Bounds b = coveredBy(h);
+    if (isPushButton(h) || isGroupBox(h))
+        b = {b.left - clearance, b.bottom - clearance, b.right + clearance, b.top + clearance};
+    return b;
+}
+
+// The pairs of controls of the form that overlap or crowd each other, with
+// their rectangles, leaving out hidden ones (the form itself is not shown):
+// a group box may only hold a control whole, and a push button or a group
+// box keeps `clearance` pixels free around it.
+std::string findOverlaps(QplForm* form, int32_t clearance) {
     std::vector<std::pair<int16_t, win::Hwnd>> shown;
     for (int16_t i = 1; i <= form->lastItem; ++i) {
         win::Hwnd h = formItemWindow(form, i);
@@ -125,8 +142,9 @@ std::string findOverlaps(QplForm* form) {
     for (size_t a = 0; a < shown.size(); ++a)
         for (size_t b = a + 1; b < shown.size(); ++b) {
             const win::Bounds ra = coveredBy(shown[a].second), rb = coveredBy(shown[b].second);
-            if (gpi::isEmpty(gpi::intersectBounds(ra, rb))) continue;
-            if ((isGroupBox(shown[a].second) && contains(ra, rb)) || (isGroupBox(shown[b].second) && contains(rb, ra)))
+            const win::Bounds ca = keptClear(shown[a].second, clearance), cb = keptClear(shown[b].second, clearance);
+            if (gpi::isEmpty(gpi::intersectBounds(ca, rb)) && gpi::isEmpty(gpi::intersectBounds(ra, cb))) continue;
+            if ((isGroupBox(shown[a].second) && contains(ra, cb)) || (isGroupBox(shown[b].second) && contains(rb, ca)))
                 continue;
             out << " items " << shown[a].first << " (" << ra.left << ", " << ra.bottom << ", " << ra.right << ", "
                 << ra.top << ") and " << shown[b].first << " (" << rb.left << ", " << rb.bottom << ", " << rb.right
@@ -221,7 +239,7 @@ TEST_F(FormLayoutTest, EveryTitledFormKeepsItsControlsInsideItsWindow) {
         QplForm form{};
         ASSERT_EQ(openForm(&form, f.resource.c_str(), f.tree, nullptr, 5), 1);
         EXPECT_EQ(findOverflows(&form), "");
-        EXPECT_EQ(findOverlaps(&form), "") << "overlapping controls";
+        EXPECT_EQ(findOverlaps(&form, kClearance), "") << "overlapping controls";
         EXPECT_EQ(findCutTexts(&form), "") << "texts wider than their controls";
         closeForm(&form);
     }
@@ -245,7 +263,7 @@ TEST_F(FormLayoutTest, EveryPageOfANotebookFitsItsPageArea) {
             win::Bounds placed = win::windowBounds(page.client);
             EXPECT_EQ(placed, area) << "the page does not fill the page area";
             EXPECT_EQ(findOverflows(&page), "");
-            EXPECT_EQ(findOverlaps(&page), "") << "overlapping controls";
+            EXPECT_EQ(findOverlaps(&page, kClearance), "") << "overlapping controls";
             EXPECT_EQ(findCutTexts(&page), "") << "texts wider than their controls";
         }
         deleteNotebookPages(&book);
