@@ -6,12 +6,10 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "framework/windows/notebookpages.h"
-#include "platform/gpi/font.h"
 #include "platform/win/sysvalues.h"
 #include "tests/views/dialog_fixture.h"
 #include "tests/views/formlayout.h"
