@@ -1,24 +1,29 @@
 // Every titled form of the shipped library, built as the program builds it,
 // keeps its controls inside its window: nothing hides under the title bar or
-// runs past the border, and no control lies over another.
+// runs past the border, no control lies over another, and every text fits
+// its control in the font the controls draw with.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "framework/windows/notebookpages.h"
+#include "platform/win/sysvalues.h"
 #include "tests/views/dialog_fixture.h"
+#include "tests/views/formlayout.h"
 #include "tools/qrc/qrcmodel.h"
 
 namespace {
 
+using formlayout::findCutTexts;
+using formlayout::findOverflows;
+using formlayout::findOverlaps;
+using formlayout::kClearance;
+
 constexpr uint16_t kRootType = 0x0014;    // kind 0, subkind 20
 constexpr uint16_t kCaptionType = 0x131C; // kind 19, subkind 28
-constexpr int kComboKind = 35;
 
 struct FormName {
     std::string resource;
@@ -73,84 +78,23 @@ bool isNotebookPage(const FormName& f) {
     return false;
 }
 
-// The items whose windows leave their form's client, with their rectangles.
-std::string findOverflows(QplForm* form) {
-    std::ostringstream out;
-    win::Bounds client = win::windowRect(form->client);
-    for (int16_t i = 1; i <= form->lastItem; ++i) {
-        win::Hwnd h = formItemWindow(form, i);
-        if (!h || win::parentOf(h) != form->client) continue;
-        win::Bounds b = win::windowBounds(h);
-        // A combination box's window reaches down over its drop-down list.
-        bool combo = itemKind(form->items[i]) == kComboKind;
-        bool inside = b.left >= client.left && b.right <= client.right && b.top <= client.top &&
-                      (combo || b.bottom >= client.bottom);
-        if (!inside)
-            out << " item " << i << " at (" << b.left << ", " << b.bottom << ", " << b.right << ", " << b.top
-                << ") in (" << client.right << " x " << client.top << ");";
+// The dialog unit the program takes from the window system: the row height
+// of its user-interface font, as on the X server (the built-in 16 lays the
+// forms out larger than the program shows them).
+int32_t programDialogUnit() { return win::querySysValue(win::SysValue::dialogUnitY); }
+constexpr SystemValueOps kProgramSystemValues{.queryDialogUnitHeight = programDialogUnit};
+
+class FormLayoutTest : public DialogTest {
+protected:
+    void SetUp() override {
+        setSystemValueOps(&kProgramSystemValues);
+        DialogTest::SetUp();
     }
-    return out.str();
-}
-
-// What a control covers of its form: a combination box only its entry row
-// (its window reaches down over the list, hidden until dropped).
-win::Bounds coveredBy(win::Hwnd h) {
-    win::Bounds b = win::windowBounds(h);
-    if (win::windowClassName(h) == win::kComboBoxClass)
-        if (win::Hwnd list = win::windowFromId(h, 2)) b.bottom += win::windowBounds(list).top;
-    return b;
-}
-
-bool isGroupBox(win::Hwnd h) {
-    return win::windowClassName(h) == win::kStaticClass && (win::windowStyle(h) & win::ss::groupBox);
-}
-
-bool contains(const win::Bounds& outer, const win::Bounds& inner) {
-    return inner.left >= outer.left && inner.right <= outer.right && inner.bottom >= outer.bottom &&
-           inner.top <= outer.top;
-}
-
-// The pairs of controls of the form that overlap, with their rectangles,
-// leaving out hidden ones (the form itself is not shown): a group box may
-// only hold a control whole.
-std::string findOverlaps(QplForm* form) {
-    std::vector<std::pair<int16_t, win::Hwnd>> shown;
-    for (int16_t i = 1; i <= form->lastItem; ++i) {
-        win::Hwnd h = formItemWindow(form, i);
-        if (h && win::parentOf(h) == form->client && (win::windowStyle(h) & win::ws::visible)) shown.emplace_back(i, h);
+    void TearDown() override {
+        DialogTest::TearDown();
+        setSystemValueOps(nullptr);
     }
-    std::ostringstream out;
-    for (size_t a = 0; a < shown.size(); ++a)
-        for (size_t b = a + 1; b < shown.size(); ++b) {
-            const win::Bounds ra = coveredBy(shown[a].second), rb = coveredBy(shown[b].second);
-            if (gpi::isEmpty(gpi::intersectBounds(ra, rb))) continue;
-            if ((isGroupBox(shown[a].second) && contains(ra, rb)) || (isGroupBox(shown[b].second) && contains(rb, ra)))
-                continue;
-            out << " items " << shown[a].first << " (" << ra.left << ", " << ra.bottom << ", " << ra.right << ", "
-                << ra.top << ") and " << shown[b].first << " (" << rb.left << ", " << rb.bottom << ", " << rb.right
-                << ", " << rb.top << ");";
-        }
-    return out.str();
-}
-
-// The forms whose controls still overlap, to be laid out anew: a form on
-// the list must overlap (the list only shrinks), every other form must not.
-const std::vector<std::string>& formsStillOverlapping() {
-    static const std::vector<std::string> forms{"RSCCOL 0", "RSCFLIST 1", "RSCNONL 1", "RSCOPT 1",
-                                                "RSCQPL 2", "RSCSPEC 22", "RSCSPEC 24"};
-    return forms;
-}
-
-void checkOverlaps(QplForm* form, const std::string& name) {
-    const std::vector<std::string>& known = formsStillOverlapping();
-    const std::string found = findOverlaps(form);
-    if (std::find(known.begin(), known.end(), name) == known.end())
-        EXPECT_EQ(found, "") << "overlapping controls";
-    else
-        EXPECT_NE(found, "") << "laid out anew: take it off the list of forms still overlapping";
-}
-
-class FormLayoutTest : public DialogTest {};
+};
 
 TEST_F(FormLayoutTest, EveryTitledFormKeepsItsControlsInsideItsWindow) {
     std::vector<FormName> forms = titledForms();
@@ -161,7 +105,8 @@ TEST_F(FormLayoutTest, EveryTitledFormKeepsItsControlsInsideItsWindow) {
         QplForm form{};
         ASSERT_EQ(openForm(&form, f.resource.c_str(), f.tree, nullptr, 5), 1);
         EXPECT_EQ(findOverflows(&form), "");
-        checkOverlaps(&form, f.resource + " " + std::to_string(f.tree));
+        EXPECT_EQ(findOverlaps(&form, kClearance), "") << "overlapping controls";
+        EXPECT_EQ(findCutTexts(&form), "") << "texts wider than their controls";
         closeForm(&form);
     }
 }
@@ -184,7 +129,8 @@ TEST_F(FormLayoutTest, EveryPageOfANotebookFitsItsPageArea) {
             win::Bounds placed = win::windowBounds(page.client);
             EXPECT_EQ(placed, area) << "the page does not fill the page area";
             EXPECT_EQ(findOverflows(&page), "");
-            checkOverlaps(&page, std::string(b.resource) + " " + std::to_string(b.pages[k]));
+            EXPECT_EQ(findOverlaps(&page, kClearance), "") << "overlapping controls";
+            EXPECT_EQ(findCutTexts(&page), "") << "texts wider than their controls";
         }
         deleteNotebookPages(&book);
         for (QplForm& page : pages) closeForm(&page);

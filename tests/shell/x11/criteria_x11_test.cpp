@@ -67,6 +67,7 @@ TEST_F(CriteriaX11, ThePreviewShowsEachCriterionAsItsGoldenPicture) {
         }
         tries = 0;
         shots.push_back(shot);
+        EXPECT_EQ(formlayout::findLayoutFaults(f), "") << f->resourceName << " " << f->templateIndex;
         return true;
     };
     auto clicks = [](std::vector<int16_t> items) {

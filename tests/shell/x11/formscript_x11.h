@@ -13,6 +13,7 @@
 #include "tests/support/screenpicture.h"
 #include "tests/support/x11_pump.h"
 #include "tests/views/dialog_fixture.h"
+#include "tests/views/formlayout.h"
 
 // Xlib last: it defines macros that clash with names above.
 #include "tests/shell/x11/xserverinput.h"
@@ -57,7 +58,9 @@ auto runFormScript(std::vector<FormStep> steps, Open open, size_t* left) {
 }
 
 // A step that grabs the running form's frame as the X server shows it, once
-// that is what the desktop drew (or after about seven seconds).
+// that is what the desktop drew (or after about seven seconds). The form is
+// laid out as the user meets it, with the texts and controls its code set
+// up: no control over another or outside the window, no text cut.
 inline FormStep grabFormStep(Display* x, ::Window qavo, screenpicture::Picture* shot) {
     return [x, qavo, shot, tries = 0](QplForm* f) mutable {
         win::test::processPending();
@@ -65,7 +68,10 @@ inline FormStep grabFormStep(Display* x, ::Window qavo, screenpicture::Picture* 
         const int32_t w = r.right - r.left, h = r.top - r.bottom;
         *shot = grabbedWindow(x, qavo, f->frame, w, h);
         const screenpicture::Picture drawn = screenpicture::clientPicture(f->frame, w, h);
-        if (screenpicture::pixelsDifferent(*shot, drawn) == 0 || ++tries > 150) return true;
+        if (screenpicture::pixelsDifferent(*shot, drawn) == 0 || ++tries > 150) {
+            EXPECT_EQ(formlayout::findLayoutFaults(f), "") << f->resourceName << " " << f->templateIndex << " as shown";
+            return true;
+        }
         pumpFor(std::chrono::milliseconds(50));
         return false;
     };

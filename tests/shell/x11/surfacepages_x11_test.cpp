@@ -61,7 +61,12 @@ protected:
             const int32_t w = r.right - r.left, h = r.top - r.bottom;
             *shot = x11test::grabbedWindow(x, qavo, frameOfDialog, w, h);
             const screenpicture::Picture drawn = screenpicture::clientPicture(frameOfDialog, w, h);
-            if (screenpicture::pixelsDifferent(*shot, drawn) == 0 || ++tries > 150) return true;
+            if (screenpicture::pixelsDifferent(*shot, drawn) == 0 || ++tries > 150) {
+                QplForm* shown = book ? book : f;
+                EXPECT_EQ(formlayout::findLayoutFaults(shown), "")
+                    << shown->resourceName << " " << shown->templateIndex;
+                return true;
+            }
             x11test::pumpFor(std::chrono::milliseconds(50));
             return false;
         });
