@@ -340,17 +340,36 @@ void toMagnitudePhase(double re, double im, double* magnitude, double* phase) {
     *phase = std::atan2(im, re) * 180.0 / std::numbers::pi;
 }
 
-int16_t computeSpectrum(Chart* chart, const ChartDataStore* saved, ChartCurve* curve1, ChartCurve* curve2,
-                        int32_t rowCount, int16_t rowNumbersAsX) {
-    const bool mem = (chart->kindFlags & kMemSpectrum) && !(chart->kindFlags & kFftSpectrum);
-    const ChartDataStore& source = mem && saved ? *saved : chart->dataStore;
+namespace {
+
+bool memSpectrumOf(const Chart* chart) {
+    return (chart->kindFlags & kMemSpectrum) && !(chart->kindFlags & kFftSpectrum);
+}
+
+const ChartDataStore& spectrumSource(const Chart* chart, const ChartDataStore* saved) {
+    return memSpectrumOf(chart) && saved ? *saved : chart->dataStore;
+}
+
+// Whether the input gives a spectrum; when not, after its message.
+bool spectrumInputUsable(const Chart* chart, const ChartDataStore* saved, const ChartCurve* curve1,
+                         const ChartCurve* curve2, int32_t rowCount, bool rowNumbersAsX, SpectrumScan& scan) {
+    const ChartDataStore& source = spectrumSource(chart, saved);
     if (!source.cells || !inStore(source, curve1->yColumn)) {
         showMessage(ids::analysis::fitNeedsTwoPoints, 1, curve1->yColumn);
-        return 1;
+        return false;
     }
-    const bool complexInput = !mem && !(chart->templateCurve.filterFlags & filteropt::realInputOnly);
+    const bool complexInput = !memSpectrumOf(chart) && !(chart->templateCurve.filterFlags & filteropt::realInputOnly);
+    return scanInput(source, curve1, curve2, rowCount, rowNumbersAsX, complexInput, scan) != 0;
+}
+
+} // namespace
+
+int16_t computeSpectrum(Chart* chart, const ChartDataStore* saved, ChartCurve* curve1, ChartCurve* curve2,
+                        int32_t rowCount, int16_t rowNumbersAsX) {
+    const bool mem = memSpectrumOf(chart);
+    const ChartDataStore& source = spectrumSource(chart, saved);
     SpectrumScan scan;
-    if (!scanInput(source, curve1, curve2, rowCount, rowNumbersAsX != 0, complexInput, scan)) return 1;
+    if (!spectrumInputUsable(chart, saved, curve1, curve2, rowCount, rowNumbersAsX != 0, scan)) return 1;
     if (mem) return memSpectrumChart(chart, source, curve1, curve2, rowCount, rowNumbersAsX != 0);
     return fftSpectrum(chart, curve1, curve2, rowCount, rowNumbersAsX != 0, scan);
 }
@@ -372,6 +391,10 @@ int16_t computeSpectrumChart(Chart* chart, const ChartDataStore* saved) {
     else
         tmpl.filterFlags &= ~filteropt::realInputOnly;
     if (!rowNumbers) sortRowsByColumn(chart, c1->xColumn, 1, rows, 1);
+    // Input that gives no spectrum (after its message) is shown as it is,
+    // under its own names: no frequency or amplitude titles, no drop lines.
+    SpectrumScan scan;
+    if (!spectrumInputUsable(chart, saved, c1, c2, rows, rowNumbers, scan)) return 1;
     const int32_t plannedRows = fft ? rows : std::max<int32_t>(rows, std::max<int>(getMemSteps(&tmpl), 1) + 1);
     auto fail = [chart] {
         chart->stateFlags |= chartstate::resultWriteFailed;

@@ -18,6 +18,7 @@
 #include "analysis/chart/lombchart.h"
 #include "analysis/lombperiodogram.h"
 #include "analysis/chart/powerspectrum.h"
+#include "analysis/chart/storecolumns.h"
 #include "analysis/filterrecord.h"
 #include "chart/layout/chartnames.h"
 #include "chart/model/chart.h"
@@ -220,6 +221,42 @@ TEST(PowerSpectrum, MissingCellsAndConstantColumnsLeaveTheData) {
         ASSERT_EQ(spectrumOf(t), 1) << c.name;
         EXPECT_EQ(shownMessageIds(), std::vector<StringId>{c.message}) << c.name;
         EXPECT_EQ(t.cell(1, 2), c.y[0]) << c.name;
+    }
+}
+
+// Input that gives no spectrum is drawn as the data it is: its columns and
+// axes keep their names (no "Frequency" under a column of lengths), and it
+// gets no drop lines or phase curve. Input that does give one is titled.
+TEST(PowerSpectrum, InputRefusedKeepsItsNamesAndGetsNoSpectrumDress) {
+    constexpr uint32_t kDropLines = 0x4000;
+    auto title = [](const ChartAxis& axis) { return std::string(axis.titleText ? axis.titleText : ""); };
+    struct Case {
+        const char* name;
+        int rows;
+        bool refused;
+    };
+    for (const Case c : {Case{"six values", 6, true}, Case{"eight values", 8, false}}) {
+        const std::vector<double> lengths{2.5, 3.1, 4.8, 4.2, 6.0, 7.3, 6.6, 8.1};
+        TestChart t(rowNumbers(c.rows), std::vector<double>(lengths.begin(), lengths.begin() + c.rows));
+        t->axes[0].placement = 0; // axes not in use take the spectrum's titles
+        ASSERT_TRUE(setColumnName(t->dataStore, 1, "Höhe"));
+        ASSERT_TRUE(setColumnName(t->dataStore, 2, "Länge"));
+        ASSERT_EQ(spectrumOf(t), 1) << c.name;
+        if (c.refused) {
+            EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::fitNeedsTwoPoints}) << c.name;
+            EXPECT_STREQ(getColumnName(t->dataStore, 1), "Höhe");
+            EXPECT_STREQ(getColumnName(t->dataStore, 2), "Länge");
+            EXPECT_EQ(title(t->axes[0]), "");
+            EXPECT_EQ(title(t->axes[3]), "");
+            EXPECT_EQ(t->slots[1].options & kDropLines, 0u);
+            EXPECT_EQ(t->curveCount, 1);
+            EXPECT_EQ(t.cell(6, 2), 7.3) << "the data stay as loaded";
+        } else {
+            EXPECT_TRUE(shownMessageIds().empty()) << c.name;
+            EXPECT_STRNE(getColumnName(t->dataStore, 1), "Höhe");
+            EXPECT_EQ(title(t->axes[3]), "FFT spectrum: Amplitude");
+            EXPECT_NE(t->slots[1].options & kDropLines, 0u);
+        }
     }
 }
 
