@@ -194,8 +194,9 @@ void appendEntries(NeighbourSearch& s, NeighbourCandidate* t, NeighbourCandidate
 // Searches one group and appends its entries, nearest first. Candidates
 // come in the order of their first rectangle, nearest first within it; the
 // group stops after the first rectangle that holds `budget` distinct
-// distances, and within it once no nearer candidate is left.
-void searchGroup(NeighbourSearch& s, Group& g) {
+// distances, and within it once no nearer candidate is left. Returns that
+// rectangle, or 0 when the group holds fewer distances than its budget.
+int64_t searchGroup(NeighbourSearch& s, Group& g) {
     const int64_t rowReach = g.rowsUp() ? s.rowBound - g.sr : g.sr;
     const int64_t columnReach = g.columnsUp() ? s.columnBound - g.sc : g.sc;
     g.lastStep =
@@ -217,7 +218,8 @@ void searchGroup(NeighbourSearch& s, Group& g) {
         else
             openBox(s, g, st, -top.item - 1, k);
     }
-    if (st.distinct < g.budget) k = g.lastStep;
+    const int64_t reached = st.distinct < g.budget ? 0 : k;
+    if (!reached) k = g.lastStep;
     // The kept distances, each the weighted average of its points.
     const double farthest =
         st.distinct == g.budget ? s.distinct[g.budget - 1] : std::numeric_limits<double>::infinity();
@@ -225,6 +227,7 @@ void searchGroup(NeighbourSearch& s, Group& g) {
     NeighbourCandidate* end =
         std::remove_if(t, t + st.taken, [&](const NeighbourCandidate& c) { return c.squared > farthest; });
     appendEntries(s, t, end, k);
+    return reached;
 }
 
 // The points with a value in rows r0..r1 and columns c0..c1 appended to
@@ -467,31 +470,28 @@ void sortByDistance(NeighbourCandidate* t, int32_t n) {
     }
 }
 
-// The distances of the points of rectangle `step` (or of every rectangle
-// up to it, `upTo`) added to the `budget` nearest distinct distances held
-// in d[0, *held).
-void holdDistances(const NeighbourCandidate* t, int32_t n, int64_t step, bool upTo, int32_t budget, double* d,
-                   int32_t* held) {
-    int32_t count = *held;
-    for (int32_t i = 0; i < n; ++i) {
-        if (upTo ? t[i].step > step : t[i].step != step) continue;
-        const double squared = t[i].squared;
-        if (count == budget && squared >= d[budget - 1]) continue;
-        int32_t j = count;
-        for (; j > 0 && d[j - 1] > squared; --j) {}
-        if (j > 0 && d[j - 1] == squared) continue;
-        for (int32_t q = std::min(count, budget - 1); q > j; --q) d[q] = d[q - 1];
-        d[j] = squared;
-        count = std::min(count + 1, budget);
-    }
-    *held = count;
-}
-
 // The group's last rectangle: the first that covers the data on its side.
 int64_t lastStepOf(const NeighbourSearch& s, const Group& g) {
     const int64_t rowReach = g.rowsUp() ? s.rowBound - g.sr : g.sr;
     const int64_t columnReach = g.columnsUp() ? s.columnBound - g.sc : g.sc;
     return std::max<int64_t>({1, floorDivide(rowReach, s.ringRows) + 1, floorDivide(columnReach, s.ringColumns) + 1});
+}
+
+// The farthest first rectangle a point of the group can have: an octant
+// half whose rows (or columns) dominate reaches no farther across than the
+// data reach along; as far as the last rectangle otherwise.
+int64_t farthestStepOf(const NeighbourSearch& s, const Group& g) {
+    const int64_t rowReach = std::max<int64_t>(0, g.rowsUp() ? s.rowBound - g.sr : g.sr);
+    const int64_t columnReach = std::max<int64_t>(0, g.columnsUp() ? s.columnBound - g.sc : g.sc);
+    if (g.half < 0) return lastStepOf(s, g);
+    // From the node itself (the start lies at most one position inward).
+    const int64_t alongRows = std::max<int64_t>(1, g.rowsUp() ? s.rowBound - g.nr : g.nr) + 2;
+    const int64_t alongColumns = std::max<int64_t>(1, g.columnsUp() ? s.columnBound - g.nc : g.nc) + 2;
+    const bool steep = g.quadrant == 0 || g.quadrant == 2 ? g.half == 1 : g.half == 0;
+    const int64_t rows = steep ? rowReach : std::min(rowReach, alongColumns);
+    const int64_t columns = steep ? std::min(columnReach, alongRows) : columnReach;
+    return std::max<int64_t>({1, wholeStepsOf(rows, s.ringRows, s.inverseRingRows),
+                              wholeStepsOf(columns, s.ringColumns, s.inverseRingColumns)});
 }
 
 // The group's entries from t[0, n), every point of the group whose first
@@ -506,32 +506,39 @@ bool groupFromNearby(NeighbourSearch& s, Group& g, NeighbourCandidate* t, int32_
                      int64_t covered, int64_t* needed) {
     int64_t k = 0;
     for (int32_t points = 0; k < covered && points < g.budget;) points += perStep[++k];
-    double* d = s.distinct.get();
-    int32_t held = 0;
-    holdDistances(t, n, k, true, g.budget, d, &held);
-    while (held < g.budget && k < covered) holdDistances(t, n, ++k, false, g.budget, d, &held);
-    double farthest = std::numeric_limits<double>::infinity();
+    // The points up to rectangle k, nearest first, and the end of those
+    // within the `budget` nearest distances (s.taken is free once the
+    // candidates went to their groups).
+    NeighbourCandidate* u = s.taken.get();
+    int32_t kept = 0, held = 0, end = 0;
+    const auto take = [&](int64_t upTo) {
+        kept = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            u[kept] = t[i];
+            kept += t[i].step <= upTo;
+        }
+        sortByDistance(u, kept);
+        held = 0;
+        for (end = 0; end < kept; ++end)
+            if (end == 0 || u[end].squared != u[end - 1].squared) {
+                if (held == g.budget) break;
+                ++held;
+            }
+    };
+    take(k);
+    while (held < g.budget && k < covered) take(++k);
     if (held < g.budget) {
         // Every point of the group counts: only when the square holds its side.
         g.lastStep = lastStepOf(s, g);
-        if (covered < g.lastStep) return false;
+        if (covered < g.lastStep && covered < farthestStepOf(s, g)) return false;
         k = g.lastStep;
         *needed = 1;
     } else {
-        farthest = d[g.budget - 1];
         *needed = k;
     }
-    // The kept points to the front, nearest first; each distance the
-    // weighted average of its points (weight k - step + 1).
-    // (s.taken is free once the candidates went to their groups.)
-    NeighbourCandidate* u = s.taken.get();
-    int32_t kept = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        u[kept] = t[i];
-        kept += (t[i].step <= k) & (t[i].squared <= farthest);
-    }
+    // Each distance the weighted average of its points (weight k - step + 1).
     t = u;
-    sortByDistance(t, kept);
+    kept = end;
     for (int32_t i = 0; i < kept;) {
         const double squared = t[i].squared;
         if (i + 1 == kept || t[i + 1].squared != squared) {
@@ -653,8 +660,9 @@ void weighGroups(NeighbourSearch& s, NodeFrame& f) {
                                 &stop)) {
                 needed = std::max(needed, stop);
             } else {
+                // The next node's square reaches as far as this group needed.
                 missed = true;
-                searchGroup(s, g);
+                needed = std::max(needed, std::min(kMostGatherSteps, searchGroup(s, g)));
             }
         }
     }
