@@ -17,6 +17,9 @@ constexpr int32_t kBucketPoints = 8;
 // farther search on their own.
 constexpr int64_t kMostGatherSteps = 8;
 constexpr Wide kGridFar = Wide{1} << 62;
+// Candidates of a group sorted whole; more have their nearest distances
+// held apart first.
+constexpr int32_t kSortedCandidates = 48;
 
 bool isGridValuePresent(double v) { return v < kMissingValue && v > -kMissingValue; }
 
@@ -316,8 +319,10 @@ struct NodeFrame {
     int64_t covered = 1;   // the most ring steps of any quadrant
     int64_t reach[5] = {}; // ring steps by quadrant + 1 (-1 for none)
     bool octants = false;
-    bool countOn = false; // the scan finds the points on the node
-    int32_t count = 0;    // candidates in s.found, their groups in s.candidateGroup
+    bool countOn = false;      // the scan finds the points on the node
+    int32_t count = 0;         // candidates in s.found, their groups in s.candidateGroup
+    int32_t reads = INT32_MAX; // points the scan may still read
+    bool cut = false;          // it stopped at that limit
     double onSum = 0.0;
     int32_t on = 0;
 };
@@ -360,7 +365,8 @@ void scanBand(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int64_t
     const int64_t qb = f.startColumns, rb = f.startColumnRest;
     const bool octants = f.octants;
     int32_t count = f.count;
-    for (; at < end && columns[at] <= c1; ++at) {
+    const int32_t start = at, stop = end - at > f.reads ? at + f.reads : end;
+    for (; at < stop && columns[at] <= c1; ++at) {
         const int64_t r = rows[at], c = columns[at], qa = columnSteps[at], ra = columnRests[at];
         const bool beyond = (qa > qb) | ((qa == qb) & (ra > rb));
         const int64_t columnStep = beyond ? qa - qb + (ra > rb) : qb - qa + (rb > ra);
@@ -381,6 +387,8 @@ void scanBand(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int64_t
         }
     }
     f.count = count;
+    f.reads -= at - start;
+    f.cut |= at == stop && stop < end && columns[at] <= c1;
 }
 
 // The same for one point p (at r, c) found in the tree.
@@ -459,6 +467,7 @@ void scanBands(NeighbourSearch& s, NodeFrame& f) {
             if (meets(q)) right = std::max(right, columnsOf(q));
         const int64_t c0 = clampWide(f.nc - left), c1 = clampWide(f.nc + right);
         if (c1 < 0 || c0 > s.columnBound) continue;
+        if (f.cut) return;
         stampBand(s, band, f);
         scanBand(s, f, bandPlaceOf(s, band, c0), s.bandStart[band + 1], c1);
     }
@@ -490,6 +499,26 @@ void sortByDistance(NodeCandidate* t, int32_t n) {
         for (; j > 0 && before(x, t[j - 1]); --j) t[j] = t[j - 1];
         t[j] = x;
     }
+}
+
+// The distances of the points of rectangle `step` (or of every rectangle
+// up to it, `upTo`) added to the `budget` nearest distinct distances held
+// in d[0, *held).
+void holdDistances(const NodeCandidate* t, int32_t n, int64_t step, bool upTo, int32_t budget, double* d,
+                   int32_t* held) {
+    int32_t count = *held;
+    for (int32_t i = 0; i < n; ++i) {
+        if (upTo ? t[i].step > step : t[i].step != step) continue;
+        const double squared = t[i].squared;
+        if (count == budget && squared >= d[budget - 1]) continue;
+        int32_t j = count;
+        for (; j > 0 && d[j - 1] > squared; --j) {}
+        if (j > 0 && d[j - 1] == squared) continue;
+        for (int32_t q = std::min(count, budget - 1); q > j; --q) d[q] = d[q - 1];
+        d[j] = squared;
+        count = std::min(count + 1, budget);
+    }
+    *held = count;
 }
 
 // The group's last rectangle: the first that covers the data on its side.
@@ -530,9 +559,12 @@ bool groupFromNearby(NeighbourSearch& s, Group& g, NodeCandidate* t, int32_t n, 
     for (int32_t points = 0; k < covered && points < g.budget;) points += perStep[++k];
     // The points up to rectangle k, nearest first, and the end of those
     // within the `budget` nearest distances (s.found is free once the
-    // candidates went to their groups).
+    // candidates went to their groups). Many points (where the data crowd)
+    // are not sorted all: their nearest distances are held apart first.
     NodeCandidate* u = s.found.get();
     int32_t kept = 0, held = 0, end = 0;
+    const bool many = n > kSortedCandidates;
+    double* d = s.distinct.get();
     const auto take = [&](int64_t upTo) {
         kept = 0;
         for (int32_t i = 0; i < n; ++i) {
@@ -547,17 +579,31 @@ bool groupFromNearby(NeighbourSearch& s, Group& g, NodeCandidate* t, int32_t n, 
                 ++held;
             }
     };
-    take(k);
-    while (held < g.budget && k < covered) take(++k);
+    if (many) {
+        holdDistances(t, n, k, true, g.budget, d, &held);
+        while (held < g.budget && k < covered) holdDistances(t, n, ++k, false, g.budget, d, &held);
+    } else {
+        take(k);
+        while (held < g.budget && k < covered) take(++k);
+    }
     if (held < g.budget) {
         // Every point of the group counts: only when the square holds its side.
         g.lastStep = lastStepOf(s, g);
         const int64_t farthest = std::min(g.lastStep, farthestStepOf(s, g));
         if (covered < farthest) return false;
         k = g.lastStep;
-        *needed = farthest;
+        *needed = 1;
     } else {
         *needed = k;
+    }
+    if (many) {
+        const double farthest = held == g.budget ? d[g.budget - 1] : std::numeric_limits<double>::infinity();
+        end = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            u[end] = t[i];
+            end += (t[i].step <= k) & (t[i].squared <= farthest);
+        }
+        sortByDistance(u, end);
     }
     // Each distance the weighted average of its points (weight k - step + 1).
     t = u;
@@ -651,14 +697,19 @@ void scanNode(NeighbourSearch& s, NodeFrame& f) {
 }
 
 // The group's entries from the candidates of a square of `steps` ring steps
-// in its quadrant alone; false (nothing appended) when it needs more.
-bool groupFromWiderSquare(NeighbourSearch& s, const NodeFrame& f, Group& g, int group, int64_t steps, int64_t* needed) {
+// in its quadrant alone, reading at most `reads` points: 1, or 0 (nothing
+// appended) when it needs more steps, -1 when the square holds more points.
+int groupFromWiderSquare(NeighbourSearch& s, const NodeFrame& f, Group& g, int group, int64_t steps, int32_t reads,
+                         int64_t* needed) {
     NodeFrame wide = f;
     wide.count = 0;
     wide.countOn = false;
+    wide.reads = reads;
+    wide.cut = false;
     for (int q = 0; q < 4; ++q) wide.reach[q + 1] = q == g.quadrant ? steps : 0;
     wide.covered = steps;
     scanBands(s, wide);
+    if (wide.cut) return -1;
     int32_t n = 0, perStep[kMostGatherSteps + 1] = {};
     for (int32_t i = 0; i < wide.count; ++i) {
         s.wider[n] = s.found[i];
@@ -666,7 +717,7 @@ bool groupFromWiderSquare(NeighbourSearch& s, const NodeFrame& f, Group& g, int 
         perStep[s.found[i].step] += in;
         n += in;
     }
-    return groupFromNearby(s, g, s.wider.get(), n, perStep, steps, needed);
+    return groupFromNearby(s, g, s.wider.get(), n, perStep, steps, needed) ? 1 : 0;
 }
 
 // Each group's entries, in the order of the groups: from the candidates of
@@ -692,7 +743,7 @@ void weighGroups(NeighbourSearch& s, NodeFrame& f) {
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
         const int64_t covered = f.reach[quadrant + 1];
         int64_t needed = 1;
-        bool missed = false;
+        bool missed = false, found = false;
         if (!searched[quadrant]) {
             s.quadrantSteps[quadrant] = 1;
             continue;
@@ -704,22 +755,30 @@ void weighGroups(NeighbourSearch& s, NodeFrame& f) {
             const int group = 2 * quadrant + (half > 0 ? 1 : 0);
             if (groupFromNearby(s, g, s.nearby.get() + starts[group], counts[group], perStep[group], covered, &stop)) {
                 needed = std::max(needed, stop);
+                found = true;
                 continue;
             }
-            // A wider square of the quadrant, step by step, before a search
-            // of its own; the next node's square reaches as far.
-            bool found = false;
-            for (int64_t steps = covered + 1; s.bandCount && steps <= kMostGatherSteps && !found; ++steps)
-                found = groupFromWiderSquare(s, f, g, group, steps, &stop);
-            if (found) {
+            // A square of the quadrant one ring step wider, before a search
+            // of its own, where the points lie sparse (where they crowd, the
+            // tree finds them for less); the next node's square reaches as far.
+            const int32_t reads = 64 * g.budget;
+            if (s.bandCount && covered < kMostGatherSteps && counts[group] > 0 &&
+                counts[2 * quadrant] + counts[2 * quadrant + 1] <= reads &&
+                groupFromWiderSquare(s, f, g, group, covered + 1, reads, &stop) > 0) {
                 needed = std::max(needed, stop);
                 continue;
             }
+            // The next node's square reaches one step farther at most: where
+            // the group reached far, the points lie far apart or crowd beyond.
             missed = true;
-            needed = std::max(needed, std::min(kMostGatherSteps, searchGroup(s, g)));
+            const int64_t reached = searchGroup(s, g);
+            if (reached <= covered + 1) needed = std::max(needed, std::min(kMostGatherSteps, reached));
         }
-        // The next node, a neighbour, most likely needs as many steps.
-        s.quadrantSteps[quadrant] = missed && needed == covered ? std::min(kMostGatherSteps, covered + 1) : needed;
+        // The next node, a neighbour, most likely needs as many steps; one
+        // more where a group found its points in the square and another
+        // just missed them (not where none did: their points lie far).
+        s.quadrantSteps[quadrant] =
+            missed && found && needed == covered ? std::min(kMostGatherSteps, covered + 1) : needed;
     }
 }
 
