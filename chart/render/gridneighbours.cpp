@@ -17,6 +17,9 @@ constexpr int32_t kBucketPoints = 8;
 // farther search on their own.
 constexpr int64_t kMostGatherSteps = 8;
 constexpr Wide kGridFar = Wide{1} << 62;
+// Candidates of a group sorted whole; more have their nearest distances
+// held apart first.
+constexpr int32_t kSortedCandidates = 48;
 
 bool isGridValuePresent(double v) { return v < kMissingValue && v > -kMissingValue; }
 
@@ -194,8 +197,9 @@ void appendEntries(NeighbourSearch& s, NeighbourCandidate* t, NeighbourCandidate
 // Searches one group and appends its entries, nearest first. Candidates
 // come in the order of their first rectangle, nearest first within it; the
 // group stops after the first rectangle that holds `budget` distinct
-// distances, and within it once no nearer candidate is left.
-void searchGroup(NeighbourSearch& s, Group& g) {
+// distances, and within it once no nearer candidate is left. Returns that
+// rectangle, or 0 when the group holds fewer distances than its budget.
+int64_t searchGroup(NeighbourSearch& s, Group& g) {
     const int64_t rowReach = g.rowsUp() ? s.rowBound - g.sr : g.sr;
     const int64_t columnReach = g.columnsUp() ? s.columnBound - g.sc : g.sc;
     g.lastStep =
@@ -217,7 +221,8 @@ void searchGroup(NeighbourSearch& s, Group& g) {
         else
             openBox(s, g, st, -top.item - 1, k);
     }
-    if (st.distinct < g.budget) k = g.lastStep;
+    const int64_t reached = st.distinct < g.budget ? 0 : k;
+    if (!reached) k = g.lastStep;
     // The kept distances, each the weighted average of its points.
     const double farthest =
         st.distinct == g.budget ? s.distinct[g.budget - 1] : std::numeric_limits<double>::infinity();
@@ -225,6 +230,7 @@ void searchGroup(NeighbourSearch& s, Group& g) {
     NeighbourCandidate* end =
         std::remove_if(t, t + st.taken, [&](const NeighbourCandidate& c) { return c.squared > farthest; });
     appendEntries(s, t, end, k);
+    return reached;
 }
 
 // The points with a value in rows r0..r1 and columns c0..c1 appended to
@@ -310,10 +316,13 @@ int64_t stepsBetween(int64_t qa, int64_t ra, int64_t qb, int64_t rb) {
 struct NodeFrame {
     int64_t nr = 0, nc = 0, sr = 0, sc = 0;
     int64_t startRows = 0, startRowRest = 0, startColumns = 0, startColumnRest = 0;
-    int64_t covered = 1;
+    int64_t covered = 1;   // the most ring steps of any quadrant
+    int64_t reach[5] = {}; // ring steps by quadrant + 1 (-1 for none)
     bool octants = false;
-    bool countOn = false; // the scan finds the points on the node
-    int32_t count = 0;    // candidates in s.taken, their groups in s.candidateGroup
+    bool countOn = false;      // the scan finds the points on the node
+    int32_t count = 0;         // candidates in s.found, their groups in s.candidateGroup
+    int32_t reads = INT32_MAX; // points the scan may still read
+    bool cut = false;          // it stopped at that limit
     double onSum = 0.0;
     int32_t on = 0;
 };
@@ -349,13 +358,15 @@ void scanBand(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int64_t
     const int32_t *rowSteps = s.bandRowStep.get(), *columnSteps = s.bandColumnSteps.get();
     const int32_t* columnRests = s.bandColumnRest.get();
     const double* rowSquares = s.bandRowSquared.get();
-    NeighbourCandidate* taken = s.taken.get();
+    NodeCandidate* found = s.found.get();
     int8_t* groups = s.candidateGroup.get();
-    const int64_t nr = f.nr, nc = f.nc, sr = f.sr, sc = f.sc, covered = f.covered;
+    const int64_t nr = f.nr, nc = f.nc, sr = f.sr, sc = f.sc;
+    const int64_t* reach = f.reach;
     const int64_t qb = f.startColumns, rb = f.startColumnRest;
     const bool octants = f.octants;
     int32_t count = f.count;
-    for (; at < end && columns[at] <= c1; ++at) {
+    const int32_t start = at, stop = end - at > f.reads ? at + f.reads : end;
+    for (; at < stop && columns[at] <= c1; ++at) {
         const int64_t r = rows[at], c = columns[at], qa = columnSteps[at], ra = columnRests[at];
         const bool beyond = (qa > qb) | ((qa == qb) & (ra > rb));
         const int64_t columnStep = beyond ? qa - qb + (ra > rb) : qb - qa + (rb > ra);
@@ -367,15 +378,17 @@ void scanBand(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int64_t
         // Quadrants 0 and 3 are halved by dc = dr, 1 and 2 by dc = -dr.
         const bool diagonal = quadrant == 0 || quadrant == 3;
         const bool second = octants & !(diagonal ? dc >= dr : dc >= -dr);
-        taken[count] = {step, squared, points[at]};
+        found[count] = {squared, static_cast<int32_t>(std::min<int64_t>(step, INT32_MAX)), points[at]};
         groups[count] = static_cast<int8_t>(2 * quadrant + second);
-        count += (step <= covered) & (quadrant >= 0);
+        count += step <= reach[quadrant + 1];
         if (squared == 0.0 && f.countOn) [[unlikely]] {
             f.onSum += s.values[points[at]];
             ++f.on;
         }
     }
     f.count = count;
+    f.reads -= at - start;
+    f.cut |= at == stop && stop < end && columns[at] <= c1;
 }
 
 // The same for one point p (at r, c) found in the tree.
@@ -384,9 +397,9 @@ void considerPoint(NeighbourSearch& s, NodeFrame& f, int32_t p, int64_t r, int64
         std::max<int64_t>({1, stepsBetween(s.rowSteps[p], s.rowRest[p], f.startRows, f.startRowRest),
                            stepsBetween(s.columnSteps[p], s.columnRest[p], f.startColumns, f.startColumnRest)});
     const int group = groupIndexOf(f, r, c);
-    if (step > f.covered || group < 0) return;
+    if (group < 0 || step > f.reach[group / 2 + 1]) return;
     const auto fr = static_cast<double>(r - f.nr), fc = static_cast<double>(c - f.nc);
-    s.taken[f.count] = {step, fr * fr + fc * fc, p};
+    s.found[f.count] = {fr * fr + fc * fc, static_cast<int32_t>(step), p};
     s.candidateGroup[f.count++] = static_cast<int8_t>(group);
 }
 
@@ -428,12 +441,33 @@ void stampBand(NeighbourSearch& s, int64_t band, const NodeFrame& f) {
     }
 }
 
-// The candidates of the node from the bands that meet the square of
-// `covered` ring steps around it, column range by column range.
-void scanBands(NeighbourSearch& s, NodeFrame& f, int64_t r0, int64_t r1, int64_t c0, int64_t c1) {
-    if (r1 < 0 || c1 < 0 || r0 > s.rowBound || c0 > s.columnBound) return;
-    const int64_t low = r0 <= 0 ? 0 : r0 / s.ringRows, high = std::min(s.bandCount - 1, r1 / s.ringRows);
-    for (int64_t band = low; band <= high; ++band) {
+// The candidates of the node from the bands that meet its quadrants'
+// squares of ring steps: each band read across the columns of the
+// quadrants whose rows it meets.
+void scanBands(NeighbourSearch& s, NodeFrame& f) {
+    const auto clampWide = [](Wide v) { return static_cast<int64_t>(std::clamp<Wide>(v, -kGridFar, kGridFar)); };
+    const auto rowsOf = [&](int quadrant) { return static_cast<Wide>(f.reach[quadrant + 1]) * s.ringRows + 1; };
+    const auto columnsOf = [&](int quadrant) { return static_cast<Wide>(f.reach[quadrant + 1]) * s.ringColumns + 1; };
+    // Rows of each quadrant: 0 and 1 upwards from the node, 2 and 3 downwards.
+    int64_t low[4], high[4];
+    for (int q = 0; q < 4; ++q) {
+        low[q] = q < 2 ? f.nr - 1 : clampWide(f.nr - rowsOf(q));
+        high[q] = q < 2 ? clampWide(f.nr + rowsOf(q)) : f.nr + 1;
+    }
+    const int64_t r0 = std::min(low[2], low[3]), r1 = std::max(high[0], high[1]);
+    if (r1 < 0 || r0 > s.rowBound) return;
+    const int64_t first = r0 <= 0 ? 0 : r0 / s.ringRows, last = std::min(s.bandCount - 1, r1 / s.ringRows);
+    for (int64_t band = first; band <= last; ++band) {
+        const int64_t top = band * s.ringRows, bottom = top + s.ringRows - 1;
+        const auto meets = [&](int q) { return f.reach[q + 1] > 0 && low[q] <= bottom && high[q] >= top; };
+        Wide left = 1, right = 1;
+        for (const int q : {1, 3})
+            if (meets(q)) left = std::max(left, columnsOf(q));
+        for (const int q : {0, 2})
+            if (meets(q)) right = std::max(right, columnsOf(q));
+        const int64_t c0 = clampWide(f.nc - left), c1 = clampWide(f.nc + right);
+        if (c1 < 0 || c0 > s.columnBound) continue;
+        if (f.cut) return;
         stampBand(s, band, f);
         scanBand(s, f, bandPlaceOf(s, band, c0), s.bandStart[band + 1], c1);
     }
@@ -451,8 +485,8 @@ void scanTree(NeighbourSearch& s, NodeFrame& f, int64_t r0, int64_t r1, int64_t 
 
 // Sorts t[0, n) by distance, and by point at one distance: a few points,
 // mostly.
-void sortByDistance(NeighbourCandidate* t, int32_t n) {
-    const auto before = [](const NeighbourCandidate& a, const NeighbourCandidate& b) {
+void sortByDistance(NodeCandidate* t, int32_t n) {
+    const auto before = [](const NodeCandidate& a, const NodeCandidate& b) {
         return a.squared < b.squared || (a.squared == b.squared && a.item < b.item);
     };
     if (n > 16) {
@@ -460,7 +494,7 @@ void sortByDistance(NeighbourCandidate* t, int32_t n) {
         return;
     }
     for (int32_t i = 1; i < n; ++i) {
-        const NeighbourCandidate x = t[i];
+        const NodeCandidate x = t[i];
         int32_t j = i;
         for (; j > 0 && before(x, t[j - 1]); --j) t[j] = t[j - 1];
         t[j] = x;
@@ -470,7 +504,7 @@ void sortByDistance(NeighbourCandidate* t, int32_t n) {
 // The distances of the points of rectangle `step` (or of every rectangle
 // up to it, `upTo`) added to the `budget` nearest distinct distances held
 // in d[0, *held).
-void holdDistances(const NeighbourCandidate* t, int32_t n, int64_t step, bool upTo, int32_t budget, double* d,
+void holdDistances(const NodeCandidate* t, int32_t n, int64_t step, bool upTo, int32_t budget, double* d,
                    int32_t* held) {
     int32_t count = *held;
     for (int32_t i = 0; i < n; ++i) {
@@ -494,6 +528,23 @@ int64_t lastStepOf(const NeighbourSearch& s, const Group& g) {
     return std::max<int64_t>({1, floorDivide(rowReach, s.ringRows) + 1, floorDivide(columnReach, s.ringColumns) + 1});
 }
 
+// The farthest first rectangle a point of the group can have: an octant
+// half whose rows (or columns) dominate reaches no farther across than the
+// data reach along; as far as the last rectangle otherwise.
+int64_t farthestStepOf(const NeighbourSearch& s, const Group& g) {
+    const int64_t rowReach = std::max<int64_t>(0, g.rowsUp() ? s.rowBound - g.sr : g.sr);
+    const int64_t columnReach = std::max<int64_t>(0, g.columnsUp() ? s.columnBound - g.sc : g.sc);
+    if (g.half < 0) return lastStepOf(s, g);
+    // From the node itself (the start lies at most one position inward).
+    const int64_t alongRows = std::max<int64_t>(1, g.rowsUp() ? s.rowBound - g.nr : g.nr) + 2;
+    const int64_t alongColumns = std::max<int64_t>(1, g.columnsUp() ? s.columnBound - g.nc : g.nc) + 2;
+    const bool steep = g.quadrant == 0 || g.quadrant == 2 ? g.half == 1 : g.half == 0;
+    const int64_t rows = steep ? rowReach : std::min(rowReach, alongColumns);
+    const int64_t columns = steep ? std::min(columnReach, alongRows) : columnReach;
+    return std::max<int64_t>({1, wholeStepsOf(rows, s.ringRows, s.inverseRingRows),
+                              wholeStepsOf(columns, s.ringColumns, s.inverseRingColumns)});
+}
+
 // The group's entries from t[0, n), every point of the group whose first
 // rectangle is at most `covered`; false (nothing appended) when the group
 // needs a rectangle beyond. *needed: the rectangle it stopped at.
@@ -502,36 +553,61 @@ int64_t lastStepOf(const NeighbourSearch& s, const Group& g) {
 // distances and keeps the `budget` nearest distances of the points up to
 // it. No rectangle before the one where the points reach `budget` in number
 // can hold as many distances.
-bool groupFromNearby(NeighbourSearch& s, Group& g, NeighbourCandidate* t, int32_t n, const int32_t* perStep,
-                     int64_t covered, int64_t* needed) {
+bool groupFromNearby(NeighbourSearch& s, Group& g, NodeCandidate* t, int32_t n, const int32_t* perStep, int64_t covered,
+                     int64_t* needed) {
     int64_t k = 0;
     for (int32_t points = 0; k < covered && points < g.budget;) points += perStep[++k];
+    // The points up to rectangle k, nearest first, and the end of those
+    // within the `budget` nearest distances (s.found is free once the
+    // candidates went to their groups). Many points (where the data crowd)
+    // are not sorted all: their nearest distances are held apart first.
+    NodeCandidate* u = s.found.get();
+    int32_t kept = 0, held = 0, end = 0;
+    const bool many = n > kSortedCandidates;
     double* d = s.distinct.get();
-    int32_t held = 0;
-    holdDistances(t, n, k, true, g.budget, d, &held);
-    while (held < g.budget && k < covered) holdDistances(t, n, ++k, false, g.budget, d, &held);
-    double farthest = std::numeric_limits<double>::infinity();
+    const auto take = [&](int64_t upTo) {
+        kept = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            u[kept] = t[i];
+            kept += t[i].step <= upTo;
+        }
+        sortByDistance(u, kept);
+        held = 0;
+        for (end = 0; end < kept; ++end)
+            if (end == 0 || u[end].squared != u[end - 1].squared) {
+                if (held == g.budget) break;
+                ++held;
+            }
+    };
+    if (many) {
+        holdDistances(t, n, k, true, g.budget, d, &held);
+        while (held < g.budget && k < covered) holdDistances(t, n, ++k, false, g.budget, d, &held);
+    } else {
+        take(k);
+        while (held < g.budget && k < covered) take(++k);
+    }
     if (held < g.budget) {
         // Every point of the group counts: only when the square holds its side.
         g.lastStep = lastStepOf(s, g);
-        if (covered < g.lastStep) return false;
+        const int64_t farthest = std::min(g.lastStep, farthestStepOf(s, g));
+        if (covered < farthest) return false;
         k = g.lastStep;
         *needed = 1;
     } else {
-        farthest = d[g.budget - 1];
         *needed = k;
     }
-    // The kept points to the front, nearest first; each distance the
-    // weighted average of its points (weight k - step + 1).
-    // (s.taken is free once the candidates went to their groups.)
-    NeighbourCandidate* u = s.taken.get();
-    int32_t kept = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        u[kept] = t[i];
-        kept += (t[i].step <= k) & (t[i].squared <= farthest);
+    if (many) {
+        const double farthest = held == g.budget ? d[g.budget - 1] : std::numeric_limits<double>::infinity();
+        end = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            u[end] = t[i];
+            end += (t[i].step <= k) & (t[i].squared <= farthest);
+        }
+        sortByDistance(u, end);
     }
+    // Each distance the weighted average of its points (weight k - step + 1).
     t = u;
-    sortByDistance(t, kept);
+    kept = end;
     for (int32_t i = 0; i < kept;) {
         const double squared = t[i].squared;
         if (i + 1 == kept || t[i + 1].squared != squared) {
@@ -615,9 +691,33 @@ void scanNode(NeighbourSearch& s, NodeFrame& f) {
     const int64_t c0 = clampWide(f.nc - columnHalf), c1 = clampWide(f.nc + columnHalf);
     f.count = 0;
     if (s.bandCount)
-        scanBands(s, f, r0, r1, c0, c1);
+        scanBands(s, f);
     else
         scanTree(s, f, r0, r1, c0, c1);
+}
+
+// The group's entries from the candidates of a square of `steps` ring steps
+// in its quadrant alone, reading at most `reads` points: 1, or 0 (nothing
+// appended) when it needs more steps, -1 when the square holds more points.
+int groupFromWiderSquare(NeighbourSearch& s, const NodeFrame& f, Group& g, int group, int64_t steps, int32_t reads,
+                         int64_t* needed) {
+    NodeFrame wide = f;
+    wide.count = 0;
+    wide.countOn = false;
+    wide.reads = reads;
+    wide.cut = false;
+    for (int q = 0; q < 4; ++q) wide.reach[q + 1] = q == g.quadrant ? steps : 0;
+    wide.covered = steps;
+    scanBands(s, wide);
+    if (wide.cut) return -1;
+    int32_t n = 0, perStep[kMostGatherSteps + 1] = {};
+    for (int32_t i = 0; i < wide.count; ++i) {
+        s.wider[n] = s.found[i];
+        const bool in = s.candidateGroup[i] == group;
+        perStep[s.found[i].step] += in;
+        n += in;
+    }
+    return groupFromNearby(s, g, s.wider.get(), n, perStep, steps, needed) ? 1 : 0;
 }
 
 // Each group's entries, in the order of the groups: from the candidates of
@@ -628,10 +728,10 @@ void weighGroups(NeighbourSearch& s, NodeFrame& f) {
     int32_t counts[8] = {}, starts[8], perStep[8][kMostGatherSteps + 1] = {};
     for (int32_t i = 0; i < f.count; ++i) {
         ++counts[s.candidateGroup[i]];
-        ++perStep[s.candidateGroup[i]][s.taken[i].step];
+        ++perStep[s.candidateGroup[i]][s.found[i].step];
     }
     for (int i = 0, at = 0; i < 8; at += counts[i], ++i) starts[i] = at;
-    for (int32_t i = 0; i < f.count; ++i) s.nearby[starts[s.candidateGroup[i]]++] = s.taken[i];
+    for (int32_t i = 0; i < f.count; ++i) s.nearby[starts[s.candidateGroup[i]]++] = s.found[i];
     for (int i = 0, at = 0; i < 8; at += counts[i], ++i) starts[i] = at;
     Group g;
     g.nr = f.nr;
@@ -640,26 +740,46 @@ void weighGroups(NeighbourSearch& s, NodeFrame& f) {
     g.sc = f.sc;
     g.budget = s.neighbours - f.on;
     const bool searched[4] = {f.nr <= s.rowBound, f.nr <= s.rowBound && f.nc >= 0, f.nr >= 0, f.nr >= 0 && f.nc >= 0};
-    int64_t needed = 1;
-    bool missed = false;
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
-        if (!searched[quadrant]) continue;
+        const int64_t covered = f.reach[quadrant + 1];
+        int64_t needed = 1;
+        bool missed = false, found = false;
+        if (!searched[quadrant]) {
+            s.quadrantSteps[quadrant] = 1;
+            continue;
+        }
         g.quadrant = quadrant;
         for (int half = f.octants ? 0 : -1; half < (f.octants ? 2 : 0); ++half) {
             g.half = half;
             int64_t stop = 1;
             const int group = 2 * quadrant + (half > 0 ? 1 : 0);
-            if (groupFromNearby(s, g, s.nearby.get() + starts[group], counts[group], perStep[group], f.covered,
-                                &stop)) {
+            if (groupFromNearby(s, g, s.nearby.get() + starts[group], counts[group], perStep[group], covered, &stop)) {
                 needed = std::max(needed, stop);
-            } else {
-                missed = true;
-                searchGroup(s, g);
+                found = true;
+                continue;
             }
+            // A square of the quadrant one ring step wider, before a search
+            // of its own, where the points lie sparse (where they crowd, the
+            // tree finds them for less); the next node's square reaches as far.
+            const int32_t reads = 64 * g.budget;
+            if (s.bandCount && covered < kMostGatherSteps && counts[group] > 0 &&
+                counts[2 * quadrant] + counts[2 * quadrant + 1] <= reads &&
+                groupFromWiderSquare(s, f, g, group, covered + 1, reads, &stop) > 0) {
+                needed = std::max(needed, stop);
+                continue;
+            }
+            // The next node's square reaches one step farther at most: where
+            // the group reached far, the points lie far apart or crowd beyond.
+            missed = true;
+            const int64_t reached = searchGroup(s, g);
+            if (reached <= covered + 1) needed = std::max(needed, std::min(kMostGatherSteps, reached));
         }
+        // The next node, a neighbour, most likely needs as many steps; one
+        // more where a group found its points in the square and another
+        // just missed them (not where none did: their points lie far).
+        s.quadrantSteps[quadrant] =
+            missed && found && needed == covered ? std::min(kMostGatherSteps, covered + 1) : needed;
     }
-    // The next node, a neighbour, most likely needs as many steps.
-    s.gatherSteps = missed && needed == f.covered ? std::min(kMostGatherSteps, f.covered + 1) : needed;
 }
 
 } // namespace
@@ -670,10 +790,10 @@ bool prepareNeighbourSearch(NeighbourSearch* search) {
     const int32_t most = m + 2; // boxes: each bucket holds more than one point
     if (!s.order.allocate(m + 1) || !s.boxes.allocate(most) || !s.queue.allocate(m + most + 1) ||
         !s.taken.allocate(m + 1) || !s.distinct.allocate(s.neighbours + 1) ||
-        !s.entries.allocate(s.neighbours * 8 + 1) || !s.gathered.allocate(m + 1) || !s.nearby.allocate(m + 1) ||
-        !s.candidateGroup.allocate(m + 1))
+        !s.entries.allocate(s.neighbours * 8 + 1) || !s.gathered.allocate(m + 1) || !s.found.allocate(m + 1) ||
+        !s.nearby.allocate(m + 1) || !s.wider.allocate(m + 1) || !s.candidateGroup.allocate(m + 1))
         return false;
-    s.gatherSteps = 2;
+    for (int64_t& steps : s.quadrantSteps) steps = 2;
     s.inverseRingRows = 1.0 / static_cast<double>(s.ringRows);
     s.inverseRingColumns = 1.0 / static_cast<double>(s.ringColumns);
     if (!s.rowSteps.allocate(m + 1) || !s.rowRest.allocate(m + 1) || !s.columnSteps.allocate(m + 1) ||
@@ -710,9 +830,14 @@ double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc) {
     f.startColumns = floorStepsOf(f.sc, s.ringColumns, s.inverseRingColumns);
     f.startColumnRest = f.sc - f.startColumns * s.ringColumns;
     f.octants = s.mode == gridsearch::octants;
-    // The square of gatherSteps ring steps around the node holds every
-    // point of each group's rectangles up to that step.
-    f.covered = s.gatherSteps;
+    // The square of quadrantSteps ring steps of each quadrant holds every
+    // point of its groups' rectangles up to that step.
+    f.reach[0] = -1;
+    f.covered = 1;
+    for (int q = 0; q < 4; ++q) {
+        f.reach[q + 1] = s.quadrantSteps[q];
+        f.covered = std::max(f.covered, s.quadrantSteps[q]);
+    }
     f.countOn = s.bandCount && !s.pointsWithoutValue;
     // Points on the node: their average, as the first entry. The bands hold
     // only points with a value; with others the tree finds them.

@@ -37,6 +37,14 @@ struct NeighbourCandidate {
     int32_t item;   // a point 1..points, or -(box + 1)
 };
 
+// A point near a node: its squared distance, its first rectangle and the
+// point.
+struct NodeCandidate {
+    double squared;
+    int32_t step;
+    int32_t item;
+};
+
 // A box of the tree: the bounds of its points, and its halves (0 for a
 // bucket, whose points are order[begin, end)).
 struct NeighbourBox {
@@ -71,10 +79,13 @@ struct NeighbourSearch {
     OwnedBlock<double> distinct;
     OwnedBlock<NeighbourValue> entries;
     int32_t fill = 0;
-    OwnedBlock<int32_t> gathered;          // the points near the node (from the tree)
-    OwnedBlock<NeighbourCandidate> nearby; // the node's candidates by their groups
-    OwnedBlock<int8_t> candidateGroup;     // the group of each candidate in `taken`
-    int64_t gatherSteps = 2;               // ring steps of the node's square, from the node before
+    OwnedBlock<int32_t> gathered;      // the points near the node (from the tree)
+    OwnedBlock<NodeCandidate> found;   // the node's candidates as read
+    OwnedBlock<NodeCandidate> nearby;  // the node's candidates by their groups
+    OwnedBlock<NodeCandidate> wider;   // a group's candidates from a wider square
+    OwnedBlock<int8_t> candidateGroup; // the group of each candidate in `found`
+    // Ring steps of the node's square in each quadrant, from the node before.
+    int64_t quadrantSteps[4] = {2, 2, 2, 2};
     double inverseRingRows = 1, inverseRingColumns = 1;
     // Each point's position as whole ring steps and the rest (points 1..).
     OwnedBlock<int32_t> rowSteps, rowRest, columnSteps, columnRest;

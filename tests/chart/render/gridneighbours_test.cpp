@@ -322,8 +322,13 @@ std::vector<Spot> latticeSpots() { // many equal distances; rings not a multiple
 TEST(GridNeighbours, NodesAlongTheirRowsEqualTheRuleToTheLastBit) {
     std::vector<Spot> doubled = uniformSpots(150, 500, 31);
     for (int i = 0; i < 20; ++i) doubled.push_back(doubled[static_cast<size_t>(i) * 3]); // points on points
+    // Sparse points beside a crowd of 400 in one ring cell: squares that
+    // reach the crowd hold more points than a group reads around a node.
+    std::vector<Spot> crowded = uniformSpots(100, 500, 41);
+    for (int32_t i = 0; i < 400; ++i) crowded.push_back({200 + i % 20, 300 + i / 20});
     const Case cases[] = {
         {"uniform, points on points", doubled, 25},
+        {"sparse beside a crowd", crowded, 25},
         {"lattice", latticeSpots(), 13},
         {"empty octants", oneSidedSpots(), 40},
         {"clusters", clusteredSpots(), 30},
