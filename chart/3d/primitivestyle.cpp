@@ -1,6 +1,8 @@
 // Attributes of elements made from chart primitives.
 #include "chart/3d/primitivestyle.h"
 
+#include <algorithm>
+
 #include "chart/layout/chartprimitive.h"
 
 namespace {
@@ -17,10 +19,17 @@ int16_t tintComponent(int16_t v, int32_t level) {
     return static_cast<int16_t>((255 - c) * (255 - level) / 255 + c);
 }
 
+// The colour moved towards white: each of red, green and blue keeps the
+// share level / 255 of its distance from white. The black share,
+// which red, green and blue already hold (a grey of 155 has 100 of black),
+// shrinks in the same proportion, so that a device that prints the black
+// share (the PostScript export in CMYK) shows the shade the screen shows.
 void tintColour(ColourRecord* colour, int32_t level) {
     colour->red = tintComponent(colour->red, level);
     colour->green = tintComponent(colour->green, level);
     colour->blue = tintComponent(colour->blue, level);
+    const int32_t black = colour->black < 0 ? 0 : (colour->black > 255 ? 255 : colour->black);
+    colour->black = static_cast<int16_t>(black * std::clamp<int32_t>(level, 0, 255) / 255);
 }
 
 bool isTwoColourKind(uint8_t kind) { return (kind & 7) == 4 || (kind & 7) == 5; }

@@ -917,12 +917,15 @@ void rangeXAxes(RangesPass& p) {
             computeXAxisRange(chart, &bottom, type, counts, rescaleBottom);
             if (rescaleBottom) mergeXDateFormats(chart, &bottom);
         }
+        // Where the columns are the categories (box plots), the axis shows
+        // them all: the name of the first, or of the X column drawn as one
+        // of the boxes, does not title it.
         const ChartDataStore& s = chart->dataStore;
-        if (setTitle && (rescaleBottom || (chart->stateFlags & kTitleBits)) && s.columnNames && s.columns >= 1 &&
-            s.columnNames[1])
+        if (setTitle && !countAxes && (rescaleBottom || (chart->stateFlags & kTitleBits)) && s.columnNames &&
+            s.columns >= 1 && s.columnNames[1])
             setTitle(chart, s.columnNames[1], &bottom);
     } else {
-        if (chart->bottomXInUse) takeTitle(chart, &bottom, setTitle, kTypeX, rescaleBottom);
+        if (chart->bottomXInUse && !countAxes) takeTitle(chart, &bottom, setTitle, kTypeX, rescaleBottom);
         if (chart->topXInUse) takeTitle(chart, &topX, setTitle, kTypeTopX, rescaleTop);
         if (chart->bottomXInUse && (rescaleBottom || again)) {
             computeXAxisRange(chart, &bottom, kTypeX, counts, rescaleBottom);

@@ -37,7 +37,8 @@ int16_t addCellMapLevelEntries(Chart* chart, const ChartAxis* levelAxis, const d
         if (labelled < 0) return fail(chart);
         if (!labelled) {
             int32_t w = 0, h = 0;
-            formatNumberLabel(chart, levelAxis, levels[i], 0, label, &w, &h, slot.valueLabels, 0);
+            formatNumberLabel(chart, levelAxis, levels[i], 0, label, &w, &h,
+                              levelLabelFormat(slot.valueLabels, levels[i]), 0);
             if (chart->stateFlags & chartstate::error) return fail(chart);
         }
         if (!emitLegendEntry(chart, s, slot.legendSymbolWord, label.c_str())) return fail(chart);

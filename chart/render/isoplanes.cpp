@@ -118,7 +118,7 @@ bool levelLabelText(Chart* chart, const TraceContext* c, const TickList* ticks, 
     if (!labelled) {
         int32_t w = 0, h = 0;
         const ChartAxis* axis = c->levelAxis ? c->levelAxis : &chart->axes[0];
-        formatNumberLabel(chart, axis, value, 0, label, &w, &h, slot.valueLabels, 0);
+        formatNumberLabel(chart, axis, value, 0, label, &w, &h, levelLabelFormat(slot.valueLabels, value), 0);
         if (failed(chart)) return false;
     }
     *text = " " + label + " ";

@@ -68,13 +68,6 @@ bool drawDataPointEntry(Chart* chart, const TraceContext* c) {
     return (chart->stateFlags & chartstate::error) == 0;
 }
 
-// A level's value-label format with the decimals its own value needs.
-NumberLabelFormat levelFormat(const NumberLabelFormat& format, double value) {
-    NumberLabelFormat own = format;
-    if (!own.exponentForm) own.decimals = levelDecimals(value, format.decimals);
-    return own;
-}
-
 // The key of the class below the lowest level: "<" and the boundary
 // level's number (">" when the values run downward), in slot 0's style.
 bool drawLowestClassEntry(Chart* chart, const ContourLevel& boundary, const TraceContext* c) {
@@ -83,7 +76,7 @@ bool drawLowestClassEntry(Chart* chart, const ContourLevel& boundary, const Trac
     std::string number;
     int32_t w = 0, h = 0;
     formatNumberLabel(chart, levelAxis ? levelAxis : &chart->axes[0], boundary.value, 0, number, &w, &h,
-                      levelFormat(style.valueLabels, boundary.value), 0);
+                      levelLabelFormat(style.valueLabels, boundary.value), 0);
     if (chart->stateFlags & chartstate::error) return false;
     const std::string text = (c->valueDownward ? ">" : "<") + number;
     ChartCurve& lowest = chart->slots[kLowestClassSlot];
@@ -130,7 +123,7 @@ int16_t drawLevelKey(Chart* chart, const ContourLevelTable* table, const TraceCo
         if (!labelled) {
             int32_t w = 0, h = 0;
             formatNumberLabel(chart, levelAxis ? levelAxis : &chart->axes[0], level.value, 0, label, &w, &h,
-                              levelFormat(slot.valueLabels, level.value), 0);
+                              levelLabelFormat(slot.valueLabels, level.value), 0);
             if (chart->stateFlags & chartstate::error) return failLevelKey(chart);
         }
         if (!emitLegendEntry(chart, level.slot, slot.legendSymbolWord, label.c_str())) return failLevelKey(chart);

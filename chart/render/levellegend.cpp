@@ -41,9 +41,14 @@ int16_t levelDecimals(double value, int16_t decimals) {
     return d;
 }
 
-std::string formatLevelText(double value, const NumberLabelFormat& format) {
+NumberLabelFormat levelLabelFormat(const NumberLabelFormat& format, double value) {
     NumberLabelFormat own = format;
     if (!own.exponentForm) own.decimals = levelDecimals(value, format.decimals);
+    return own;
+}
+
+std::string formatLevelText(double value, const NumberLabelFormat& format) {
+    const NumberLabelFormat own = levelLabelFormat(format, value);
     char number[kNumberMarkupSize] = {};
     formatNumberMarkup(number, value, own, 1);
     std::string text = format.prefix ? format.prefix : "";

@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "chart/model/chartparts.h"
+
 struct Chart;
 struct ChartAxis;
-struct NumberLabelFormat;
 struct TickList;
 
 // The entries of bands 0..levelCount (slots 1..levelCount + 1, those with
@@ -24,6 +25,10 @@ std::string formatLevelText(double value, const NumberLabelFormat& format);
 // so that a level of 4.18 does not read "4" under a format of whole
 // numbers. A format of no fixed decimals (below 0) stays as it is.
 int16_t levelDecimals(double value, int16_t decimals);
+// The format with the decimals levelDecimals gives the level's value (a
+// format in exponent form stays as it is): the format a level's text in a
+// key or along a contour line is written with.
+NumberLabelFormat levelLabelFormat(const NumberLabelFormat& format, double value);
 // The label of the next level from the level axis's tick list: the entry
 // after *index (which advances and so carries over from level to level)
 // whose value lies inside the axis range, its own label into text when it has

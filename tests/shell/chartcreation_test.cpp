@@ -30,7 +30,10 @@
 #include "chart/model/diagramchange.h"
 #include "chart/model/kindsetup.h"
 #include "framework/base/memory.h"
+#include "chart/model/chartpartids.h"
 #include "framework/base/rect.h"
+#include "graph/model/elements/chartpartelement.h"
+#include "graphics/geometry.h"
 #include "framework/resources/reslib.h"
 #include "framework/windows/formitems.h"
 #include "framework/windows/undolist.h"
@@ -401,6 +404,81 @@ TEST_F(ChartCreation, LongLegendsStandWholeOnTheDefaultPage) {
             });
             EXPECT_TRUE(named) << name;
         }
+        d->modified = 0;
+        while (d->charts.count > 0) {
+            auto* last = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
+            deleteArrayItem(&d->charts, d->charts.count - 1);
+            freeChartParts(nullptr, last, chartparts::unplaced);
+        }
+        destroyWindow(frame);
+        win::test::processPending();
+    }
+}
+
+// The box of a chart part element with its members; empty when it has no
+// size.
+Rect partBox(GraphElement* e) {
+    Rect b{};
+    getElementBounds(e, &b);
+    return normalizedRect(b);
+}
+
+// Charts of more curves than one column of the legend holds beside the plot
+// on the default A5 page (twelve curves: the ninth and later entries wrap),
+// flat and in depth: the legend's columns stand on the printable area and
+// clear of every other part of the chart (axes with their labels and walls,
+// curves, titles).
+TEST_F(ChartCreation, ALegendOfManyCurvesWrapsIntoColumnsClearOfTheChart) {
+    constexpr int kColumns = 13; // X and twelve curves
+    for (int column = 1; column <= kColumns; ++column) {
+        setCellText(doc, 0, column, column == 1 ? "Zeit" : ("Messreihe \x94" + std::to_string(column - 1)).c_str(), 0);
+        for (int line = 1; line <= 6; ++line)
+            setCellText(doc, line, column, std::to_string(column == 1 ? line : line * column % 11 + column).c_str(), 0);
+        setColumnRole(doc, column, column == 1 ? 2 : 1, 0);
+    }
+    struct Kind {
+        const char* name;
+        int16_t command;
+    };
+    constexpr Kind kKinds[] = {{"line", kLineChartCommand}, {"3-D lines", 146}};
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        selectCells(table, 1, 1, 6, kColumns, 0, 0);
+        tableWindowCommand(table, kind.command, 0);
+        win::test::processPending();
+        QplWindow* frame = lastGraphWindow();
+        ASSERT_NE(frame, nullptr);
+        Chart* chart = onlyChart(frame);
+        ASSERT_NE(chart, nullptr);
+        for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+        clearShownMessages();
+        GraphDocument* d = graphDocumentOf(frame);
+        for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+        GraphElement* legend = findChartPartElement(d, chart, partid::legendBox);
+        ASSERT_NE(legend, nullptr) << "a legend";
+        const Rect box = partBox(legend);
+        EXPECT_GT(box.w, 0);
+        int32_t others = 0;
+        const int32_t count = countRecords(d->elements, 1);
+        for (int32_t i = 1; i <= count; ++i) {
+            auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+            const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr;
+            if (!part || part->partId == partid::wholeChart || part->partId == partid::legendBox ||
+                part->partId == partid::legendEntries)
+                continue;
+            const Rect b = partBox(e);
+            if (b.w <= 0 || b.h <= 0) continue;
+            // The places of the legend's own entries stand inside it.
+            if (b.x >= box.x && b.y >= box.y && b.x + b.w <= box.x + box.w && b.y + b.h <= box.y + box.h) continue;
+            ++others;
+            Rect cut{};
+            EXPECT_FALSE(overlapRect(&cut, box, b))
+                << "the legend (" << unitsToCm(box.x) << ", " << unitsToCm(box.y) << ", " << unitsToCm(box.w) << " x "
+                << unitsToCm(box.h) << " cm) over part " << part->partId << " (" << unitsToCm(b.x) << ", "
+                << unitsToCm(b.y) << ", " << unitsToCm(b.w) << " x " << unitsToCm(b.h) << " cm) by " << unitsToCm(cut.w)
+                << " x " << unitsToCm(cut.h) << " cm";
+        }
+        EXPECT_GT(others, 12) << "the axes and curves";
         d->modified = 0;
         while (d->charts.count > 0) {
             auto* last = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));

@@ -6,8 +6,11 @@
 // high-low pass, a spectrum by the spectrum, a 3-D scatter by its renderer.
 // A second walk finds, for every renderer the program installs, an entry
 // that reaches it.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -26,7 +29,14 @@
 #include "chart/model/chartstate.h"
 #include "chart/model/kindentries.h"
 #include "chart/model/kindsetup.h"
+#include "graph/editor/graphexport.h"
+#include "graph/editor/viewgeometry.h"
+#include "graph/model/elements/chartpartelement.h"
 #include "graph/model/graphdocument.h"
+#include "graphics/drivers/drivers.h"
+#include "graphics/geometry.h"
+#include "graphics/vgcdriver.h"
+#include "platform/win/sysvalues.h"
 #include "resources/stringids.h"
 #include "table/columnroles.h"
 #include "table/tablecells.h"
@@ -154,6 +164,278 @@ std::string namesOf(const std::set<D>& set) {
     return s.empty() ? "nothing" : s;
 }
 
+// ---- what a driver was given to draw --------------------------------------
+
+// One drawing call: a text run (its characters) or a shape (its colour),
+// with its box in the driver's coordinates.
+struct DrawnCall {
+    bool text = false;
+    std::string chars;
+    uint32_t colour = 0;
+    Rect box{};
+};
+// Global: what the drivers being watched drew in the legend's box on the
+// page (page units), by device kind, and the pictures they were given.
+struct DrawnCalls {
+    Rect legendPage{};
+    std::vector<DrawnCall> legendRuns;
+    int32_t images = 0;
+    std::set<uint32_t> legendColours;
+};
+DrawnCalls gDrawn[kDriverSlots];
+const VgcDriver* gRealDriver[kDriverSlots] = {};
+VgcDriver gWatchingDriver[kDriverSlots] = {};
+
+uint32_t colourWord(const ColourRecord& c) {
+    return static_cast<uint32_t>((c.red & 0xFF) << 16 | (c.green & 0xFF) << 8 | (c.blue & 0xFF));
+}
+Rect boxOfPoints(int32_t n, const Point* points) {
+    if (n <= 0) return {};
+    int32_t x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+    for (int32_t i = 1; i < n; ++i) {
+        x0 = std::min(x0, points[i].x), x1 = std::max(x1, points[i].x);
+        y0 = std::min(y0, points[i].y), y1 = std::max(y1, points[i].y);
+    }
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+// A box of the page (page units) in the driver's coordinates: its corners
+// taken there by the context's own mapping.
+Rect deviceBox(Vgc* vgc, const Rect& page) {
+    if (page.w <= 0 || page.h <= 0) return {};
+    Point corners[2]{};
+    vgc->toDevice.point(&vgc->toDevice, page.x, page.y, &corners[0].x, &corners[0].y);
+    vgc->toDevice.point(&vgc->toDevice, page.x + page.w, page.y + page.h, &corners[1].x, &corners[1].y);
+    return boxOfPoints(2, corners);
+}
+
+// Notes the call when it lies in the legend's box (the box taken to the
+// driver's coordinates by the context's own mapping).
+template <DeviceKind kind>
+void note(Vgc* vgc, DrawnCall call) {
+    DrawnCalls& d = gDrawn[kind];
+    const Rect legend = deviceBox(vgc, d.legendPage);
+    Rect cut{};
+    if (legend.w <= 0 || !overlapRect(&cut, call.box, legend)) return;
+    // What reaches past the legend on two opposite sides passes by it (the
+    // frame of the printable area the view draws round the page).
+    const bool acrossX = call.box.x < legend.x && call.box.x + call.box.w > legend.x + legend.w;
+    const bool acrossY = call.box.y < legend.y && call.box.y + call.box.h > legend.y + legend.h;
+    if (acrossX || acrossY) return;
+    if (call.text) {
+        d.legendRuns.push_back(call);
+    } else {
+        d.legendColours.insert(call.colour);
+    }
+}
+template <DeviceKind kind>
+int16_t watchText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
+    note<kind>(vgc, {true, text ? text : "", 0, {x, y - 2, 4, 4}});
+    return gRealDriver[kind]->drvText(vgc, x, y, text);
+}
+template <DeviceKind kind>
+int16_t watchTextPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* chars, const int32_t* advances) {
+    note<kind>(vgc, {true, std::string(chars, static_cast<size_t>(std::max(n, 0))), 0, {x, y - 2, 4, 4}});
+    return gRealDriver[kind]->drvTextPositioned(vgc, x, y, n, chars, advances);
+}
+template <DeviceKind kind>
+int16_t watchFillPath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
+    note<kind>(vgc, {false, {}, colourWord(vgc->fill.colour), boxOfPoints(n, points)});
+    return gRealDriver[kind]->drvFillPath(vgc, n, types, points);
+}
+template <DeviceKind kind>
+int16_t watchPolygon(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
+    note<kind>(vgc, {false, {}, colourWord(vgc->fill.colour), boxOfPoints(n, points)});
+    return gRealDriver[kind]->drvPolygon(vgc, n, types, points);
+}
+template <DeviceKind kind>
+int16_t watchStrokePath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
+    note<kind>(vgc, {false, {}, colourWord(vgc->line.colour), boxOfPoints(n, points)});
+    return gRealDriver[kind]->drvStrokePath(vgc, n, types, points);
+}
+template <DeviceKind kind>
+int16_t watchPolyline(Vgc* vgc, int32_t n, const Point* points) {
+    note<kind>(vgc, {false, {}, colourWord(vgc->line.colour), boxOfPoints(n, points)});
+    return gRealDriver[kind]->drvPolyline(vgc, n, points);
+}
+template <DeviceKind kind>
+int16_t watchBox(Vgc* vgc, Point corner0, Point corner1) {
+    const Point corners[2] = {corner0, corner1};
+    note<kind>(vgc, {false, {}, colourWord(vgc->fill.colour), boxOfPoints(2, corners)});
+    return gRealDriver[kind]->drvBox(vgc, corner0, corner1);
+}
+template <DeviceKind kind>
+int16_t watchArc(Vgc* vgc, int16_t filled, Point centre, int32_t rx, int32_t ry, int16_t start, int16_t end,
+                 int16_t rotation) {
+    const Point corners[2] = {{centre.x - rx, centre.y - ry}, {centre.x + rx, centre.y + ry}};
+    note<kind>(vgc, {false, {}, colourWord(filled ? vgc->fill.colour : vgc->line.colour), boxOfPoints(2, corners)});
+    return gRealDriver[kind]->drvArc(vgc, filled, centre, rx, ry, start, end, rotation);
+}
+template <DeviceKind kind>
+int16_t watchImage(Vgc* vgc, const Rect* rect, const PixelImage* image, int16_t rotation) {
+    ++gDrawn[kind].images;
+    return gRealDriver[kind]->drvImage(vgc, rect, image, rotation);
+}
+// The driver opened on a file puts itself into the context: the watching
+// copy takes its place again.
+template <DeviceKind kind>
+int16_t watchOpen(Vgc* vgc, int16_t flags, void* target, void* parameter) {
+    const int16_t opened = gRealDriver[kind]->drvOpen(vgc, flags, target, parameter);
+    if (opened && vgc->driver == gRealDriver[kind]) vgc->driver = &gWatchingDriver[kind];
+    return opened;
+}
+
+// The copy of a driver that notes what it is given, each slot the real
+// driver has.
+template <DeviceKind kind>
+const VgcDriver* watchingDriver(const VgcDriver* real) {
+    gRealDriver[kind] = real;
+    VgcDriver w = *real;
+    if (real->drvOpen) w.drvOpen = watchOpen<kind>;
+    if (real->drvText) w.drvText = watchText<kind>;
+    if (real->drvTextPositioned) w.drvTextPositioned = watchTextPositioned<kind>;
+    if (real->drvFillPath) w.drvFillPath = watchFillPath<kind>;
+    if (real->drvPolygon) w.drvPolygon = watchPolygon<kind>;
+    if (real->drvStrokePath) w.drvStrokePath = watchStrokePath<kind>;
+    if (real->drvPolyline) w.drvPolyline = watchPolyline<kind>;
+    if (real->drvBox) w.drvBox = watchBox<kind>;
+    if (real->drvArc) w.drvArc = watchArc<kind>;
+    if (real->drvImage) w.drvImage = watchImage<kind>;
+    gWatchingDriver[kind] = w;
+    return &gWatchingDriver[kind];
+}
+
+// The box (page units) of the chart's legend: its group of entries and its
+// frame; empty without a legend.
+Rect legendOnPage(GraphDocument* d) {
+    Rect legend{};
+    bool any = false;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr;
+        if (!part || (part->partId != 22000 && part->partId != 22001)) continue;
+        Rect b{};
+        getElementBounds(e, &b);
+        b = normalizedRect(b);
+        if (b.w <= 0 || b.h <= 0) continue;
+        if (!any) {
+            legend = b;
+            any = true;
+            continue;
+        }
+        const int32_t x1 = std::max(legend.x + legend.w, b.x + b.w), y1 = std::max(legend.y + legend.h, b.y + b.h);
+        legend.x = std::min(legend.x, b.x), legend.y = std::min(legend.y, b.y);
+        legend.w = x1 - legend.x, legend.h = y1 - legend.y;
+    }
+    return legend;
+}
+
+// The texts of the runs, one per baseline: the runs on it in their order
+// from the left, joined without the blanks (one driver writes a text as a
+// run, another character by character).
+std::set<std::string> linesOf(std::vector<DrawnCall> runs) {
+    std::sort(runs.begin(), runs.end(), [](const DrawnCall& a, const DrawnCall& b) {
+        return a.box.y != b.box.y ? a.box.y < b.box.y : a.box.x < b.box.x;
+    });
+    std::map<int32_t, std::string> lines;
+    for (const DrawnCall& r : runs)
+        for (char c : r.chars)
+            if (c != ' ') lines[r.box.y] += c;
+    std::set<std::string> texts;
+    for (const auto& [y, text] : lines)
+        if (!text.empty()) texts.insert(text);
+    return texts;
+}
+
+std::string joined(const std::set<std::string>& texts) {
+    std::string s;
+    for (const std::string& t : texts) s += "[" + t + "]";
+    return s;
+}
+std::string joined(const std::set<uint32_t>& colours) {
+    std::string s;
+    for (uint32_t c : colours) {
+        char one[16];
+        std::snprintf(one, sizeof one, " %06x", static_cast<unsigned>(c));
+        s += one;
+    }
+    return s;
+}
+
+// The part of a view's picture that shows the page: white from the first
+// white pixel of the middle row and column to the last pixel that is not
+// the grey around the page.
+screenpicture::Picture pageOfView(const screenpicture::Picture& view) {
+    if (view.width < 4 || view.height < 4) return {};
+    const uint32_t grey = view.at(view.width - 1, view.height - 1);
+    const int32_t midY = view.height / 2;
+    int32_t x0 = 0, x1 = view.width - 1, y0 = 0, y1 = view.height - 1;
+    while (x0 < view.width && view.at(x0, midY) != 0xFFFFFF) ++x0;
+    while (x1 > x0 && view.at(x1, midY) == grey) --x1;
+    const int32_t midX = (x0 + x1) / 2;
+    while (y0 < view.height && view.at(midX, y0) != 0xFFFFFF) ++y0;
+    while (y1 > y0 && view.at(midX, y1) == grey) --y1;
+    screenpicture::Picture page{x1 - x0 + 1, y1 - y0 + 1, {}};
+    if (page.width <= 0 || page.height <= 0) return {};
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) page.pixels.push_back(view.at(x, y));
+    return page;
+}
+
+// The part of a picture of the page that shows a box of the page (page
+// units), grown by `grow` pixels on every side (shrunk when negative).
+screenpicture::Picture partOfPage(const screenpicture::Picture& page, const GraphDocument* d, const Rect& box,
+                                  int32_t grow) {
+    auto column = [&](int64_t x) { return static_cast<int32_t>((x - d->pageX) * page.width / d->pageWidth); };
+    auto row = [&](int64_t y) { return static_cast<int32_t>((y - d->pageY) * page.height / d->pageHeight); };
+    const int32_t x0 = std::max(column(box.x) - grow, 0), x1 = std::min(column(box.x + box.w) + grow, page.width - 1);
+    const int32_t y0 = std::max(row(box.y) - grow, 0), y1 = std::min(row(box.y + box.h) + grow, page.height - 1);
+    screenpicture::Picture part{x1 - x0 + 1, y1 - y0 + 1, {}};
+    if (part.width <= 0 || part.height <= 0) return {};
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) part.pixels.push_back(page.at(x, y));
+    return part;
+}
+
+// The part of a picture of the page inside the printable area, two pixels
+// in from its edges (the screen draws the area's border, the export does
+// not).
+screenpicture::Picture printableOf(const screenpicture::Picture& page, const GraphDocument* d) {
+    Rect print{};
+    getPrintAreaUnits(d, &print);
+    return partOfPage(page, d, print, -2);
+}
+
+// The share of the pixels of one picture with no pixel of the other within
+// a pixel of it (off by at most 24 in every channel), the larger of the two
+// ways: the drivers smooth edges and round a marker's side each their own
+// way, but a part drawn by one and not by the other stands out. Pictures of
+// different sizes differ everywhere.
+double shareOffNearby(const screenpicture::Picture& a, const screenpicture::Picture& b) {
+    if (a.pixels.empty() || a.width != b.width || a.height != b.height) return 1.0;
+    auto near = [](uint32_t p, uint32_t q) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 24)
+                return false;
+        return true;
+    };
+    auto oneWay = [&](const screenpicture::Picture& p, const screenpicture::Picture& q) {
+        int64_t off = 0;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) {
+                bool found = near(p.at(x, y), q.at(x, y));
+                for (int32_t dy = -1; dy <= 1 && !found; ++dy)
+                    for (int32_t dx = -1; dx <= 1 && !found; ++dx) {
+                        const int32_t qx = x + dx, qy = y + dy;
+                        found = qx >= 0 && qy >= 0 && qx < q.width && qy < q.height && near(p.at(x, y), q.at(qx, qy));
+                    }
+                if (!found) ++off;
+            }
+        return static_cast<double>(off) / (static_cast<double>(p.width) * static_cast<double>(p.height));
+    };
+    return std::max(oneWay(a, b), oneWay(b, a));
+}
+
 // The new-chart command that opens the panel of a list, and the panel's OK.
 struct PanelOfList {
     int16_t list;
@@ -190,6 +472,12 @@ const DataShape kTernary{"TERNARY.QTF", {2, 1, 8}};         // base, left and ri
 const DataShape kFourValues{"STOCK4.QTF", {2, 1, 1, 1, 1}}; // X and four values a row
 const DataShape kMatrix{"MATRIX.QTF", {2, 1, 1, 1, 1}};     // heights over X in depth
 constexpr int32_t kRows = 17;
+// The share of pixels with no pixel within one pixel of them off by at
+// most 24 in every channel, between the page on the screen and the EPS
+// rendered by Ghostscript: the two render texts each with their own
+// rasteriser (2 to 6 % of a page's pixels), a part drawn by one of them
+// only or in another colour (a 3-D chart's shaded walls) stands out above.
+constexpr double kScreenAndEpsTolerance = 0.07;
 constexpr int16_t kFirstCurve = 22; // the part id of curve 1 (curve n: 21 + n)
 
 double cellValue(int32_t line, int32_t column) { return 5 + column + 3 * std::sin(line * 0.7 + column) + (line % 4); }
@@ -300,7 +588,7 @@ protected:
         std::vector<std::string> offPage;  // the parts past an edge of the printable area
         std::vector<std::string> messages; // the id and the values of each
     };
-    Made make(const ChartKindEntry& e) {
+    Made make(const ChartKindEntry& e, const std::function<void(QplWindow*)>& look = {}) {
         Made made;
         QplWindow* table = openShape(shapeOf(e));
         if (!table) return made;
@@ -347,6 +635,7 @@ protected:
                 made.curveDrawn = findChartPartElement(d, chart, id) != nullptr;
         }
         made.offPage = chartscenario::elementsOffThePrintableArea(d);
+        if (look) look(frame);
         // The graph window closed again, its chart with it.
         d->modified = 0;
         while (d->charts.count > 0) {
@@ -461,6 +750,91 @@ TEST_F(KindEntries, EveryEntrysChartLiesOnTheA4AndTheLetterPage) {
         }
     }
     prefs = before;
+}
+
+// Every entry's chart as the graph window shows it (the screen driver on
+// the window's presentation space, the whole page in view) and as the EPS
+// export writes it (Ghostscript renders the file at the screen's scale):
+// the legend shows the same entries, each text and each key colour, on
+// both; and the two pictures of the page agree.
+TEST_F(KindEntries, EveryEntrysLegendAndPageAgreeOnTheScreenAndInTheEps) {
+    const bool ghostscript = !chartscenario::runCommand("command -v gs").output.empty();
+    const int32_t screenW = win::querySysValue(win::SysValue::screenWidth);
+    const int32_t screenH = win::querySysValue(win::SysValue::screenHeight);
+    int compared = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.drawing == D::panel || e.drawing == D::fileObject) continue;
+        const std::string name = "list" + std::to_string(e.list) + "_item" + std::to_string(e.item);
+        SCOPED_TRACE(name);
+        const Made made = make(e, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            for (DrawnCalls& calls : gDrawn) calls = {};
+            const Rect legend = legendOnPage(d);
+            gDrawn[kDeviceScreen].legendPage = gDrawn[kDevicePostScript].legendPage = legend;
+            // The window as large as the screen allows, the whole page in
+            // view, painted once with the screen driver watched.
+            const Rect large{8, 8, screenW - 40, screenH - 60};
+            setWindowRect(frame, &large);
+            win::test::processPending();
+            QplWindow* view = d->viewWindow;
+            setZoom(view, zoomkind::fitPage, Rect{}, 1);
+            win::test::processPending();
+            Vgc* screen = d->viewVgc;
+            const VgcDriver* real = screen->driver;
+            screen->driver = watchingDriver<kDeviceScreen>(real);
+            invalidateWindow(view, nullptr);
+            win::test::processPending();
+            screen->driver = real;
+            const screenpicture::Picture shown = pageOfView(chartscenario::viewPicture(frame));
+            // The export with the standard driver, watched.
+            const std::string eps = (dir / (name + ".eps")).string();
+            const VgcDriver* realPs = driverTable[kDevicePostScript];
+            driverTable[kDevicePostScript] = watchingDriver<kDevicePostScript>(realPs);
+            const int16_t exported = exportPostScript(d, eps.c_str(), "EPS", 0, 0, 0);
+            driverTable[kDevicePostScript] = realPs;
+            ASSERT_EQ(exported, 1);
+            const DrawnCalls& onScreen = gDrawn[kDeviceScreen];
+            const DrawnCalls& inEps = gDrawn[kDevicePostScript];
+            if (legend.w > 0) {
+                EXPECT_FALSE(inEps.legendRuns.empty()) << "the export's legend has texts";
+                EXPECT_EQ(joined(linesOf(onScreen.legendRuns)), joined(linesOf(inEps.legendRuns))) << "legend texts";
+                EXPECT_EQ(joined(onScreen.legendColours), joined(inEps.legendColours)) << "legend keys";
+            }
+            if (!ghostscript) return;
+            // Ghostscript renders the page at the scale of the screen's.
+            ASSERT_GT(shown.width, 0) << "the page in the view";
+            const double pageW = d->pageWidth / 25400.0 * 72, pageH = d->pageHeight / 25400.0 * 72;
+            char resolution[32];
+            std::snprintf(resolution, sizeof resolution, "%.4fx%.4f", shown.width * 72.0 / pageW,
+                          shown.height * 72.0 / pageH);
+            const std::string png = std::string(QAVO_BINARY_DIR) + "/kindentries_" + name + "_eps.png";
+            const chartscenario::CommandRun gs = chartscenario::runCommand(
+                "gs -q -dSAFER -dBATCH -dNOPAUSE -dUseFastColor -dFIXEDMEDIA -dDEVICEWIDTHPOINTS=" +
+                std::to_string(pageW) + " -dDEVICEHEIGHTPOINTS=" + std::to_string(pageH) +
+                " -sDEVICE=png16m -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -r" + resolution + " -sOutputFile=" + png +
+                " " + eps);
+            EXPECT_EQ(gs.status, 0) << gs.output;
+            const screenpicture::Picture printed = screenpicture::loadPicture(png);
+            const double off = shareOffNearby(printableOf(shown, d), printableOf(printed, d));
+            // QAVO_KEEP_PICTURES=1 keeps both pictures and the EPS to look at.
+            if (std::getenv("QAVO_KEEP_PICTURES")) {
+                screenpicture::savePicture(shown,
+                                           std::string(QAVO_BINARY_DIR) + "/kindentries_" + name + "_screen.png");
+                std::filesystem::copy_file(eps, std::string(QAVO_BINARY_DIR) + "/kindentries_" + name + ".eps",
+                                           std::filesystem::copy_options::overwrite_existing);
+            } else {
+                std::remove(png.c_str());
+            }
+            // The PostScript driver writes pictures (a cell map's cells) in
+            // grey, as level 1 PostScript's image operator takes them: a
+            // page with a picture is not compared.
+            if (inEps.images > 0) return;
+            EXPECT_LE(off, kScreenAndEpsTolerance) << "the page on the screen and in the EPS";
+            ++compared;
+        });
+        EXPECT_TRUE(made.chart) << "no chart came";
+    }
+    if (ghostscript) EXPECT_GT(compared, 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "chart/3d/polylineruns.h"
 #include "chart/3d/primitivestyle.h"
+#include "framework/base/colour.h"
 #include "chart/layout/chartprimitive.h"
 
 namespace {
@@ -53,6 +54,34 @@ TEST(TintFill, MixesEachKindTowardWhiteByTheShadeLevel) {
         EXPECT_EQ(f.kind, c.kindAfter);
         EXPECT_EQ(rgbOf(f.colour), c.first);
         EXPECT_EQ(rgbOf(f.background), c.second);
+    }
+}
+
+// A tinted colour keeps its black share within its red, green and blue: a
+// grey of 155 (black share 100) and a dark blue with black lightened by a
+// level write, in CMYK, the colour their red, green and blue show (cyan,
+// magenta and yellow not below 0, each with black the distance from white).
+TEST(TintFill, TheBlackShareLightensWithTheColour) {
+    const struct {
+        ColourRecord colour;
+        int32_t level;
+    } cases[] = {{{155, 155, 155, 100}, 128},
+                 {{155, 155, 155, 100}, 255},
+                 {{0, 0, 155, 100}, 40},
+                 {{0, 0, 0, 255}, 200},
+                 {{255, 255, 255, 0}, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.colour.red << " " << c.colour.blue << " level " << c.level);
+        FillStyleEntry f = fillOf(1, c.colour, c.colour);
+        tintFill(&f, c.level, 0);
+        int16_t cyan = 0, magenta = 0, yellow = 0, black = 0;
+        colourToCmyk(f.colour, &cyan, &magenta, &yellow, &black);
+        EXPECT_GE(cyan, 0);
+        EXPECT_GE(magenta, 0);
+        EXPECT_GE(yellow, 0);
+        EXPECT_NEAR(255 - cyan - black, f.colour.red, 1);
+        EXPECT_NEAR(255 - magenta - black, f.colour.green, 1);
+        EXPECT_NEAR(255 - yellow - black, f.colour.blue, 1);
     }
 }
 

@@ -253,6 +253,45 @@ TEST(AxisRanges, TitlesFromTheSingleColumnOfEachSideWhenRescaled) {
     EXPECT_EQ(gTitles.size(), 2u);
 }
 
+// The category axis of a box plot shows every column as a box: the name of
+// its first column does not title it, while an axis of row numbers under
+// curves still takes that name.
+TEST(AxisRanges, TheCategoryAxisOfABoxPlotIsNotTitledByOneOfItsBoxes) {
+    struct Case {
+        int16_t firstType; // 1 a Y column, 2 the X column
+        uint32_t layout;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {1, layoutflag::rowNumbers, {"1: Wei\xDF"}},
+        {1, layoutflag::rowNumbers | layoutflag::columnsAsValues, {}},
+        {1, layoutflag::rowNumbers | layoutflag::columnsAsValues2, {}},
+        {2, 0, {"1: Wei\xDF"}},
+        {2, layoutflag::columnsAsValues, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.firstType) + " " + std::to_string(k.layout));
+        AxisChartPtr chart = makeAxisChart({k.firstType, 1, 1}, 3);
+        ChartDataStore& s = chart->dataStore;
+        s.columnNames = static_cast<char**>(allocMem(static_cast<int32_t>(4 * sizeof(char*))));
+        const char* names[] = {"Wei\xDF", "Rot", "Blau"};
+        for (int32_t c = 1; c <= 3; ++c) {
+            setString(&s.columnNames[c], names[c - 1]);
+            setColumn(chart.get(), c, {1.0 * c, 2.0 * c, 3.0 * c});
+        }
+        setCurve(chart.get(), 1, k.firstType == 2 ? 1 : 0, 2);
+        chart->bottomXInUse = chart->leftYInUse = 1;
+        chart->layoutFlags = k.layout;
+        gTitles.clear();
+        const ColumnTypeCounts counts{};
+        ASSERT_EQ(computeAxisRanges(chart.get(), &counts, 1, 1, recordTitle), 1);
+        std::vector<std::string> bottom;
+        for (const std::string& t : gTitles)
+            if (t.rfind("1: ", 0) == 0) bottom.push_back(t);
+        EXPECT_EQ(bottom, k.titles);
+    }
+}
+
 TEST(AxisRanges, DeviationsWidenTheValueRanges) {
     // X, Y, Y deviation, X deviation.
     AxisChartPtr chart = makeAxisChart({2, 1, 4, 7}, 3);

@@ -14,6 +14,8 @@
 #include "../../support/messagebox_double.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/legendentry.h"
+#include "chart/layout/ticklabel.h"
+#include "chart/render/cellmaplegend.h"
 #include "chart/render/isoplanes.h"
 #include "chart/render/levelkey.h"
 #include "chart/render/levellegend.h"
@@ -552,6 +554,68 @@ TEST_F(LevelKey, DataPointEntryStandsBesideTheKeyOrWhereTheUserPutIt) {
         EXPECT_EQ(primitivePoints(marker)[0].x, column + 3750);
         EXPECT_EQ(primitivePoints(text)[0].x, column + 11250);
         if (!fixed) EXPECT_DOUBLE_EQ(places[31].x, 12.0) << "the computed place is remembered";
+    }
+}
+
+// The texts of a level where a contour line's labels and a cell map's key
+// write it keep the level's digits under a level format of whole numbers:
+// 4.18 reads as the same number written with two decimals, not "4".
+TEST_F(LevelKey, LineLabelsAndCellMapEntriesWriteTheDigitsOfTheLevel) {
+    auto wholeNumbers = [](NumberLabelFormat& f) {
+        f.decimals = 0;
+        f.digits = 8;
+        f.decimalSeparator = '.';
+    };
+    auto written = [](const Chart* chart, const ChartAxis* axis, double value, int16_t decimals) {
+        NumberLabelFormat f{};
+        f.decimals = decimals;
+        f.digits = 8;
+        f.decimalSeparator = '.';
+        std::string text;
+        int32_t w = 0, h = 0;
+        formatNumberLabel(chart, axis, value, 0, text, &w, &h, f, 0);
+        return text;
+    };
+    {
+        SCOPED_TRACE("cell map");
+        RenderChartPtr chart = makeRenderChart();
+        ChartAxis& level = chart->axes[5];
+        level.minimum = 0;
+        level.maximum = 10;
+        for (int k = 1; k <= 2; ++k) wholeNumbers(chart->slots[k].valueLabels);
+        const double levels[] = {4.18, 7.0};
+        ASSERT_EQ(addCellMapLevelEntries(chart.get(), &level, levels, 2), 2);
+        std::vector<std::string> texts;
+        for (int k = 1; k <= 2; ++k) {
+            const LegendEntry* e = getLegendEntry(chart.get(), k);
+            ASSERT_NE(e, nullptr);
+            for (int32_t i = 1; e->primitives && i <= countRecords(e->primitives, 0); ++i) {
+                const auto* q = static_cast<const ChartPrimitive*>(getRecord(e->primitives, i));
+                if (primitiveKind(q) == primkind::text) texts.emplace_back(primitiveText(q));
+            }
+        }
+        ASSERT_NE(written(chart.get(), &level, 4.18, 2), written(chart.get(), &level, 4.18, 0));
+        EXPECT_EQ(texts, (std::vector<std::string>{written(chart.get(), &level, 4.18, 2),
+                                                   written(chart.get(), &level, 7.0, 0)}));
+    }
+    {
+        SCOPED_TRACE("contour line");
+        Planes p = tracePlanes(kPitInRidge, {10000}, false, 20000);
+        Chart* chart = p.chart.get();
+        ContourLevelTable& table = p.grid->table;
+        ASSERT_GE(table.count, 1);
+        table.levels[0].value = 4.18;
+        table.levels[0].mainLevel = 1;
+        chart->slots[1].options3 |= 0x1; // labels along the lines
+        wholeNumbers(chart->slots[1].valueLabels);
+        int32_t index = 0;
+        int16_t labelIndex = -1;
+        ASSERT_EQ(
+            drawLevelPlanes(chart, 1, &table, nullptr, &index, &labelIndex, &p.grid->context, -1, LevelColourStep{}, 0),
+            1);
+        const ChartPrimitive* text = lastRecordOfKind(chart, primkind::text);
+        ASSERT_NE(text, nullptr) << "a label along the line";
+        EXPECT_EQ(std::string(primitiveText(text)), " " + written(chart, p.grid->context.levelAxis, 4.18, 2) + " ");
     }
 }
 
