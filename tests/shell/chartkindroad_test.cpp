@@ -7,11 +7,13 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <set>
 #include <string>
@@ -25,10 +27,12 @@
 #include "chart/render/curveband.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/tablechart.h"
+#include "chart/dialogs/rotateviewdialog.h"
 #include "chart/dialogs/viewchange.h"
 #include "framework/base/memory.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/formitems.h"
+#include "platform/win/controls.h"
 #include "graph/model/element.h"
 #include "graph/model/elementlist.h"
 #include "chart/model/chartrecalc.h"
@@ -772,6 +776,82 @@ TEST_F(ChartKindRoad, ErrorBarsArePartOfTheChartAndLieOverItsGrid) {
     Rect b{};
     getElementBounds(bars, &b);
     EXPECT_LE(unitsToCm(b.w), chart->axes[0].length + 0.5) << "the bars stand over the plot only";
+}
+
+} // namespace chartkindroad_test
+
+namespace chartkindroad_test {
+
+// The 3-D view dialog of the chart, its turn and tilt set by the spin
+// buttons as the user sets them, confirmed with OK.
+void turnInViewDialog(QplWindow* frame, Chart* chart, int32_t turn, int32_t tilt) {
+    auto spinTo = [](QplForm* f, int16_t item, int32_t value) {
+        const win::Hwnd h = formItemWindow(f, item);
+        setFormItemInt(f, item, value - 1);
+        win::sendMessage(h, win::spbm::spinUp, 1, 0);
+    };
+    const int dialogs = runWithFileDialogs([&] { EXPECT_EQ(rotateViewDialog(frame, chart), 1); }, {[&](QplForm* f) {
+                                               spinTo(f, rotateitem::angleY, turn);
+                                               spinTo(f, rotateitem::angleX, tilt);
+                                               formsteps::click(f, rotateitem::ok);
+                                           }});
+    EXPECT_EQ(dialogs, 1);
+    win::test::processPending();
+}
+
+// The list position of every element of the document, by the id of the
+// chart part it belongs to: the order in which they are painted.
+std::map<int16_t, std::vector<int32_t>> paintedPositionsByPart(GraphDocument* d) {
+    std::map<int16_t, int16_t> partOfGroup;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+            partOfGroup[part->group.ownGroupNumber] = part->partId;
+    }
+    std::map<int16_t, std::vector<int32_t>> positions;
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type == elementtype::chartPart) continue;
+        if (const auto found = partOfGroup.find(e->groupNumber); found != partOfGroup.end())
+            positions[found->second].push_back(i);
+    }
+    return positions;
+}
+
+// Ribbons turned in the 3-D view to turn 30 and tilt 20, as the user sets
+// them in the dialog: the eye looks at the corner of the Y axis, which
+// stands in front of the ribbons, so that the axis and its labels are
+// painted over them (they were painted first and the ribbons hid the axis);
+// the line of the back edge, behind the ribbons, stays under them. The
+// turned chart, wider than before, is moved back onto the page.
+TEST_F(ChartKindRoad, TurnedRibbonsLeaveTheAxisInFrontOfThemVisible) {
+    QplWindow* frame = makeChart({"ribbons3d", kLine3DCommand, 8, 3, ribbonValue, 0});
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    turnInViewDialog(frame, chart, 30, 20);
+    EXPECT_NEAR(chart->view.angles[0] * 180 / std::numbers::pi, 20, 1e-9) << "the tilt";
+    EXPECT_NEAR(chart->view.angles[1] * 180 / std::numbers::pi, 60, 1e-9) << "the turn";
+    // The turned chart stays on the page (its back wall stood past the left
+    // edge).
+    for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+    auto positions = paintedPositionsByPart(d);
+    int32_t lastRibbon = 0, firstRibbon = INT32_MAX;
+    for (int16_t id : {22, 23, 24}) {
+        ASSERT_FALSE(positions[id].empty()) << "ribbon " << id - 21;
+        lastRibbon = std::max(lastRibbon, positions[id].back());
+        firstRibbon = std::min(firstRibbon, positions[id].front());
+    }
+    const std::vector<int32_t>& yLabels = positions[30604];
+    ASSERT_FALSE(yLabels.empty());
+    EXPECT_GT(yLabels.back(), lastRibbon) << "the Y labels over the ribbons";
+    // The vertical axis's two lines: at the back edge, behind the ribbons,
+    // and at the front corner, before them.
+    const std::vector<int32_t>& yLines = positions[4];
+    ASSERT_EQ(yLines.size(), 2u);
+    EXPECT_LT(yLines.front(), firstRibbon) << "the back edge under the ribbons";
+    EXPECT_GT(yLines.back(), lastRibbon) << "the Y axis over the ribbons";
 }
 
 } // namespace chartkindroad_test
