@@ -10,6 +10,7 @@
 #include "chart/layout/axischain.h"
 #include "chart/layout/axisscale.h"
 #include "chart/layout/chartcolumns.h"
+#include "chart/layout/chartnames.h"
 #include "chart/layout/columncounts.h"
 #include "chart/layout/columnroles.h"
 #include "chart/layout/columnscans.h"
@@ -555,6 +556,10 @@ int16_t computeSimpleAxisRange(Chart* chart, ChartAxis* axis, int16_t type, cons
         setDataRange(axis, 0.5, chart->layoutCurveCount + 0.5);
         if (!rescale) return 1;
         takeDataRangeAsLimits(axis);
+        // The axis counts the curves: its ticks and labels stand at the
+        // curves, from the first (from the lower limit they stood between
+        // two curves, "2.5").
+        setTickOrigin(axis, 1.0);
     }
     swapReversedAxisLimits(axis);
     placeUnusedMarks(axis);
@@ -917,10 +922,15 @@ void rangeXAxes(RangesPass& p) {
             computeXAxisRange(chart, &bottom, type, counts, rescaleBottom);
             if (rescaleBottom) mergeXDateFormats(chart, &bottom);
         }
+        // The axis of the rows names the X column the chart holds; without
+        // one, its first column (the store keeps the columns by their roles:
+        // the first is a value column when an X column follows it).
         const ChartDataStore& s = chart->dataStore;
-        if (setTitle && (rescaleBottom || (chart->stateFlags & kTitleBits)) && s.columnNames && s.columns >= 1 &&
-            s.columnNames[1])
-            setTitle(chart, s.columnNames[1], &bottom);
+        const int32_t xColumn = findColumnOfType(chart, kTypeX);
+        const int32_t titled = xColumn > 0 ? xColumn : 1;
+        if (setTitle && (rescaleBottom || (chart->stateFlags & kTitleBits)) && s.columnNames && s.columns >= titled &&
+            s.columnNames[titled])
+            setTitle(chart, s.columnNames[titled], &bottom);
     } else {
         if (chart->bottomXInUse) takeTitle(chart, &bottom, setTitle, kTypeX, rescaleBottom);
         if (chart->topXInUse) takeTitle(chart, &topX, setTitle, kTypeTopX, rescaleTop);

@@ -855,3 +855,67 @@ TEST_F(ChartKindRoad, TurnedRibbonsLeaveTheAxisInFrontOfThemVisible) {
 }
 
 } // namespace chartkindroad_test
+
+namespace chartkindroad_test {
+
+// Bars in depth over X: S1 is the X column, S2 to S4 three curves.
+double barsValue(int32_t line, int32_t column) {
+    return column == 1 ? line : 5 + column + 3 * std::sin(line * 0.7 + column) + (line % 4);
+}
+int16_t barsRole(int32_t column) { return static_cast<int16_t>(column == 1 ? 2 : 1); }
+
+// 3-D bars in depth: the line of the depth axis runs along the floor behind
+// the first blocks. It is a part of the chart, painted under the blocks;
+// it was a loose element, which each later computation of the chart (the
+// fitting onto the page computes it again) left where it stood, so that
+// the line of the first layout stood over the blocks of the last.
+TEST_F(ChartKindRoad, TheDepthAxisOfBarsInDepthIsAPartUnderTheBlocks) {
+    KindCase c{"bars3d", chartscenario::kBarChartCommand, 8, 4, barsValue, 0};
+    c.role = barsRole;
+    QplWindow* frame = makeChart(c);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    int32_t loose = 0;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (e && !isRecordDeleted(e) && e->groupNumber == 0 && e->type != elementtype::chartPart) ++loose;
+    }
+    EXPECT_EQ(loose, 0) << "every element drawn for the chart belongs to one of its parts";
+    auto positions = paintedPositionsByPart(d);
+    ASSERT_EQ(positions[20].size(), 1u) << "the depth axis's line, once";
+    for (int16_t id : {22, 23, 24}) {
+        ASSERT_FALSE(positions[id].empty()) << "curve " << id - 21;
+        EXPECT_LT(positions[20].back(), positions[id].front()) << "the depth axis under curve " << id - 21;
+    }
+    // The depth axis counts the curves: its labels name curves, none the
+    // place between two of them (they were counted from the lower limit,
+    // 0.5, and read "2.5").
+    int32_t labels = 0;
+    for (const int32_t i : positions[30620]) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (e->type != elementtype::text) continue;
+        const auto* t = reinterpret_cast<const TextElement*>(e);
+        const std::string text(t->editor.text ? t->editor.text : "", static_cast<size_t>(t->editor.length));
+        ++labels;
+        EXPECT_THAT(text,
+                    ::testing::AnyOf(::testing::EndsWith("1"), ::testing::EndsWith("2"), ::testing::EndsWith("3")))
+            << "a depth label " << text;
+        EXPECT_EQ(text.find('.'), std::string::npos) << text;
+    }
+    EXPECT_GE(labels, 1) << "the depth axis labelled";
+}
+
+// 3-D bars in a row over the rows of a table of X, Y, Y, Y: the axis of the
+// rows is titled by the X column, not by the first curve's column (the
+// chart keeps its columns by their roles, the values first).
+TEST_F(ChartKindRoad, TheRowAxisOfThreeDBarsNamesTheXColumn) {
+    KindCase c{"bars3d", chartscenario::kBarChartCommand, 5, 4, barsValue, 0};
+    c.role = barsRole;
+    QplWindow* frame = makeChart(c);
+    ASSERT_NE(frame, nullptr);
+    const auto* chart = static_cast<const Chart*>(getArrayPtr(&graphDocumentOf(frame)->charts, 0));
+    EXPECT_THAT(titleOf(chart->axes[0]), ::testing::EndsWith("S1"));
+}
+
+} // namespace chartkindroad_test
