@@ -10,7 +10,6 @@
 #include "chart/layout/axischain.h"
 #include "chart/layout/axisscale.h"
 #include "chart/layout/chartcolumns.h"
-#include "chart/layout/chartnames.h"
 #include "chart/layout/columncounts.h"
 #include "chart/layout/columnroles.h"
 #include "chart/layout/columnscans.h"
@@ -556,10 +555,6 @@ int16_t computeSimpleAxisRange(Chart* chart, ChartAxis* axis, int16_t type, cons
         setDataRange(axis, 0.5, chart->layoutCurveCount + 0.5);
         if (!rescale) return 1;
         takeDataRangeAsLimits(axis);
-        // The axis counts the curves: its ticks and labels stand at the
-        // curves, from the first (from the lower limit they stood between
-        // two curves, "2.5").
-        setTickOrigin(axis, 1.0);
     }
     swapReversedAxisLimits(axis);
     placeUnusedMarks(axis);

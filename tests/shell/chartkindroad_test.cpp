@@ -889,8 +889,7 @@ TEST_F(ChartKindRoad, TheDepthAxisOfBarsInDepthIsAPartUnderTheBlocks) {
         EXPECT_LT(positions[20].back(), positions[id].front()) << "the depth axis under curve " << id - 21;
     }
     // The depth axis counts the curves: its labels name curves, none the
-    // place between two of them (they were counted from the lower limit,
-    // 0.5, and read "2.5").
+    // place between two of them (a step of 2.5 was labelled "2.5").
     int32_t labels = 0;
     for (const int32_t i : positions[30620]) {
         const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
