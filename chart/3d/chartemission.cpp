@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "chart/3d/chartpartemit.h"
 #include "chart/3d/charttitles.h"
 #include "chart/3d/emittarget.h"
+#include "chart/3d/paintingorder.h"
 #include "chart/3d/partoffsets.h"
 #include "chart/3d/primitiveemit.h"
 #include "chart/3d/surfaceorder.h"
@@ -68,10 +70,26 @@ bool projectUprightParts(Chart* chart, int32_t n) {
     return done;
 }
 
-// Emits every primitive in list order; the emitted records are released
-// in batches of a tenth of the list. 0 on a refused element.
-int16_t emitInListOrder(Chart* chart, int32_t n) {
+// Emits every primitive in list order, or in the painting order given
+// (paintingorder.h); the emitted records are released in batches of a
+// tenth of the list. 0 on a refused element.
+int16_t emitInListOrder(Chart* chart, int32_t n, const std::vector<int32_t>& order) {
     RecordList* list = chart->primitives;
+    if (!order.empty()) {
+        // Another order than the list's: the records are released at the
+        // end, so that every index still finds its record.
+        std::vector<int32_t> all = order;
+        for (int32_t i = static_cast<int32_t>(order.size()) + 1; i <= n; ++i) all.push_back(i);
+        for (const int32_t i : all) {
+            ChartPrimitive* p = primitiveAt(list, i);
+            if (!p || isRecordDeleted(p) || primitiveKind(p) == primkind::none) continue;
+            setEmitGroupNumber(chart, static_cast<int16_t>(-p->elementId));
+            if (!emitPrimitive(chart, p)) return 0;
+            markRecordDeleted(list, p);
+        }
+        freeDeletedRecords(list);
+        return 1;
+    }
     const int32_t batch = std::max(n / 10, 1);
     int32_t sinceRelease = 0;
     for (int32_t i = 1; i <= n; ++i) {
@@ -96,7 +114,7 @@ ExtentBox titleFrame(Chart* chart) {
     return frame;
 }
 
-int16_t projectAndEmitPrimitives(Chart* chart) {
+int16_t projectAndEmitPrimitives(Chart* chart, const std::vector<int32_t>& order) {
     RecordList* list = chart->primitives;
     const int32_t n = list ? countRecords(list, 0) : 0;
     PartOffsetSwitches switches{isWholeScene(chart), false};
@@ -123,7 +141,7 @@ int16_t projectAndEmitPrimitives(Chart* chart) {
         (chart->kindFlags & (scenekind::view3D | scenekind::pie)) == (scenekind::view3D | scenekind::pie);
     if (pie3D)
         result = emitSurfaceGroupsOrdered(chart, n); // the titles and parts follow all the same
-    else if (!emitInListOrder(chart, n))
+    else if (!emitInListOrder(chart, n, order))
         return 0;
     if (!placeChartTitles(chart, titleFrame(chart))) return 0;
     if (!emitRegisteredParts(chart)) return 0;
@@ -134,9 +152,10 @@ int16_t projectAndEmitPrimitives(Chart* chart) {
 
 int16_t emitChartPrimitives(Chart* chart) {
     prepareScene3D(chart);
+    const std::vector<int32_t> order = paintingOrder(chart);
     RecordList* list = chart->primitives;
     if (list) rotatePrimitives3D(chart, 1, countRecords(list, 0));
-    return projectAndEmitPrimitives(chart);
+    return projectAndEmitPrimitives(chart, order);
 }
 
 int16_t emitChartOutput(GraphDocument* document, Chart* chart) {

@@ -6,6 +6,7 @@
 
 #include "chart/layout/scene3dview.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartcreation.h"
 #include "chart/model/chartrecalc.h"
 #include "resources/stringids.h"
 
@@ -40,10 +41,22 @@ void pairValues(ViewChangeRecord* r, ChartView& v, bool take) {
         std::swap(r->projection, sceneProjection(v));
 }
 
+void pairOrigin(ViewChangeRecord* r, Chart* chart, bool take) {
+    if (take) {
+        r->originX = chart->originX;
+        r->originY = chart->originY;
+    } else {
+        std::swap(r->originX, chart->originX);
+        std::swap(r->originY, chart->originY);
+    }
+}
+
 } // namespace
 
 int16_t exchangeViewValues(SettingsChange* record, Chart* chart, int16_t direction) {
-    pairValues(reinterpret_cast<ViewChangeRecord*>(record), chart->view, direction == 0);
+    auto* r = reinterpret_cast<ViewChangeRecord*>(record);
+    pairValues(r, chart->view, direction == 0);
+    pairOrigin(r, chart, direction == 0);
     return 1;
 }
 
@@ -62,5 +75,7 @@ int16_t applyChartChange(QplWindow* window, SettingsChange* change, int16_t mode
     if (mode != 0 || !chart || !beginSettingsChange(window, change, chart, nullptr, 0)) return 0;
     if (!commitSettingsChange(window, change, 0)) return 0;
     updateCharts(window, chart, nullptr, nullptr, 1);
+    // The step keeps the former origin (the exchange swapped it in).
+    if (change->exchange == exchangeViewValues) moveChartOntoPage(window, chart);
     return 1;
 }

@@ -29,6 +29,10 @@ struct ViewChangeRecord {
     double halfObliqueX;
     double halfObliqueY;
     int16_t projection; // ProjectionKind
+    // The chart's origin (drawing units): a view that would put the chart
+    // past the page moves it back, and undo puts it where it stood.
+    int32_t originX;
+    int32_t originY;
 };
 
 // Direction 0 copies the chart's view into the record; 1 exchanges the
@@ -40,6 +44,7 @@ void initViewChange(ViewChangeRecord* record, Chart* chart);
 
 // Applies the change record (mode 0) to its chart through the record's
 // exchange operation as one undo step (menu text: curve settings) and
-// recomputes the chart. 1 on success; 0 when the change was refused (the
+// recomputes the chart; a chart that the new view puts past an edge of the
+// page's printable area is moved back onto it within the same step. 1 on success; 0 when the change was refused (the
 // chart and the undo list as they were, after the lack-of-memory report).
 int16_t applyChartChange(QplWindow* window, SettingsChange* change, int16_t mode);

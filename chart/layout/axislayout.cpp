@@ -16,6 +16,7 @@
 #include "chart/layout/axistitle.h"
 #include "chart/layout/chartextents.h"
 #include "chart/layout/chartnames.h"
+#include "chart/layout/curvecount.h"
 #include "chart/layout/curvedata.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/layout/elementregistry.h"
@@ -654,7 +655,14 @@ int16_t drawAxis(int16_t orientation, ChartAxis* axis, int16_t axisNumber, Chart
     }
 
     double step = axis->majorStep;
-    if (prepareAxisTicks(chart, axis, &step) && (axis->flags & kAutomaticStep)) axis->majorStep = step;
+    if (prepareAxisTicks(chart, axis, &step) && (axis->flags & kAutomaticStep)) {
+        // A depth axis that counts the curves steps from curve to curve.
+        if (depthAxis && (chart->layoutFlags & layoutflag::noZColumns) && step > 0 && step != std::floor(step)) {
+            step = std::ceil(step);
+            if (!axis->labels.exponentForm) axis->labels.decimals = 0;
+        }
+        axis->majorStep = step;
+    }
 
     f.vertical = isVerticalAxis(kind);
     const double alongStartCm = f.vertical ? axis->originY : axis->originX;

@@ -917,13 +917,18 @@ void rangeXAxes(RangesPass& p) {
             computeXAxisRange(chart, &bottom, type, counts, rescaleBottom);
             if (rescaleBottom) mergeXDateFormats(chart, &bottom);
         }
-        // Where the columns are the categories (box plots), the axis shows
-        // them all: the name of the first, or of the X column drawn as one
-        // of the boxes, does not title it.
+        // The axis of the rows names the X column the chart holds; without
+        // one, its first column (the store keeps the columns by their roles:
+        // the first is a value column when an X column follows it). Where
+        // the columns are the categories (box plots), the axis shows them
+        // all: the name of the first, or of the X column drawn as one of the
+        // boxes, does not title it.
         const ChartDataStore& s = chart->dataStore;
+        const int32_t xColumn = findColumnOfType(chart, kTypeX);
+        const int32_t titled = xColumn > 0 ? xColumn : 1;
         if (setTitle && !countAxes && (rescaleBottom || (chart->stateFlags & kTitleBits)) && s.columnNames &&
-            s.columns >= 1 && s.columnNames[1])
-            setTitle(chart, s.columnNames[1], &bottom);
+            s.columns >= titled && s.columnNames[titled])
+            setTitle(chart, s.columnNames[titled], &bottom);
     } else {
         if (chart->bottomXInUse && !countAxes) takeTitle(chart, &bottom, setTitle, kTypeX, rescaleBottom);
         if (chart->topXInUse) takeTitle(chart, &topX, setTitle, kTypeTopX, rescaleTop);

@@ -15,6 +15,7 @@
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
+#include "chart/layout/gridlines.h"
 #include "chart/layout/layoutwork.h"
 #include "chart/layout/valuelist.h"
 #include "chart/layout/viewprojection.h"
@@ -484,6 +485,11 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
         z.tickSets[1].flags &= ~kGridOn;
         bool drawn = false;
         if (draw) {
+            // The depth axis's line is a part of the chart like the other
+            // axes' lines: without it the line stayed a loose element, which
+            // the next computation left where it stood (over the blocks of a
+            // chart that moved or grew) and added another.
+            registerAxisLine(chart, &z, depthN);
             ViewProjection view{};
             setupViewProjection(chart, &view);
             const int32_t y0 = toDrawingCoord(chart, x.originY), z0 = toDrawingCoord(chart, x.offset);

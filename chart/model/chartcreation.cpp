@@ -162,6 +162,35 @@ int32_t shiftInto(int32_t low, int32_t size, int32_t areaLow, int32_t areaSize) 
     return over > 0 ? -std::min(over, low - areaLow) : 0;
 }
 
+} // namespace
+
+void moveChartOntoPage(QplWindow* graph, Chart* chart) {
+    GraphDocument* d = graph ? documentOfGraph(graph) : nullptr;
+    // A chart without its key has no parts on the page yet (and asking for
+    // the key would give it one).
+    if (!d || chart->headerValue < 1 || !holdsChart(d, chart)) return;
+    Rect area{};
+    getPrintAreaUnits(d, &area);
+    if (!(area.w > 0 && area.h > 0)) area = Rect{d->pageX, d->pageY, d->pageWidth, d->pageHeight};
+    // A part placed from the chart's extents may land a little apart after
+    // the move: a few passes at most.
+    for (int pass = 0; pass < 3; ++pass) {
+        Rect drawn{};
+        if (!drawnChartBounds(d, chart, &drawn)) return;
+        const int32_t dx = shiftInto(drawn.x, drawn.w, area.x, area.w);
+        const int32_t dy = shiftInto(drawn.y, drawn.h, area.y, area.h);
+        if (dx == 0 && dy == 0) return;
+        chart->originX -= dx; // drawing x counts from the page's left edge: x + originX
+        chart->originY += dy; // drawing y counts up from the bottom edge: originY - y
+        const int16_t undo = d->undoEnabled;
+        d->undoEnabled = 0;
+        updateCharts(graph, chart, nullptr, nullptr, 1);
+        d->undoEnabled = undo;
+    }
+}
+
+namespace {
+
 // A new chart in a new window stands where the preferences put it; the
 // whole of it is then brought onto the page's printable area. Where its
 // legend, placed beside it, reaches past the area, its X axes are

@@ -27,6 +27,12 @@ int16_t createChart(QplWindow* table, int16_t kind);
 // height -1: cancelled) of its graph window, copies the data and computes
 // it; releases the request (and the chart unless it was placed).
 void placeNewChart(NewChartRequest* request, const Rect& rect);
+// Moves a computed chart of the graph window whose drawing stands past an
+// edge of the page's printable area as far onto it as the room on the other
+// side allows, and computes it again (a chart turned in its 3-D view takes
+// another box than before). Nothing changes for a chart on the area. The
+// move is no undo step of its own: the caller's step keeps the origin.
+void moveChartOntoPage(QplWindow* graph, Chart* chart);
 // The override handler of a graph view while a new chart waits to be placed.
 int32_t newChartPlacementHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2);
 // The request waiting in the graph view, or null.

@@ -2,6 +2,7 @@
 #include "chart/render/curverendering.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "chart/layout/axischain.h"
 #include "chart/layout/curvedata.h"
@@ -9,6 +10,7 @@
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/model/chart.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/render/boxplots.h"
 #include "chart/render/areapolygon.h"
 #include "chart/render/categorybars.h"
@@ -24,6 +26,7 @@
 namespace {
 
 constexpr uint32_t kCurveDrawn = 0x08; // ChartCurve::options5
+constexpr int kRibbonDepthField = 1;   // ChartCurve::shapeValues: the depth of the band
 
 int16_t drawBars(Chart* chart, int32_t* depthShift, int32_t curve, double widthMaximum, double depthMaximum,
                  int16_t* legendWanted, int16_t* elementWanted) {
@@ -46,7 +49,14 @@ int16_t drawRibbonBand(Chart* chart, int32_t* depthShift, int32_t curve, int16_t
     int32_t n = 0;
     const int16_t loaded = loadCurveRows(chart, c, &rows, &x, &y, &n);
     setElementId(chart, static_cast<int16_t>(wrapCurveNumber(curve) + 21), 0);
-    const int16_t drawn = loaded ? drawCurveBand(chart, xAxis, yAxis, curve, x, y, n, *depthShift) : 0;
+    // The layout gives each ribbon its gap and its own depth along the depth
+    // axis: the band reaches back from the front of its share to the gap,
+    // and the next curve stands in front of it (the band drawn at the gap
+    // reached behind the back wall and covered the ribbon behind it).
+    const int32_t extent = std::max(toDrawingCoordQuiet(chart, c->shapeValues[kRibbonDepthField]), 0);
+    const int32_t front = static_cast<int32_t>(std::min<int64_t>(int64_t{*depthShift} + extent, kMaxDrawingCoord));
+    const int16_t drawn = loaded ? drawCurveBand(chart, xAxis, yAxis, curve, x, y, n, front) : 0;
+    if (drawn) *depthShift = front;
     freeMem(rows);
     freeMem(x);
     freeMem(y);

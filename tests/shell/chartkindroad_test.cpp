@@ -7,11 +7,13 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <set>
 #include <string>
@@ -25,10 +27,12 @@
 #include "chart/render/curveband.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/tablechart.h"
+#include "chart/dialogs/rotateviewdialog.h"
 #include "chart/dialogs/viewchange.h"
 #include "framework/base/memory.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/formitems.h"
+#include "platform/win/controls.h"
 #include "graph/model/element.h"
 #include "graph/model/elementlist.h"
 #include "chart/model/chartrecalc.h"
@@ -772,6 +776,145 @@ TEST_F(ChartKindRoad, ErrorBarsArePartOfTheChartAndLieOverItsGrid) {
     Rect b{};
     getElementBounds(bars, &b);
     EXPECT_LE(unitsToCm(b.w), chart->axes[0].length + 0.5) << "the bars stand over the plot only";
+}
+
+} // namespace chartkindroad_test
+
+namespace chartkindroad_test {
+
+// The 3-D view dialog of the chart, its turn and tilt set by the spin
+// buttons as the user sets them, confirmed with OK.
+void turnInViewDialog(QplWindow* frame, Chart* chart, int32_t turn, int32_t tilt) {
+    auto spinTo = [](QplForm* f, int16_t item, int32_t value) {
+        const win::Hwnd h = formItemWindow(f, item);
+        setFormItemInt(f, item, value - 1);
+        win::sendMessage(h, win::spbm::spinUp, 1, 0);
+    };
+    const int dialogs = runWithFileDialogs([&] { EXPECT_EQ(rotateViewDialog(frame, chart), 1); }, {[&](QplForm* f) {
+                                               spinTo(f, rotateitem::angleY, turn);
+                                               spinTo(f, rotateitem::angleX, tilt);
+                                               formsteps::click(f, rotateitem::ok);
+                                           }});
+    EXPECT_EQ(dialogs, 1);
+    win::test::processPending();
+}
+
+// The list position of every element of the document, by the id of the
+// chart part it belongs to: the order in which they are painted.
+std::map<int16_t, std::vector<int32_t>> paintedPositionsByPart(GraphDocument* d) {
+    std::map<int16_t, int16_t> partOfGroup;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+            partOfGroup[part->group.ownGroupNumber] = part->partId;
+    }
+    std::map<int16_t, std::vector<int32_t>> positions;
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type == elementtype::chartPart) continue;
+        if (const auto found = partOfGroup.find(e->groupNumber); found != partOfGroup.end())
+            positions[found->second].push_back(i);
+    }
+    return positions;
+}
+
+// Ribbons turned in the 3-D view to turn 30 and tilt 20, as the user sets
+// them in the dialog: the eye looks at the corner of the Y axis, which
+// stands in front of the ribbons, so that the axis and its labels are
+// painted over them (they were painted first and the ribbons hid the axis);
+// the line of the back edge, behind the ribbons, stays under them. The
+// turned chart, wider than before, is moved back onto the page.
+TEST_F(ChartKindRoad, TurnedRibbonsLeaveTheAxisInFrontOfThemVisible) {
+    QplWindow* frame = makeChart({"ribbons3d", kLine3DCommand, 8, 3, ribbonValue, 0});
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    turnInViewDialog(frame, chart, 30, 20);
+    EXPECT_NEAR(chart->view.angles[0] * 180 / std::numbers::pi, 20, 1e-9) << "the tilt";
+    EXPECT_NEAR(chart->view.angles[1] * 180 / std::numbers::pi, 60, 1e-9) << "the turn";
+    // The turned chart stays on the page (its back wall stood past the left
+    // edge).
+    for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+    auto positions = paintedPositionsByPart(d);
+    int32_t lastRibbon = 0, firstRibbon = INT32_MAX;
+    for (int16_t id : {22, 23, 24}) {
+        ASSERT_FALSE(positions[id].empty()) << "ribbon " << id - 21;
+        lastRibbon = std::max(lastRibbon, positions[id].back());
+        firstRibbon = std::min(firstRibbon, positions[id].front());
+    }
+    const std::vector<int32_t>& yLabels = positions[30604];
+    ASSERT_FALSE(yLabels.empty());
+    EXPECT_GT(yLabels.back(), lastRibbon) << "the Y labels over the ribbons";
+    // The vertical axis's two lines: at the back edge, behind the ribbons,
+    // and at the front corner, before them.
+    const std::vector<int32_t>& yLines = positions[4];
+    ASSERT_EQ(yLines.size(), 2u);
+    EXPECT_LT(yLines.front(), firstRibbon) << "the back edge under the ribbons";
+    EXPECT_GT(yLines.back(), lastRibbon) << "the Y axis over the ribbons";
+}
+
+} // namespace chartkindroad_test
+
+namespace chartkindroad_test {
+
+// Bars in depth over X: S1 is the X column, S2 to S4 three curves.
+double barsValue(int32_t line, int32_t column) {
+    return column == 1 ? line : 5 + column + 3 * std::sin(line * 0.7 + column) + (line % 4);
+}
+int16_t barsRole(int32_t column) { return static_cast<int16_t>(column == 1 ? 2 : 1); }
+
+// 3-D bars in depth: the line of the depth axis runs along the floor behind
+// the first blocks. It is a part of the chart, painted under the blocks;
+// it was a loose element, which each later computation of the chart (the
+// fitting onto the page computes it again) left where it stood, so that
+// the line of the first layout stood over the blocks of the last.
+TEST_F(ChartKindRoad, TheDepthAxisOfBarsInDepthIsAPartUnderTheBlocks) {
+    KindCase c{"bars3d", chartscenario::kBarChartCommand, 8, 4, barsValue, 0};
+    c.role = barsRole;
+    QplWindow* frame = makeChart(c);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    int32_t loose = 0;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (e && !isRecordDeleted(e) && e->groupNumber == 0 && e->type != elementtype::chartPart) ++loose;
+    }
+    EXPECT_EQ(loose, 0) << "every element drawn for the chart belongs to one of its parts";
+    auto positions = paintedPositionsByPart(d);
+    ASSERT_EQ(positions[20].size(), 1u) << "the depth axis's line, once";
+    for (int16_t id : {22, 23, 24}) {
+        ASSERT_FALSE(positions[id].empty()) << "curve " << id - 21;
+        EXPECT_LT(positions[20].back(), positions[id].front()) << "the depth axis under curve " << id - 21;
+    }
+    // The depth axis counts the curves: its labels name curves, none the
+    // place between two of them (a step of 2.5 was labelled "2.5").
+    int32_t labels = 0;
+    for (const int32_t i : positions[30620]) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (e->type != elementtype::text) continue;
+        const auto* t = reinterpret_cast<const TextElement*>(e);
+        const std::string text(t->editor.text ? t->editor.text : "", static_cast<size_t>(t->editor.length));
+        ++labels;
+        EXPECT_THAT(text,
+                    ::testing::AnyOf(::testing::EndsWith("1"), ::testing::EndsWith("2"), ::testing::EndsWith("3")))
+            << "a depth label " << text;
+        EXPECT_EQ(text.find('.'), std::string::npos) << text;
+    }
+    EXPECT_GE(labels, 1) << "the depth axis labelled";
+}
+
+// 3-D bars in a row over the rows of a table of X, Y, Y, Y: the axis of the
+// rows is titled by the X column, not by the first curve's column (the
+// chart keeps its columns by their roles, the values first).
+TEST_F(ChartKindRoad, TheRowAxisOfThreeDBarsNamesTheXColumn) {
+    KindCase c{"bars3d", chartscenario::kBarChartCommand, 5, 4, barsValue, 0};
+    c.role = barsRole;
+    QplWindow* frame = makeChart(c);
+    ASSERT_NE(frame, nullptr);
+    const auto* chart = static_cast<const Chart*>(getArrayPtr(&graphDocumentOf(frame)->charts, 0));
+    EXPECT_THAT(titleOf(chart->axes[0]), ::testing::EndsWith("S1"));
 }
 
 } // namespace chartkindroad_test

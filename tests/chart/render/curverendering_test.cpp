@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "chart/layout/curvepasses.h"
@@ -62,6 +65,43 @@ TEST_F(CurveRenderingTest, BarCurvesGoToTheBarRenderer) {
         EXPECT_EQ(p.attrData, &chart->slots[1].fill2);
     }
     EXPECT_FALSE(chart->stateFlags & chartstate::error);
+}
+
+// Two ribbons of a 3-D line chart (a line with block bars in depth), each
+// with a gap of 0.5 cm before it and a depth of 1 cm: the layout gives the
+// depth axis 3 cm for them and starts the curves at its back. Each ribbon
+// fills its own share, the last curve at the back and the first at the
+// front, all of them between the front (0) and the back wall (-3 cm); the
+// bands drawn from the gap reached 0.5 cm behind the back wall, overlapped
+// one another and left the front third empty.
+TEST_F(CurveRenderingTest, RibbonsFillTheirSharesOfTheDepthBetweenTheWalls) {
+    RenderChartPtr chart = makeLineChart();
+    chart->kindFlags |= 0x8001; // a 3-D line chart in depth
+    for (int k = 1; k <= 2; ++k) {
+        ChartCurve& c = chart->slots[k];
+        c.options = 0x1001; // a line with block bars: a ribbon
+        c.depthOffset = 0.5;
+        c.shapeValues[1] = 1.0; // its depth
+        c.shapeValues[2] = 0.1; // its width
+        c.fill2.kind = 1;
+    }
+    int32_t depth = -30000;
+    ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+    EXPECT_FALSE(chart->stateFlags & chartstate::error);
+    int32_t nearest[3] = {INT32_MIN, INT32_MIN, INT32_MIN}, farthest[3] = {INT32_MAX, INT32_MAX, INT32_MAX};
+    for (const EmittedPrimitive& p : drawnPrimitives(chart.get())) {
+        const int curve = p.elementId - 21;
+        ASSERT_TRUE(curve == 1 || curve == 2) << p.elementId;
+        for (const ChartPoint& q : p.points) {
+            nearest[curve] = std::max(nearest[curve], q.z);
+            farthest[curve] = std::min(farthest[curve], q.z);
+        }
+    }
+    EXPECT_EQ(nearest[2], -15000) << "the last curve: its gap at the back, then its depth";
+    EXPECT_EQ(farthest[2], -25000);
+    EXPECT_EQ(nearest[1], 0) << "the first curve at the front";
+    EXPECT_EQ(farthest[1], -10000);
+    EXPECT_EQ(depth, 0) << "the whole depth used";
 }
 
 } // namespace
