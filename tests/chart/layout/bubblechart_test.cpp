@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/legendentry.h"
@@ -44,7 +46,7 @@ class BubbleChart {
 public:
     BubbleChart(const std::vector<Bubble>& rows, const std::vector<std::string>& extra = {}, bool ready = true,
                 const std::vector<int>& types = {2, 1, 3}) {
-        const std::string path = ::testing::TempDir() + "bubble-fixture.txt";
+        const std::string path = ::testing::TempDir() + "bubble-fixture-" + std::to_string(::getpid()) + ".txt";
         {
             std::ofstream out(path);
             out << "store " << rows.size() << " " << types.size() << "\n";
@@ -415,7 +417,7 @@ TEST_F(BubbleChartTest, AnEmptyStoreDrawsNoDataInAnyOfTheThreeKinds) {
     };
     for (const EmptyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = ::testing::TempDir() + "empty-store.txt";
+        const std::string path = ::testing::TempDir() + "empty-store-" + std::to_string(::getpid()) + ".txt";
         {
             std::ofstream out(path);
             out << "store 1 3\n"; // the fixtures hold a row at least: it is taken away below

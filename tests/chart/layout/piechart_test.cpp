@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/columncheck.h"
@@ -59,7 +61,7 @@ class PieChart {
 public:
     explicit PieChart(const std::vector<double>& values, const std::vector<std::string>& lines = {},
                       bool kindChanged = false) {
-        const std::string path = ::testing::TempDir() + "pie-fixture.txt";
+        const std::string path = ::testing::TempDir() + "pie-fixture-" + std::to_string(::getpid()) + ".txt";
         {
             std::ofstream out(path);
             out << "text sans \"Nimbus Sans\" 10000\n";

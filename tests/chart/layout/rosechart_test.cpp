@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "chart/layout/chartaxes.h"
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/chartprimitive.h"
@@ -36,7 +38,7 @@ class RoseChart {
 public:
     explicit RoseChart(const std::vector<double>& angles, int extraColumns = 0, int16_t subtype = 12,
                        const std::string& moreFields = "") {
-        const std::string path = ::testing::TempDir() + "rose-fixture.txt";
+        const std::string path = ::testing::TempDir() + "rose-fixture-" + std::to_string(::getpid()) + ".txt";
         {
             std::ofstream out(path);
             out << "store " << angles.size() << " " << 1 + extraColumns << "\n";

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "chart/layout/chartaxes.h"
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/chartprimitive.h"
@@ -61,7 +63,7 @@ struct Spec {
 class ScatterChart {
 public:
     explicit ScatterChart(const Spec& spec) {
-        const std::string path = ::testing::TempDir() + "scatter3d-fixture.txt";
+        const std::string path = ::testing::TempDir() + "scatter3d-fixture-" + std::to_string(::getpid()) + ".txt";
         {
             std::ofstream out(path);
             const size_t per = 3 + spec.devTypes.size();

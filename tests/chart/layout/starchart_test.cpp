@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/emitstate.h"
@@ -43,7 +45,7 @@ class StarChart {
 public:
     StarChart(const std::vector<std::vector<double>>& rows, const std::vector<std::string>& extra = {},
               const std::vector<int>& types = {}) {
-        const std::string path = ::testing::TempDir() + "star-fixture.txt";
+        const std::string path = ::testing::TempDir() + "star-fixture-" + std::to_string(::getpid()) + ".txt";
         const size_t columns = rows.empty() ? types.size() : rows[0].size();
         {
             // The store is one column wide here and filled below: fixtures
@@ -363,7 +365,7 @@ resultTable
 )";
 
 TEST_F(StarChartTest, TheResultTableListsTheStarsInDrawingOrder) {
-    const std::string path = ::testing::TempDir() + "star-result.txt";
+    const std::string path = ::testing::TempDir() + "star-result-" + std::to_string(::getpid()) + ".txt";
     std::ofstream(path) << kStarResultFixture;
     std::string error;
     RoutineSetup* setup = readRoutineFixture(path.c_str(), &error);

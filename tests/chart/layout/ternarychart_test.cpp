@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/emitstate.h"
 #include "chart/model/chart.h"
@@ -40,7 +42,7 @@ class TernaryChart {
 public:
     TernaryChart(const std::vector<std::vector<Composition>>& sets, const std::vector<std::string>& extra = {},
                  const std::vector<int>& types = {}) {
-        const std::string path = ::testing::TempDir() + "ternary-fixture.txt";
+        const std::string path = ::testing::TempDir() + "ternary-fixture-" + std::to_string(::getpid()) + ".txt";
         {
             std::ofstream out(path);
             size_t rows = 0;
