@@ -119,6 +119,19 @@ TEST_F(FormLayoutTest, EveryTitledFormKeepsItsControlsInsideItsWindow) {
     }
 }
 
+// Entry fields on consecutive rows keep room between their frames.
+TEST_F(FormLayoutTest, EntryFieldsOnNeighbouringRowsKeepApart) {
+    const FormName forms[] = {{"RSCSPEC", 29}};
+    for (const FormName& f : forms) {
+        SCOPED_TRACE(f.resource + " " + std::to_string(f.tree));
+        QplForm form{};
+        ASSERT_EQ(openForm(&form, f.resource.c_str(), f.tree, nullptr, 5), 1);
+        EXPECT_EQ(formlayout::findCrowdedFields(&form, kClearance), "");
+        EXPECT_EQ(findOverlaps(&form, kClearance), "");
+        closeForm(&form);
+    }
+}
+
 TEST_F(FormLayoutTest, EveryPageOfANotebookFitsItsPageArea) {
     for (const NotebookForms& b : notebooks()) {
         QplForm book{};
