@@ -121,6 +121,7 @@ int16_t pumpFormMessage(QplForm* form);
 
 // Template geometry and walks.
 void centerForm(QplFormItem* items);
+int32_t formCaptionBand(const QplForm* form);
 const char* findFormCaption(QplFormItem* items);
 int16_t buildFormAccelTable(QplForm* form);
 void getFormItemPos(QplFormItem* items, int index, int16_t* x, int16_t* y);

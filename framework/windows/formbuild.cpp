@@ -257,10 +257,8 @@ int16_t buildForm(QplForm* form) {
     const char* title = findFormCaption(items);
     if (!(form->flags & formflag::noCentre)) centerForm(items);
     BuildGeometry g;
-    if (form->flags & formflag::noInset)
-        g.inset = 0;
-    else
-        g.caption = getSystemMetric(2) * 22 / 16;
+    if (form->flags & formflag::noInset) g.inset = 0;
+    g.caption = formCaptionBand(form);
     form->frame = createFormFrame(form, g, title);
     if (!form->frame) {
         debugMessage("cannot create master window");
@@ -424,6 +422,12 @@ int16_t parentFormItem(QplFormItem* items, int16_t index) {
         i = next;
     }
     return -1;
+}
+
+// The band at the top of a template that a dialog's title bar takes: its
+// items begin below it.
+int32_t formCaptionBand(const QplForm* form) {
+    return (form->flags & formflag::noInset) ? 0 : getSystemMetric(2) * 22 / 16;
 }
 
 void formItemClientPos(QplForm* form, int16_t index, int16_t* x, int16_t* y) {

@@ -163,6 +163,20 @@ void paintForm(QplForm* form, win::Hwnd hwnd) {
     win::endPaint(ps);
 }
 
+// A notebook page is laid out from its top edge: when the notebook sizes it
+// to its page area, the items keep their distance from the top (the window
+// system counts from the bottom), so that the page shows them at the top of
+// the page area rather than low in it.
+void keepItemsAtTop(QplForm* form, win::MsgParam oldSize, win::MsgParam newSize) {
+    if (!form || !form->ownerForm || !form->client) return;
+    const int32_t grow = win::highShort(newSize) - win::highShort(oldSize);
+    if (grow == 0 || win::highShort(oldSize) <= 0) return;
+    for (win::Hwnd child : win::queryChildren(form->client)) {
+        const win::Bounds b = win::windowBounds(child);
+        win::setWindowPos(child, 0, b.left, b.bottom + grow, 0, 0, win::swp::move);
+    }
+}
+
 // Subclassing: one slot per class for the procedure it had before.
 struct Slot {
     const char* cls;
@@ -205,6 +219,7 @@ win::MsgResult formWindowProc(win::Hwnd hwnd, uint32_t message, win::MsgParam mp
         case win::msg::create: win::setWindowPtr(hwnd, 0, mp1); return 0;
         case win::msg::paint: paintForm(form, hwnd); return 0;
         case win::msg::eraseBackground: return 0;
+        case win::msg::size: keepItemsAtTop(form, mp1, mp2); return 0;
         case win::msg::command:
             if (form) onCommand(form, mp1, mp2);
             return 0;

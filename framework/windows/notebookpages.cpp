@@ -43,6 +43,11 @@ int16_t addNotebookPage(QplForm* form, int16_t notebookItem, int16_t, QplForm* p
     win::Hwnd book = formItemWindow(form, notebookItem);
     if (!nb || !book) return 0;
     if (!openForm(page, resourceName, templateIndex, pageCallback, 0)) return 0;
+    // A page shows no title: its client takes the template's title band as
+    // well, so that its items stand at the top of the page as laid out.
+    const win::Bounds client = win::windowRect(page->client);
+    win::setWindowPos(page->client, 0, 0, 0, gpi::widthOf(client), gpi::heightOf(client) + formCaptionBand(page),
+                      win::swp::size);
     page->ownerForm = form;
     auto id = static_cast<int32_t>(win::sendMessage(book, win::bkm::insertPage, 0, 0));
     QplNotebookPage entry{page, id};

@@ -113,6 +113,28 @@ inline std::string findOverlaps(QplForm* form, int32_t clearance) {
     return out.str();
 }
 
+// The pairs of entry fields and spin fields of the form closer than
+// `clearance` pixels: frames flush on each other read as one box.
+inline std::string findCrowdedFields(QplForm* form, int32_t clearance) {
+    std::vector<std::pair<int16_t, win::Bounds>> fields;
+    for (int16_t i = 1; i <= form->lastItem; ++i) {
+        win::Hwnd h = controlOfItem(form, i);
+        if (!h || !(win::windowStyle(h) & win::ws::visible)) continue;
+        const std::string cls = win::windowClassName(h);
+        if (cls == win::kEntryFieldClass || cls == win::kSpinButtonClass) fields.emplace_back(i, coveredBy(h));
+    }
+    std::ostringstream out;
+    for (size_t a = 0; a < fields.size(); ++a)
+        for (size_t b = a + 1; b < fields.size(); ++b) {
+            const win::Bounds& ra = fields[a].second;
+            const win::Bounds around{ra.left - clearance, ra.bottom - clearance, ra.right + clearance,
+                                     ra.top + clearance};
+            if (gpi::isEmpty(gpi::intersectBounds(around, fields[b].second))) continue;
+            out << " items " << fields[a].first << " and " << fields[b].first << ";";
+        }
+    return out.str();
+}
+
 // A control's text as it is drawn: without its mnemonic marks ("~~" is a
 // plain '~') and without the trailing blanks of a place-holder.
 inline std::string drawnText(win::Hwnd h) {

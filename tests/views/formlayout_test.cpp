@@ -4,6 +4,7 @@
 // its control in the font the controls draw with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -84,6 +85,13 @@ bool isNotebookPage(const FormName& f) {
 int32_t programDialogUnit() { return win::querySysValue(win::SysValue::dialogUnitY); }
 constexpr SystemValueOps kProgramSystemValues{.queryDialogUnitHeight = programDialogUnit};
 
+// The room between a form's top edge and the highest of its items.
+int32_t roomAboveItems(win::Hwnd client) {
+    int32_t highest = 0;
+    for (win::Hwnd child : win::queryChildren(client)) highest = std::max(highest, win::windowBounds(child).top);
+    return gpi::heightOf(win::windowRect(client)) - highest;
+}
+
 class FormLayoutTest : public DialogTest {
 protected:
     void SetUp() override {
@@ -111,6 +119,19 @@ TEST_F(FormLayoutTest, EveryTitledFormKeepsItsControlsInsideItsWindow) {
     }
 }
 
+// Entry fields on consecutive rows keep room between their frames.
+TEST_F(FormLayoutTest, EntryFieldsOnNeighbouringRowsKeepApart) {
+    const FormName forms[] = {{"RSCSPEC", 29}};
+    for (const FormName& f : forms) {
+        SCOPED_TRACE(f.resource + " " + std::to_string(f.tree));
+        QplForm form{};
+        ASSERT_EQ(openForm(&form, f.resource.c_str(), f.tree, nullptr, 5), 1);
+        EXPECT_EQ(formlayout::findCrowdedFields(&form, kClearance), "");
+        EXPECT_EQ(findOverlaps(&form, kClearance), "");
+        closeForm(&form);
+    }
+}
+
 TEST_F(FormLayoutTest, EveryPageOfANotebookFitsItsPageArea) {
     for (const NotebookForms& b : notebooks()) {
         QplForm book{};
@@ -128,6 +149,16 @@ TEST_F(FormLayoutTest, EveryPageOfANotebookFitsItsPageArea) {
             QplForm& page = pages[k];
             win::Bounds placed = win::windowBounds(page.client);
             EXPECT_EQ(placed, area) << "the page does not fill the page area";
+            // The page area is taller than the page's own form: the items
+            // stand as far below the page's top as below the template's
+            // title band, not low in the page.
+            QplForm alone{};
+            ASSERT_EQ(openForm(&alone, b.resource, b.pages[k], nullptr, 0), 1);
+            EXPECT_GT(gpi::heightOf(area), gpi::heightOf(win::windowRect(alone.client)));
+            const int32_t room = roomAboveItems(alone.client) + formCaptionBand(&alone);
+            EXPECT_EQ(roomAboveItems(page.client), room) << "the items sit low in the page";
+            EXPECT_LT(room, 20);
+            closeForm(&alone);
             EXPECT_EQ(findOverflows(&page), "");
             EXPECT_EQ(findOverlaps(&page, kClearance), "") << "overlapping controls";
             EXPECT_EQ(findCutTexts(&page), "") << "texts wider than their controls";
