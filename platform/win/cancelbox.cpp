@@ -250,7 +250,9 @@ struct CancelBox {
                 break;
             case MapNotify:
                 // The box takes the keyboard, so that Escape reaches it.
-                if (inBox) XSetInputFocus(d, box, RevertToParent, CurrentTime);
+                // Not once the program's window is gone: the box is then
+                // unmapped, and a focus on it fails.
+                if (inBox && !gone) XSetInputFocus(d, box, RevertToParent, CurrentTime);
                 break;
             case Expose:
                 if (inBox && ev.xexpose.count == 0) draw();

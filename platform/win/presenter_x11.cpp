@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/XShm.h>
@@ -87,10 +88,14 @@ XErrorHandler handlerBefore = nullptr;
 
 // Requests about the window that reach the server after another program
 // destroyed it fail: expected, not a reason to end the program (Xlib's
-// default handler ends it). Every other error goes to the handler before.
+// default handler ends it). So does a focus the server refuses because its
+// window was unmapped between the request and its arrival (a window manager
+// or the window's own program may unmap it at any time): the focus stays
+// where it was. Every other error goes to the handler before.
 int noteX11Error(Display* d, XErrorEvent* e) {
     const unsigned long w = presenterWindow;
     if (w && e->resourceid == w && (e->error_code == BadWindow || e->error_code == BadDrawable)) return 0;
+    if (e->request_code == X_SetInputFocus && e->error_code == BadMatch) return 0;
     return handlerBefore ? handlerBefore(d, e) : 0;
 }
 

@@ -401,3 +401,22 @@ TEST(X11Presenter, WindowMapsOncePaintedAndShowsTheDesktopAtOnce) {
     XCloseDisplay(d);
     termWindowSystem();
 }
+
+// A focus request that the server refuses (its window is unmapped by the
+// time the request arrives, as when a window manager or another program
+// unmaps it) leaves the program running: Xlib's default handler would end
+// the process.
+TEST(X11Presenter, AFocusTheServerRefusesEndsNothing) {
+    ASSERT_FALSE(isWindowSystemRunning());
+    ASSERT_TRUE(startX11(320, 240));
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    ::Window unmapped = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 40, 30, 0, 0, 0);
+    XSetInputFocus(d, unmapped, RevertToParent, CurrentTime);
+    XSync(d, False);
+    XDestroyWindow(d, unmapped);
+    XSync(d, False);
+    XCloseDisplay(d);
+    EXPECT_TRUE(isWindowSystemRunning());
+    termWindowSystem();
+}
