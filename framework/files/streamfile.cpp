@@ -2,6 +2,7 @@
 #include "framework/files/streamfile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -137,7 +138,10 @@ int16_t writeBytes(StreamFile* stream, const void* data, int32_t count) {
 
 int16_t readBytes(StreamFile* stream, void* buffer, int32_t count) {
     if (!stream->open || count <= 0) return fail(stream, kStreamReadFailed);
-    size_t n = std::fread(buffer, 1, static_cast<size_t>(count), stream->handle);
+    // A stream belongs to the one reader that opened it: its reads need no
+    // lock of the C library's own, and the readers of old records read many
+    // fields of a few bytes each.
+    size_t n = fread_unlocked(buffer, 1, static_cast<size_t>(count), stream->handle);
     if (n != static_cast<size_t>(count)) return fail(stream, kStreamReadFailed);
     return succeed(stream);
 }
