@@ -735,7 +735,8 @@ TEST(QavoProcess, AnEndlessMacroEndsWithTheProgramWhenItsWindowGoesOrTheSessionE
         fs::create_directories(dir);
         std::ofstream(dir / "endless.qcd")
             << "t = QR_OPENTAB()\ncall QR_WRITECELL t, 1, 1, 'kept'\ncall QR_SETCOLTYP t, 'XL', 1\n"
-            << (c.endless ? "i = 0\ndo forever\n  i = i + 1\nend\n" : "address system 'touch ended'\n");
+            << (c.endless ? "address system 'touch changed'\ni = 0\ndo forever\n  i = i + 1\nend\n"
+                          : "address system 'touch ended'\n");
         ChildProcess run;
         run.pid = fork();
         ASSERT_GE(run.pid, 0);
@@ -750,12 +751,17 @@ TEST(QavoProcess, AnEndlessMacroEndsWithTheProgramWhenItsWindowGoesOrTheSessionE
         Display* d = XOpenDisplay(display);
         ASSERT_NE(d, nullptr);
         if (c.endless) {
-            // The macro runs once its box offers to stop it.
+            // The macro runs once its box offers to stop it, and has
+            // changed its table once it leaves its file (on a loaded machine
+            // the box can show while the macro still opens the table).
             Window box = 0;
             const auto shown = Clock::now() + std::chrono::seconds(60);
-            while (Clock::now() < shown && !(box = findTopLevelWindow(d, "Qavo macro")))
+            while (Clock::now() < shown && !(box && fs::exists(dir / "changed"))) {
+                if (!box) box = findTopLevelWindow(d, "Qavo macro");
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
             ASSERT_NE(box, 0u) << "no box offers to stop the macro";
+            ASSERT_TRUE(fs::exists(dir / "changed")) << "the macro did not change its table";
         } else {
             // The window shows while the macro runs; the macro's last line
             // leaves a file.

@@ -97,6 +97,8 @@ TEST_F(ProgramClipboardX11, TheRendererHearsReadsOfOtherProgramsAndTheirCopies) 
     const std::string in = (dir / "in.txt").string();
     std::ofstream(in, std::ios::binary) << "theirs";
     xclipSets(in);
+    // The server tells of the new owner when it gets to it.
+    x11test::pumpUntil([] { return reasons().size() >= 2; });
     EXPECT_EQ(reasons(), (std::vector<int16_t>{kClipboardRender, kClipboardEmptied}));
 }
 
