@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include "chart/model/chartcopy.h"
 #include "framework/base/matrix.h"
@@ -126,7 +127,7 @@ TEST_F(ChartDumpTest, ToolPrintsTheRecordOfAFile) {
 
     // A record at an offset, and a cut one.
     const Bytes record = readFixtureBytes("v63.rec");
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = ::testing::TempDir() + std::to_string(getpid()) + "-";
     const std::string shifted = dir + "chartdump_shifted.bin";
     const std::string cut = dir + "chartdump_cut.bin";
     for (auto [path, from, to] : {std::tuple{shifted, -3, record.size()}, std::tuple{cut, 0, record.size() / 2}}) {

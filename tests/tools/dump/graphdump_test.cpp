@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "tools/dump/graphdump.h"
 
@@ -45,7 +46,7 @@ TEST(GraphDump, GoldenFileShowsChunksRecordsFontsAndElements) {
 
 // The tool itself on an older file and on a cut one.
 TEST(GraphDump, ToolShowsOldHeadersAndDamage) {
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = ::testing::TempDir() + std::to_string(getpid()) + "-";
     const std::string cut = dir + "cut.qgf";
     std::ofstream(cut, std::ios::binary) << fixture("golden.qgf").substr(0, 39400);
     const std::string tool = std::string(QAVO_BINARY_DIR) + "/tools/dump/qgfdump ";

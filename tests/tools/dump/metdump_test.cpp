@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 #include "platform/gpi/metafile.h"
 #include "tests/graphics/drivers/record_walkers.h"
@@ -138,7 +139,7 @@ TEST(MetDump, TheMetafileDeviceDrawingDumpsAsItsGoldenText) {
     gpi::Metafile* m = gpi::createMetafile(2880, 2880);
     ASSERT_NE(m, nullptr);
     drawEveryPrimitive(m);
-    const std::string path = ::testing::TempDir() + "device.met";
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-device.met";
     ASSERT_TRUE(gpi::saveMetafile(m, path));
     const std::vector<uint8_t> bytes = gpi::metafileBytes(m);
     gpi::destroyMetafile(m);

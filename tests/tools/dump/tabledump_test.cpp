@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 #include "framework/resources/reslib.h"
 #include "table/tablecells.h"
@@ -114,7 +115,9 @@ TEST_F(TableDumpTest, DamagedFilesEndWithAnErrorLine) {
 } // namespace
 
 TEST(QtfDumpRecalc, FormulaColumnsMatchAnIndependentNumpyEvaluation) {
-    const std::string dir = testing::TempDir() + "qavo-formula-numpy";
+    // A folder of this process's own: another run of the tests at the same
+    // time must not remove it under this one.
+    const std::string dir = testing::TempDir() + "qavo-formula-numpy-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string out = dir + "/result.txt";
