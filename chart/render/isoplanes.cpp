@@ -358,13 +358,23 @@ void drawLineLabels(Chart* chart, const ContourLine* line, const TraceContext* c
         const int32_t h = c->labelHeight;
         // The box of the text rises to the left of its direction from its
         // anchor: the chord's start, half the height below the chord, so that
-        // the text covers the gap; an upright text turned half round starts
-        // at the chord's end, half the height above it.
+        // the text covers the gap; a text turned half round starts at the
+        // chord's end, half the height above it. A line keeps its lower
+        // values on the left of its direction when it bounds a region at or
+        // above its level, on the right when it bounds a pit: the text of a
+        // pit's line is turned half round, so that the top of every label
+        // faces the lower values. Upright labels then turn the texts that
+        // would read downward.
         const double nx = -std::sin(radians), ny = std::cos(radians);
-        int32_t ax = p.startX - static_cast<int32_t>(std::lround(nx * h / 2));
-        int32_t ay = p.startY - static_cast<int32_t>(std::lround(ny * h / 2));
+        bool fromEnd = line->side == 0;
+        if (fromEnd) angle = static_cast<int16_t>((angle + 1800) % 3600);
         if (upright && angle >= 1350 && angle <= 3150) {
             angle = static_cast<int16_t>(angle - 1800);
+            fromEnd = !fromEnd;
+        }
+        int32_t ax = p.startX - static_cast<int32_t>(std::lround(nx * h / 2));
+        int32_t ay = p.startY - static_cast<int32_t>(std::lround(ny * h / 2));
+        if (fromEnd) {
             ax = p.endX - static_cast<int32_t>(std::lround(nx * h / 2)) + static_cast<int32_t>(std::lround(nx * h));
             ay = p.endY - static_cast<int32_t>(std::lround(ny * h / 2)) + static_cast<int32_t>(std::lround(ny * h));
         }

@@ -910,12 +910,21 @@ void layOutXyzLevelAxis(XyzPass& p) {
         }
         drawAxis(0, &level, 4, chart, 0);
         levels = levelValues(level);
-        if (newLimits) level.flags &= ~kAutomaticStep;
-        chart->stateFlags &= ~chartstate::measuring;
         level.values[2] = levels.empty() ? std::min(level.minimum, level.maximum) : levels.front();
         if (cellMap && !levels.empty()) {
-            level.values[2] = levels.size() >= 2 ? levels[0] - (levels[1] - levels[0]) : levels[0] - 0.1;
+            const double below = levels.size() >= 2 ? levels[0] - (levels[1] - levels[0]) : levels[0] - 0.1;
+            level.values[2] = below;
+            // A cell map whose levels follow the values starts them one
+            // step below the first, so that every cell takes a level's
+            // colour and none is left out.
+            if (newLimits && (level.scaleTransform == scaleLinear || below > 0)) {
+                (level.minimum <= level.maximum ? level.minimum : level.maximum) = below;
+                drawAxis(0, &level, 4, chart, 0);
+                levels = levelValues(level);
+            }
         }
+        if (newLimits) level.flags &= ~kAutomaticStep;
+        chart->stateFlags &= ~chartstate::measuring;
     }
     if (reRangeValues) {
         tpl.valueLabels.decimals = level.labels.decimals;

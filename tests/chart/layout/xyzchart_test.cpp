@@ -386,6 +386,27 @@ TEST_F(XyzChartTest, CellsBelowTheLowestLevelAreHolesAndAboveTheTopTakeTheTopCol
     EXPECT_EQ(i, 2);
 }
 
+// A cell map whose levels follow its values starts them one level step
+// below the first level that the values' range gives, so that every cell
+// takes a level's colour: none is left out below the lowest level.
+TEST_F(XyzChartTest, ACellMapWithLevelsOfItsValuesLeavesNoCellOut) {
+    for (const int16_t subtype : {15, 16}) {
+        SCOPED_TRACE(subtype);
+        XyzChart f(subtype);
+        // Values 1.5 .. 25.5, none on a level of the automatic steps.
+        Grid g(5, 5, [](int32_t r, int32_t c) { return r * c + 0.5; });
+        ASSERT_EQ(f.draw(g, 1, 1), 1);
+        const ChartAxis& level = f.axis(6);
+        const double lowest = std::min(level.minimum, level.maximum);
+        EXPECT_LE(lowest, 1.5) << "the levels start at or below the smallest value";
+        EXPECT_EQ(level.values[2], lowest) << "the lower colour limit";
+        if (subtype == 15) EXPECT_EQ(cellsOf(f).size(), 25u);
+        // Each level of the key is a slot whose value the cells compare
+        // with: the first lies at or below the smallest value.
+        EXPECT_LE(f.chart()->slots[1].shapeValues[5], 1.5);
+    }
+}
+
 // A filled contour map covers the whole value range: the values below the
 // lowest level get a class of their own (curve slot 0), a plane of the whole
 // plot drawn under the levels, keyed "<" and the lowest level; above the top

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -338,6 +339,7 @@ TEST(IsoPlanes, UprightLabelsTurnHalfRoundOnLinesRunningLeft) {
         ChartCurve& slot = chart->slots[1];
         if (upright) slot.options3 = slot.options4 = 0x20000;
         ContourLine line{};
+        line.side = 1; // the line of a region at or above its level
         ContourLine gapped{};
         line.gapped = &gapped;
         LabelPlace place{};
@@ -616,6 +618,60 @@ TEST_F(LevelKey, LineLabelsAndCellMapEntriesWriteTheDigitsOfTheLevel) {
         const ChartPrimitive* text = lastRecordOfKind(chart, primkind::text);
         ASSERT_NE(text, nullptr) << "a label along the line";
         EXPECT_EQ(std::string(primitiveText(text)), " " + written(chart, p.grid->context.levelAxis, 4.18, 2) + " ");
+    }
+}
+
+// The top of every label along a contour line faces the lower values: on
+// the outer line of a ridge it faces out of the ridge, on the line of the pit
+// inside the ridge into the pit, whichever way round each line was traced.
+// Upright labels read from left to right.
+TEST_F(LevelKey, TheTopOfEveryLineLabelFacesTheLowerValues) {
+    for (const bool upright : {false, true}) {
+        SCOPED_TRACE(upright ? "upright" : "along the lines");
+        Planes p = tracePlanes(kPitInRidge, {10000}, false, 20000);
+        Chart* chart = p.chart.get();
+        ContourLevelTable& table = p.grid->table;
+        ASSERT_GE(table.count, 1);
+        table.levels[0].mainLevel = 1;
+        ChartCurve& slot = chart->slots[1];
+        slot.options3 |= 0x1; // labels along the lines
+        if (upright) slot.options3 |= 0x20000, slot.options4 |= 0x20000;
+        // Closer labels, so that the pit's short line has room for one.
+        p.grid->context.labelSpacing = 5000;
+        int32_t index = 0;
+        int16_t labelIndex = -1;
+        ASSERT_EQ(
+            drawLevelPlanes(chart, 1, &table, nullptr, &index, &labelIndex, &p.grid->context, -1, LevelColourStep{}, 0),
+            1);
+        // The pit is the node in the grid's middle; the ridge's outer line
+        // runs half a step inside the border, the pit's line half a step
+        // around the pit.
+        const double middle = 3 * 20000.0;
+        int outer = 0, pit = 0;
+        for (int32_t i = 1; i <= countRecords(chart->primitives, 0); ++i) {
+            const auto* t = static_cast<const ChartPrimitive*>(getRecord(chart->primitives, i));
+            if (primitiveKind(t) != primkind::text) continue;
+            const ChartPoint* q = primitivePoints(t);
+            double cx = 0, cy = 0;
+            for (int k = 0; k < 4; ++k) cx += q[k].x / 4.0, cy += q[k].y / 4.0;
+            const double a = q[6].z * std::numbers::pi / 1800.0;
+            const double upX = -std::sin(a), upY = std::cos(a);
+            const double outX = cx - middle, outY = cy - middle;
+            const bool onPit = std::hypot(outX, outY) < 20000;
+            (onPit ? pit : outer) += 1;
+            const double outward = upX * outX + upY * outY;
+            if (upright) {
+                // Turned to read from left to right.
+                EXPECT_FALSE(q[6].z > 1350 && q[6].z < 3150) << q[6].z;
+                continue;
+            }
+            if (onPit)
+                EXPECT_LT(outward, 0) << "a label of the pit at (" << cx << ", " << cy << ") faces into the pit";
+            else
+                EXPECT_GT(outward, 0) << "a label of the ridge at (" << cx << ", " << cy << ") faces out of it";
+        }
+        EXPECT_GT(outer, 0);
+        EXPECT_GT(pit, 0);
     }
 }
 
