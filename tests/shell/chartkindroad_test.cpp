@@ -986,6 +986,13 @@ TEST_F(ChartKindRoad, AChartTurnedInTheViewDialogStaysInItsFrame) {
                       1);
             updateCharts(frame, chart, nullptr, nullptr, 1);
             win::test::processPending();
+            bool box = false;
+            const int32_t count = countRecords(d->elements, 1);
+            for (int32_t i = 1; i <= count; ++i) {
+                const auto* part = asChartPart(static_cast<const GraphElement*>(getRecord(d->elements, i)));
+                box |= part && part->partId == 23001;
+            }
+            ASSERT_TRUE(box) << "the fit results' box";
         }
         const Rect before = drawnBox(d);
         const int32_t originX = chart->originX, originY = chart->originY;
