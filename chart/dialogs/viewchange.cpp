@@ -41,13 +41,15 @@ void pairValues(ViewChangeRecord* r, ChartView& v, bool take) {
         std::swap(r->projection, sceneProjection(v));
 }
 
-void pairOrigin(ViewChangeRecord* r, Chart* chart, bool take) {
+void pairPlace(ViewChangeRecord* r, Chart* chart, bool take) {
     if (take) {
         r->originX = chart->originX;
         r->originY = chart->originY;
+        for (int i = 0; i < kChartAxisCount; ++i) r->axisLengths[i] = chart->axes[i].length;
     } else {
         std::swap(r->originX, chart->originX);
         std::swap(r->originY, chart->originY);
+        for (int i = 0; i < kChartAxisCount; ++i) std::swap(r->axisLengths[i], chart->axes[i].length);
     }
 }
 
@@ -56,7 +58,7 @@ void pairOrigin(ViewChangeRecord* r, Chart* chart, bool take) {
 int16_t exchangeViewValues(SettingsChange* record, Chart* chart, int16_t direction) {
     auto* r = reinterpret_cast<ViewChangeRecord*>(record);
     pairValues(r, chart->view, direction == 0);
-    pairOrigin(r, chart, direction == 0);
+    pairPlace(r, chart, direction == 0);
     return 1;
 }
 
@@ -73,9 +75,17 @@ void initViewChange(ViewChangeRecord* record, Chart* chart) {
 int16_t applyChartChange(QplWindow* window, SettingsChange* change, int16_t mode) {
     Chart* chart = change->curves.chart;
     if (mode != 0 || !chart || !beginSettingsChange(window, change, chart, nullptr, 0)) return 0;
+    // The frame of a new view: where the chart stood as drawn before.
+    const bool view = change->exchange == exchangeViewValues;
+    Rect frame{};
+    const bool framed = view && measureDrawnChart(window, chart, &frame);
     if (!commitSettingsChange(window, change, 0)) return 0;
     updateCharts(window, chart, nullptr, nullptr, 1);
-    // The step keeps the former origin (the exchange swapped it in).
-    if (change->exchange == exchangeViewValues) moveChartOntoPage(window, chart);
+    // The step keeps the former origin and lengths (the exchange swapped
+    // them in).
+    if (framed)
+        keepChartInFrame(window, chart, frame);
+    else if (view)
+        moveChartOntoPage(window, chart);
     return 1;
 }

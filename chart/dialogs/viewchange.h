@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "chart/dialogs/curvechange.h"
+#include "chart/model/chartenums.h"
 
 struct Chart;
 struct QplWindow;
@@ -29,10 +30,13 @@ struct ViewChangeRecord {
     double halfObliqueX;
     double halfObliqueY;
     int16_t projection; // ProjectionKind
-    // The chart's origin (drawing units): a view that would put the chart
-    // past the page moves it back, and undo puts it where it stood.
+    // The chart's origin (drawing units) and the lengths of its axes (cm):
+    // a view that would draw the chart larger than its frame, or past the
+    // page, shortens the axes and moves the chart back into the frame, and
+    // undo puts it as it stood.
     int32_t originX;
     int32_t originY;
+    double axisLengths[kChartAxisCount];
 };
 
 // Direction 0 copies the chart's view into the record; 1 exchanges the
@@ -44,7 +48,8 @@ void initViewChange(ViewChangeRecord* record, Chart* chart);
 
 // Applies the change record (mode 0) to its chart through the record's
 // exchange operation as one undo step (menu text: curve settings) and
-// recomputes the chart; a chart that the new view puts past an edge of the
-// page's printable area is moved back onto it within the same step. 1 on success; 0 when the change was refused (the
-// chart and the undo list as they were, after the lack-of-memory report).
+// recomputes the chart; a new view keeps the chart inside the frame its
+// drawing filled before (keepChartInFrame) within the same step. 1 on
+// success; 0 when the change was refused (the chart and the undo list as
+// they were, after the lack-of-memory report).
 int16_t applyChartChange(QplWindow* window, SettingsChange* change, int16_t mode);

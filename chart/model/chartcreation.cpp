@@ -189,6 +189,72 @@ void moveChartOntoPage(QplWindow* graph, Chart* chart) {
     }
 }
 
+bool measureDrawnChart(QplWindow* graph, Chart* chart, Rect* box) {
+    GraphDocument* d = graph ? documentOfGraph(graph) : nullptr;
+    if (!d || chart->headerValue < 1 || !holdsChart(d, chart)) return false;
+    return drawnChartBounds(d, chart, box);
+}
+
+// The rounds of shortening that keep a chart in its frame, and the share
+// of the frame that each aims at (the drawing does not narrow exactly as
+// its axes shorten).
+constexpr int kFrameRounds = 6;
+constexpr double kFrameShare = 0.995;
+
+void keepChartInFrame(QplWindow* graph, Chart* chart, const Rect& frame) {
+    GraphDocument* d = graph ? documentOfGraph(graph) : nullptr;
+    if (!d || chart->headerValue < 1 || !holdsChart(d, chart) || frame.w <= 0 || frame.h <= 0) return;
+    const auto recompute = [&] {
+        const int16_t undo = d->undoEnabled;
+        d->undoEnabled = 0;
+        updateCharts(graph, chart, nullptr, nullptr, 1);
+        d->undoEnabled = undo;
+    };
+    double lengths[kChartAxisCount];
+    for (int i = 0; i < kChartAxisCount; ++i) lengths[i] = chart->axes[i].length;
+    // The texts and the legend keep their size while the axes shorten: the
+    // drawing narrows by less than its axes, and each round takes the
+    // shortening that the last two measures ask for (a third of the axes'
+    // length at most).
+    Rect drawn{};
+    double scale = 1, lastScale = 0;
+    Rect last{};
+    for (int round = 0; round < kFrameRounds; ++round) {
+        if (!drawnChartBounds(d, chart, &drawn)) return;
+        if (drawn.w <= frame.w && drawn.h <= frame.h) break;
+        double next = scale;
+        const auto ask = [&](int32_t size, int32_t lastSize, int32_t room) {
+            if (size <= room) return;
+            const double slope = round > 0 ? (size - lastSize) / (scale - lastScale) : 0;
+            const double want = slope > 0 ? scale - (size - room * kFrameShare) / slope : scale * room / size;
+            next = std::min(next, want);
+        };
+        ask(drawn.w, last.w, frame.w);
+        ask(drawn.h, last.h, frame.h);
+        next = std::max(next, 1.0 / 3);
+        if (!(next < scale)) break;
+        lastScale = scale;
+        last = drawn;
+        scale = next;
+        for (int i = 0; i < kChartAxisCount; ++i)
+            if (chart->axes[i].length > 0) chart->axes[i].length = lengths[i] * scale;
+        recompute();
+    }
+    // Centred on the frame: a part placed from the chart's extents may land
+    // a little apart after the move, hence a second pass.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!drawnChartBounds(d, chart, &drawn)) return;
+        const auto middle = [](int32_t low, int32_t size) { return static_cast<int32_t>(low + int64_t{size} / 2); };
+        const int32_t dx = middle(frame.x, frame.w) - middle(drawn.x, drawn.w);
+        const int32_t dy = middle(frame.y, frame.h) - middle(drawn.y, drawn.h);
+        if (dx == 0 && dy == 0) break;
+        chart->originX -= dx; // as moveChartOntoPage moves it
+        chart->originY += dy;
+        recompute();
+    }
+    moveChartOntoPage(graph, chart);
+}
+
 namespace {
 
 // A new chart in a new window stands where the preferences put it; the

@@ -33,6 +33,17 @@ void placeNewChart(NewChartRequest* request, const Rect& rect);
 // another box than before). Nothing changes for a chart on the area. The
 // move is no undo step of its own: the caller's step keeps the origin.
 void moveChartOntoPage(QplWindow* graph, Chart* chart);
+// The box of everything drawn for a computed chart of the graph window (its
+// lines' widths included; document units); false when nothing is.
+bool measureDrawnChart(QplWindow* graph, Chart* chart, Rect* box);
+// Keeps a computed chart of the graph window inside `frame` (document
+// units), the box its drawing filled before a change that draws it larger
+// or elsewhere (a chart turned in its 3-D view): a drawing larger than the
+// frame shortens every axis of the chart by as much, to a third of its
+// length at most; the drawing is then centred on the frame and brought onto
+// the page (moveChartOntoPage). The chart is computed again after each
+// change; no undo step of its own.
+void keepChartInFrame(QplWindow* graph, Chart* chart, const Rect& frame);
 // The override handler of a graph view while a new chart waits to be placed.
 int32_t newChartPlacementHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2);
 // The request waiting in the graph view, or null.

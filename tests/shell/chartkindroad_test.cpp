@@ -30,6 +30,7 @@
 #include "chart/dialogs/rotateviewdialog.h"
 #include "chart/dialogs/viewchange.h"
 #include "framework/base/memory.h"
+#include "framework/base/ownedstring.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/formitems.h"
 #include "platform/win/controls.h"
@@ -915,6 +916,108 @@ TEST_F(ChartKindRoad, TheRowAxisOfThreeDBarsNamesTheXColumn) {
     ASSERT_NE(frame, nullptr);
     const auto* chart = static_cast<const Chart*>(getArrayPtr(&graphDocumentOf(frame)->charts, 0));
     EXPECT_THAT(titleOf(chart->axes[0]), ::testing::EndsWith("S1"));
+}
+
+} // namespace chartkindroad_test
+
+namespace chartkindroad_test {
+
+// The box of every visible element drawn for the document's charts.
+Rect drawnBox(GraphDocument* d) {
+    Rect all{};
+    bool any = false;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden) || e->type != elementtype::chartPart) continue;
+        Rect b{};
+        getElementBounds(e, &b);
+        if (b.w <= 0 && b.h <= 0) continue;
+        if (!any) {
+            all = b;
+            any = true;
+            continue;
+        }
+        const int32_t right = std::max(all.x + all.w, b.x + b.w), bottom = std::max(all.y + all.h, b.y + b.h);
+        all.x = std::min(all.x, b.x);
+        all.y = std::min(all.y, b.y);
+        all.w = right - all.x;
+        all.h = bottom - all.y;
+    }
+    return all;
+}
+
+std::string boxText(const Rect& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
+}
+
+// A chart turned in the 3-D view stays inside the frame its drawing filled
+// before and on the page: the turned ribbons, bars in depth and 3-D
+// contours, which grow wider as they turn, are drawn smaller; a flat line
+// chart with its fit results, turned as a whole, is not thrown into the top
+// left corner of the page but stays where it stood. Undo puts the chart as
+// it stood, its axes' lengths too.
+TEST_F(ChartKindRoad, AChartTurnedInTheViewDialogStaysInItsFrame) {
+    struct Case {
+        KindCase kind;
+        int32_t turn, tilt;
+        bool fitResults;
+    };
+    KindCase bars{"framebars", chartscenario::kBarChartCommand, 8, 4, barsValue, 0};
+    bars.role = barsRole;
+    const Case cases[] = {
+        {{"frameribbons", kLine3DCommand, 8, 3, ribbonValue, 0}, -30, 40, false},
+        {bars, 30, 20, false},
+        {{"framecontours", kSurfaceCommand, 9, 4, surfaceValue, 0, surfaceTitle, "Depth @Z"}, 30, 20, false},
+        {{"frameline", chartscenario::kLineChartCommand, 1, 2, pairValue, 0}, -30, 40, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind.name);
+        QplWindow* frame = makeChart(c.kind);
+        ASSERT_NE(frame, nullptr);
+        GraphDocument* d = graphDocumentOf(frame);
+        auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+        if (c.fitResults) {
+            // The fit results shown in a box beside the chart.
+            auto& legendWord = reinterpret_cast<uint32_t&>(chart->valueBoxes[0].value1);
+            legendWord |= 0x100000 | 0x200000;
+            ASSERT_EQ(setString(&chart->statisticsText,
+                                "Gerade\nY = a + b\xB7X\na = 1,234 \xB1 0,05\nb = 0,5678 \xB1 0,002\nR\xB2 = 0,99"),
+                      1);
+            updateCharts(frame, chart, nullptr, nullptr, 1);
+            win::test::processPending();
+            bool box = false;
+            const int32_t count = countRecords(d->elements, 1);
+            for (int32_t i = 1; i <= count; ++i) {
+                const auto* part = asChartPart(static_cast<const GraphElement*>(getRecord(d->elements, i)));
+                box |= part && part->partId == 23001;
+            }
+            ASSERT_TRUE(box) << "the fit results' box";
+        }
+        const Rect before = drawnBox(d);
+        const int32_t originX = chart->originX, originY = chart->originY;
+        const double tilt = chart->view.angles[0];
+        double lengths[kChartAxisCount];
+        for (int i = 0; i < kChartAxisCount; ++i) lengths[i] = chart->axes[i].length;
+        turnInViewDialog(frame, chart, c.turn, c.tilt);
+        const Rect after = drawnBox(d);
+        for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+        // Inside the frame, a hundredth of a millimetre given for rounding.
+        const std::string where = boxText(after) + " in the frame " + boxText(before);
+        EXPECT_GE(after.x, before.x - 100) << where;
+        EXPECT_GE(after.y, before.y - 100) << where;
+        EXPECT_LE(after.x + after.w, before.x + before.w + 100) << where;
+        EXPECT_LE(after.y + after.h, before.y + before.h + 100) << where;
+        // No smaller than it must be: it nearly fills the frame's width or
+        // height.
+        EXPECT_TRUE(after.w > before.w * 9 / 10 || after.h > before.h * 9 / 10) << where;
+        sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+        win::test::processPending();
+        EXPECT_EQ(chart->view.angles[0], tilt) << "the view undone";
+        EXPECT_EQ(chart->originX, originX);
+        EXPECT_EQ(chart->originY, originY);
+        for (int i = 0; i < kChartAxisCount; ++i) EXPECT_EQ(chart->axes[i].length, lengths[i]) << "axis " << i;
+    }
 }
 
 } // namespace chartkindroad_test
