@@ -40,6 +40,13 @@ void enableGridItems(QplForm* form, const TickPageItems& items, bool on, bool an
         for (size_t i = 0; i < items.angleCount; ++i) enableItem(form, items.angleGridItems[i], false);
 }
 
+// The mirrored ticks are offered while the axis is mirrored (its range
+// page's switch); otherwise the chart draws none, whatever the page's bit.
+void enableMirroredTicks(AxisNotebook* n, QplForm* form, const TickPageItems& items) {
+    enableItem(form, items.mirrored,
+               n->mirrorAllowed && isChecked(pageOf(n, axispage::range), axisrangeitem::mirrored));
+}
+
 } // namespace
 
 constexpr TickPageItems kMajorTickItems{.page = axispage::majorTicks,
@@ -98,8 +105,7 @@ void setUpSharedTickItems(AxisNotebook* n, const TickPageItems& items) {
     setChecked(form, items.nearSide, !(w->flags & axisopt::nearSideOff));
     setChecked(form, items.farSide, !(w->flags & axisopt::farSideOff));
     setChecked(form, items.mirrored, (w->flags & items.mirroredBit) != 0);
-    enableItem(form, items.mirrored,
-               n->mirrorAllowed && isChecked(pageOf(n, axispage::range), axisrangeitem::mirrored));
+    enableMirroredTicks(n, form, items);
     const bool gridOn = (grid.flags & 0x1) != 0;
     setChecked(form, items.grid, gridOn);
     setFormItemInt(form, items.gridEvery, grid.length + 1);
@@ -126,7 +132,7 @@ int16_t handleSharedTickItem(AxisNotebook* n, const TickPageItems& items, const 
     } else if (item == items.farSide) {
         setChecked(twin, other.farSide, isChecked(form, item));
     } else if (item == items.mirrored) {
-        enableItem(form, items.mirrored, n->mirrorAllowed != 0);
+        enableMirroredTicks(n, form, items);
     } else if (item == items.grid) {
         const bool on = isChecked(form, item);
         grid.flags = on ? static_cast<uint16_t>(grid.flags | 0x1) : static_cast<uint16_t>(grid.flags & ~0x1);

@@ -319,6 +319,29 @@ TEST_F(AxisNotebook, EnablingFollowsTheChartAndTheAxis) {
     axis(kRightAxis)->placement = 0;
     run(kYAxis, {look([&] { mirror = enabled(0, ri::mirrored); }), cancel()});
     EXPECT_TRUE(mirror);
+    // The mirrored ticks of the tick pages are offered only while the
+    // axis is mirrored (as a new chart's axes carry their bits, the axis
+    // not mirrored): a checked switch of ticks the chart does not draw
+    // shows greyed; mirroring the axis on its range page offers it.
+    axis(kYAxis)->flags = (axis(kYAxis)->flags & ~axisopt::mirrored) | axisopt::majorMirrored | axisopt::minorMirrored;
+    bool majorChecked = false, minorChecked = false, majorAfter = false, minorAfter = false;
+    run(kYAxis, {look([&] {
+                     major = enabled(2, ma::mirrored);
+                     minor = enabled(3, mn::mirrored);
+                     majorChecked = checkedItem(2, ma::mirrored);
+                     minorChecked = checkedItem(3, mn::mirrored);
+                 }),
+                 press(0, ri::mirrored), look([&] {
+                     majorAfter = enabled(2, ma::mirrored);
+                     minorAfter = enabled(3, mn::mirrored);
+                 }),
+                 cancel()});
+    EXPECT_TRUE(majorChecked);
+    EXPECT_TRUE(minorChecked);
+    EXPECT_FALSE(major);
+    EXPECT_FALSE(minor);
+    EXPECT_TRUE(majorAfter);
+    EXPECT_TRUE(minorAfter);
 }
 
 // The minor tick list is shown, kept by an OK without changes, stored when

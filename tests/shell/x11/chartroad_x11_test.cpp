@@ -505,3 +505,105 @@ TEST_F(ChartRoadX11, AContourChartOfScatteredPointsShowsOnTheXServer) {
     }
     EXPECT_GT(coloured, 5000);
 }
+
+namespace {
+
+// A table file of `lines` rows and `columns` value columns (all Y), titled
+// "Reihe 1" and on, written by the program; values from 2 to 14.
+std::string writeValueTable(const std::filesystem::path& dir, const std::string& name, int32_t lines, int32_t columns) {
+    const std::string path = (dir / name).string();
+    TableDocument* doc = newTableDocument();
+    EXPECT_NE(doc, nullptr);
+    if (!doc) return path;
+    for (int32_t column = 1; column <= columns; ++column) {
+        setCellText(doc, 0, column, ("Reihe " + std::to_string(column)).c_str(), 0);
+        for (int32_t line = 1; line <= lines; ++line)
+            setCellText(doc, line, column, std::to_string(2 + (line * column) % 7 + column).c_str(), 0);
+        setColumnRole(doc, column, 1, 0);
+    }
+    EXPECT_EQ(writeTableFile(doc, path.c_str()), 1);
+    deleteTableDocument(doc);
+    return path;
+}
+
+struct LegendCase {
+    const char* name;
+    int16_t command; // the kind's new-chart command
+    int16_t subtype;
+    int32_t lines, columns;
+    int32_t entries; // legend entries the chart draws
+};
+
+} // namespace
+
+// The legend of a new chart on the X server: the view that the X server
+// shows is the one the program draws (as the export draws it), every entry
+// of the legend with its name and its key in the entry's colour.
+class LegendOnTheXServer : public ChartRoadX11 {
+protected:
+    void check(const LegendCase& c) {
+        const std::string file = std::string(c.name).substr(0, 8) + ".QTF";
+        writeValueTable(dir, file, c.lines, c.columns);
+        openThroughDialog(file);
+        QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
+        ASSERT_NE(table, nullptr);
+        selectColumns(table, c.columns);
+        chartscenario::panelSubtype() = c.subtype;
+        const int32_t graphs = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
+        sendWindowMessage(table, qplmsg::command, c.command, 0);
+        win::test::processPending();
+        ASSERT_EQ(chartscenario::countWindowsOf(chartscenario::isGraphFrame), graphs + 1) << "a new graph window";
+        QplWindow* frame = chartscenario::lastWindow(chartscenario::isGraphFrame);
+        const screenpicture::Picture drawn = chartscenario::viewPicture(frame);
+        const screenpicture::Picture shot = grabbedView(frame);
+        screenpicture::savePicture(shot, std::string(QAVO_BINARY_DIR) + "/legend_" + c.name + "_x11.png");
+        screenpicture::savePicture(drawn, std::string(QAVO_BINARY_DIR) + "/legend_" + c.name + "_drawn.png");
+        ASSERT_FALSE(shot.pixels.empty());
+        EXPECT_LE(screenpicture::shareOff(shot, drawn, 0, 0), kTolerance);
+        // The legend's box on the view (the view's pixel rows run down as
+        // the picture's): each entry's key shows there in the
+        // fill of its curve slot.
+        GraphDocument* d = graphDocumentOf(frame);
+        ASSERT_EQ(d->charts.count, 1);
+        const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
+        const GraphElement* legend = nullptr;
+        const int32_t count = countRecords(d->elements, 0);
+        for (int32_t i = 1; i <= count && !legend; ++i) {
+            const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+            if (!e || isRecordDeleted(e) || e->type != elementtype::chartPart) continue;
+            const auto* part = reinterpret_cast<const ChartPartElement*>(e);
+            if (part->partId == 22001 && !(part->partFlags & 0x200)) legend = e;
+        }
+        ASSERT_NE(legend, nullptr) << "the legend";
+        Point low{}, high{};
+        const VgcTransform& toView = d->viewVgc->toLogical;
+        toView.point(&toView, legend->bounds.x, legend->bounds.y, &low.x, &low.y);
+        toView.point(&toView, legend->bounds.x + legend->bounds.w, legend->bounds.y + legend->bounds.h, &high.x,
+                     &high.y);
+        const int32_t left = std::max(0, std::min(low.x, high.x)),
+                      right = std::min(shot.width, std::max(low.x, high.x));
+        const int32_t top = std::max(0, std::min(low.y, high.y));
+        const int32_t bottom = std::min(shot.height, std::max(low.y, high.y));
+        for (int32_t k = 1; k <= c.entries; ++k) {
+            const ColourRecord& key = chart->slots[k].fill2.colour;
+            int32_t seen = 0;
+            for (int32_t row = top; row < bottom; ++row)
+                for (int32_t column = left; column < right; ++column) {
+                    const uint32_t p = shot.at(column, row);
+                    seen += std::abs(static_cast<int>(p >> 16 & 0xFF) - key.red) < 16 &&
+                            std::abs(static_cast<int>(p >> 8 & 0xFF) - key.green) < 16 &&
+                            std::abs(static_cast<int>(p & 0xFF) - key.blue) < 16;
+                }
+            EXPECT_GT(seen, 40) << "the key of entry " << k;
+        }
+    }
+};
+
+TEST_F(LegendOnTheXServer, StackedAreasShowTheirKeys) {
+    check({"stackedareas", chartscenario::kLineChartCommand, 3, 12, 2, 2});
+}
+
+TEST_F(LegendOnTheXServer, AStarOfTenRowsShowsTenEntries) {
+    constexpr int16_t kSpecialCommand = 149;
+    check({"star", kSpecialCommand, 2, 10, 3, 10});
+}
