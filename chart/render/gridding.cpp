@@ -31,6 +31,7 @@
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "framework/windows/crossthread.h"
+#include "platform/os/thread.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -46,6 +47,7 @@ constexpr int16_t kMaxNeighbours = 255;
 constexpr double kGridTolerance = 1e-9; // of a step
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 constexpr int64_t kFarPosition = 4000000000000000000;
+using Wide = __int128;
 
 // The three columns of the points and their ranges.
 struct PointColumns {
@@ -248,22 +250,103 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
-// Fills the value cells of `grid`; false when the user stopped the run.
+// A large grid's rows of nodes are shared among threads, each with a
+// search of its own, taking the next row not yet taken; a node's value does
+// not depend on the nodes its search weighed before, so the grid is the
+// same whatever the number of threads. Small grids stay on one thread.
+constexpr int64_t kThreadedNodes = 20000;
+constexpr int32_t kMostThreads = 8;
+
+// Global: the threads of a large grid set by setGriddingThreads (0: one per
+// processor).
+std::atomic<int32_t> griddingThreads{0};
+
+// The rows of nodes of one run, shared by its threads.
+struct NodeRows {
+    const GridRun* run = nullptr;
+    double** grid = nullptr;
+    std::atomic<int32_t> next{1}; // the next row to take
+    std::atomic<int64_t> done{0}; // nodes of the rows finished
+    std::atomic<bool> stopped{false};
+};
+
+struct GridWorker {
+    NodeRows* rows = nullptr;
+    NeighbourSearch search;
+    os::JoinableThread* thread = nullptr;
+};
+
+// The position of node `index` (1, 2, ...) along a coordinate; positions
+// beyond the plane's reach stay where they cannot overflow.
+int64_t nodePosition(int64_t start, int64_t step, int32_t index) {
+    const Wide at = static_cast<Wide>(start) + static_cast<Wide>(step) * (index - 1);
+    return static_cast<int64_t>(std::min<Wide>(at, kFarPosition));
+}
+
+// A worker: prepares its search (one that cannot get its memory takes no
+// row) and takes rows until none is left or the run is stopped.
+void interpolateRows(void* argument) {
+    auto* worker = static_cast<GridWorker*>(argument);
+    NodeRows& rows = *worker->rows;
+    const GridRun& run = *rows.run;
+    if (!prepareNeighbourSearchLike(&worker->search, run.search)) return;
+    for (int32_t i = rows.next++; i <= run.rowNodes; i = rows.next++) {
+        const int64_t nr = nodePosition(run.rowStart, run.rowStep, i);
+        for (int32_t j = 1; j <= run.columnNodes; ++j) {
+            if (rows.stopped.load(std::memory_order_relaxed)) return;
+            rows.grid[i][j] = interpolateAtNode(&worker->search, nr, nodePosition(run.columnStart, run.columnStep, j));
+        }
+        rows.done += run.columnNodes;
+    }
+}
+
+// Starts up to `wanted` workers, as many as the system gives threads. The
+// count started.
+int32_t startGridWorkers(NodeRows& rows, GridWorker* workers, int32_t wanted) {
+    int32_t started = 0;
+    for (; started < wanted; ++started) {
+        GridWorker& w = workers[started];
+        w.rows = &rows;
+        w.thread = os::startJoinableThread(interpolateRows, &w);
+        if (!w.thread) break;
+    }
+    return started;
+}
+
+// The threads for a grid of `nodes` nodes in `rowNodes` rows.
+int32_t countGridThreads(int64_t nodes, int32_t rowNodes) {
+    if (nodes < kThreadedNodes) return 1;
+    const int32_t asked = griddingThreads.load();
+    const int32_t threads = asked > 0 ? asked : os::processorCount();
+    return std::clamp(std::min(threads, rowNodes), 1, kMostThreads);
+}
+
+// Fills the value cells of `grid`; false when the user stopped the run. The
+// calling thread takes rows as the workers do, and keeps the progress box
+// and the user's stop.
 bool interpolateGrid(GridRun& run, double** grid, QplWindow* window) {
     ProgressReporter progress(window);
     const int64_t total = static_cast<int64_t>(run.rowNodes) * run.columnNodes;
-    int64_t done = 0;
-    // Node positions beyond the plane's reach stay where they cannot overflow.
-    const auto advance = [](int64_t at, int64_t step) { return at > kFarPosition - step ? kFarPosition : at + step; };
-    int64_t nr = run.rowStart;
-    for (int32_t i = 1; i <= run.rowNodes; ++i, nr = advance(nr, run.rowStep)) {
-        int64_t nc = run.columnStart;
-        for (int32_t j = 1; j <= run.columnNodes; ++j, nc = advance(nc, run.columnStep), ++done) {
-            if (!progress.report(done, total)) return false;
-            grid[i][j] = interpolateAtNode(&run.search, nr, nc);
+    NodeRows rows;
+    rows.run = &run;
+    rows.grid = grid;
+    GridWorker workers[kMostThreads - 1];
+    const int32_t started = startGridWorkers(rows, workers, countGridThreads(total, run.rowNodes) - 1);
+    bool finished = true;
+    for (int32_t i = rows.next++; finished && i <= run.rowNodes; i = rows.next++) {
+        const int64_t nr = nodePosition(run.rowStart, run.rowStep, i);
+        for (int32_t j = 1; j <= run.columnNodes; ++j) {
+            if (!progress.report(rows.done.load() + j - 1, total)) {
+                rows.stopped = true;
+                finished = false;
+                break;
+            }
+            grid[i][j] = interpolateAtNode(&run.search, nr, nodePosition(run.columnStart, run.columnStep, j));
         }
+        rows.done += run.columnNodes;
     }
-    return true;
+    for (int32_t k = 0; k < started; ++k) os::joinThread(workers[k].thread);
+    return finished;
 }
 
 // Places the points into their cells; false (cells untouched) unless every
@@ -574,6 +657,8 @@ int16_t gridData(Chart* chart, ColumnTypeCounts* counts, int16_t* rowAxisChanged
 }
 
 } // namespace
+
+void setGriddingThreads(int32_t count) { griddingThreads = std::max(0, count); }
 
 int64_t countGridNodes(double minimum, double maximum, double step) {
     if (!(step > 0.0)) return 0;

@@ -26,6 +26,11 @@ int16_t gridXyzData(Chart* chart, ColumnTypeCounts* counts, int16_t* rowAxisChan
 GridSettings getStoredGridSettings(const Chart* chart);
 void storeGridSettings(Chart* chart, const GridSettings& settings);
 
+// The threads that share the nodes of a large grid: count > 0 at most that
+// many, 0 (the default) one per processor; at most 8 in either case. The
+// grid is the same whatever the count.
+void setGriddingThreads(int32_t count);
+
 // The node count along one coordinate: the intervals (maximum - minimum) /
 // step, rounded when within 1e-9 of a whole number, plus 1; 0 for a step
 // that is not above 0 or a count beyond the grid limit.

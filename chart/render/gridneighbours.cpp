@@ -811,6 +811,22 @@ bool prepareNeighbourSearch(NeighbourSearch* search) {
     return prepareBands(s);
 }
 
+bool prepareNeighbourSearchLike(NeighbourSearch* search, const NeighbourSearch& from) {
+    NeighbourSearch& s = *search;
+    s.rowPos = from.rowPos;
+    s.columnPos = from.columnPos;
+    s.values = from.values;
+    s.points = from.points;
+    s.rowBound = from.rowBound;
+    s.columnBound = from.columnBound;
+    s.ringRows = from.ringRows;
+    s.ringColumns = from.ringColumns;
+    s.power = from.power;
+    s.neighbours = from.neighbours;
+    s.mode = from.mode;
+    return prepareNeighbourSearch(search);
+}
+
 double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc) {
     NeighbourSearch& s = *search;
     s.fill = 0;

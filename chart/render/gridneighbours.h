@@ -110,6 +110,9 @@ struct NeighbourSearch {
 // Builds the tree of boxes and the scratch of the groups; false when memory
 // ran out.
 bool prepareNeighbourSearch(NeighbourSearch* search);
+// Prepares `search` over the points and settings of `from` (one search per
+// thread: a search keeps its node's scratch); false when memory ran out.
+bool prepareNeighbourSearchLike(NeighbourSearch* search, const NeighbourSearch& from);
 
 // The inverse-distance value at the node (nr, nc); 0.0 for a node without
 // neighbours. The node's entries stay in search->entries[0, fill).

@@ -7,9 +7,12 @@
 #include <chrono>
 #include <future>
 #include <malloc.h>
+#include <new>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -79,6 +82,39 @@ int32_t startThread(ThreadFunction function, int32_t stackSize, void* argument) 
         return -1;
     }
     return id.get();
+}
+
+struct JoinableThread {
+    std::thread thread;
+};
+
+JoinableThread* startJoinableThread(ThreadFunction function, void* argument) {
+    int expected = pendingFailures.load();
+    while (expected > 0 && !pendingFailures.compare_exchange_weak(expected, expected - 1)) {}
+    if (expected > 0) return nullptr;
+    auto* started = new (std::nothrow) JoinableThread;
+    if (!started) return nullptr;
+    try {
+        started->thread = std::thread(function, argument);
+    } catch (const std::system_error&) {
+        delete started;
+        return nullptr;
+    }
+    return started;
+}
+
+void joinThread(JoinableThread* thread) {
+    if (!thread) return;
+    thread->thread.join();
+    delete thread;
+}
+
+int32_t processorCount() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int32_t>(online) : 1;
 }
 
 int32_t threadId() { return static_cast<int32_t>(syscall(SYS_gettid)); }

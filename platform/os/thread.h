@@ -18,6 +18,20 @@ constexpr int kThreadPriorityDrop = 10;
 // function has not run then.
 int32_t startThread(ThreadFunction function, int32_t stackSize, void* argument);
 
+// A thread that shares one computation with the thread that starts it: at
+// the starter's priority, and waited for with joinThread.
+struct JoinableThread;
+
+// Starts function(argument) on a joinable thread; null when the system
+// cannot start it (or failThreadStarts said so), the function has not run
+// then.
+JoinableThread* startJoinableThread(ThreadFunction function, void* argument);
+// Waits until the thread's function has returned, and frees the thread.
+void joinThread(JoinableThread* thread);
+
+// The processors the process may run on (at least 1).
+int32_t processorCount();
+
 // The calling thread's id: unique among the system's running threads, above 0.
 int32_t threadId();
 

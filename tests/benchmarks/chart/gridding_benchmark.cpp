@@ -12,7 +12,8 @@
 // points' hull within 0.1 (a linear surface between them). Printed: the
 // medians of the iterations' ratios of processor time (ours / theirs) with
 // the smallest and largest, the ratio of wall times, the largest
-// differences and the load average.
+// differences, the threads that shared our nodes (one, and one per
+// processor up to 8) and the load average.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,6 +37,7 @@
 #include "chart/render/gridding.h"
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
+#include "platform/os/thread.h"
 
 namespace {
 
@@ -188,6 +190,8 @@ struct Ratios {
 
 void gridTenThousandPoints(benchmark::State& state) {
     const auto nodes = static_cast<int32_t>(state.range(0));
+    const auto threads = static_cast<int32_t>(state.range(1));
+    setGriddingThreads(threads);
     Chart* chart = scatteredChart();
     settle(chart, nodes);
     Ratios griddataCpu, griddataWall, octantsCpu, octantsWall;
@@ -230,6 +234,8 @@ void gridTenThousandPoints(benchmark::State& state) {
     }
     freeValueMatrix(&chart->valueMatrix, 0);
     freeChart(chart, 1);
+    setGriddingThreads(0);
+    state.counters["threads"] = threads > 0 ? std::min(threads, 8) : std::min(os::processorCount(), 8);
     state.counters["cpu_s"] = oursCpu / std::max<double>(1, static_cast<double>(state.iterations()));
     griddataCpu.report(state, "griddata_cpu");
     griddataWall.report(state, "griddata_wall");
@@ -240,6 +246,14 @@ void gridTenThousandPoints(benchmark::State& state) {
     double load[1] = {0};
     if (getloadavg(load, 1) == 1) state.counters["load"] = load[0];
 }
-BENCHMARK(gridTenThousandPoints)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Nodes, and the threads asked (0: one per processor, at most 8).
+BENCHMARK(gridTenThousandPoints)
+    ->ArgNames({"nodes", "threads"})
+    ->Args({200, 1})
+    ->Args({200, 0})
+    ->Args({400, 1})
+    ->Args({400, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "resources/stringids.h"
 #include "tests/support/allocfail.h"
 #include "tests/support/messagebox_double.h"
+#include "platform/os/thread.h"
 #include "graph/model/recordlist.h"
 #include "tools/dump/chartroutine.h"
 
@@ -88,7 +89,11 @@ double node(const Chart* chart, int32_t i, int32_t j) { return chart->valueMatri
 
 class GriddingTest : public ColumnCheckTest {
 protected:
-    void TearDown() override { failAllocation(0); }
+    void TearDown() override {
+        failAllocation(0);
+        os::failThreadStarts(0);
+        setGriddingThreads(0);
+    }
 };
 
 TEST_F(GriddingTest, DefaultGridTakesTheSquareRootOfThePointCountAtLeastTen) {
@@ -494,6 +499,58 @@ TEST_F(GriddingTest, LackOfMemoryAtEachAllocationFailsCleanly) {
         }
         EXPECT_TRUE(succeeded);
     }
+}
+
+// A large grid's rows of nodes shared among threads: the same grid to the
+// last bit as on one thread, also where workers cannot start or cannot get
+// their memory (the others and the calling thread do their rows).
+TEST_F(GriddingTest, ALargeGridIsTheSameOnAnyNumberOfThreads) {
+    const std::vector<Point> points = scattered(300);
+    const GridSettings settings{0, 100, 0, 50, 100.0 / 159, 50.0 / 129, 2.0, 4, gridsearch::octants};
+    const auto run = [&](int32_t threads, int32_t refusedStarts, int32_t failingAllocation, bool* memoryFailed) {
+        ChartPtr chart = makePoints(points);
+        storeSettings(chart.get(), settings);
+        setGriddingThreads(threads);
+        os::failThreadStarts(refusedStarts);
+        failAllocation(failingAllocation);
+        const int16_t result = grid(chart.get());
+        if (memoryFailed) *memoryFailed = allocationFailed();
+        failAllocation(0);
+        os::failThreadStarts(0);
+        std::vector<double> cells;
+        if (result != 1) return cells;
+        const ValueMatrix& m = chart->valueMatrix;
+        for (int32_t i = 0; i <= m.rows; ++i) cells.insert(cells.end(), m.cells[i], m.cells[i] + m.columns + 1);
+        return cells;
+    };
+    const std::vector<double> alone = run(1, 0, 0, nullptr);
+    ASSERT_EQ(alone.size(), size_t{162} * 132); // 160 x 130 nodes, beyond one thread's share
+    const auto bitsEqual = [&](const std::vector<double>& cells) {
+        return cells.size() == alone.size() && std::memcmp(cells.data(), alone.data(), alone.size() * 8) == 0;
+    };
+    struct Case {
+        int32_t threads, refusedStarts;
+    };
+    for (const Case c : {Case{2, 0}, Case{8, 0}, Case{0, 0}, Case{8, 5}, Case{4, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.refusedStarts << " refused");
+        EXPECT_TRUE(bitsEqual(run(c.threads, c.refusedStarts, 0, nullptr)));
+    }
+    // Memory failing at each allocation on two threads: before the nodes the
+    // run fails cleanly; in the worker's search (its first three) the worker
+    // takes no row and the grid is the same.
+    int32_t workerFailures = 0;
+    bool memoryFailed = true;
+    for (int32_t n = 1; memoryFailed && workerFailures < 3 && n < 200; ++n) {
+        SCOPED_TRACE(n);
+        const std::vector<double> cells = run(2, 0, n, &memoryFailed);
+        if (cells.empty()) {
+            EXPECT_TRUE(memoryFailed);
+            continue;
+        }
+        EXPECT_TRUE(bitsEqual(cells));
+        workerFailures += memoryFailed ? 1 : 0;
+    }
+    EXPECT_EQ(workerFailures, 3);
 }
 
 } // namespace

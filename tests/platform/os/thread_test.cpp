@@ -42,4 +42,28 @@ TEST(OsThread, RefusedStartRunsNothing) {
     os::closeEvent(seen.done);
 }
 
+void recordPlainly(void* raw) {
+    auto* seen = static_cast<Seen*>(raw);
+    seen->id = os::threadId();
+    seen->nice = os::threadNiceness();
+}
+
+// A joinable thread runs at its starter's priority, on a thread of its own,
+// and has finished once joinThread returns; a refused one runs nothing.
+TEST(OsThread, JoinableThreadRunsAtTheStartersPriorityUntilJoined) {
+    Seen seen{nullptr};
+    os::JoinableThread* thread = os::startJoinableThread(recordPlainly, &seen);
+    ASSERT_NE(thread, nullptr);
+    os::joinThread(thread);
+    EXPECT_GT(seen.id, 0);
+    EXPECT_NE(seen.id, os::threadId());
+    EXPECT_EQ(seen.nice, os::threadNiceness());
+
+    Seen refused{nullptr};
+    os::failThreadStarts(1);
+    EXPECT_EQ(os::startJoinableThread(recordPlainly, &refused), nullptr);
+    EXPECT_EQ(refused.id, 0);
+    EXPECT_GE(os::processorCount(), 1);
+}
+
 } // namespace
