@@ -88,9 +88,9 @@ inline constexpr ChartKindEntry kEntries[] = {
     {l::linePanel, 13, 9, 1, 9, D::curves},           // Error band
     {l::linePanel, 14, 10, 1, 10, D::curves},         // High and low
     // Ribbon charts.
-    {l::ribbonPanel, 5, 1, 12, 1, D::stackedAreas},  // Ribbons: areas along the depth
-    {l::ribbonPanel, 3, 2, 12, 2, D::ribbons},  // Walls
-    {l::ribbonPanel, 4, 3, 12, 3, D::ribbons},  // Stacked walls
+    {l::ribbonPanel, 3, 2, 12, 2, D::ribbons},       // Ribbons: bands along the depth
+    {l::ribbonPanel, 4, 3, 12, 3, D::ribbons},       // Walls: each area down to the axis, in depth
+    {l::ribbonPanel, 5, 1, 12, 1, D::stackedAreas},  // Stacked walls: each area on the sum below it
     // Bar charts.
     {l::barPanel, 3, 1, 2, 1, D::curves},    // Bars side by side
     {l::barPanel, 4, 2, 2, 2, D::curves},    // Stacked bars: each bar on the sum below it

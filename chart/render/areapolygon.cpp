@@ -120,8 +120,24 @@ void emitFace(Chart* chart, const Point* pts, int32_t count, int32_t z, bool rev
     pushPolygonPoint(chart, 0, 0, 0, 2);
 }
 
+// Whether the outline runs counter-clockwise on the page (y upward): twice
+// its signed area is positive.
+bool runsCounterClockwise(const Point* pts, int32_t count) {
+    double twiceArea = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const Point& p = pts[i];
+        const Point& q = pts[(i + 1) % count];
+        twiceArea += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+    }
+    return twiceArea > 0;
+}
+
+// The wall of the edge from a to b along the depth, its corners turning
+// counter-clockwise as seen from outside the solid whose front face turns
+// counter-clockwise (a wall faces the eye exactly when it can be seen, and
+// the view drops the faces turned away).
 void emitWall(Chart* chart, const Point& a, const Point& b, int32_t z, int32_t depth, int16_t outline) {
-    const int32_t corners[12] = {a.x, a.y, z, b.x, b.y, z, b.x, b.y, z - depth, a.x, a.y, z - depth};
+    const int32_t corners[12] = {a.x, a.y, z, a.x, a.y, z - depth, b.x, b.y, z - depth, b.x, b.y, z};
     const bool verticalEdge = a.x == b.x;
     setDrawFlags(chart, outline && verticalEdge ? uint16_t{0x0001} : uint16_t{0x0200});
     const int32_t index = emitQuad(chart, corners);
@@ -139,23 +155,35 @@ int16_t emitAreaPolygon(Chart* chart, const int32_t* clipBox, int16_t threeD, in
     if (threeD && depth != 0) {
         ViewProjection view{};
         setupViewProjection(chart, &view);
+        // The faces as a solid's: the front counter-clockwise, the back
+        // turned the other way, the walls outward.
+        const bool forward = runsCounterClockwise(points, count);
         setDrawFlags(chart, outline ? uint16_t{0x0001} : uint16_t{0x0200});
-        emitFace(chart, points, count, z - depth, true);
+        emitFace(chart, points, count, z - depth, forward);
         setDrawFlags(chart, 0x0200);
         // The walls from the last edge back until the painter's order turns,
         // then from the first edge forward up to there.
         const int32_t edges = count - 1;
         auto wanted = [&](int32_t e) { return !(stacked && points[e + 1].x < points[e].x); };
+        auto emitWallOfEdge = [&](int32_t e) {
+            if (forward)
+                emitWall(chart, points[e], points[e + 1], z, depth, outline);
+            else
+                emitWall(chart, points[e + 1], points[e], z, depth, outline);
+        };
         int32_t turn = -1;
         for (int32_t e = edges - 1; e >= 0; --e) {
             if (hasDrawingOrderTurned(chart, &view, clipBox, points[e].x, 0, depth, 0)) {
                 turn = e;
                 break;
             }
-            if (wanted(e)) emitWall(chart, points[e], points[e + 1], z, depth, outline);
+            if (wanted(e)) emitWallOfEdge(e);
         }
         for (int32_t e = 0; e <= turn; ++e)
-            if (wanted(e)) emitWall(chart, points[e], points[e + 1], z, depth, outline);
+            if (wanted(e)) emitWallOfEdge(e);
+        setDrawFlags(chart, outline ? uint16_t{0x0001} : uint16_t{0x0200});
+        emitFace(chart, points, count, z, !forward);
+        return 1;
     }
     setDrawFlags(chart, outline ? uint16_t{0x0001} : uint16_t{0x0200});
     emitFace(chart, points, count, z, false);

@@ -34,7 +34,9 @@ int16_t drawBars(Chart* chart, int32_t* depthShift, int32_t curve, double widthM
 }
 
 // A line with block bars in a 3-D chart (the ribbon chart's curves): its
-// band along the depth on Cartesian axes, its plain line elsewhere.
+// band along the depth on Cartesian axes, its plain line elsewhere. A
+// filled one (the ribbon chart's walls) is its area down to the value
+// axis's minimum, with the same depth.
 int16_t drawRibbonBand(Chart* chart, int32_t* depthShift, int32_t curve, int16_t* legendWanted,
                        int16_t* elementWanted) {
     *legendWanted = *elementWanted = 0;
@@ -55,7 +57,10 @@ int16_t drawRibbonBand(Chart* chart, int32_t* depthShift, int32_t curve, int16_t
     // reached behind the back wall and covered the ribbon behind it).
     const int32_t extent = std::max(toDrawingCoordQuiet(chart, c->shapeValues[kRibbonDepthField]), 0);
     const int32_t front = static_cast<int32_t>(std::min<int64_t>(int64_t{*depthShift} + extent, kMaxDrawingCoord));
-    const int16_t drawn = loaded ? drawCurveBand(chart, xAxis, yAxis, curve, x, y, n, front) : 0;
+    const bool wall = (c->options & curveoption::areaFill) != 0;
+    const int16_t drawn = !loaded ? 0
+                          : wall  ? drawCurveArea(chart, xAxis, yAxis, curve, x, y, nullptr, n, front)
+                                  : drawCurveBand(chart, xAxis, yAxis, curve, x, y, n, front);
     if (drawn) *depthShift = front;
     freeMem(rows);
     freeMem(x);

@@ -664,6 +664,29 @@ TEST_F(ChartKindRoad, ThreeDRibbonsExportToEpsThatGhostscriptRenders) {
     checkRoad({"ribbons3d", kLine3DCommand, 8, 3, ribbonValue, 0, nullptr, nullptr, nullptr, checkRibbons});
 }
 
+// The ribbon chart's walls (kind 12, subtype 3) and stacked walls (subtype
+// 1): each curve an area in its share of the depth, down to the axis or to
+// the sum below it, drawn as a solid whose top and end the eye sees. The
+// walls were drawn as ribbons, and their faces turned inward (the tops
+// seen were dropped). The golden pictures show them.
+void checkWalls(const Chart& chart) {
+    EXPECT_EQ(chart.kind, 12);
+    EXPECT_EQ(chart.subtype, 3);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(chart.slots[k].options & 0x1209u, 0x1201u) << "curve " << k << " drawn as a wall";
+    EXPECT_GE(chart.axes[3].maximum, 34.0) << "the walls reach the data";
+}
+void checkStackedWalls(const Chart& chart) {
+    EXPECT_EQ(chart.kind, 12);
+    EXPECT_EQ(chart.subtype, 1);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(chart.slots[k].options & 0x1209u, 0x1209u) << "curve " << k << " drawn as a stacked wall";
+}
+TEST_F(ChartKindRoad, TheRibbonChartsWallsExportToEpsThatGhostscriptRenders) {
+    checkRoad({"walls3d", kBandChartCommand, 3, 3, ribbonValue, 0, nullptr, nullptr, nullptr, checkWalls});
+    checkRoad({"stackedwalls3d", kBandChartCommand, 1, 3, bandValue, 0, nullptr, nullptr, nullptr, checkStackedWalls});
+}
+
 TEST_F(ChartKindRoad, ATernaryChartExportsToEpsThatGhostscriptRenders) {
     // The points are the default markers of the curve styles.
     checkRoad({"ternary", kSpecialCommand, 9, 3, ternaryValue, 13, nullptr, nullptr, nullptr, nullptr, ternaryRole});

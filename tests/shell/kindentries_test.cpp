@@ -587,6 +587,8 @@ protected:
         std::set<D> reached;
         std::vector<std::string> offPage;  // the parts past an edge of the printable area
         std::vector<std::string> messages; // the id and the values of each
+        std::string label;                 // the text of the panel's radio item clicked
+        uint32_t options = 0;              // the first curve's option word
     };
     Made make(const ChartKindEntry& e, const std::function<void(QplWindow*)>& look = {}) {
         Made made;
@@ -604,9 +606,12 @@ protected:
         };
         if (panel) {
             const int16_t radio = e.item, ok = panel->ok;
-            runScripted(
-                {[radio](QplForm* f) { formsteps::click(f, radio); }, [ok](QplForm* f) { formsteps::click(f, ok); }},
-                send);
+            runScripted({[radio, &made](QplForm* f) {
+                             made.label = formsteps::fieldText(f, radio);
+                             formsteps::click(f, radio);
+                         },
+                         [ok](QplForm* f) { formsteps::click(f, ok); }},
+                        send);
         } else {
             send();
         }
@@ -631,6 +636,7 @@ protected:
             made.kind = chart->kind;
             made.subtype = chart->subtype;
             made.failed = (chart->stateFlags & chartstate::error) != 0;
+            made.options = chart->slots[1].options;
             for (int16_t id = kFirstCurve; id < kFirstCurve + 32 && !made.curveDrawn; ++id)
                 made.curveDrawn = findChartPartElement(d, chart, id) != nullptr;
         }
@@ -723,6 +729,35 @@ TEST_F(KindEntries, EveryEntryMakesItsKindAndEveryRendererHasAnEntry) {
         EXPECT_TRUE(built) << nameOf(drawing) << " is not installed";
         EXPECT_TRUE(all.count(drawing)) << "no entry reaches the " << nameOf(drawing) << " renderer";
     }
+}
+
+// The ribbon chart's panel names each kind by what its curves are drawn
+// as: a line with block bars is a ribbon along the depth, filled it is a
+// wall down to the axis, filled and stacked a wall on the sum below it. The
+// first two labels stood on each other's subtypes, the third on the other
+// filled kind ("Ribbons" drew stacked walls, "Walls" ribbons).
+TEST_F(KindEntries, TheRibbonPanelNamesWhatItsKindsDraw) {
+    struct Drawn {
+        uint32_t options; // line 0x1, stacked 0x8, filled 0x200, block bars 0x1000
+        const char* label;
+    };
+    const Drawn drawn[] = {{0x1001, "Ribbons"}, {0x1201, "Walls"}, {0x1209, "Stacked walls"}};
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.list != kindlist::ribbonPanel) continue;
+        SCOPED_TRACE("item " + std::to_string(e.item));
+        const Made made = make(e);
+        ASSERT_TRUE(made.chart) << "no chart came";
+        std::string label = made.label;
+        std::erase_if(label, [](char ch) { return ch == '[' || ch == '~'; });
+        const uint32_t kind = made.options & 0x1209;
+        const auto found =
+            std::find_if(std::begin(drawn), std::end(drawn), [&](const Drawn& d) { return d.options == kind; });
+        ASSERT_NE(found, std::end(drawn)) << std::hex << "drawn with options 0x" << made.options;
+        EXPECT_EQ(label, found->label) << std::hex << "options 0x" << made.options;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3);
 }
 
 // The same charts on the larger pages of the page format dialog, A4 and

@@ -14,6 +14,7 @@
 
 #include "tests/support/allocfail.h"
 #include "chart/layout/curvepasses.h"
+#include "chart/layout/emitstate.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/layout/legendentry.h"
 #include "chart/layout/valuelist.h"
@@ -133,6 +134,44 @@ TEST_F(AreaFillTest, AStaircaseTurnsAtTheCornersOfItsSteps) {
     EXPECT_TRUE(hasPoint(polygons[0], 30000, 30000));
     EXPECT_FALSE(hasPoint(polygons[0], 10000, 30000)) << "a step goes across first, then up";
     EXPECT_FALSE(hasPoint(polygons[0], 20000, 20000));
+}
+
+// A square area in depth, its outline given either way round: every face
+// of the solid (the front, the back and the four walls) turns its front
+// side outward, as the 3-D view wants it (the view drops the faces that
+// turn away from the eye). The walls turned inward, so that the tops and
+// ends of a wall that the eye sees were dropped and the ones behind drawn.
+TEST_F(AreaFillTest, TheFacesOfAnAreaInDepthTurnOutward) {
+    const Point ccw[5] = {{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}, {0, 0}};
+    const Point cw[5] = {{0, 0}, {0, 10000}, {10000, 10000}, {10000, 0}, {0, 0}};
+    for (const Point* outline : {ccw, cw}) {
+        SCOPED_TRACE(outline == ccw ? "counter-clockwise" : "clockwise");
+        RenderChartPtr chart = makeRenderChart();
+        chart->slots[1].fill2.kind = 1;
+        setPrimitiveLevel(chart.get(), 255);
+        setAttributes(chart.get(), &chart->slots[1].line2, &chart->slots[1].fill2);
+        ASSERT_EQ(emitAreaPolygon(chart.get(), chart->axes[3].endPoints, 1, 0, 0, outline, 5, 0, 10000), 1);
+        int32_t faces = 0;
+        for (const EmittedPrimitive& p : drawnPrimitives(chart.get())) {
+            if (p.points.size() < 3) continue;
+            ++faces;
+            const ChartPoint &a = p.points[0], &b = p.points[1], &c = p.points[2];
+            const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+            const double v[3] = {double(c.x) - b.x, double(c.y) - b.y, double(c.z) - b.z};
+            const double normal[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+            double middle[3] = {0, 0, 0};
+            for (const ChartPoint& q : p.points) {
+                middle[0] += q.x;
+                middle[1] += q.y;
+                middle[2] += q.z;
+            }
+            const double n = static_cast<double>(p.points.size());
+            const double outward[3] = {middle[0] / n - 5000, middle[1] / n - 5000, middle[2] / n + 5000};
+            EXPECT_GT(normal[0] * outward[0] + normal[1] * outward[1] + normal[2] * outward[2], 0)
+                << "face " << faces << " at " << middle[0] / n << "," << middle[1] / n << "," << middle[2] / n;
+        }
+        EXPECT_EQ(faces, 6) << "front, back and four walls";
+    }
 }
 
 TEST_F(AreaFillTest, PointsOnOneLineLeaveItsTwoEnds) {

@@ -104,4 +104,47 @@ TEST_F(CurveRenderingTest, RibbonsFillTheirSharesOfTheDepthBetweenTheWalls) {
     EXPECT_EQ(depth, 0) << "the whole depth used";
 }
 
+// The ribbon chart's kinds in depth, curve 1 at 2, 4, 6 on a Y axis from 0
+// to 10 (100000 drawing units): its ribbon is a band along the line, clear
+// of the floor; its wall (the filled line with block bars) is the area down
+// to the axis's minimum, in the same share of the depth. The walls were
+// drawn as ribbons, so that the panel's "Walls" showed bands.
+TEST_F(CurveRenderingTest, ARibbonIsABandAndAWallReachesTheFloor) {
+    struct Case {
+        const char* kind;
+        uint32_t options;
+        bool toFloor;
+    };
+    const Case cases[] = {{"ribbon", 0x101001, false}, {"wall", 0x101201, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        RenderChartPtr chart = makeLineChart();
+        chart->curveCount = 1;
+        chart->kindFlags |= 0x8001;
+        ChartCurve& c = chart->slots[1];
+        c.options = k.options;
+        c.shapeValues[1] = 1.0; // its depth
+        c.shapeValues[2] = 0.1; // the band's width
+        c.fill2.kind = 1;
+        int32_t depth = -10000;
+        ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+        EXPECT_FALSE(chart->stateFlags & chartstate::error);
+        int32_t lowest = INT32_MAX, nearest = INT32_MIN, farthest = INT32_MAX;
+        for (const EmittedPrimitive& p : drawnPrimitives(chart.get())) {
+            EXPECT_EQ(p.elementId, 22);
+            for (const ChartPoint& q : p.points) {
+                lowest = std::min(lowest, q.y);
+                nearest = std::max(nearest, q.z);
+                farthest = std::min(farthest, q.z);
+            }
+        }
+        if (k.toFloor)
+            EXPECT_EQ(lowest, 0) << "down to the axis's minimum";
+        else
+            EXPECT_GT(lowest, 15000) << "along the line, above the floor";
+        EXPECT_EQ(nearest, 0) << "its share of the depth";
+        EXPECT_EQ(farthest, -10000);
+    }
+}
+
 } // namespace
