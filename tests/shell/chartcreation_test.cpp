@@ -640,6 +640,7 @@ TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
             EXPECT_EQ(chart->kind, 10);
             EXPECT_EQ(chart->subtype, grid ? entry.subtype + 10 : entry.subtype);
             EXPECT_EQ((chart->templateCurve.options & 0x200) != 0, grid) << "the grid chosen";
+            EXPECT_EQ((chart->slots[1].options & 0x200) != 0, entry.subtype == 3) << "the curve filled as an area";
             GraphDocument* d = graphDocumentOf(frame);
             for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
             clearShownMessages();
