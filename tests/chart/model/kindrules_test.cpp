@@ -66,10 +66,10 @@ TEST_F(KindRules, EveryKindAndSubtypeGivesEveryCurveTheTemplatesWords) {
         EXPECT_NE(chart->templateCurve.options, 0xFFFFFFFFu);
         EXPECT_EQ(chart->slots[9].options3, 0u);
         // The lines and areas of a polar chart with and without their grid
-        // (the test below).
-        const bool polarCurves = kind == chartKindPolar && (subtype == 3 || subtype == 11);
+        // differ in the bit of the grid only (the test below).
+        const uint32_t gridBit = kind == chartKindPolar && (subtype == 3 || subtype == 11) ? 0x200 : 0;
         for (const ChartCurve& slot : chart->slots) {
-            if (!polarCurves) EXPECT_EQ(slot.options, chart->templateCurve.options);
+            EXPECT_EQ(slot.options, chart->templateCurve.options ^ gridBit);
             EXPECT_EQ(slot.options5, chart->templateCurve.options5);
         }
         // The automatic name is the kind's name.
@@ -98,7 +98,9 @@ TEST_F(KindRules, PolarLinesAndAreasDrawTheirCurvesWithAndWithoutTheGrid) {
         for (int k = 1; k < kChartSlotCount; ++k) {
             const uint32_t o = chart->slots[k].options;
             EXPECT_EQ((o & 0x200) != 0, c.areas) << "curve " << k << std::hex << " options " << o;
-            if (c.subtype != 2) EXPECT_EQ(o & 0x1, 0x1u) << "curve " << k << " joined";
+            if (c.subtype == 2) continue;
+            EXPECT_EQ(o & 0x1, 0x1u) << "curve " << k << " joined";
+            EXPECT_EQ((o & 0x8000) != 0, !c.areas) << "curve " << k << " marked";
         }
     }
 }
