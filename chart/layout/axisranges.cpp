@@ -84,6 +84,21 @@ void setDataRange(ChartAxis* axis, double low, double high) {
     axis->values[1] = high;
 }
 
+// The radius axis of a polar chart, scaled automatically, ends on the tick
+// past its largest radius: the outer circle then stands outside every
+// curve (a radius on a round value ran along the circle) and the outermost
+// labelled ring reaches the largest radius.
+void reachPastLargestRadius(Chart* chart, ChartAxis* axis) {
+    if (!(chart->layoutMode & kAngleModes) || !(axis->flags & axislabel::scaledAutomatically)) return;
+    if ((axis->scaleTransform & 0xFF) != 0 || (axis->flags & (axislabel::logBits | axislabel::reciprocal))) return;
+    const double largest = axis->values[1];
+    const double step = axis->majorStep;
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(largest) || !(axis->maximum > axis->minimum)) return;
+    if (axis->maximum > largest) return;
+    const double end = (std::floor(largest / step + 1e-9) + 1) * step;
+    if (std::isfinite(end) && end > largest) axis->maximum = end;
+}
+
 void takeDataRangeAsLimits(ChartAxis* axis) {
     axis->minimum = axis->values[0];
     axis->maximum = axis->values[1];
@@ -532,6 +547,7 @@ int16_t computeYAxisRange(Chart* chart, ChartAxis* axis, int16_t type, const Col
         int32_t count = 0;
         collectAxisDateFormats(chart, axis, type, &count);
         autoscale(chart, axis, "Y");
+        reachPastLargestRadius(chart, axis);
         placeUnusedMarks(axis);
         swapReversedAxisLimits(axis);
     }
@@ -868,6 +884,13 @@ void setUpBottomAxis(RangesPass& p) {
         if ((chart->kindFlags & kTicksOnAllSides) ||
             ((chart->kindFlags & kProfileKind) && (chart->kindFlags & 0x40000)))
             bottom.tickSets[0].flags |= kGridSetOn;
+        // The angle axis of a new polar chart: the rays of its grid, in the
+        // dotted line of the radius axis's circles (drawn only when the
+        // chart draws its grid of circles and rays).
+        if (chart->layoutMode & kAngleModes) {
+            bottom.tickSets[0].flags |= kGridSetOn;
+            bottom.tickSets[0].line.packed = linebits::withLineType(bottom.tickSets[0].line.packed, 3);
+        }
     }
     // 14. The angle units of a polar chart.
     bottom.valueMode = chart->layoutMode;

@@ -115,8 +115,8 @@ constexpr KindRule kKindRules[] = {
     {10, 0, 0x800, 0, 0, 0x200},
     {10, 1, 0x800, 0, 0x108501, 0x200},
     {10, 2, 0x800, 0, 0x2401, 0x200},
-    {10, 3, 0x800, 0, 0x108501, 0x200},
-    {10, 11, 0x800, 0, 0x100201, 0x200},
+    {10, 3, 0x800, 0, 0x100501, 0x200},
+    {10, 11, 0x800, 0, 0x108701, 0x200},
     {10, 13, 0x800, 0, 0x100701, 0x200},
     {11, 0, 0x8000, 0, 0, 0},
     {11, 1, 0xA000, 0, 0, 0},
@@ -149,6 +149,25 @@ constexpr uint32_t kNoCarry = 0x1000;                 // options
 constexpr uint32_t kCarriedOptions = 0x080C0000;      // options2
 constexpr uint32_t kCarriedBits = 0x40000 | 0x80000 | 0x8000000;
 constexpr uint32_t kFilterInUse = 0x0F; // filterFlags
+// Polar charts (kind 10): the template's bit 0x200 asks for the grid of
+// circles and rays; on a curve the same bit fills it, clamped to the outer
+// circle. The areas of the polar panel (subtypes 3 and 13) fill their
+// curves, its lines (1 and 11) do not, with the grid or without it.
+constexpr int16_t kPolarKind = 10;
+constexpr uint32_t kPolarFill = 0x200;
+
+// The option word of the curves of a kind and subtype: the template's,
+// but for the lines and areas of a polar chart.
+uint32_t curveOptionsOf(const Chart* chart, uint32_t templateOptions) {
+    if (chart->kind != kPolarKind) return templateOptions;
+    switch (chart->subtype) {
+        case 1:
+        case 11: return templateOptions & ~kPolarFill;
+        case 3:
+        case 13: return templateOptions | kPolarFill;
+        default: return templateOptions;
+    }
+}
 
 // The row of the kind and subtype: the subtype's own, else the kind's
 // "other" row; null for kinds without rules (9 and any outside 1..13).
@@ -274,7 +293,7 @@ int16_t deriveKindFlags(Chart* chart) {
         slot.options6 = t.options6;
         slot.shapeValues[2] = t.shapeValues[2];
         slot.shapeValues[3] = t.shapeValues[3];
-        slot.options = t.options;
+        slot.options = curveOptionsOf(chart, t.options);
         slot.options3 = t.options3;
         copyTextStyle(&slot.valueLabels, &t.valueLabels);
         slot.labelOffset = t.labelOffset;

@@ -562,11 +562,13 @@ TEST_F(ChartCreation, ADateAxisDrawsAtOnceWhatRecalculateDraws) {
     EXPECT_EQ(pageContents(d), first);
 }
 
-// Polar charts of twelve angles and radii up to 8, joined and marked
-// (subtype 1) and with their grid (subtype 11): each stands whole on the
-// page, is computed again to the same picture with no message, the grid
-// chosen draws circles and rays around a plot a reader can read, and the
-// radius axis encloses the largest radius.
+// Polar charts of twelve angles and radii up to 8, every entry of the polar
+// panel (lines, markers, areas; lines and areas with their grid of circles
+// and rays) on every paper format new documents take (A5 portrait, the
+// default, A4 and Letter): each stands whole on the page, legend included,
+// is computed again to the same picture with no message; the grid chosen
+// draws circles and rays around a plot a reader can read, and the radius
+// axis encloses the largest radius.
 TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
     setCellText(doc, 0, 1, "Winkel (\xF8)", 0);
     setCellText(doc, 0, 2, "Radius", 0);
@@ -604,53 +606,146 @@ TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
         }
         return out;
     };
-    for (const bool grid : {false, true}) {
-        SCOPED_TRACE(grid ? "with its grid" : "joined and marked");
-        selectCells(table, 1, 1, 12, 2, 0, 0);
-        gPanel.subtype = 1;
-        gPanel.plusTen = grid ? 1 : 0;
-        tableWindowCommand(table, kPolarCommand, 0);
+    struct Paper {
+        const char* name;
+        int16_t format;
+    };
+    constexpr Paper kPapers[] = {{"A5", 0}, {"A4", 1}, {"Letter", 4}};
+    struct Entry {
+        const char* name;
+        int16_t subtype; // as the panel shows it
+        bool grid;       // "Circles and rays"
+    };
+    constexpr Entry kEntries[] = {
+        {"lines", 1, false}, {"lines with the grid", 1, true}, {"markers", 2, false},
+        {"areas", 3, false}, {"areas with the grid", 3, true},
+    };
+    GraphPreferences& prefs = graphPreferences();
+    const GraphPreferences saved = prefs;
+    for (const Paper& paper : kPapers)
+        for (const Entry& entry : kEntries) {
+            SCOPED_TRACE(testing::Message() << entry.name << " on " << paper.name);
+            const bool grid = entry.grid;
+            prefs.paperFormat = paper.format;
+            prefs.portrait = 1;
+            selectCells(table, 1, 1, 12, 2, 0, 0);
+            gPanel.subtype = entry.subtype;
+            gPanel.plusTen = grid ? 1 : 0;
+            tableWindowCommand(table, kPolarCommand, 0);
+            win::test::processPending();
+            QplWindow* frame = lastGraphWindow();
+            ASSERT_NE(frame, nullptr);
+            Chart* chart = onlyChart(frame);
+            ASSERT_NE(chart, nullptr);
+            EXPECT_EQ(chart->kind, 10);
+            EXPECT_EQ(chart->subtype, grid ? entry.subtype + 10 : entry.subtype);
+            EXPECT_EQ((chart->templateCurve.options & 0x200) != 0, grid) << "the grid chosen";
+            EXPECT_EQ((chart->slots[1].options & 0x200) != 0, entry.subtype == 3) << "the curve filled as an area";
+            GraphDocument* d = graphDocumentOf(frame);
+            for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+            clearShownMessages();
+            EXPECT_GT(chart->valueBoxes[0].values[2], 1.0) << "a legend";
+            const Drawn first = drawn(d);
+            if (grid) {
+                EXPECT_GE(first.circles, 2) << "the outer circle and the radius grid's circles";
+                EXPECT_GE(first.lines, 12) << "the rays of the angle grid and the ticks";
+                EXPECT_GE(unitsToCm(first.largestCircle), 6.0) << "a polar plot of readable size on the page";
+                EXPECT_NE(findChartPartElement(d, chart, 10001), nullptr) << "the rays of the angle axis";
+                EXPECT_NE(findChartPartElement(d, chart, 10004), nullptr) << "the circles of the radius axis";
+            }
+            // The radius axis reaches past the largest radius.
+            EXPECT_GT(chart->axes[3].maximum, 8.0);
+            // Every part stands on the page, the legend among them.
+            Rect print{};
+            getPrintAreaUnits(d, &print);
+            EXPECT_GE(first.box.x, print.x);
+            EXPECT_LE(first.box.x + first.box.w, print.x + print.w)
+                << "past the right edge by " << unitsToCm(first.box.x + first.box.w - print.x - print.w) << " cm";
+            EXPECT_GE(first.box.y, print.y);
+            EXPECT_LE(first.box.y + first.box.h, print.y + print.h);
+
+            // The second computation draws the same chart, without a message.
+            updateCharts(frame, chart, nullptr, nullptr, 1);
+            for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id << " computed again";
+            clearShownMessages();
+            EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+            const Drawn second = drawn(d);
+            EXPECT_EQ(second.circles, first.circles);
+            EXPECT_EQ(second.lines, first.lines);
+            EXPECT_EQ(second.box.x, first.box.x);
+            EXPECT_EQ(second.box.y, first.box.y);
+            EXPECT_EQ(second.box.w, first.box.w);
+            EXPECT_EQ(second.box.h, first.box.h);
+            // The graph window goes without its question about changes.
+            d->modified = 0;
+            while (d->charts.count > 0) {
+                auto* last = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
+                deleteArrayItem(&d->charts, d->charts.count - 1);
+                freeChartParts(nullptr, last, chartparts::unplaced);
+            }
+            destroyWindow(frame);
+            win::test::processPending();
+        }
+    prefs = saved;
+}
+
+// A rose of 24 directions (kind 6, subtype 12) on every paper format: the
+// circle stands whole on the page at a readable size, its outer ring past
+// the longest sector, and a second computation draws the same rose.
+TEST_F(ChartCreation, ARoseStandsOnThePageOfEveryPaperFormat) {
+    setCellText(doc, 0, 1, "Richtung (\xF8)", 0);
+    for (int line = 1; line <= 24; ++line) setCellText(doc, line, 1, std::to_string((line * 47) % 360).c_str(), 0);
+    for (int line = 1; line <= 8; ++line) setCellText(doc, 24 + line, 1, std::to_string(40 + line).c_str(), 0);
+    setColumnRole(doc, 1, 1, 0);
+    struct Paper {
+        const char* name;
+        int16_t format;
+    };
+    constexpr Paper kPapers[] = {{"A5", 0}, {"A4", 1}, {"Letter", 4}};
+    GraphPreferences& prefs = graphPreferences();
+    const GraphPreferences saved = prefs;
+    for (const Paper& paper : kPapers) {
+        SCOPED_TRACE(paper.name);
+        prefs.paperFormat = paper.format;
+        prefs.portrait = 1;
+        selectCells(table, 1, 1, 32, 1, 0, 0);
+        gPanel.subtype = 12;
+        tableWindowCommand(table, 149, 0);
         win::test::processPending();
         QplWindow* frame = lastGraphWindow();
         ASSERT_NE(frame, nullptr);
         Chart* chart = onlyChart(frame);
         ASSERT_NE(chart, nullptr);
-        EXPECT_EQ(chart->kind, 10);
-        EXPECT_EQ(chart->subtype, grid ? 11 : 1);
-        EXPECT_EQ((chart->templateCurve.options & 0x200) != 0, grid) << "the grid chosen";
-        GraphDocument* d = graphDocumentOf(frame);
+        EXPECT_EQ(chart->kind, 6);
+        EXPECT_EQ(chart->subtype, 12);
         for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
         clearShownMessages();
-        const Drawn first = drawn(d);
-        if (grid) {
-            EXPECT_GE(first.circles, 2) << "the outer circle and the radius grid's circles";
-            EXPECT_GE(first.lines, 12) << "the rays of the angle grid and the ticks";
-            EXPECT_GE(unitsToCm(first.largestCircle), 6.0) << "a polar plot of readable size on the A5 page";
-        }
-        // The radius axis reaches past the largest radius.
-        EXPECT_GE(chart->axes[3].maximum, 8.0);
-        // Every part stands on the page.
+        GraphDocument* d = graphDocumentOf(frame);
+        // The sector from 40 to 60 degrees holds 47 and 48 of the 24 and the
+        // eight from 41 to 48: the longest, ten.
+        EXPECT_GT(chart->axes[3].maximum, 10.0) << "the outer ring past the longest sector";
         Rect print{};
         getPrintAreaUnits(d, &print);
-        EXPECT_GE(first.box.x, print.x);
-        EXPECT_LE(first.box.x + first.box.w, print.x + print.w)
-            << "past the right edge by " << unitsToCm(first.box.x + first.box.w - print.x - print.w) << " cm";
-        EXPECT_GE(first.box.y, print.y);
-        EXPECT_LE(first.box.y + first.box.h, print.y + print.h);
-
-        // The second computation draws the same chart, without a message.
+        int32_t largestCircle = 0;
+        const int32_t count = countRecords(d->elements, 1);
+        for (int32_t i = 1; i <= count; ++i) {
+            const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+            if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden)) continue;
+            Rect b{};
+            getElementBounds(e, &b);
+            if (b.w <= 0 && b.h <= 0) continue;
+            if (e->type == elementtype::ellipse) largestCircle = std::max(largestCircle, b.w);
+            EXPECT_GE(b.x, print.x) << "element " << i;
+            EXPECT_LE(b.x + b.w, print.x + print.w)
+                << "element " << i << " past the right edge by " << unitsToCm(b.x + b.w - print.x - print.w) << " cm";
+            EXPECT_GE(b.y, print.y) << "element " << i;
+            EXPECT_LE(b.y + b.h, print.y + print.h) << "element " << i;
+        }
+        EXPECT_GE(unitsToCm(largestCircle), 6.0) << "a rose of readable size";
         updateCharts(frame, chart, nullptr, nullptr, 1);
         for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id << " computed again";
         clearShownMessages();
         EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
-        const Drawn second = drawn(d);
-        EXPECT_EQ(second.circles, first.circles);
-        EXPECT_EQ(second.lines, first.lines);
-        EXPECT_EQ(second.box.x, first.box.x);
-        EXPECT_EQ(second.box.y, first.box.y);
-        EXPECT_EQ(second.box.w, first.box.w);
-        EXPECT_EQ(second.box.h, first.box.h);
-        // The graph window goes without its question about changes.
         d->modified = 0;
         while (d->charts.count > 0) {
             auto* last = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
@@ -660,6 +755,7 @@ TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
         destroyWindow(frame);
         win::test::processPending();
     }
+    prefs = saved;
 }
 
 TEST_F(ChartCreation, CancelledPanelLeavesNoChartAndNoWindow) {

@@ -641,6 +641,25 @@ TEST_F(ChartKindRoad, APolarChartExportsToEpsThatGhostscriptRenders) {
     checkRoad({"polar", kPolarCommand, 1, 2, polarValue, 13, nullptr, nullptr, nullptr, checkPolar, polarRole});
 }
 
+// The polar panel's lines and areas with "Circles and rays" (subtypes 11
+// and 13): the golden pictures show the outer circle, the radius axis with
+// its circles and the rays of the angle axis around the curve, the lines
+// joined and marked over the grid, the areas filled.
+void chooseCirclesAndRays(KindChoices* choices) { choices->plusTen = 1; }
+void checkPolarGrid(const Chart& chart) {
+    EXPECT_EQ(chart.kind, 10);
+    EXPECT_EQ(chart.templateCurve.options & 0x200, 0x200u) << "the grid chosen";
+    EXPECT_GT(chart.axes[3].maximum, 8.0) << "the outer circle past the largest radius";
+}
+TEST_F(ChartKindRoad, APolarChartWithItsGridExportsToEpsThatGhostscriptRenders) {
+    checkRoad({"polargrid", kPolarCommand, 1, 2, polarValue, 13, nullptr, nullptr, chooseCirclesAndRays, checkPolarGrid,
+               polarRole});
+}
+TEST_F(ChartKindRoad, PolarAreasWithTheirGridExportToEpsThatGhostscriptRenders) {
+    checkRoad({"polarareas", kPolarCommand, 3, 2, polarValue, 0, nullptr, nullptr, chooseCirclesAndRays, checkPolarGrid,
+               polarRole});
+}
+
 TEST_F(ChartKindRoad, ARoseChartExportsToEpsThatGhostscriptRenders) {
     checkRoad({"rose", kSpecialCommand, 12, 1, roseValue, 0, nullptr, nullptr, nullptr, checkRose});
 }

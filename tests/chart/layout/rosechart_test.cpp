@@ -229,6 +229,49 @@ TEST_F(RoseChartTest, TheCircleOfANewRoseStaysWithinItsFrame) {
     }
 }
 
+// A new rose draws its sectors as outlines (its first computation switches
+// the curve's fill off); once the user fills the curve, every sector is
+// filled with the curve's fill, outlined too when the curve asks for it, and
+// stays so when computed again.
+TEST_F(RoseChartTest, SectorsAreFilledAsTheCurveSays) {
+    RoseChart rose({5.0, 5.0, 100.0, 200.0}, 0, 12,
+                   "templateCurve.options = 0x200\nslots[1].options = 0x200\nslots[1].fill2.kind = 1\n"
+                   "slots[1].fill2.colour = 120 160 220 0\n");
+    const auto drawFlagsOfArcs = [&] {
+        std::vector<uint16_t> flags;
+        for (const ChartPrimitive* arc : rose.arcs()) flags.push_back(primitiveDrawFlags(arc));
+        return flags;
+    };
+    ASSERT_EQ(rose.compute(), 1);
+    ChartCurve& curve = rose.chart()->slots[1];
+    EXPECT_EQ(curve.options & 0x200, 0u) << "a new rose is outlined";
+    ASSERT_EQ(rose.arcs().size(), 3u);
+    for (uint16_t f : drawFlagsOfArcs()) {
+        EXPECT_EQ(f & drawflag::filled, 0) << std::hex << f;
+        EXPECT_EQ(f & drawflag::outline, drawflag::outline) << std::hex << f;
+    }
+    struct Case {
+        const char* what;
+        uint32_t options5;
+        bool outlined;
+    };
+    for (const Case& c : {Case{"filled", 0, false}, Case{"filled and outlined", 0x200000, true}}) {
+        SCOPED_TRACE(c.what);
+        curve.options |= 0x200;
+        curve.options5 = (curve.options5 & ~0x200000u) | c.options5;
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_EQ(rose.compute(), 1);
+            ASSERT_EQ(rose.arcs().size(), 3u);
+            for (const ChartPrimitive* arc : rose.arcs()) {
+                const uint16_t f = primitiveDrawFlags(arc);
+                EXPECT_EQ(f & drawflag::filled, drawflag::filled) << std::hex << f;
+                EXPECT_EQ((f & drawflag::outline) != 0, c.outlined) << std::hex << f;
+                EXPECT_EQ(arc->attrData, &curve.fill2) << "the curve's fill";
+            }
+        }
+    }
+}
+
 TEST_F(RoseChartTest, TheUnitFollowsTheLargestAngleAndIsKeptUntilTheKindChanges) {
     struct Case {
         const char* name;
