@@ -39,23 +39,7 @@ const ChartPrimitive* orderedPrimitiveAt(RecordList* list, int32_t i) {
     return static_cast<const ChartPrimitive*>(getRecord(list, i));
 }
 
-// The points that place a primitive (a text keeps its sizes after its
-// corners).
-int32_t placingPointCount(const ChartPrimitive* p) {
-    switch (primitiveKind(p)) {
-        case primkind::line:
-        case primkind::object: return std::min<int32_t>(p->pointCount, 2);
-        case primkind::quad:
-        case primkind::ellipse:
-        case primkind::text: return std::min<int32_t>(p->pointCount, 4);
-        case primkind::marker: return std::min<int32_t>(p->pointCount, 1);
-        case primkind::polyline:
-        case primkind::polygon: return p->pointCount;
-        default: return 0;
-    }
-}
-
-bool placesSomething(const ChartPrimitive* p) { return p && placingPointCount(p) > 0; }
+bool placesSomething(const ChartPrimitive* p) { return p && drawnPointCount(p) > 0; }
 
 double axisCoordinate(const ChartPoint& q, int k) { return k == 0 ? q.x : k == 1 ? q.y : q.z; }
 
@@ -105,7 +89,7 @@ int sideOfData(const ChartPrimitive* p, const DataBox& data, const double eye[3]
     bool front = false, behind = false;
     for (int k = 0; k < 3; ++k) {
         bool below = true, above = true;
-        for (int32_t i = 0; i < placingPointCount(p); ++i) {
+        for (int32_t i = 0; i < drawnPointCount(p); ++i) {
             const double v = axisCoordinate(points[i], k);
             below = below && v <= data.low[k];
             above = above && v >= data.high[k];
@@ -131,7 +115,7 @@ std::vector<int32_t> paintingOrder(Chart* chart) {
         if (!firstData) firstData = i;
         lastData = i;
         const ChartPoint* points = primitivePoints(p);
-        for (int32_t k = 0; k < placingPointCount(p); ++k)
+        for (int32_t k = 0; k < drawnPointCount(p); ++k)
             for (int c = 0; c < 3; ++c) {
                 data.low[c] = std::min(data.low[c], axisCoordinate(points[k], c));
                 data.high[c] = std::max(data.high[c], axisCoordinate(points[k], c));

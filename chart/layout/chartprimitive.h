@@ -88,3 +88,19 @@ inline uint16_t primitiveDrawFlags(const ChartPrimitive* primitive) {
 inline const char* primitiveText(const ChartPrimitive* primitive) {
     return reinterpret_cast<const char*>(primitivePoints(primitive) + 11);
 }
+// The points of a primitive that place it and that a projection moves (its
+// kind's outline; a text keeps its sizes after its corners).
+inline int32_t drawnPointCount(const ChartPrimitive* primitive) {
+    const int32_t n = primitive->pointCount;
+    switch (primitiveKind(primitive)) {
+        case primkind::line:
+        case primkind::object: return n < 2 ? n : 2;
+        case primkind::quad:
+        case primkind::ellipse:
+        case primkind::text: return n < 4 ? n : 4;
+        case primkind::marker: return n < 1 ? n : 1;
+        case primkind::polyline:
+        case primkind::polygon: return n;
+        default: return 0;
+    }
+}

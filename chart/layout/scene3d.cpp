@@ -173,21 +173,6 @@ void placeEye(ChartView& view, const ExtentBox& box, const int32_t* centre) {
     if (eyeY(view) < below) eyeY(view) = below / 10000;
 }
 
-// The points of a primitive that the projection moves (its kind's outline).
-int32_t drawnPointCount(const ChartPrimitive* p) {
-    switch (primitiveKind(p)) {
-        case primkind::line:
-        case primkind::object: return std::min<int32_t>(p->pointCount, 2);
-        case primkind::quad:
-        case primkind::ellipse:
-        case primkind::text: return std::min<int32_t>(p->pointCount, 4);
-        case primkind::marker: return std::min<int32_t>(p->pointCount, 1);
-        case primkind::polyline:
-        case primkind::polygon: return p->pointCount;
-        default: return 0;
-    }
-}
-
 int32_t clampToDrawing(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, kMinDrawingCoord, kMaxDrawingCoord));
 }
