@@ -9,6 +9,7 @@
 #include "chart/layout/autoscale.h"
 #include "chart/layout/axischain.h"
 #include "chart/layout/axisscale.h"
+#include "chart/layout/axisvalues.h"
 #include "chart/layout/chartcolumns.h"
 #include "chart/layout/columncounts.h"
 #include "chart/layout/columnroles.h"
