@@ -362,6 +362,20 @@ std::string joined(const std::set<uint32_t>& colours) {
     return s;
 }
 
+// The pixels of a picture from column x0 to x1 and row y0 to y1, row by
+// row; empty when the box is.
+screenpicture::Picture boxOfPicture(const screenpicture::Picture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    screenpicture::Picture box{x1 - x0 + 1, y1 - y0 + 1, {}};
+    if (box.width <= 0 || box.height <= 0) return {};
+    box.pixels.resize(static_cast<size_t>(box.width) * static_cast<size_t>(box.height));
+    uint32_t* out = box.pixels.data();
+    for (int32_t y = y0; y <= y1; ++y) {
+        const uint32_t* row = p.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(p.width);
+        out = std::copy(row + x0, row + x1 + 1, out);
+    }
+    return box;
+}
+
 // The part of a view's picture that shows the page: white from the first
 // white pixel of the middle row and column to the last pixel that is not
 // the grey around the page.
@@ -375,11 +389,7 @@ screenpicture::Picture pageOfView(const screenpicture::Picture& view) {
     const int32_t midX = (x0 + x1) / 2;
     while (y0 < view.height && view.at(midX, y0) != 0xFFFFFF) ++y0;
     while (y1 > y0 && view.at(midX, y1) == grey) --y1;
-    screenpicture::Picture page{x1 - x0 + 1, y1 - y0 + 1, {}};
-    if (page.width <= 0 || page.height <= 0) return {};
-    for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t x = x0; x <= x1; ++x) page.pixels.push_back(view.at(x, y));
-    return page;
+    return boxOfPicture(view, x0, y0, x1, y1);
 }
 
 // The part of a picture of the page that shows a box of the page (page
@@ -390,11 +400,7 @@ screenpicture::Picture partOfPage(const screenpicture::Picture& page, const Grap
     auto row = [&](int64_t y) { return static_cast<int32_t>((y - d->pageY) * page.height / d->pageHeight); };
     const int32_t x0 = std::max(column(box.x) - grow, 0), x1 = std::min(column(box.x + box.w) + grow, page.width - 1);
     const int32_t y0 = std::max(row(box.y) - grow, 0), y1 = std::min(row(box.y + box.h) + grow, page.height - 1);
-    screenpicture::Picture part{x1 - x0 + 1, y1 - y0 + 1, {}};
-    if (part.width <= 0 || part.height <= 0) return {};
-    for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t x = x0; x <= x1; ++x) part.pixels.push_back(page.at(x, y));
-    return part;
+    return boxOfPicture(page, x0, y0, x1, y1);
 }
 
 // The part of a picture of the page inside the printable area, two pixels
@@ -413,25 +419,30 @@ screenpicture::Picture printableOf(const screenpicture::Picture& page, const Gra
 // different sizes differ everywhere.
 double shareOffNearby(const screenpicture::Picture& a, const screenpicture::Picture& b) {
     if (a.pixels.empty() || a.width != b.width || a.height != b.height) return 1.0;
+    // The loops read the rows directly: the test code runs unoptimised,
+    // and two whole pages are compared for every entry.
     auto near = [](uint32_t p, uint32_t q) {
-        for (int shift : {0, 8, 16})
-            if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 24)
-                return false;
-        return true;
+        const int blue = static_cast<int>(p & 0xFF) - static_cast<int>(q & 0xFF);
+        const int green = static_cast<int>((p >> 8) & 0xFF) - static_cast<int>((q >> 8) & 0xFF);
+        const int red = static_cast<int>((p >> 16) & 0xFF) - static_cast<int>((q >> 16) & 0xFF);
+        return blue >= -24 && blue <= 24 && green >= -24 && green <= 24 && red >= -24 && red <= 24;
     };
     auto oneWay = [&](const screenpicture::Picture& p, const screenpicture::Picture& q) {
         int64_t off = 0;
-        for (int32_t y = 0; y < p.height; ++y)
-            for (int32_t x = 0; x < p.width; ++x) {
-                bool found = near(p.at(x, y), q.at(x, y));
-                for (int32_t dy = -1; dy <= 1 && !found; ++dy)
-                    for (int32_t dx = -1; dx <= 1 && !found; ++dx) {
-                        const int32_t qx = x + dx, qy = y + dy;
-                        found = qx >= 0 && qy >= 0 && qx < q.width && qy < q.height && near(p.at(x, y), q.at(qx, qy));
-                    }
+        const int32_t w = p.width, h = p.height;
+        const uint32_t* mine = p.pixels.data();
+        const uint32_t* other = q.pixels.data();
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const uint32_t c = mine[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+                bool found = false;
+                for (int32_t qy = y > 0 ? y - 1 : 0; qy <= y + 1 && qy < h && !found; ++qy)
+                    for (int32_t qx = x > 0 ? x - 1 : 0; qx <= x + 1 && qx < w && !found; ++qx)
+                        found =
+                            near(c, other[static_cast<size_t>(qy) * static_cast<size_t>(w) + static_cast<size_t>(qx)]);
                 if (!found) ++off;
             }
-        return static_cast<double>(off) / (static_cast<double>(p.width) * static_cast<double>(p.height));
+        return static_cast<double>(off) / (static_cast<double>(w) * static_cast<double>(h));
     };
     return std::max(oneWay(a, b), oneWay(b, a));
 }
@@ -791,14 +802,21 @@ TEST_F(KindEntries, EveryEntrysChartLiesOnTheA4AndTheLetterPage) {
 // the window's presentation space, the whole page in view) and as the EPS
 // export writes it (Ghostscript renders the file at the screen's scale):
 // the legend shows the same entries, each text and each key colour, on
-// both; and the two pictures of the page agree.
-TEST_F(KindEntries, EveryEntrysLegendAndPageAgreeOnTheScreenAndInTheEps) {
+// both; and the two pictures of the page agree. The entries in parts of
+// about equal cost (every kEpsParts-th entry), so that the shards of the
+// program run them side by side; every entry lies in one part.
+constexpr int kEpsParts = 4;
+class KindEntriesEps : public KindEntries, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KindEntriesEps, EveryEntrysLegendAndPageAgreeOnTheScreenAndInTheEps) {
     const bool ghostscript = !chartscenario::runCommand("command -v gs").output.empty();
     const int32_t screenW = win::querySysValue(win::SysValue::screenWidth);
     const int32_t screenH = win::querySysValue(win::SysValue::screenHeight);
     int compared = 0;
+    int drawn = 0; // the entries that draw a chart of their own, counted from 0
     for (const ChartKindEntry& e : chartKindEntries()) {
         if (e.drawing == D::panel || e.drawing == D::fileObject) continue;
+        if (drawn++ % kEpsParts != GetParam()) continue;
         const std::string name = "list" + std::to_string(e.list) + "_item" + std::to_string(e.item);
         SCOPED_TRACE(name);
         const Made made = make(e, [&](QplWindow* frame) {
@@ -871,6 +889,7 @@ TEST_F(KindEntries, EveryEntrysLegendAndPageAgreeOnTheScreenAndInTheEps) {
     }
     if (ghostscript) EXPECT_GT(compared, 0);
 }
+INSTANTIATE_TEST_SUITE_P(Parts, KindEntriesEps, ::testing::Range(0, kEpsParts));
 
 } // namespace
 

@@ -25,14 +25,19 @@ struct Picture {
 };
 
 // The client of `hwnd`, `width` x `height` pixels, as drawn so far into the
-// desktop image (nothing is processed meanwhile).
+// desktop image (nothing is processed meanwhile). A window's points lie on
+// the desktop shifted by its origin, which is looked up once: the test code
+// runs unoptimised, and a lookup per pixel cost a whole-page picture
+// seconds under the sanitizers.
 inline Picture clientPicture(win::Hwnd hwnd, int32_t width, int32_t height) {
     Picture p{width, height, {}};
-    p.pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (width <= 0 || height <= 0) return p;
+    p.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const win::Point origin = win::test::toDesktop(hwnd, {0, 0});
+    uint32_t* out = p.pixels.data();
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            p.pixels.push_back(win::test::peekDesktopPixel(win::test::toDesktop(hwnd, {x, height - 1 - y})) &
-                               0xFFFFFFu);
+            *out++ = win::test::peekDesktopPixel({origin.x + x, origin.y + height - 1 - y}) & 0xFFFFFFu;
     return p;
 }
 
@@ -41,11 +46,13 @@ inline Picture pictureOf(const gpi::Surface* s) {
     Picture p{gpi::surfaceWidth(s), gpi::surfaceHeight(s), {}};
     int32_t stride = 0;
     const uint8_t* rows = gpi::surfaceRows(s, &stride);
-    p.pixels.reserve(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+    if (p.width <= 0 || p.height <= 0) return p;
+    p.pixels.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+    uint32_t* out = p.pixels.data();
     for (int32_t y = 0; y < p.height; ++y) {
         const auto* row =
             reinterpret_cast<const uint32_t*>(rows + static_cast<size_t>(y) * static_cast<size_t>(stride));
-        for (int32_t x = 0; x < p.width; ++x) p.pixels.push_back(row[x] & 0xFFFFFFu);
+        for (int32_t x = 0; x < p.width; ++x) *out++ = row[x] & 0xFFFFFFu;
     }
     return p;
 }
