@@ -79,12 +79,18 @@ inline win::Point clientPoint(const QplWindow* w, int32_t x, int32_t y) {
 inline gpi::Colour clientPixel(const QplWindow* w, int32_t x, int32_t y) {
     return win::test::desktopPixel(clientPoint(w, x, y)) & 0xFFFFFF;
 }
+// The pixel of the client as drawn so far, nothing processed meanwhile: the
+// pictures below process what is pending once, not once per pixel.
+inline gpi::Colour peekClientPixel(const QplWindow* w, int32_t x, int32_t y) {
+    return win::test::peekDesktopPixel(clientPoint(w, x, y)) & 0xFFFFFF;
+}
 // The client as rows of pixels.
 inline std::vector<gpi::Colour> clientPixels(const QplWindow* w) {
+    win::test::processPending();
     std::vector<gpi::Colour> out;
     out.reserve(static_cast<size_t>(w->client.w) * static_cast<size_t>(w->client.h));
     for (int32_t y = 0; y < w->client.h; ++y)
-        for (int32_t x = 0; x < w->client.w; ++x) out.push_back(clientPixel(w, x, y));
+        for (int32_t x = 0; x < w->client.w; ++x) out.push_back(peekClientPixel(w, x, y));
     return out;
 }
 inline bool isDark(gpi::Colour c) { return ((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60; }
@@ -92,9 +98,10 @@ inline bool isRed(gpi::Colour c) { return ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8)
 // Pixels in the rectangle for which `test` holds.
 template <typename Test>
 int countPixels(const QplWindow* w, const Rect& r, Test test) {
+    win::test::processPending();
     int n = 0;
     for (int32_t y = r.y; y < r.y + r.h; ++y)
         for (int32_t x = r.x; x < r.x + r.w; ++x)
-            if (test(clientPixel(w, x, y))) ++n;
+            if (test(peekClientPixel(w, x, y))) ++n;
     return n;
 }
