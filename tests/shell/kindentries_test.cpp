@@ -773,30 +773,37 @@ TEST_F(KindEntries, TheRibbonPanelNamesWhatItsKindsDraw) {
 
 // The same charts on the larger pages of the page format dialog, A4 and
 // Letter, portrait (the walk above has the default A5): every part of each,
-// its legend among them, lies on the page.
-TEST_F(KindEntries, EveryEntrysChartLiesOnTheA4AndTheLetterPage) {
+// its legend among them, lies on the page. Each page in kPageHalves parts
+// of about equal cost (every other entry), a case each, so that the shards
+// of the program run them side by side; every entry lies in one part.
+constexpr int kPageHalves = 2;
+class KindEntriesPages : public KindEntries, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KindEntriesPages, EveryEntrysChartLiesOnTheA4AndTheLetterPage) {
     GraphPreferences& prefs = graphPreferences();
     const GraphPreferences before = prefs;
     struct Format {
         const char* name;
         int16_t paper;
     };
-    for (const Format format : {Format{"A4", 1}, Format{"Letter", 4}}) {
-        prefs.paperFormat = format.paper;
-        prefs.orientation = kPortrait;
-        for (const ChartKindEntry& e : chartKindEntries()) {
-            // A menu entry makes what its kind's entries make; the object
-            // chart has no element of a new page to colour.
-            if (e.drawing == D::panel || e.drawing == D::fileObject) continue;
-            SCOPED_TRACE(std::string(format.name) + ": list " + std::to_string(e.list) + " item " +
-                         std::to_string(e.item));
-            const Made made = make(e);
-            EXPECT_TRUE(made.chart) << "no chart came";
-            for (const std::string& off : made.offPage) ADD_FAILURE() << off;
-        }
+    const Format formats[] = {Format{"A4", 1}, Format{"Letter", 4}};
+    const Format format = formats[GetParam() / kPageHalves];
+    prefs.paperFormat = format.paper;
+    prefs.orientation = kPortrait;
+    int drawn = 0; // the entries that draw a chart of their own, counted from 0
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        // A menu entry makes what its kind's entries make; the object
+        // chart has no element of a new page to colour.
+        if (e.drawing == D::panel || e.drawing == D::fileObject) continue;
+        if (drawn++ % kPageHalves != GetParam() % kPageHalves) continue;
+        SCOPED_TRACE(std::string(format.name) + ": list " + std::to_string(e.list) + " item " + std::to_string(e.item));
+        const Made made = make(e);
+        EXPECT_TRUE(made.chart) << "no chart came";
+        for (const std::string& off : made.offPage) ADD_FAILURE() << off;
     }
     prefs = before;
 }
+INSTANTIATE_TEST_SUITE_P(Parts, KindEntriesPages, ::testing::Range(0, 2 * kPageHalves));
 
 // Every entry's chart as the graph window shows it (the screen driver on
 // the window's presentation space, the whole page in view) and as the EPS
