@@ -99,8 +99,7 @@ protected:
     screenpicture::Picture grabbedView(QplWindow* frame) {
         QplWindow* view = graphDocumentOf(frame)->viewWindow;
         invalidateWindow(view, nullptr);
-        x11test::pumpFor(std::chrono::seconds(2)); // let the presenter settle
-        return x11test::grabbedWindow(x, qavo, view->clientHwnd, view->client.w, view->client.h);
+        return x11test::settledWindow(x, qavo, view->clientHwnd, view->client.w, view->client.h);
     }
 };
 

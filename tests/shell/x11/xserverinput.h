@@ -1,7 +1,9 @@
 // What the X server shows of the started program's windows, and the clicks
 // and keys sent to it, for the tests of the x11 presenter.
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "platform/win/system.h"
 #include "platform/win/test.h"
@@ -28,6 +30,31 @@ inline screenpicture::Picture grabbedWindow(Display* x, ::Window qavo, win::Hwnd
     screenpicture::Picture p = screenpicture::pictureOf(shot);
     gpi::destroySurface(shot);
     return p;
+}
+
+// What the X server shows of the client of `hwnd` (`width` x `height`
+// pixels) once the presenter has brought it there: the window system is
+// pumped until the X server's picture equals the desktop image's, for at
+// least `least` (timers that paint in steps have their turn) and at most
+// `most`, after which the picture is taken as it stands.
+inline screenpicture::Picture settledWindow(Display* x, ::Window qavo, win::Hwnd hwnd, int32_t width, int32_t height,
+                                            std::chrono::milliseconds least = std::chrono::milliseconds(300),
+                                            std::chrono::milliseconds most = std::chrono::seconds(2)) {
+    const auto start = std::chrono::steady_clock::now();
+    while (true) {
+        win::test::processPending();
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start >= most) break;
+        if (now - start >= least) {
+            const screenpicture::Picture drawn = screenpicture::clientPicture(hwnd, width, height);
+            screenpicture::Picture shown = grabbedWindow(x, qavo, hwnd, width, height);
+            if (!shown.pixels.empty() && shown.width == drawn.width && shown.height == drawn.height &&
+                shown.pixels == drawn.pixels)
+                return shown;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return grabbedWindow(x, qavo, hwnd, width, height);
 }
 
 // `clicks` presses and releases of button 1 at a desktop point, sent to the X
