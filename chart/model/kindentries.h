@@ -145,9 +145,9 @@ inline constexpr ChartKindEntry kEntries[] = {
     {l::line3DPanel, 22, 408, 4, 8, D::scatter3D}, // with drop lines and error bars
     // Profile charts.
     {l::profilePanel, 3, 1, 7, 1, D::curves},  // Lines
-    {l::profilePanel, 4, 3, 7, 3, D::curves},  // Markers
-    {l::profilePanel, 5, 4, 7, 4, D::curves},  // Bars
-    {l::profilePanel, 6, 5, 7, 5, D::curves},  // Areas
+    {l::profilePanel, 4, 3, 7, 3, D::curves},  // Areas
+    {l::profilePanel, 5, 4, 7, 4, D::curves},  // Steps with markers
+    {l::profilePanel, 6, 5, 7, 5, D::curves},  // Bars: filled steps
     // Special charts.
     {l::specialPanel, 3, 1, 6, 1, D::starChart},         // Star
     {l::specialPanel, 4, 2, 6, 2, D::starChart},         // Filled star

@@ -801,6 +801,34 @@ TEST_F(KindEntries, TheBarHighLowAnd3DLinePanelsNameWhatTheirKindsDraw) {
     EXPECT_EQ(checked, 14);
 }
 
+// The profile panel names each kind by what its curves are drawn as: lines
+// (with markers), areas filled down to the axis, steps with markers, and
+// bars (the steps filled). The areas stood as "Markers", the steps as
+// "Bars" and the bars as "Areas".
+TEST_F(KindEntries, TheProfilePanelNamesWhatItsKindsDraw) {
+    struct Drawn {
+        uint32_t options; // filled 0x200, steps 0x200000
+        const char* label;
+    };
+    const Drawn drawn[] = {{0, "Lines"}, {0x200, "Areas"}, {0x200000, "Steps with markers"}, {0x200200, "Bars"}};
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.list != kindlist::profilePanel) continue;
+        SCOPED_TRACE("item " + std::to_string(e.item));
+        const Made made = make(e);
+        ASSERT_TRUE(made.chart) << "no chart came";
+        std::string label = made.label;
+        std::erase_if(label, [](char ch) { return ch == '[' || ch == '~'; });
+        const uint32_t kind = made.options & 0x200200;
+        const auto found =
+            std::find_if(std::begin(drawn), std::end(drawn), [&](const Drawn& d) { return d.options == kind; });
+        ASSERT_NE(found, std::end(drawn)) << std::hex << "drawn with options 0x" << made.options;
+        EXPECT_EQ(label, found->label) << std::hex << "options 0x" << made.options;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
+}
+
 // The same charts on the larger pages of the page format dialog, A4 and
 // Letter, portrait (the walk above has the default A5): every part of each,
 // its legend among them, lies on the page.
