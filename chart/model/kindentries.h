@@ -33,7 +33,7 @@ enum class KindDrawing : int16_t {
     twoColumnCurves, // a band between two curves, ranges
     pairCurves,      // lines with range bars, of X and Y columns in pairs
     stackedAreas,    // stacked areas filled to each other
-    stackedBars,     // bars in blocks beside each other (3-D stacked bars)
+    stackedBars,     // bars in blocks beside each other (3-D bars in a row)
     ribbons,         // ribbons and walls along the depth
     tableChart,      // the whole-chart renderers
     starChart,
@@ -93,12 +93,12 @@ inline constexpr ChartKindEntry kEntries[] = {
     {l::ribbonPanel, 5, 1, 12, 1, D::stackedAreas},  // Stacked walls: each area on the sum below it
     // Bar charts.
     {l::barPanel, 3, 1, 2, 1, D::curves},    // Bars side by side
-    {l::barPanel, 4, 2, 2, 2, D::curves},    // Stacked bars: each bar on the sum below it
-    {l::barPanel, 5, 3, 2, 3, D::stackedAreas},    // Percent bars: the stacked pass
+    {l::barPanel, 4, 2, 2, 2, D::curves},    // Bars from the mean of the values
+    {l::barPanel, 5, 3, 2, 3, D::stackedAreas},    // Stacked bars, in percent with the switch
     {l::barPanel, 6, 4, 2, 4, D::curves},    // Overlapping bars
     {l::barPanel, 15, 5, 2, 5, D::curves},   // 3-D bars in a row
-    {l::barPanel, 16, 6, 2, 6, D::stackedBars},   // 3-D bars stacked
-    {l::barPanel, 17, 7, 2, 7, D::stackedAreas},   // 3-D bars in percent: the stacked pass
+    {l::barPanel, 16, 6, 2, 6, D::stackedBars},   // 3-D bars from the mean
+    {l::barPanel, 17, 7, 2, 7, D::stackedAreas},   // 3-D bars stacked: the stacked pass
     {l::barPanel, 18, 8, 2, 8, D::curves},   // 3-D bars in depth
     {l::barPanel, 7, 9, 2, 9, D::curves},    // Columns with range
     {l::barPanel, 19, 10, 2, 10, D::curves}, // 3-D columns with range
@@ -130,13 +130,13 @@ inline constexpr ChartKindEntry kEntries[] = {
     {l::areaPanel, 11, 12, 4, 16, D::matrixChart}, // Cell bitmap by level
     // High-low charts: rows of three values (the point, high, low) or four
     // (a first value, the point, high, low), flat or in depth.
-    {l::highLowPanel, 3, 1, 11, 1, D::stockCurves},  // High, low and close
-    {l::highLowPanel, 6, 2, 11, 2, D::stockCurves},  // Open, high, low and close
-    {l::highLowPanel, 7, 3, 11, 3, D::stockCurves},  // ... in 3-D
-    {l::highLowPanel, 8, 4, 11, 4, D::stockCurves},  // ... in 3-D
+    {l::highLowPanel, 3, 1, 11, 1, D::stockCurves},  // High, low, close
+    {l::highLowPanel, 6, 2, 11, 2, D::stockCurves},  // Open, high, low, close
+    {l::highLowPanel, 7, 3, 11, 3, D::stockCurves},  // 3-D high, low, close
+    {l::highLowPanel, 8, 4, 11, 4, D::stockCurves},  // 3-D open, high, low, close
     // 3-D lines, and the 3-D scatter (kind 4, subtypes 5 to 8).
     {l::line3DPanel, 3, 801, 8, 1, D::curves},     // 3-D lines
-    {l::line3DPanel, 4, 802, 8, 2, D::curves},     // 3-D lines and markers
+    {l::line3DPanel, 4, 802, 8, 2, D::curves},     // 3-D lines filled to the X axis
     {l::line3DPanel, 5, 808, 8, 8, D::ribbons},    // 3-D ribbons
     {l::line3DPanel, 6, 809, 8, 9, D::curves},     // 3-D blocks
     {l::line3DPanel, 19, 405, 4, 5, D::scatter3D}, // 3-D scatter
@@ -145,9 +145,9 @@ inline constexpr ChartKindEntry kEntries[] = {
     {l::line3DPanel, 22, 408, 4, 8, D::scatter3D}, // with drop lines and error bars
     // Profile charts.
     {l::profilePanel, 3, 1, 7, 1, D::curves},  // Lines
-    {l::profilePanel, 4, 3, 7, 3, D::curves},  // Markers
-    {l::profilePanel, 5, 4, 7, 4, D::curves},  // Bars
-    {l::profilePanel, 6, 5, 7, 5, D::curves},  // Areas
+    {l::profilePanel, 4, 3, 7, 3, D::curves},  // Areas
+    {l::profilePanel, 5, 4, 7, 4, D::curves},  // Steps with markers
+    {l::profilePanel, 6, 5, 7, 5, D::curves},  // Bars: filled steps
     // Special charts.
     {l::specialPanel, 3, 1, 6, 1, D::starChart},         // Star
     {l::specialPanel, 4, 2, 6, 2, D::starChart},         // Filled star

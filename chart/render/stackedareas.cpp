@@ -27,6 +27,7 @@ namespace {
 
 constexpr uint32_t kStacked = 0x08;           // ChartCurve::options
 constexpr uint32_t kLineOrSteps = 0x00200001; // with kStacked: a stacked area
+constexpr uint32_t kBarCurve = 0x04;          // with kStacked: a stacked bar
 constexpr uint32_t kFillDown = 0x00000200;
 constexpr uint32_t kHidden = 0x10000000;
 constexpr uint32_t kCurveDrawn = 0x08; // ChartCurve::options5
@@ -243,6 +244,19 @@ void releaseStackedAreaData(StackedCurveData* data) {
 }
 
 int16_t drawStackedAreas(Chart* chart, ChartAxis* axis, const StackedCurveData* data, int32_t* depthShift) {
+    // The stacked bar curves stand on the sums below them as bars of the
+    // stacked bar pass; the curves' own pass leaves every stacked curve to
+    // this one, so that without it a stacked bar chart drew no bars.
+    bool bars = false;
+    for (int32_t c = 1; c <= lastCurve(chart); ++c) {
+        const ChartCurve& cv = chart->slots[c];
+        bars |= (cv.options & kStacked) && (cv.options & kBarCurve) && !(cv.options & kHidden);
+    }
+    if (bars) {
+        BarArrays arrays;
+        if (!buildBarArrays(chart, 1, &arrays)) return 0;
+        if (!drawCategoryBars(chart, axis, arrays, depthShift, 1)) return 0;
+    }
     return walkStacks(chart, axis, data, depthShift, true);
 }
 

@@ -600,6 +600,8 @@ protected:
         std::vector<std::string> messages; // the id and the values of each
         std::string label;                 // the text of the panel's radio item clicked
         uint32_t options = 0;              // the first curve's option word
+        uint32_t kindFlags = 0;
+        double barStart = 0; // the value the first curve's bars start from
     };
     Made make(const ChartKindEntry& e, const std::function<void(QplWindow*)>& look = {}) {
         Made made;
@@ -648,6 +650,8 @@ protected:
             made.subtype = chart->subtype;
             made.failed = (chart->stateFlags & chartstate::error) != 0;
             made.options = chart->slots[1].options;
+            made.kindFlags = chart->kindFlags;
+            made.barStart = chart->slots[1].shapeValues[5];
             for (int16_t id = kFirstCurve; id < kFirstCurve + 32 && !made.curveDrawn; ++id)
                 made.curveDrawn = findChartPartElement(d, chart, id) != nullptr;
         }
@@ -769,6 +773,71 @@ TEST_F(KindEntries, TheRibbonPanelNamesWhatItsKindsDraw) {
         ++checked;
     }
     EXPECT_EQ(checked, 3);
+}
+
+// The bar, high-low and 3-D line panels name each kind by what it draws:
+// bars stacked on the sums below them (their curves stacked) as stacked,
+// bars from the mean of the values (which their curves start from) as
+// such; high-low ranges with their open value (four values a row) and in
+// 3-D as such; 3-D lines filled down to the axis as filled. The bar
+// panel's "Stacked bars" drew bars from the mean and its stacked kinds
+// stood as "Percent bars" (percent is the switch beside them); the
+// high-low panel named its kinds lines, markers, ribbons and blocks; the
+// filled 3-D lines stood as "3-D lines and markers".
+TEST_F(KindEntries, TheBarHighLowAnd3DLinePanelsNameWhatTheirKindsDraw) {
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        // The bars over the rows (histograms stack their bars as well), the
+        // high-low ranges, the 3-D lines.
+        const bool lines3D = e.list == kindlist::line3DPanel && e.kind == 8 && e.subtype <= 2;
+        if (e.list == kindlist::barPanel ? e.subtype > 8 : e.list != kindlist::highLowPanel && !lines3D) continue;
+        SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item));
+        const Made made = make(e);
+        ASSERT_TRUE(made.chart) << "no chart came";
+        std::string label = made.label;
+        std::erase_if(label, [](char ch) { return ch == '[' || ch == '~'; });
+        const auto says = [&label](const char* word) { return label.find(word) != std::string::npos; };
+        if (e.list == kindlist::barPanel) {
+            EXPECT_EQ(says("tacked"), (made.options & 0x08) != 0) << label;
+            EXPECT_EQ(says("mean"), made.barStart != 0) << label << ": bars from " << made.barStart;
+        } else if (lines3D) {
+            EXPECT_EQ(says("filled"), (made.options & 0x200) != 0) << label;
+        } else {
+            EXPECT_TRUE(says("igh, low, close")) << label;
+            EXPECT_EQ(says("pen"), (made.kindFlags & 0x4000) != 0) << label;
+            EXPECT_EQ(says("3-D"), (made.kindFlags & 0x1) != 0) << label;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 14);
+}
+
+// The profile panel names each kind by what its curves are drawn as: lines
+// (with markers), areas filled down to the axis, steps with markers, and
+// bars (the steps filled). The areas stood as "Markers", the steps as
+// "Bars" and the bars as "Areas".
+TEST_F(KindEntries, TheProfilePanelNamesWhatItsKindsDraw) {
+    struct Drawn {
+        uint32_t options; // filled 0x200, steps 0x200000
+        const char* label;
+    };
+    const Drawn drawn[] = {{0, "Lines"}, {0x200, "Areas"}, {0x200000, "Steps with markers"}, {0x200200, "Bars"}};
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.list != kindlist::profilePanel) continue;
+        SCOPED_TRACE("item " + std::to_string(e.item));
+        const Made made = make(e);
+        ASSERT_TRUE(made.chart) << "no chart came";
+        std::string label = made.label;
+        std::erase_if(label, [](char ch) { return ch == '[' || ch == '~'; });
+        const uint32_t kind = made.options & 0x200200;
+        const auto found =
+            std::find_if(std::begin(drawn), std::end(drawn), [&](const Drawn& d) { return d.options == kind; });
+        ASSERT_NE(found, std::end(drawn)) << std::hex << "drawn with options 0x" << made.options;
+        EXPECT_EQ(label, found->label) << std::hex << "options 0x" << made.options;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
 }
 
 // The same charts on the larger pages of the page format dialog, A4 and

@@ -147,4 +147,45 @@ TEST_F(CurveRenderingTest, ARibbonIsABandAndAWallReachesTheFloor) {
     }
 }
 
+// Stacked bars (bar curves with the stacked bit, the chart's stacked layout
+// flag) over the rows as categories, the rows 2 | 1, 4 | 2, 6 | 3 on a Y
+// axis from 0 to 10 (10000 drawing units a unit): each row
+// has the bar of curve 1 from the axis to its value and the bar of curve 2
+// from there to the sum. The curves' own pass leaves stacked curves to the
+// stacked pass, which drew only stacked areas: a stacked bar chart showed
+// its axes and nothing else.
+TEST_F(CurveRenderingTest, StackedBarsStandOnTheSumsBelowThem) {
+    RenderChartPtr chart = makeLineChart();
+    for (int r = 1; r <= 3; ++r) chart->dataStore.cells[r][3] = r;
+    chart->layoutFlags |= 0x01 | 0x200000; // stacked curves, the rows as categories
+    for (int k = 1; k <= 2; ++k) {
+        chart->slots[k].options = 0x04 | 0x08;
+        chart->slots[k].shapeValues[3] = 50;
+    }
+    int32_t depth = 0;
+    ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+    EXPECT_FALSE(chart->stateFlags & chartstate::error);
+    // Each bar's low and high Y, by curve and ordered by X.
+    std::vector<std::pair<int32_t, std::pair<int32_t, int32_t>>> bars[3];
+    for (const EmittedPrimitive& p : drawnPrimitives(chart.get())) {
+        int k = p.attrData == &chart->slots[1].fill2 ? 1 : p.attrData == &chart->slots[2].fill2 ? 2 : 0;
+        if (k == 0 || p.points.empty()) continue;
+        int32_t x0 = INT32_MAX, y0 = INT32_MAX, y1 = INT32_MIN;
+        for (const ChartPoint& q : p.points) x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+        bars[k].push_back({x0, {y0, y1}});
+    }
+    ASSERT_EQ(bars[1].size(), 3u) << "curve 1: a bar per row";
+    ASSERT_EQ(bars[2].size(), 3u) << "curve 2: a bar per row";
+    std::sort(bars[1].begin(), bars[1].end());
+    std::sort(bars[2].begin(), bars[2].end());
+    const int32_t first[3] = {2, 4, 6}, sums[3] = {3, 6, 9};
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r + 1);
+        EXPECT_EQ(bars[1][r].second.first, 0);
+        EXPECT_EQ(bars[1][r].second.second, first[r] * 10000);
+        EXPECT_EQ(bars[2][r].second.first, first[r] * 10000) << "on the bar below";
+        EXPECT_EQ(bars[2][r].second.second, sums[r] * 10000) << "up to the sum";
+    }
+}
+
 } // namespace
