@@ -914,6 +914,14 @@ struct LzwLiterals {
 };
 constexpr LzwLiterals kLzwLiterals;
 
+// Where the codes of a strip stop before its end: the string copies write
+// whole words, up to 15 bytes past their string (the strings after them
+// write those again), and the output past what was decoded is zero again,
+// as the rest of the strip is.
+void clearPastLzwOutput(uint8_t* out, int64_t written, int64_t size) {
+    if (written < size) std::memset(out + written, 0, static_cast<size_t>(std::min<int64_t>(16, size - written)));
+}
+
 // LZW as TIFF 6.0 has it, with the early change of the code width. A code's
 // string is copied from its earlier occurrence in the strip's output, a
 // single byte's from kLzwLiterals (its entry has length 1), so that both
@@ -937,9 +945,12 @@ constexpr LzwLiterals kLzwLiterals;
         int32_t width = 9;
         uint32_t widerAt = 511; // the next free code at which the width grows
         uint32_t nextFree = kLzwFirstFree;
-        if (!codes.next(width, &code)) return in.ended();
+        if (!codes.next(width, &code)) {
+            clearPastLzwOutput(out, written, size);
+            return in.ended();
+        }
         if (code == kLzwClear) continue;
-        if (code == kLzwEnd) return 1;
+        if (code == kLzwEnd) break;
         if (code >= kLzwFirstFree) {
             refuse(r, "LZW: undefined code %u", code);
             return 0;
@@ -947,10 +958,14 @@ constexpr LzwLiterals kLzwLiterals;
         // The string before, as a table entry would hold it.
         LzwEntry previous{static_cast<uint32_t>(written), 1};
         out[written++] = static_cast<uint8_t>(code);
+        bool ended = false;
         while (written < size) {
-            if (!codes.next(width, &code)) return in.ended();
+            if (!codes.next(width, &code)) {
+                clearPastLzwOutput(out, written, size);
+                return in.ended();
+            }
             if (code - kLzwClear < 2) {
-                if (code == kLzwEnd) return 1;
+                ended = code == kLzwEnd;
                 break;
             }
             uint32_t shown = code;
@@ -1002,7 +1017,9 @@ constexpr LzwLiterals kLzwLiterals;
             previous = {static_cast<uint32_t>(written), length};
             written += length;
         }
+        if (ended) break;
     }
+    clearPastLzwOutput(out, written, size);
     return 1;
 }
 
@@ -1057,11 +1074,34 @@ bool checkStripsHoldPicture(TiffReader* r) {
     return true;
 }
 
-// Reads every strip into `data` (the picture's rows from the top).
+// Pixels of 3 bytes from red, green, blue to blue, green, red.
+void swapRedAndBlue(uint8_t* row, int64_t pixels) {
+    for (uint8_t *p = row, *end = row + 3 * pixels; p < end; p += 3) std::swap(p[0], p[2]);
+}
+
+// A strip's rows, decoded top row first, turned to the program's order
+// (bottom row first) in their place, while they are still in the
+// processor's caches; 24-bit pixels from red, green, blue to blue, green,
+// red at the same time (RGBA pictures turn theirs as their alpha is
+// composited away).
+void turnStripRows(const TiffReader* r, uint8_t* rows, int64_t count) {
+    const int64_t n = r->rowBytes;
+    const bool swap = r->bitsPerPixel == 24 && !r->alphaKind;
+    int64_t i = 0, j = count - 1;
+    for (; i < j; ++i, --j) {
+        std::swap_ranges(rows + i * n, rows + (i + 1) * n, rows + j * n);
+        if (swap) {
+            swapRedAndBlue(rows + i * n, r->width);
+            swapRedAndBlue(rows + j * n, r->width);
+        }
+    }
+    if (swap && i == j) swapRedAndBlue(rows + i * n, r->width);
+}
+
+// Reads every strip into `data`, the picture's rows from the bottom: each
+// strip is decoded into the block its rows take in that order and turned
+// there.
 bool readTiffStrips(TiffReader* r, uint8_t* data) {
-    const int64_t stripSize = r->rowBytes * r->rowsPerStrip;
-    const uint32_t lastRows = r->height % r->rowsPerStrip;
-    const int64_t lastSize = lastRows ? r->rowBytes * lastRows : stripSize;
     const bool counted = r->has(stripByteCounts);
     r->strip = static_cast<uint8_t*>(allocMem(kFirstStripBuffer));
     if (!r->strip) {
@@ -1079,8 +1119,10 @@ bool readTiffStrips(TiffReader* r, uint8_t* data) {
     }
     const char* working = getResString(ids::framework::working);
     for (uint32_t i = 0; i < r->strips; ++i) {
-        uint8_t* out = data + int64_t{i} * stripSize;
-        const int64_t decoded = i + 1 == r->strips ? lastSize : stripSize;
+        const int64_t top = int64_t{i} * r->rowsPerStrip;
+        const int64_t rows = std::min<int64_t>(r->rowsPerStrip, r->height - top);
+        uint8_t* out = data + (r->height - top - rows) * r->rowBytes;
+        const int64_t decoded = rows * r->rowBytes;
         const uint32_t offset = r->slot(stripOffsets).at(i);
         if (!seekTo(r, offset)) return false;
         StripInput in{r};
@@ -1117,6 +1159,7 @@ bool readTiffStrips(TiffReader* r, uint8_t* data) {
             if (!r->readError && !r->formatError && !r->noMemory) refuse(r, "Read error on strip %u", i);
             return false;
         }
+        turnStripRows(r, out, rows);
         const auto percent = static_cast<int16_t>((int64_t{i} + 1) * 100 / r->strips);
         if (!updateProgressBox(r->progress, percent, working ? working : "")) {
             r->cancelled = true;
@@ -1126,31 +1169,21 @@ bool readTiffStrips(TiffReader* r, uint8_t* data) {
     return true;
 }
 
-// The rows turned to the program's order (bottom row first) and 24-bit
-// pixels from red, green, blue to blue, green, red.
-void finishPixels(const TiffReader* r, uint8_t* data) {
-    if (r->alphaKind) {
-        // RGBA on white into rows of 3 bytes a pixel, in place (each row
-        // moves toward the front only).
-        uint8_t* to = data;
-        for (int64_t y = 0; y < r->height; ++y) {
-            const uint8_t* from = data + y * r->rowBytes;
-            for (int64_t x = 0; x < r->width; ++x, from += 4, to += 3) {
-                const int32_t a = from[3];
-                for (int c = 0; c < 3; ++c) {
-                    const int32_t v = r->alphaKind == 1 ? std::min(255, from[c] + 255 - a)
-                                                        : (from[c] * a + 255 * (255 - a) + 127) / 255;
-                    to[c] = static_cast<uint8_t>(v);
-                }
+// RGBA on white into rows of 3 bytes a pixel, in place (each row moves
+// toward the front only), blue, green, red.
+void compositeAlpha(const TiffReader* r, uint8_t* data) {
+    uint8_t* to = data;
+    for (int64_t y = 0; y < r->height; ++y) {
+        const uint8_t* from = data + y * r->rowBytes;
+        for (int64_t x = 0; x < r->width; ++x, from += 4, to += 3) {
+            const int32_t a = from[3];
+            for (int c = 0; c < 3; ++c) {
+                const int32_t v =
+                    r->alphaKind == 1 ? std::min(255, from[c] + 255 - a) : (from[c] * a + 255 * (255 - a) + 127) / 255;
+                to[2 - c] = static_cast<uint8_t>(v);
             }
         }
     }
-    const int64_t row = r->alphaKind ? int64_t{r->width} * 3 : r->rowBytes;
-    if (r->bitsPerPixel == 24)
-        for (int64_t y = 0; y < r->height; ++y)
-            for (uint8_t *p = data + y * row, *end = p + int64_t{r->width} * 3; p < end; p += 3) std::swap(p[0], p[2]);
-    for (int64_t i = 0, j = int64_t{r->height} - 1; i < j; ++i, --j)
-        std::swap_ranges(data + i * row, data + (i + 1) * row, data + j * row);
 }
 
 // The directory of the first image and its picture; null with the flags set.
@@ -1189,7 +1222,7 @@ PixelImage* readTiffDirectory(TiffReader* r, uint32_t offset) {
         freeMem(image);
         return nullptr;
     }
-    finishPixels(r, image->data);
+    if (r->alphaKind) compositeAlpha(r, image->data);
     image->dataBytes = static_cast<int32_t>(int64_t{image->bytesPerRow} * image->height);
     return image;
 }

@@ -5,12 +5,19 @@
 // and sizes the elements get, the checks of the directory and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "framework/base/memory.h"
 #include "framework/files/streamfile.h"
@@ -304,6 +311,246 @@ TEST_F(TiffReaderTest, DamagedStripsAreReadAsFarAsTheyGo) {
     EXPECT_EQ(over.row(0)[1], 0x00);
     EXPECT_EQ(over.row(1)[0], 0x30); // white 2, black 2, white cut at 6
     EXPECT_EQ(over.row(1)[1], 0x00);
+}
+
+// LZW codes as TIFF writers emit them: most significant bit first, the
+// width growing one code early (9 bits up to the 510th entry, then 10, 11
+// and 12), a Clear first and, with `clearWhenFull`, whenever the table is
+// full (as libtiff writes them); else the full table goes on unchanged.
+// `ends` gets, after each code, the bits written and the bytes the codes
+// so far decode to.
+struct LzwStream {
+    std::vector<uint8_t> bytes;
+    uint64_t bits = 0;
+    void put(uint32_t code, int width) {
+        for (int i = width - 1; i >= 0; --i, ++bits) {
+            if (bits % 8 == 0) bytes.push_back(0);
+            if ((code >> i) & 1) bytes.back() = static_cast<uint8_t>(bytes.back() | (0x80 >> (bits % 8)));
+        }
+    }
+};
+
+std::vector<uint8_t> encodeLzw(const std::vector<uint8_t>& data, bool clearWhenFull,
+                               std::vector<std::pair<uint64_t, size_t>>* ends = nullptr) {
+    LzwStream s;
+    // The code of each string by the code of the string before and its
+    // last byte; 0 where there is none.
+    std::vector<uint16_t> table(4096 * 256);
+    uint32_t nextFree = 258;
+    const auto reset = [&] {
+        std::fill(table.begin(), table.end(), uint16_t{0});
+        nextFree = 258;
+    };
+    // The width of the next code: the decoder's table is one entry behind
+    // (it makes an entry from the string before and the next code's first
+    // byte), and grows its width on the 511th, 1023rd and 2047th.
+    const auto width = [&] { return nextFree >= 2048 ? 12 : nextFree >= 1024 ? 11 : nextFree >= 512 ? 10 : 9; };
+    reset();
+    s.put(256, 9);
+    size_t done = 0;
+    const auto emit = [&](uint32_t code, size_t upTo) {
+        s.put(code, width());
+        done = upTo;
+        if (ends) ends->push_back({s.bits, done});
+    };
+    if (!data.empty()) {
+        uint32_t current = data[0];
+        for (size_t i = 1; i < data.size(); ++i) {
+            const uint16_t longer = table[current * 256 + data[i]];
+            if (longer) {
+                current = longer;
+                continue;
+            }
+            emit(current, i);
+            if (nextFree < 4096) {
+                table[current * 256 + data[i]] = static_cast<uint16_t>(nextFree++);
+            } else if (clearWhenFull) {
+                s.put(256, 12);
+                reset();
+            }
+            current = data[i];
+        }
+        emit(current, data.size());
+        if (nextFree < 4096) ++nextFree; // the entry the decoder makes from it
+    }
+    s.put(257, width());
+    return s.bytes;
+}
+
+void putLe(std::string& s, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 255);
+}
+
+// A little-endian TIFF of 8-bit grey (`samples` 1) or RGB (3) pixels whose
+// strips hold the given bytes, LZW compressed.
+std::string lzwTiff(uint32_t width, uint32_t height, uint32_t samples, uint32_t rowsPerStrip,
+                    const std::vector<std::vector<uint8_t>>& strips) {
+    std::string file = "II";
+    putLe(file, 42, 2);
+    putLe(file, 0, 4); // the directory's place, below
+    std::vector<uint32_t> offsets;
+    for (const auto& strip : strips) {
+        offsets.push_back(static_cast<uint32_t>(file.size()));
+        file.append(strip.begin(), strip.end());
+    }
+    const auto array = [&](const std::vector<uint32_t>& values) {
+        const auto at = static_cast<uint32_t>(file.size());
+        for (const uint32_t v : values) putLe(file, v, 4);
+        return at;
+    };
+    std::vector<uint32_t> counts;
+    for (const auto& strip : strips) counts.push_back(static_cast<uint32_t>(strip.size()));
+    const uint32_t offsetsAt = strips.size() > 1 ? array(offsets) : offsets[0];
+    const uint32_t countsAt = strips.size() > 1 ? array(counts) : counts[0];
+    const auto bitsAt = static_cast<uint32_t>(file.size());
+    for (int i = 0; i < 3; ++i) putLe(file, 8, 2);
+    if (file.size() % 2) file += '\0';
+    const auto directory = static_cast<uint32_t>(file.size());
+    file.replace(4, 4,
+                 std::string{static_cast<char>(directory & 255), static_cast<char>((directory >> 8) & 255),
+                             static_cast<char>((directory >> 16) & 255), static_cast<char>(directory >> 24)});
+    const auto n = static_cast<uint32_t>(strips.size());
+    const std::vector<std::array<uint32_t, 4>> entries = {
+        {256, 4, 1, width},
+        {257, 4, 1, height},
+        {258, 3, samples, samples == 3 ? bitsAt : 8},
+        {259, 3, 1, 5},
+        {262, 3, 1, samples == 3 ? 2u : 1u},
+        {273, 4, n, offsetsAt},
+        {277, 3, 1, samples},
+        {278, 4, 1, rowsPerStrip},
+        {279, 4, n, countsAt},
+    };
+    putLe(file, static_cast<uint32_t>(entries.size()), 2);
+    for (const auto& e : entries) {
+        putLe(file, e[0], 2);
+        putLe(file, e[1], 2);
+        putLe(file, e[2], 4);
+        putLe(file, e[3], 4);
+    }
+    putLe(file, 0, 4);
+    return file;
+}
+
+// The picture of a TIFF file made here.
+void readMadePicture(const std::string& file, ReadPicture* out) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("qavo_tiffimport_" + std::to_string(::getpid()) + ".tif");
+    std::ofstream(path, std::ios::binary).write(file.data(), static_cast<std::streamsize>(file.size()));
+    StreamFile stream{};
+    ASSERT_EQ(openStream(&stream, path.string().c_str(), 'r'), 1);
+    out->result = readTiffFile(&stream, nullptr, &out->image, kMaxTiffPixelBytes);
+    closeStream(&stream);
+    std::filesystem::remove(path);
+}
+
+// Pixels whose LZW table fills: each byte a small random step from the one
+// three before it, so that strings repeat but keep growing.
+std::vector<uint8_t> noisyPixels(size_t n, uint32_t seed) {
+    std::vector<uint8_t> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const uint8_t before = i >= 3 ? out[i - 3] : static_cast<uint8_t>(40 * i);
+        out[i] = static_cast<uint8_t>(before + ((seed >> 16) % 3));
+    }
+    return out;
+}
+
+// LZW strips across every change of the code width (511, 1023, 2047), with
+// a full table that goes on unchanged or is cleared, over strips of 7 rows
+// with a shorter last one: the picture as the pixels were, rows in order,
+// red and blue in their places.
+TEST_F(TiffReaderTest, LzwCodesOfEveryWidthDecodeToTheirPixels) {
+    constexpr uint32_t kWidth = 400, kHeight = 65, kRows = 25;
+    for (const bool clearWhenFull : {false, true}) {
+        for (const uint32_t samples : {1u, 3u}) {
+            SCOPED_TRACE(std::to_string(samples) + (clearWhenFull ? " samples, Clear when full" : " samples"));
+            const std::vector<uint8_t> pixels = noisyPixels(size_t{kWidth} * kHeight * samples, samples);
+            std::vector<std::vector<uint8_t>> strips;
+            size_t fewestCodes = SIZE_MAX;
+            for (uint32_t top = 0; top < kHeight; top += kRows) {
+                const size_t from = size_t{top} * kWidth * samples;
+                const size_t to = std::min<size_t>(pixels.size(), from + size_t{kRows} * kWidth * samples);
+                std::vector<std::pair<uint64_t, size_t>> ends;
+                strips.push_back(encodeLzw({pixels.begin() + from, pixels.begin() + to}, clearWhenFull, &ends));
+                fewestCodes = std::min(fewestCodes, ends.size());
+            }
+            // Every strip holds more codes than a table has entries: the
+            // widths 9 to 12 and a full table all occur in each.
+            ASSERT_GT(fewestCodes, 4096u);
+            ReadPicture picture;
+            readMadePicture(lzwTiff(kWidth, kHeight, samples, kRows, strips), &picture);
+            ASSERT_EQ(picture.result, 1);
+            ASSERT_NE(picture.image, nullptr);
+            // Grey values as red, green and blue alike.
+            std::string expected;
+            for (const uint8_t p : pixels) expected.append(samples == 3 ? 1 : 3, static_cast<char>(p));
+            EXPECT_EQ(rgbOf(*picture.image), expected);
+            EXPECT_TRUE(shownMessages().empty());
+        }
+    }
+}
+
+// A strip whose codes stop in the middle of one (the file cut there): the
+// whole codes before decoded, the rest of the strip zero, at every place
+// the cut can fall in the first two hundred bytes.
+TEST_F(TiffReaderTest, LzwStripCutInsideACodeKeepsItsWholeCodes) {
+    constexpr uint32_t kWidth = 300;
+    const std::vector<uint8_t> pixels = noisyPixels(size_t{kWidth} * 3, 7);
+    std::vector<std::pair<uint64_t, size_t>> ends;
+    const std::vector<uint8_t> codes = encodeLzw(pixels, false, &ends);
+    for (size_t cut = 3; cut < 200; ++cut) {
+        SCOPED_TRACE(cut);
+        // The bytes that the whole codes within `cut` bytes decode to.
+        size_t decoded = 0;
+        for (const auto& [bits, done] : ends)
+            if (bits <= cut * 8) decoded = done;
+        ASSERT_LT(decoded, pixels.size());
+        ReadPicture picture;
+        readMadePicture(lzwTiff(kWidth, 3, 1, 3, {{codes.begin(), codes.begin() + static_cast<ptrdiff_t>(cut)}}),
+                        &picture);
+        ASSERT_EQ(picture.result, 1);
+        ASSERT_NE(picture.image, nullptr);
+        std::vector<uint8_t> rows;
+        for (int32_t y = 0; y < 3; ++y) rows.insert(rows.end(), picture.row(y), picture.row(y) + kWidth);
+        ASSERT_TRUE(std::equal(pixels.begin(), pixels.begin() + static_cast<ptrdiff_t>(decoded), rows.begin()));
+        EXPECT_TRUE(
+            std::all_of(rows.begin() + static_cast<ptrdiff_t>(decoded), rows.end(), [](uint8_t b) { return b == 0; }))
+            << "decoded " << decoded;
+    }
+}
+
+// Damaged codes: a first code after Clear beyond the single bytes is
+// refused with its message; a code beyond the table's next entry is read
+// as that entry (the string before and its first byte), never past the
+// table or the strip.
+TEST_F(TiffReaderTest, LzwCodesBeyondTheTable) {
+    LzwStream first;
+    first.put(256, 9);
+    first.put(300, 9);
+    first.put(257, 9);
+    ReadPicture refused;
+    readMadePicture(lzwTiff(4, 1, 1, 1, {first.bytes}), &refused);
+    EXPECT_EQ(refused.result, -2);
+    EXPECT_EQ(refused.image, nullptr);
+    ASSERT_EQ(shownMessages().size(), 1u);
+    ASSERT_FALSE(shownMessages()[0].args.empty());
+    EXPECT_NE(shownMessages()[0].args[0].find("LZW: undefined code 300"), std::string::npos);
+
+    clearShownMessages();
+    LzwStream beyond;
+    beyond.put(256, 9);
+    beyond.put('A', 9);
+    beyond.put('B', 9);
+    beyond.put(511, 9); // the next entry is 259: "BB"
+    beyond.put(257, 9);
+    ReadPicture read;
+    readMadePicture(lzwTiff(6, 1, 1, 1, {beyond.bytes}), &read);
+    ASSERT_EQ(read.result, 1);
+    ASSERT_NE(read.image, nullptr);
+    const uint8_t row[] = {'A', 'B', 'B', 'B', 0, 0};
+    EXPECT_EQ(std::memcmp(read.row(0), row, 6), 0);
+    EXPECT_TRUE(shownMessages().empty());
 }
 
 // The importer into a document.
