@@ -2,6 +2,7 @@
 #include "chart/render/gridneighbours.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -271,7 +272,7 @@ bool prepareBands(NeighbourSearch& s) {
     const int32_t slots = std::max(present, 1);
     if (!s.bandRow.allocate(slots) || !s.bandColumn.allocate(slots) || !s.bandPoint.allocate(slots) ||
         !s.bandColumnSteps.allocate(slots) || !s.bandColumnRest.allocate(slots) || !s.bandRowStep.allocate(slots) ||
-        !s.bandRowSquared.allocate(slots))
+        !s.bandRowSquared.allocate(slots) || !s.bandRowSide.allocate(slots) || !s.bandRowDiff.allocate(slots))
         return false;
     for (int32_t p = 1; p <= m; ++p)
         if (isGridValuePresent(s.values[p])) ++s.bandStart[s.rowSteps[p] + 1];
@@ -323,6 +324,7 @@ struct NodeFrame {
     int32_t count = 0;         // candidates in s.found, their groups in s.candidateGroup
     int32_t reads = INT32_MAX; // points the scan may still read
     bool cut = false;          // it stopped at that limit
+    bool narrow = false;       // the node and the points within 2^29 of 0
     double onSum = 0.0;
     int32_t on = 0;
 };
@@ -349,6 +351,29 @@ int groupIndexOf(const NodeFrame& f, int64_t r, int64_t c) {
 // on, 2 above) * 3 + its column's side, as inGroup has them; -1 for none.
 constexpr int8_t kQuadrantOfSides[9] = {3, 2, 2, 3, -1, 0, 1, 1, 0};
 
+// The group of a point by its sides (as kQuadrantOfSides) * 4, whether
+// dc >= dr * 2 and whether dc >= -dr: quadrants 0 and 3 are halved by
+// dc = dr, 1 and 2 by dc = -dr; 8 for none.
+constexpr auto kOctantOfSides = [] {
+    std::array<int8_t, 36> table{};
+    for (int sides = 0; sides < 9; ++sides)
+        for (int bits = 0; bits < 4; ++bits) {
+            const int quadrant = kQuadrantOfSides[sides];
+            const bool first = quadrant == 0 || quadrant == 3 ? (bits & 2) != 0 : (bits & 1) != 0;
+            table[sides * 4 + bits] = static_cast<int8_t>(quadrant < 0 ? 8 : 2 * quadrant + (first ? 0 : 1));
+        }
+    return table;
+}();
+constexpr auto kQuadrantGroupOfSides = [] {
+    std::array<int8_t, 36> table{};
+    for (int sides = 0; sides < 9; ++sides)
+        for (int bits = 0; bits < 4; ++bits) {
+            const int quadrant = kQuadrantOfSides[sides];
+            table[sides * 4 + bits] = static_cast<int8_t>(quadrant < 0 ? 8 : 2 * quadrant);
+        }
+    return table;
+}();
+
 // Notes the points of a band from place `at` up to the column c1 as
 // candidates of their groups where their first rectangle lies within the
 // square. Without branches on the point: the nodes' points fall either way
@@ -366,6 +391,42 @@ void scanBand(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int64_t
     const bool octants = f.octants;
     int32_t count = f.count;
     const int32_t start = at, stop = end - at > f.reads ? at + f.reads : end;
+    if (f.narrow) {
+        // Every difference of positions fits 32 bits: the same steps,
+        // distances and groups without a branch on the point, the rows'
+        // sides and differences taken from the band's stamp.
+        const int8_t* rowSides = s.bandRowSide.get();
+        const int32_t* rowDiffs = s.bandRowDiff.get();
+        const auto nc32 = static_cast<int32_t>(nc), sc32 = static_cast<int32_t>(sc);
+        const auto qb32 = static_cast<int32_t>(qb), rb32 = static_cast<int32_t>(rb);
+        const auto last = static_cast<int32_t>(std::clamp<int64_t>(c1, INT32_MIN, INT32_MAX));
+        const int8_t* groupOf = octants ? kOctantOfSides.data() : kQuadrantGroupOfSides.data();
+        // The rectangles each group's candidates may reach (none for the
+        // start itself, group 8).
+        int32_t groupReach[9];
+        for (int g = 0; g < 8; ++g) groupReach[g] = static_cast<int32_t>(reach[g / 2 + 1]);
+        groupReach[8] = -1;
+        const bool countOn = f.countOn;
+        for (; at < stop && columns[at] <= last; ++at) {
+            const int32_t c = columns[at], qa = columnSteps[at], ra = columnRests[at];
+            // The whole ring steps between the column and the start's, one
+            // more for a rest beyond: the larger of the two ways round.
+            const int32_t columnStep = std::max(qa - qb32 + (ra > rb32), qb32 - qa + (rb32 > ra));
+            const int32_t step = std::max(std::max(rowSteps[at], columnStep), 1);
+            const int32_t dr = rowDiffs[at], dc = c - nc32;
+            const auto fc = static_cast<double>(dc);
+            const double squared = rowSquares[at] + fc * fc;
+            const int side = (rowSides[at] + (c > sc32) + (c >= sc32)) * 4 + (dc >= dr) * 2 + (dc >= -dr);
+            const int group = groupOf[side];
+            found[count] = {squared, step, points[at]};
+            groups[count] = static_cast<int8_t>(group);
+            count += step <= groupReach[group];
+            if (countOn && squared == 0.0) [[unlikely]] {
+                f.onSum += s.values[points[at]];
+                ++f.on;
+            }
+        }
+    }
     for (; at < stop && columns[at] <= c1; ++at) {
         const int64_t r = rows[at], c = columns[at], qa = columnSteps[at], ra = columnRests[at];
         const bool beyond = (qa > qb) | ((qa == qb) & (ra > rb));
@@ -438,6 +499,8 @@ void stampBand(NeighbourSearch& s, int64_t band, const NodeFrame& f) {
             std::min<int64_t>(stepsBetween(band, r - base, f.startRows, f.startRowRest), INT32_MAX));
         const auto fr = static_cast<double>(r - f.nr);
         s.bandRowSquared[at] = fr * fr;
+        s.bandRowSide[at] = static_cast<int8_t>(((r > f.sr) + (r >= f.sr)) * 3);
+        s.bandRowDiff[at] = static_cast<int32_t>(std::clamp<int64_t>(r - f.nr, INT32_MIN, INT32_MAX));
     }
 }
 
@@ -846,6 +909,9 @@ double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc) {
     f.startColumns = floorStepsOf(f.sc, s.ringColumns, s.inverseRingColumns);
     f.startColumnRest = f.sc - f.startColumns * s.ringColumns;
     f.octants = s.mode == gridsearch::octants;
+    constexpr int64_t kNarrow = int64_t{1} << 29;
+    f.narrow = nr > -kNarrow && nr < kNarrow && nc > -kNarrow && nc < kNarrow && s.rowBound < kNarrow &&
+               s.columnBound < kNarrow;
     // The square of quadrantSteps ring steps of each quadrant holds every
     // point of its groups' rectangles up to that step.
     f.reach[0] = -1;

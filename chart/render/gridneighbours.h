@@ -102,6 +102,10 @@ struct NeighbourSearch {
     OwnedBlock<int64_t> bandStamp;
     OwnedBlock<int32_t> bandRowStep;
     OwnedBlock<double> bandRowSquared;
+    // And the side of the groups' start row it lies on (0 below, 3 on, 6
+    // above) and its row difference from the node.
+    OwnedBlock<int8_t> bandRowSide;
+    OwnedBlock<int32_t> bandRowDiff;
     // The first place of each band at or past the column bandCursorColumn.
     OwnedBlock<int32_t> bandCursor;
     OwnedBlock<int64_t> bandCursorColumn;

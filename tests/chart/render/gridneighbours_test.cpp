@@ -332,6 +332,10 @@ TEST(GridNeighbours, NodesAlongTheirRowsEqualTheRuleToTheLastBit) {
         {"lattice", latticeSpots(), 13},
         {"empty octants", oneSidedSpots(), 40},
         {"clusters", clusteredSpots(), 30},
+        // The span of the gridding's plane: the nodes of the last row and
+        // columns lie beyond 2^29, where differences of positions no
+        // longer fit 32 bits, the others within.
+        {"the gridding's span", uniformSpots(300, 500000000, 53), 30000000},
     };
     for (const Case& c : cases) {
         for (const bool withoutValues : {false, true}) {
@@ -376,6 +380,39 @@ TEST(GridNeighbours, NodesAlongTheirRowsEqualTheRuleToTheLastBit) {
             }
         }
     }
+}
+
+// Nodes far beyond the plane (the grid's limits may lie far outside the
+// data), where differences of positions no longer fit 32 bits, among nodes
+// within it along the same rows; ring steps of twice the plane, so that the
+// far nodes' squares still meet the points.
+TEST(GridNeighbours, NodesFarBeyondThePlaneEqualTheRuleToTheLastBit) {
+    const Plane p = sortedPlane(uniformSpots(200, 500000000, 61), 7);
+    int64_t rowBound = 0, columnBound = 0;
+    for (size_t i = 1; i < p.rows.size(); ++i) {
+        rowBound = std::max<int64_t>(rowBound, p.rows[i]);
+        columnBound = std::max<int64_t>(columnBound, p.columns[i]);
+    }
+    NeighbourSearch s;
+    s.rowPos = p.rows.data();
+    s.columnPos = p.columns.data();
+    s.values = p.values.data();
+    s.points = static_cast<int32_t>(p.rows.size() - 1);
+    s.rowBound = rowBound;
+    s.columnBound = columnBound;
+    s.ringRows = s.ringColumns = 1000000000;
+    s.power = 2.0;
+    s.neighbours = 4;
+    s.mode = gridsearch::octants;
+    ASSERT_TRUE(prepareNeighbourSearch(&s));
+    const int64_t far[] = {-5000000000, -1600000000, 0, 250000000, 600000000, 2200000000, 2400000000, 7000000000};
+    for (const int64_t nr : far)
+        for (const int64_t nc : far) {
+            const double want =
+                ruleNode(p, rowBound, columnBound, s.ringRows, s.ringColumns, 4, gridsearch::octants, 2.0, nr, nc);
+            const double got = interpolateAtNode(&s, nr, nc);
+            ASSERT_TRUE(got == want) << "node " << nr << ", " << nc << ": " << got << " against " << want;
+        }
 }
 
 } // namespace
