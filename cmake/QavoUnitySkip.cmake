@@ -128,17 +128,6 @@ set(QAVO_UNITY_SKIP
   graph/editor/tools/snapmovetool.cpp
   graph/editor/tools/textdialogs.cpp
   graph/editor/tools/texttool.cpp
-  graphics/drivers/hpgl.cpp
-  graphics/drivers/illustrator.cpp
-  graphics/drivers/membitmap.cpp
-  graphics/drivers/os2metafile.cpp
-  graphics/drivers/postscript.cpp
-  graphics/drivers/printer.cpp
-  graphics/drivers/printerqueues.cpp
-  graphics/drivers/renderer.cpp
-  graphics/drivers/screendriver.cpp
-  graphics/drivers/screenops.cpp
-  graphics/drivers/wmf.cpp
   graphics/fontman.cpp
   graphics/transform.cpp
   io/graphics/copytoolform.cpp
