@@ -154,10 +154,6 @@ set(QAVO_UNITY_SKIP
   table/rolepatterns.cpp
   table/tablefile.cpp
   table/tableundo.cpp
-  text/editormarkup.cpp
-  text/searchdialog.cpp
-  text/textinput.cpp
-  text/textundo.cpp
   tools/dump/chartroutine.cpp
   views/fileselect.cpp
   views/toolpalette.cpp

@@ -152,7 +152,7 @@ void writeLineAttributes(Vgc* vgc, GemDriverState* s) {
     GemAttributeCache& a = s->cache;
     const LineAttr& l = vgc->line;
     writeWriteMode(vgc, s);
-    if (!a.lineGroup || !sameRgb(a.lineColour, l.colour)) {
+    if (!a.lineGroup || !isSameRgb(a.lineColour, l.colour)) {
         a.lineColour = l.colour;
         writeColour(s, l.colour, 2, 17);
     }
@@ -184,7 +184,7 @@ void writeFillAttributes(Vgc* vgc, GemDriverState* s) {
     if (kind == kFillPattern && s->colourMode != 0) kind = kFillSolid;
     if (kind != a.fillKind) a.fillGroup = 0;
     writeWriteMode(vgc, s);
-    const bool colourChanged = !a.fillGroup || !sameRgb(a.fillColour, f.colour);
+    const bool colourChanged = !a.fillGroup || !isSameRgb(a.fillColour, f.colour);
     a.fillKind = kind;
     if (kind == kFillPattern) {
         writeValues(s, 23, {4});
@@ -231,7 +231,7 @@ void writeTextAttributes(Vgc* vgc, GemDriverState* s) {
     GemAttributeCache& a = s->cache;
     const TextAttr& t = vgc->text;
     writeWriteMode(vgc, s);
-    if (!a.textGroup || !sameRgb(a.textColour, t.colour)) {
+    if (!a.textGroup || !isSameRgb(a.textColour, t.colour)) {
         a.textColour = t.colour;
         writeColour(s, t.colour, 0, 22);
     }

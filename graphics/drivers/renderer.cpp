@@ -45,7 +45,7 @@ gpi::LineType lineTypeOf(const LineAttr& l) {
 void applyLine(Vgc* vgc, RendererState* s) {
     applyMix(vgc, s);
     const LineAttr& l = vgc->line;
-    if (s->lineValid && sameRgb(s->lineColour, l.colour) && s->lineWidth == vgc->deviceLineWidth &&
+    if (s->lineValid && isSameRgb(s->lineColour, l.colour) && s->lineWidth == vgc->deviceLineWidth &&
         s->lineEnd == l.lineEnd && s->lineJoin == l.lineJoin && s->lineMask == l.dashMask && s->lineStyle == l.style)
         return;
     s->lineColour = l.colour;
@@ -70,7 +70,7 @@ void applyLine(Vgc* vgc, RendererState* s) {
 
 void applyArea(Vgc* vgc, RendererState* s) {
     applyMix(vgc, s);
-    if (s->fillValid && sameRgb(s->fillColour, vgc->fill.colour)) return;
+    if (s->fillValid && isSameRgb(s->fillColour, vgc->fill.colour)) return;
     s->fillColour = vgc->fill.colour;
     s->fillValid = 1;
     if (s->metafile) {
@@ -106,7 +106,7 @@ int16_t logicalFont(RendererState* s, int16_t fontId) {
 bool applyText(Vgc* vgc, RendererState* s) {
     applyMix(vgc, s);
     const TextAttr& t = vgc->text;
-    if (s->textValid && sameRgb(s->textColour, t.colour) && s->textFont == t.fontId &&
+    if (s->textValid && isSameRgb(s->textColour, t.colour) && s->textFont == t.fontId &&
         s->textAngle == vgc->deviceTextAngle && s->textSize == vgc->fontDeviceSize)
         return s->textFontInForce >= 0;
     s->textColour = t.colour;
