@@ -101,8 +101,6 @@ set(QAVO_UNITY_SKIP
   chart/render/ternarychart.cpp
   chart/render/xybars.cpp
   chart/render/xyzchart.cpp
-  framework/windows/canvasscroll.cpp
-  framework/windows/formtext.cpp
   graph/editor/styles/linestyledialog.cpp
   graph/editor/styles/markerdialog.cpp
   graph/editor/styles/markerstyle.cpp
