@@ -124,8 +124,6 @@ set(QAVO_UNITY_SKIP
   graph/editor/tools/snapmovetool.cpp
   graph/editor/tools/textdialogs.cpp
   graph/editor/tools/texttool.cpp
-  graphics/fontman.cpp
-  graphics/transform.cpp
   io/graphics/copytoolform.cpp
   io/graphics/dxfimport.cpp
   io/graphics/exportdialog.cpp
