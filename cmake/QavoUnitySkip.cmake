@@ -149,6 +149,4 @@ set(QAVO_UNITY_SKIP
   table/tablefile.cpp
   table/tableundo.cpp
   tools/dump/chartroutine.cpp
-  views/fileselect.cpp
-  views/toolpalette.cpp
 )
