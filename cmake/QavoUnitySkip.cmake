@@ -144,9 +144,5 @@ set(QAVO_UNITY_SKIP
   shell/libraries/graphicslibrarywindow.cpp
   shell/libraries/symbolwindow.cpp
   shell/preferencesdialog.cpp
-  table/formulareferences.cpp
-  table/rolepatterns.cpp
-  table/tablefile.cpp
-  table/tableundo.cpp
   tools/dump/chartroutine.cpp
 )
