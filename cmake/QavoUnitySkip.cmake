@@ -101,10 +101,6 @@ set(QAVO_UNITY_SKIP
   chart/render/ternarychart.cpp
   chart/render/xybars.cpp
   chart/render/xyzchart.cpp
-  graph/editor/styles/linestyledialog.cpp
-  graph/editor/styles/markerdialog.cpp
-  graph/editor/styles/markerstyle.cpp
-  graph/editor/styles/textstyle.cpp
   graph/editor/tools/arctool.cpp
   graph/editor/tools/bitmapdialog.cpp
   graph/editor/tools/calibrationdialog.cpp
