@@ -131,9 +131,6 @@ set(QAVO_UNITY_SKIP
   io/table/fixedcolumntext.cpp
   io/table/oldexcel.cpp
   io/table/textlines.cpp
-  platform/win/listbox.cpp
-  platform/win/menu.cpp
-  platform/win/mle.cpp
   shell/exchangeoptions.cpp
   shell/fileopening.cpp
   shell/libraries/graphicslibrarymenu.cpp
