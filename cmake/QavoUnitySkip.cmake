@@ -101,25 +101,6 @@ set(QAVO_UNITY_SKIP
   chart/render/ternarychart.cpp
   chart/render/xybars.cpp
   chart/render/xyzchart.cpp
-  graph/editor/tools/arctool.cpp
-  graph/editor/tools/bitmapdialog.cpp
-  graph/editor/tools/calibrationdialog.cpp
-  graph/editor/tools/curvedatatool.cpp
-  graph/editor/tools/digitizertool.cpp
-  graph/editor/tools/distorttool.cpp
-  graph/editor/tools/freehandtool.cpp
-  graph/editor/tools/handlemode.cpp
-  graph/editor/tools/linetool.cpp
-  graph/editor/tools/nodeeditor.cpp
-  graph/editor/tools/plotzoom.cpp
-  graph/editor/tools/polylinetool.cpp
-  graph/editor/tools/radiusedit.cpp
-  graph/editor/tools/recttool.cpp
-  graph/editor/tools/rotatetool.cpp
-  graph/editor/tools/selectiontool.cpp
-  graph/editor/tools/snapmovetool.cpp
-  graph/editor/tools/textdialogs.cpp
-  graph/editor/tools/texttool.cpp
   io/graphics/copytoolform.cpp
   io/graphics/dxfimport.cpp
   io/graphics/exportdialog.cpp
