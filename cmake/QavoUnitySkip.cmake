@@ -78,12 +78,6 @@ set(QAVO_UNITY_SKIP
   chart/dialogs/viewnumbersdialog.cpp
   chart/dialogs/viewpreview.cpp
   chart/dialogs/wholechartchange.cpp
-  chart/layout/axislayout.cpp
-  chart/layout/axisplacement.cpp
-  chart/layout/categoryaxis.cpp
-  chart/layout/chartaxes.cpp
-  chart/layout/extraaxes.cpp
-  chart/layout/plotframe.cpp
   chart/render/boxplots.cpp
   chart/render/categorybars.cpp
   chart/render/fitcurve.cpp
