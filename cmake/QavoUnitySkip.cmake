@@ -78,23 +78,6 @@ set(QAVO_UNITY_SKIP
   chart/dialogs/viewnumbersdialog.cpp
   chart/dialogs/viewpreview.cpp
   chart/dialogs/wholechartchange.cpp
-  chart/render/boxplots.cpp
-  chart/render/categorybars.cpp
-  chart/render/fitcurve.cpp
-  chart/render/highlow.cpp
-  chart/render/levellegend.cpp
-  chart/render/objectmap.cpp
-  chart/render/pairfill.cpp
-  chart/render/piechart.cpp
-  chart/render/pielabels.cpp
-  chart/render/polargrid.cpp
-  chart/render/rosechart.cpp
-  chart/render/scatter3d.cpp
-  chart/render/stackedareas.cpp
-  chart/render/starchart.cpp
-  chart/render/ternarychart.cpp
-  chart/render/xybars.cpp
-  chart/render/xyzchart.cpp
   io/graphics/copytoolform.cpp
   io/graphics/dxfimport.cpp
   io/graphics/exportdialog.cpp
