@@ -23,7 +23,6 @@ set(QAVO_UNITY_SKIP
   analysis/xyerrorline.cpp
   automation/rexxhandlers.cpp
   automation/rexxmacro.cpp
-  chart/3d/textconversion.cpp
   io/graphics/copytoolform.cpp
   io/graphics/dxfimport.cpp
   io/graphics/exportdialog.cpp
