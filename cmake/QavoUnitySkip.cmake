@@ -20,7 +20,6 @@ set(QAVO_UNITY_SKIP
   analysis/chart/nonlinearfitrun.cpp
   analysis/chart/nonlinearfittext.cpp
   analysis/chart/regressiontext.cpp
-  analysis/xyerrorline.cpp
   automation/rexxhandlers.cpp
   automation/rexxmacro.cpp
   io/graphics/copytoolform.cpp
