@@ -11,15 +11,6 @@ set(QAVO_UNITY_SKIP
   # the shared library's link.
   rexxlib/qavorexx.cpp
   # File-local names alike those of another file of the library.
-  analysis/chart/curveanalysis.cpp
-  analysis/chart/curveinterpolation.cpp
-  analysis/chart/curveregression.cpp
-  analysis/chart/curvesmoothing.cpp
-  analysis/chart/derivedcolumns.cpp
-  analysis/chart/nonlinearfitdialog.cpp
-  analysis/chart/nonlinearfitrun.cpp
-  analysis/chart/nonlinearfittext.cpp
-  analysis/chart/regressiontext.cpp
   automation/rexxhandlers.cpp
   automation/rexxmacro.cpp
   io/graphics/copytoolform.cpp
