@@ -21,9 +21,6 @@ set(QAVO_UNITY_SKIP
   io/graphics/shapepanel.cpp
   io/graphics/tiffimport.cpp
   io/graphics/wmfimport.cpp
-  io/table/fixedcolumntext.cpp
-  io/table/oldexcel.cpp
-  io/table/textlines.cpp
   shell/exchangeoptions.cpp
   shell/fileopening.cpp
   shell/libraries/graphicslibrarymenu.cpp
