@@ -11,8 +11,6 @@ set(QAVO_UNITY_SKIP
   # the shared library's link.
   rexxlib/qavorexx.cpp
   # File-local names alike those of another file of the library.
-  automation/rexxhandlers.cpp
-  automation/rexxmacro.cpp
   io/graphics/copytoolform.cpp
   io/graphics/dxfimport.cpp
   io/graphics/exportdialog.cpp
