@@ -11,14 +11,6 @@ set(QAVO_UNITY_SKIP
   # the shared library's link.
   rexxlib/qavorexx.cpp
   # File-local names alike those of another file of the library.
-  io/graphics/copytoolform.cpp
-  io/graphics/dxfimport.cpp
-  io/graphics/exportdialog.cpp
-  io/graphics/exportformats.cpp
-  io/graphics/mettexts.cpp
-  io/graphics/shapepanel.cpp
-  io/graphics/tiffimport.cpp
-  io/graphics/wmfimport.cpp
   shell/exchangeoptions.cpp
   shell/fileopening.cpp
   shell/libraries/graphicslibrarymenu.cpp
