@@ -13,9 +13,6 @@ set(QAVO_UNITY_SKIP
   # File-local names alike those of another file of the library.
   shell/exchangeoptions.cpp
   shell/fileopening.cpp
-  shell/libraries/graphicslibrarymenu.cpp
-  shell/libraries/graphicslibrarywindow.cpp
-  shell/libraries/symbolwindow.cpp
   shell/preferencesdialog.cpp
   tools/dump/chartroutine.cpp
 )
