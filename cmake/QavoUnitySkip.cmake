@@ -11,8 +11,5 @@ set(QAVO_UNITY_SKIP
   # the shared library's link.
   rexxlib/qavorexx.cpp
   # File-local names alike those of another file of the library.
-  shell/exchangeoptions.cpp
-  shell/fileopening.cpp
-  shell/preferencesdialog.cpp
   tools/dump/chartroutine.cpp
 )
