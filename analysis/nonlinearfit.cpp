@@ -25,7 +25,7 @@ namespace analysis {
 
 namespace {
 
-constexpr int32_t kDivisionByZero = 0x04D2000A;
+constexpr int32_t kNonlinearFitDivisionByZero = 0x04D2000A;
 constexpr double kStartLambda = 0.001;
 // The stopping rule of Levenberg-Marquardt (hasConverged).
 constexpr double kStepTolerance = 1e-14;
@@ -124,7 +124,7 @@ double evaluateModelText(const FormulaCode* code, const double* params, double x
 }
 
 // The model's value at x (no derivatives).
-double modelValue(const FitModel& model, const double* params, double x, FitStatus* status) {
+double modelNonlinearFitValue(const FitModel& model, const double* params, double x, FitStatus* status) {
     if (model.code) return evaluateModelText(model.code, params, x, status);
     double y = 0;
     evaluateBuiltinModel(model.formulaNo, params, x, &y, nullptr, status);
@@ -478,7 +478,7 @@ bool trialMeritOf(MarqState* s, const double* params, double* merit) {
     double spread = 0;
     for (int i = 1; i <= p.n; ++i) {
         s->status->failureX = p.x[i];
-        const double y = modelValue(*s->model, params, p.x[i], s->status);
+        const double y = modelNonlinearFitValue(*s->model, params, p.x[i], s->status);
         if (hasFitCondition(*s->status)) return false;
         const double r = (p.y[i] - y) * inverseSigma(p, i);
         if (beyondLimit(y) || beyondLimit(r) || beyondLimit(toDouble(sum))) {
@@ -856,7 +856,7 @@ int16_t gaussPeakSum(const double* params, double x, double* y, double* derivati
         const double height = params[b], centre = params[b + 1], width = params[b + 2];
         if (!(std::fabs(width) > kFixedStep)) {
             status->evaluationFailed = 1;
-            status->errorId = kDivisionByZero;
+            status->errorId = kNonlinearFitDivisionByZero;
             *y = 0;
             return 0;
         }
@@ -956,7 +956,7 @@ double fitMerit(const FitModel& model, const double* params, const FitPoints& po
             return 0;
         }
         status->failureX = points.x[i];
-        const double f = modelValue(model, params, points.x[i], status);
+        const double f = modelNonlinearFitValue(model, params, points.x[i], status);
         if (hasFitCondition(*status)) return 0;
         const double r = f - points.y[i];
         if (beyondLimit(r)) {

@@ -17,20 +17,20 @@ namespace analysis {
 namespace {
 
 constexpr double kHalfPiAbove = 1.571;
-constexpr double kPi = 3.141592653589793;
+constexpr double kXyErrorLinePi = 3.141592653589793;
 constexpr double kAngleTolerance = 0.001;
 constexpr double kGold = 1.618034;
 constexpr double kGlimit = 100.0;
-constexpr double kTiny = 1e-20;
+constexpr double kXyErrorLineTiny = 1e-20;
 constexpr double kCgold = 0.3819660;
 constexpr double kZeps = 1e-10;
 constexpr double kZbrentPrecision = 3e-8;
-constexpr int kMaxIterations = 100;
+constexpr int kXyErrorLineMaxIterations = 100;
 // The bracketing search always ends on a periodic function; the cap only
 // guards against values that never compare.
-constexpr int kMaxBracketSteps = 10000;
+constexpr int kXyErrorLineMaxBracketSteps = 10000;
 
-double withSign(double a, double b) { return b >= 0.0 ? std::fabs(a) : -std::fabs(a); }
+double withXyErrorLineSign(double a, double b) { return b >= 0.0 ? std::fabs(a) : -std::fabs(a); }
 
 } // namespace
 
@@ -64,11 +64,11 @@ void bracketMinimum(XYErrorLineState& s, double* ax, double* bx, double* cx, dou
     }
     *cx = *bx + kGold * (*bx - *ax);
     *fc = f(*cx);
-    for (int step = 0; *fb > *fc && step < kMaxBracketSteps; ++step) {
+    for (int step = 0; *fb > *fc && step < kXyErrorLineMaxBracketSteps; ++step) {
         double r = (*bx - *ax) * (*fb - *fc);
         double q = (*bx - *cx) * (*fb - *fa);
-        double u =
-            *bx - ((*bx - *cx) * q - (*bx - *ax) * r) / (2.0 * withSign(std::fmax(std::fabs(q - r), kTiny), q - r));
+        double u = *bx - ((*bx - *cx) * q - (*bx - *ax) * r) /
+                             (2.0 * withXyErrorLineSign(std::fmax(std::fabs(q - r), kXyErrorLineTiny), q - r));
         double ulim = *bx + kGlimit * (*cx - *bx);
         double fu = 0.0;
         if ((*bx - u) * (u - *cx) > 0.0) {
@@ -121,7 +121,7 @@ double brent(XYErrorLineState& s, double ax, double bx, double cx, double tolera
     double fx = f(x);
     double fw = fx, fv = fx;
     double d = 0.0, e = 0.0;
-    for (int iter = 1; iter <= kMaxIterations; ++iter) {
+    for (int iter = 1; iter <= kXyErrorLineMaxIterations; ++iter) {
         double xm = 0.5 * (a + b);
         double tol1 = tolerance * std::fabs(x) + kZeps;
         double tol2 = 2.0 * tol1;
@@ -144,13 +144,13 @@ double brent(XYErrorLineState& s, double ax, double bx, double cx, double tolera
             } else {
                 d = p / q;
                 double u = x + d;
-                if (u - a < tol2 || b - u < tol2) d = withSign(tol1, xm - x);
+                if (u - a < tol2 || b - u < tol2) d = withXyErrorLineSign(tol1, xm - x);
             }
         } else {
             e = x >= xm ? a - x : b - x;
             d = kCgold * e;
         }
-        double u = std::fabs(d) >= tol1 ? x + d : x + withSign(tol1, d);
+        double u = std::fabs(d) >= tol1 ? x + d : x + withXyErrorLineSign(tol1, d);
         double fu = f(u);
         if (fu <= fx) {
             if (u >= x)
@@ -190,7 +190,7 @@ double zbrent(XYErrorLineState& s, double x1, double x2, double tolerance, doubl
     if ((fa > 0.0 && fb > 0.0) || (fa < 0.0 && fb < 0.0)) debugMessage("Root must be bracketed in zbrent");
     double fc = fb;
     double d = 0.0, e = 0.0;
-    for (int iter = 1; iter <= kMaxIterations; ++iter) {
+    for (int iter = 1; iter <= kXyErrorLineMaxIterations; ++iter) {
         if ((fb > 0.0 && fc > 0.0) || (fb < 0.0 && fc < 0.0)) {
             c = a;
             fc = fa;
@@ -236,7 +236,7 @@ double zbrent(XYErrorLineState& s, double x1, double x2, double tolerance, doubl
         }
         a = b;
         fa = fb;
-        b += std::fabs(d) > tol1 ? d : withSign(tol1, xm);
+        b += std::fabs(d) > tol1 ? d : withXyErrorLineSign(tol1, xm);
         fb = f(b);
     }
     debugMessage("Maximum number of iterations exceeded in zbrent");
@@ -286,8 +286,8 @@ void searchLine(XYErrorLineState& s, double scale, double b0, XYLineResult& out)
     for (int j = 1; j <= 6; ++j) {
         if (!(ch[j] > offset)) continue;
         double d1 = std::fabs(ang[j] - theta);
-        while (d1 >= kPi) d1 -= kPi;
-        double d2 = kPi - d1;
+        while (d1 >= kXyErrorLinePi) d1 -= kXyErrorLinePi;
+        double d2 = kXyErrorLinePi - d1;
         if (ang[j] < theta) std::swap(d1, d2);
         if (d1 < bmx) bmx = d1;
         if (d2 < bmn) bmn = d2;

@@ -29,7 +29,7 @@ std::vector<double> readReals(PipePayload& p) {
     return reals;
 }
 
-void putBytes(std::vector<uint8_t>& out, const void* data, size_t n) {
+void putPipeLayoutsBytes(std::vector<uint8_t>& out, const void* data, size_t n) {
     if (n == 0) return;
     const size_t at = out.size();
     out.resize(at + n);
@@ -38,12 +38,12 @@ void putBytes(std::vector<uint8_t>& out, const void* data, size_t n) {
 void put16(std::vector<uint8_t>& out, uint16_t v) {
     uint8_t b[2];
     os::storeLe16(b, v);
-    putBytes(out, b, 2);
+    putPipeLayoutsBytes(out, b, 2);
 }
 void put32(std::vector<uint8_t>& out, uint32_t v) {
     uint8_t b[4];
     os::storeLe32(b, v);
-    putBytes(out, b, 4);
+    putPipeLayoutsBytes(out, b, 4);
 }
 void put64(std::vector<uint8_t>& out, double v) {
     uint64_t bits;
@@ -87,7 +87,7 @@ std::vector<uint8_t> writePipeFields(int32_t sessionId, const std::vector<PipeFi
             case 'i': put32(out, static_cast<uint32_t>(f.integer)); break;
             case 'd': put64(out, f.real); break;
             case 't':
-                putBytes(out, f.text.data(), f.text.size());
+                putPipeLayoutsBytes(out, f.text.data(), f.text.size());
                 out.push_back(0);
                 break;
             case 'P':

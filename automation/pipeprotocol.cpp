@@ -19,7 +19,7 @@ void encodePipeHeader(const PipeRequestHeader& header, uint8_t out[kPipeHeaderSi
 
 namespace {
 
-const uint8_t* takeBytes(PipePayload& p, size_t count) {
+const uint8_t* takePipeProtocolBytes(PipePayload& p, size_t count) {
     if (p.shortRead || p.bytes.size() - p.pos < count) {
         p.shortRead = true;
         return nullptr;
@@ -32,17 +32,17 @@ const uint8_t* takeBytes(PipePayload& p, size_t count) {
 } // namespace
 
 uint16_t readPayloadU16(PipePayload& p) {
-    const uint8_t* at = takeBytes(p, 2);
+    const uint8_t* at = takePipeProtocolBytes(p, 2);
     return at ? os::loadLe16(at) : 0;
 }
 
 int32_t readPayloadI32(PipePayload& p) {
-    const uint8_t* at = takeBytes(p, 4);
+    const uint8_t* at = takePipeProtocolBytes(p, 4);
     return at ? static_cast<int32_t>(os::loadLe32(at)) : 0;
 }
 
 double readPayloadF64(PipePayload& p) {
-    const uint8_t* at = takeBytes(p, 8);
+    const uint8_t* at = takePipeProtocolBytes(p, 8);
     if (!at) return 0;
     uint64_t bits = static_cast<uint64_t>(os::loadLe32(at)) | static_cast<uint64_t>(os::loadLe32(at + 4)) << 32;
     double value;

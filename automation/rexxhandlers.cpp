@@ -42,8 +42,8 @@ bool endRequested = false;
 // Global: the window the running macro was started for.
 QplWindow* startWindow = nullptr;
 
-constexpr size_t kTitleLength = 128;
-constexpr int16_t kRightAxisOffset = 7;
+constexpr size_t kRexxHandlersTitleLength = 128;
+constexpr int16_t kRexxHandlersRightAxisOffset = 7;
 constexpr int16_t kRecalculateCommand = 137;
 constexpr std::array<const char*, 15> kColumnTypes = {"NONE",     "YL",        "XL",       "ZL",        "DEVL",
                                                       "DEVPLUSL", "DEVMINUSL", "DEVXL",    "YR",        "XR",
@@ -90,7 +90,7 @@ int16_t qrSetTitles(RexxCallBlock& call) {
     TableDocument* doc = tableDocumentOf(call.window);
     for (int16_t i = 0; i < call.count && i < 3; ++i) {
         std::string title(rexxArg(call, i));
-        if (title.size() > kTitleLength) title.resize(kTitleLength);
+        if (title.size() > kRexxHandlersTitleLength) title.resize(kRexxHandlersTitleLength);
         std::snprintf(doc->titles[i], sizeof doc->titles[i], "%s", title.c_str());
     }
     doc->flags |= tableflag::modified;
@@ -296,7 +296,7 @@ int16_t qrGetColTyp(RexxCallBlock& call) {
     if (column < 0 || column >= doc->columnCount) return 0;
     const ColumnRecord& record = doc->columnRecords[static_cast<size_t>(column)];
     const bool right = record.roleKind != 0 && (record.roleFlags & kRightAxisFlag);
-    const size_t code = record.roleKind + (right ? kRightAxisOffset : 0);
+    const size_t code = record.roleKind + (right ? kRexxHandlersRightAxisOffset : 0);
     setRexxResult(call, code < kColumnTypes.size() ? kColumnTypes[code] : "NONE");
     return 1;
 }

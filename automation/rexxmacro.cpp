@@ -57,7 +57,7 @@ void windowGoneFromBox(void*) { abandonRexxMacro(); }
 constexpr win::CancelBoxEvents kCancelBoxEvents{.cancel = cancelFromBox, .windowGone = windowGoneFromBox};
 
 // A text of the library in UTF-8; empty when the library lacks it.
-std::string textOf(StringId id) {
+std::string textOfRexxMacro(StringId id) {
     const char* text = getResString(id);
     return text ? os::cp850ToUtf8(text) : std::string();
 }
@@ -65,11 +65,12 @@ std::string textOf(StringId id) {
 // The box that offers to stop the macro of `path` (code page 850), on an X
 // display; null elsewhere.
 win::CancelBox* offerCancel(const char* path) {
-    std::string text = textOf(ids::framework::macroRunning);
+    std::string text = textOfRexxMacro(ids::framework::macroRunning);
     if (const size_t at = text.find("%s"); at != std::string::npos)
         text.replace(at, 2, std::filesystem::path(os::cp850ToUtf8(path)).filename().string());
-    return win::startCancelBox(textOf(ids::framework::macroRunningTitle).c_str(), text.c_str(),
-                               textOf(ids::framework::macroCancelButton).c_str(), kCancelBoxDelayMs, kCancelBoxEvents);
+    return win::startCancelBox(textOfRexxMacro(ids::framework::macroRunningTitle).c_str(), text.c_str(),
+                               textOfRexxMacro(ids::framework::macroCancelButton).c_str(), kCancelBoxDelayMs,
+                               kCancelBoxEvents);
 }
 
 // Message 25 to every window that no pipe session owns: graph and table

@@ -30,7 +30,7 @@ bool type1Loaded = false;
 DynArray replacementMap = {nullptr, sizeof(FontMapEntry), 0, 0, 8};
 char missingMapPath[kMaxPath] = "";
 
-const FontRecord* record(int32_t id) {
+const FontRecord* recordFontman(int32_t id) {
     if (id < 0 || id >= fontTable.count) return nullptr;
     return static_cast<const FontRecord*>(getArrayItem(&fontTable, id));
 }
@@ -49,7 +49,7 @@ bool isSymbolFamily(const char* family) {
            std::strcmp(family, "SymbolSet") == 0 || std::strcmp(family, "Standard Symbols PS") == 0;
 }
 
-void copyName(char* out, const char* in, size_t size) {
+void copyFontmanName(char* out, const char* in, size_t size) {
     const size_t n = strnlen(in, size - 1);
     std::memcpy(out, in, n);
     out[n] = '\0';
@@ -57,7 +57,7 @@ void copyName(char* out, const char* in, size_t size) {
 
 // Puts one font into its family (step 5 of the build); false on lack of memory.
 bool addToFamily(int16_t id) {
-    const FontRecord* f = record(id);
+    const FontRecord* f = recordFontman(id);
     if (!(f->kindFlags & kFontOutline)) return true;
     const bool type1 = (f->type1Flags & 1) == 0;
     char family[34], style[34];
@@ -65,7 +65,7 @@ bool addToFamily(int16_t id) {
     FontFamily* fam = findFamily(family, type1 ? 1 : 0);
     if (!fam) {
         FontFamily created{};
-        copyName(created.name, family, sizeof created.name);
+        copyFontmanName(created.name, family, sizeof created.name);
         created.outline = f->kindFlags & kFontOutline;
         initArrayStep(&created.styles, sizeof(FontStyleEntry), 4);
         created.postScript = type1 ? 1 : 0;
@@ -77,7 +77,7 @@ bool addToFamily(int16_t id) {
     // A Type 1 font joins only a PostScript family, any other font only another family.
     if (fam->postScript == (f->type1Flags & 1)) return true;
     FontStyleEntry entry{};
-    copyName(entry.styleName, style, sizeof entry.styleName);
+    copyFontmanName(entry.styleName, style, sizeof entry.styleName);
     entry.fontId = id;
     entry.codePage = f->codePage;
     return appendArrayItem(&fam->styles, &entry) != 0;
@@ -160,7 +160,7 @@ int16_t matchFontName(int16_t styleFlags, int16_t genericKind, const char* wante
 int16_t getFontIdByName(int16_t styleFlags, int16_t genericKind, const char* name, int16_t, int16_t notify) {
     if (genericKind == 1 || !name) return 0;
     for (int32_t i = 0; i < fontTable.count; ++i)
-        if (matchFontName(styleFlags, genericKind, name, record(i)->faceName)) return static_cast<int16_t>(i);
+        if (matchFontName(styleFlags, genericKind, name, recordFontman(i)->faceName)) return static_cast<int16_t>(i);
     if (!notify || name[0] == '*') return 0;
     if (replacementMap.count == 0) {
         char path[kMaxPath];
@@ -177,36 +177,36 @@ int16_t getFontIdByName(int16_t styleFlags, int16_t genericKind, const char* nam
 
 int16_t getFontName(int16_t fontId, char* name, int16_t* codePage) {
     if (codePage) *codePage = -1;
-    const FontRecord* f = record(fontId);
+    const FontRecord* f = recordFontman(fontId);
     if (!f) {
         name[0] = '\0';
         return 0;
     }
-    copyName(name, f->faceName, 32);
+    copyFontmanName(name, f->faceName, 32);
     return 1;
 }
 
 int16_t getFontCodepage(int16_t) { return -1; }
 
 int16_t isSymbolFont(int16_t fontId) {
-    const FontRecord* f = record(fontId);
+    const FontRecord* f = recordFontman(fontId);
     return f && (f->symbolFlags & 1) ? 1 : 0;
 }
 
 int16_t getSymbolFontId() {
     for (int32_t i = 0; i < fontTable.count; ++i)
-        if ((record(i)->symbolFlags & 1) && !(record(i)->type1Flags & 1)) return static_cast<int16_t>(i);
+        if ((recordFontman(i)->symbolFlags & 1) && !(recordFontman(i)->type1Flags & 1)) return static_cast<int16_t>(i);
     for (int32_t i = 0; i < fontTable.count; ++i)
-        if (record(i)->symbolFlags & 1) return static_cast<int16_t>(i);
+        if (recordFontman(i)->symbolFlags & 1) return static_cast<int16_t>(i);
     return 0;
 }
 
 int16_t findStyledFont(int16_t fontId, int16_t bold, int16_t italic) {
-    const FontRecord* f = record(fontId);
+    const FontRecord* f = recordFontman(fontId);
     if (!f) return fontId;
     const bool wantItalic = italic < 0 ? (f->kindFlags & kFontItalic) != 0 : italic > 0;
     for (int32_t i = 0; i < fontTable.count; ++i) {
-        const FontRecord* c = record(i);
+        const FontRecord* c = recordFontman(i);
         if (std::strcmp(c->familyName, f->familyName) != 0 || c->codePage != f->codePage) continue;
         if ((bold >= 0) != (c->weight > 500)) continue;
         if (((c->kindFlags & kFontItalic) != 0) != wantItalic) continue;

@@ -40,7 +40,7 @@ int16_t writeHeader(StreamFile* stream, const BitmapFileInfo& info, int32_t line
     return writeBytes(stream, h.data(), kPcxHeaderSize);
 }
 
-int16_t writeBody(StreamFile* stream, ProgressBox* box, const BitmapFileInfo& info) {
+int16_t writePcxWriterBody(StreamFile* stream, ProgressBox* box, const BitmapFileInfo& info) {
     const int32_t lineBytes = static_cast<int32_t>(int64_t{info.bitsPerPixel} * info.width / 8);
     if (!writeHeader(stream, info, lineBytes)) return kBitmapFailed;
     std::vector<uint8_t> code(2 * static_cast<size_t>(lineBytes));
@@ -66,7 +66,7 @@ int16_t writePcx(StreamFile* stream, const char* fileName, ProgressBox* box, Bit
     if ((info->bitsPerPixel != 1 && info->bitsPerPixel != 8) || info->width <= 0 || info->height <= 0)
         return kBitmapFailed;
     try {
-        const int16_t result = writeBody(stream, box, *info);
+        const int16_t result = writePcxWriterBody(stream, box, *info);
         if (result == kBitmapFailed) showMessage(ids::framework::fileNotWritten, 1, fileName);
         return result;
     } catch (const std::bad_alloc&) {

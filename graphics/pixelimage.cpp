@@ -11,11 +11,13 @@
 
 namespace {
 
-bool isSupportedDepth(uint16_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24; }
+bool isPixelImageSupportedDepth(uint16_t bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24;
+}
 
 int64_t minimumStride(const PixelImage& image) { return (int64_t{image.width} * image.bitsPerPixel + 7) / 8; }
 
-int32_t paddedStride(int64_t bits) { return static_cast<int32_t>(((bits + 31) / 32) * 4); }
+int32_t paddedPixelImageStride(int64_t bits) { return static_cast<int32_t>(((bits + 31) / 32) * 4); }
 
 uint32_t getPixel(const uint8_t* row, int32_t col, uint16_t bits) {
     switch (bits) {
@@ -118,7 +120,7 @@ void reverseRowsAndPixels(PixelImage* image) {
 }
 
 int16_t rotateQuarter(PixelImage* dest, const PixelImage* src) {
-    const int32_t stride = paddedStride(int64_t{src->bitsPerPixel} * src->height);
+    const int32_t stride = paddedPixelImageStride(int64_t{src->bitsPerPixel} * src->height);
     const int64_t size = int64_t{stride} * src->width;
     if (size <= 0 || size > INT32_MAX) return 0;
     auto* data = static_cast<uint8_t*>(allocMem(static_cast<int32_t>(size)));
@@ -145,7 +147,7 @@ int64_t maxRunLengthBytes(int64_t dataBytes) {
 }
 
 int16_t isImageUsable(const PixelImage& image) {
-    if (!isSupportedDepth(image.bitsPerPixel)) return 0;
+    if (!isPixelImageSupportedDepth(image.bitsPerPixel)) return 0;
     if (image.width <= 0 || image.height <= 0 || image.bytesPerRow <= 0 || !image.data) return 0;
     if (image.bytesPerRow < minimumStride(image)) return 0;
     const int64_t rows = int64_t{image.bytesPerRow} * image.height;

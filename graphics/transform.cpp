@@ -17,15 +17,15 @@ constexpr int32_t kRatioOne = 2147483647;
 constexpr double kMatrixEpsilon = 0.0000001;
 
 // Nearest integer, halves away from zero.
-int32_t roundHalfAway(long double v) { return static_cast<int32_t>(v < 0 ? v - 0.5L : v + 0.5L); }
+int32_t roundTransformHalfAway(long double v) { return static_cast<int32_t>(v < 0 ? v - 0.5L : v + 0.5L); }
 
 int32_t roundOrTruncate(long double v, int16_t rounding) {
-    return rounding ? roundHalfAway(v) : static_cast<int32_t>(v);
+    return rounding ? roundTransformHalfAway(v) : static_cast<int32_t>(v);
 }
 
 MatrixRatio makeRatio(double v) {
-    if (v >= -1.0 && v <= 1.0) return {roundHalfAway(static_cast<long double>(v) * kRatioOne), kRatioOne};
-    return {kRatioOne, roundHalfAway(kRatioOne / static_cast<long double>(v))};
+    if (v >= -1.0 && v <= 1.0) return {roundTransformHalfAway(static_cast<long double>(v) * kRatioOne), kRatioOne};
+    return {kRatioOne, roundTransformHalfAway(kRatioOne / static_cast<long double>(v))};
 }
 
 void pointGeneral(const VgcTransform* t, int32_t x, int32_t y, int32_t* outX, int32_t* outY) {
@@ -83,7 +83,7 @@ void computeRotation(VgcTransform* block) {
         const double c = std::cos(a);
         block->scaleX = std::fabs(m[0] / c);
         block->scaleY = std::fabs(m[3] / c);
-        int32_t rotation = roundHalfAway(-a * 1800.0 / std::numbers::pi);
+        int32_t rotation = roundTransformHalfAway(-a * 1800.0 / std::numbers::pi);
         if (m[0] < 0) rotation += 1800;
         if (rotation < 0) rotation += 3600;
         block->rotation = static_cast<int16_t>(rotation);
@@ -134,8 +134,8 @@ void initTransformFuncs(const Vgc* vgc, VgcTransform* block) {
     block->m12Ratio = makeRatio(m[1]);
     block->m21Ratio = makeRatio(m[2]);
     block->m22Ratio = makeRatio(m[3]);
-    block->dxInt = roundHalfAway(m[4]);
-    block->dyInt = roundHalfAway(m[5]);
+    block->dxInt = roundTransformHalfAway(m[4]);
+    block->dyInt = roundTransformHalfAway(m[5]);
     block->axisAligned = block->rotation % 900 == 0;
     const bool scaleOnly = block->m12Ratio.num == 0 && block->m21Ratio.num == 0;
     block->point = scaleOnly ? pointScaleOnly : pointGeneral;

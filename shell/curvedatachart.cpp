@@ -22,7 +22,7 @@ namespace {
 
 constexpr int16_t kAngleModes = 0x1FE; // ChartAxis::valueMode of a polar angle axis
 // Chart::layoutFlags: row numbers serve as X for every curve.
-constexpr uint32_t kRowCategories = 0x00200000;
+constexpr uint32_t kCurveDataChartRowCategories = 0x00200000;
 
 struct CurveAxes {
     ChartAxis* x;
@@ -59,7 +59,7 @@ int16_t describeCurve(Chart* chart, int16_t curve, CurveDataCurve* out) {
     const ChartCurve& c = chart->slots[curve];
     const ChartDataStore& store = chart->dataStore;
     if (!store.cells || store.rows < 0) return 0;
-    const bool rowNumbers = (chart->layoutFlags & kRowCategories) != 0;
+    const bool rowNumbers = (chart->layoutFlags & kCurveDataChartRowCategories) != 0;
     if (c.yColumn < 1 || c.yColumn > store.columns) return 0;
     if (!rowNumbers && (c.xColumn < 1 || c.xColumn > store.columns)) return 0;
     // A column that came from a date or other formatted source column is

@@ -16,7 +16,7 @@ constexpr int16_t ok = 14, namesRow = 17, quoting = 18, quoteChar = 19, quoteLab
 
 constexpr int kExchangeTemplate = 10;
 constexpr int16_t kExchangeHelp = 11215;
-constexpr int16_t kFormFlags = 5;
+constexpr int16_t kExchangeOptionsFormFlags = 5;
 constexpr uint32_t kOwnNumbers = 0x20, kNamesRow = 0x1, kQuoting = 0x200;
 
 void enableByChecks(QplForm* form) {
@@ -61,7 +61,7 @@ void showOptions(QplForm* form, const ImportOptions& o) {
     enableByChecks(form);
 }
 
-void setBit(uint32_t& flags, uint32_t bit, bool on) { flags = on ? flags | bit : flags & ~bit; }
+void setExchangeOptionsBit(uint32_t& flags, uint32_t bit, bool on) { flags = on ? flags | bit : flags & ~bit; }
 
 void storeOptions(QplForm* form, ImportOptions* o) {
     if (isFormItemChecked(form, exitem::tab))
@@ -73,11 +73,11 @@ void storeOptions(QplForm* form, ImportOptions* o) {
     else {
         o->separator = readCharText(form, exitem::characterText);
     }
-    setBit(o->options, kOwnNumbers, isFormItemChecked(form, exitem::ownNumbers));
+    setExchangeOptionsBit(o->options, kOwnNumbers, isFormItemChecked(form, exitem::ownNumbers));
     o->thousandsChar = readCharText(form, exitem::thousands);
     o->decimalChar = readCharText(form, exitem::decimal);
-    setBit(o->options, kNamesRow, isFormItemChecked(form, exitem::namesRow));
-    setBit(o->options, kQuoting, isFormItemChecked(form, exitem::quoting));
+    setExchangeOptionsBit(o->options, kNamesRow, isFormItemChecked(form, exitem::namesRow));
+    setExchangeOptionsBit(o->options, kQuoting, isFormItemChecked(form, exitem::quoting));
     o->quote1 = readCharText(form, exitem::quoteChar);
     o->quote2 = 0;
 }
@@ -86,7 +86,7 @@ void storeOptions(QplForm* form, ImportOptions* o) {
 
 int16_t editExchangeOptions(ImportOptions* options) {
     QplForm form{};
-    if (!openForm(&form, "RSCPREF", kExchangeTemplate, exchangeOptionsItemChanged, kFormFlags)) return 1;
+    if (!openForm(&form, "RSCPREF", kExchangeTemplate, exchangeOptionsItemChanged, kExchangeOptionsFormFlags)) return 1;
     form.helpId = kExchangeHelp;
     showOptions(&form, *options);
     if (runForm(&form, 0) == exitem::ok) storeOptions(&form, options);

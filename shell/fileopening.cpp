@@ -58,10 +58,10 @@ bool isAnyOf(FileType type, std::initializer_list<FileType> types) {
     return false;
 }
 
-void tellNotYet(const char* path) { showMessage(ids::graph::fileKindNotOpened, 1, path); }
+void tellFileOpeningNotYet(const char* path) { showMessage(ids::graph::fileKindNotOpened, 1, path); }
 void tellMissing(const char* path) { showMessage(ids::graph::fileCannotOpen, 1, path); }
 
-bool hasExtension(const char* path) {
+bool hasFileOpeningExtension(const char* path) {
     char ext[kMaxPath];
     getFileExtension(path, ext);
     return ext[0] != 0;
@@ -72,7 +72,7 @@ bool hasExtension(const char* path) {
 int16_t openTable(const char* path) {
     const CommandLineOps& ops = getCommandLineOps();
     if (!ops.openTableWindow) {
-        tellNotYet(path);
+        tellFileOpeningNotYet(path);
         return 0;
     }
     if (!ops.openTableWindow(path)) return 0;
@@ -83,7 +83,7 @@ int16_t openTable(const char* path) {
 int16_t openLibrary(const char* path) {
     const CommandLineOps& ops = getCommandLineOps();
     if (!ops.openGraphicsLibrary) {
-        tellNotYet(path);
+        tellFileOpeningNotYet(path);
         return 0;
     }
     return ops.openGraphicsLibrary(path) ? 1 : 0;
@@ -214,7 +214,7 @@ int16_t openChosenFile(const char* given) {
     using namespace filetype;
     char found[kMaxPath];
     const char* path = existingName(given, found);
-    if (!hasExtension(path)) {
+    if (!hasFileOpeningExtension(path)) {
         if (fileExists(path)) return openTable(path);
         std::string found;
         if (findWithExtension(path, "QGF", found)) return openGraph(found.c_str(), qgf) ? 1 : 0;
@@ -297,7 +297,8 @@ void cmdImportTable() {
     if (!selectFile(&request, dir, kMaxPath, name, kMaxPath)) return;
     char path[kMaxPath];
     chosenPath(path, dir, name);
-    if (!hasExtension(path) && !fileExists(path) && std::strlen(path) + 4 < kMaxPath) addDefaultExtension(path, "QTF");
+    if (!hasFileOpeningExtension(path) && !fileExists(path) && std::strlen(path) + 4 < kMaxPath)
+        addDefaultExtension(path, "QTF");
     openTable(path);
 }
 

@@ -31,7 +31,7 @@ void runNewCommand() {
 
 namespace {
 
-void openFile() { cmdFileOpen(); }
+void openMainCommandsFile() { cmdFileOpen(); }
 void copyTool() { getCommandLineOps().copyGraphFilesTool(); }
 void exitProgram() { closeMainWindow(); }
 void newGraphicsLibrary() { createGraphicsLibrary(programSettings.lastOpenDir, 0); }
@@ -45,7 +45,7 @@ struct MainCommand {
 };
 constexpr MainCommand kMainCommands[] = {
     {maincommand::newDocument, runNewCommand},
-    {maincommand::open, openFile},
+    {maincommand::open, openMainCommandsFile},
     {maincommand::jobList, showJobWindow},
     {maincommand::preferences, runPreferencesDialog},
     {maincommand::copyTool, copyTool, offersCopyTool},

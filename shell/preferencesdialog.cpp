@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr int16_t kFormFlags = 5;
+constexpr int16_t kPreferencesDialogFormFlags = 5;
 constexpr int16_t kNotebookItem = 2, kOkItem = 3;
 
 struct PageSpec {
@@ -210,7 +210,7 @@ void storeDirectories(QplForm* f, PreferencesEdit& e) {
 
 int16_t listNoFiles(const char*, int16_t) { return 0; }
 
-void chooseDirectory(QplForm* f, int16_t k) {
+void choosePreferencesDialogDirectory(QplForm* f, int16_t k) {
     const auto field = static_cast<int16_t>(directory::firstField + k);
     char dir[kMaxPath] = "";
     getFormItemText(f, field, dir, kMaxPath);
@@ -232,7 +232,7 @@ int16_t directoriesItem(QplForm* f, int16_t item) {
     if (item >= directory::firstFixed && item < directory::firstFixed + 4)
         enableDirectory(f, static_cast<int16_t>(item - directory::firstFixed));
     else if (item >= directory::firstChoose && item < directory::firstChoose + 4)
-        chooseDirectory(f, static_cast<int16_t>(item - directory::firstChoose));
+        choosePreferencesDialogDirectory(f, static_cast<int16_t>(item - directory::firstChoose));
     return item;
 }
 
@@ -589,7 +589,7 @@ void runPreferencesDialog() {
     e->lineSetPage = {&e->pages[prefpage::lineSet], &e->styles, e->graph.unit};
     e->fillSetPage = {&e->pages[prefpage::fillSet], &e->styles, e->graph.unit};
     e->book.userData = e.get();
-    if (!openForm(&e->book, "RSCPREF", 0, notebookItem, kFormFlags)) return;
+    if (!openForm(&e->book, "RSCPREF", 0, notebookItem, kPreferencesDialogFormFlags)) return;
     e->book.helpId = 0;
     if (!addPages(*e)) {
         closeAll(*e);

@@ -19,10 +19,10 @@ DynArray recentFiles{};
 
 namespace {
 
-constexpr FileType kTypeQgf = 1;
-constexpr FileType kTypeMtl = 2;
-constexpr FileType kTypeQtf = 5;
-constexpr FileType kTypeQge = 47;
+constexpr FileType kRecentFilesTypeQgf = 1;
+constexpr FileType kRecentFilesTypeMtl = 2;
+constexpr FileType kRecentFilesTypeQtf = 5;
+constexpr FileType kRecentFilesTypeQge = 47;
 constexpr int32_t kNoMenuBar = 0x02; // GraphDocument::windowFlags
 
 RecentFile* entryAt(DynArray* list, int32_t i) { return static_cast<RecentFile*>(getArrayItem(list, i)); }
@@ -138,11 +138,13 @@ void setReopenMenuItem(QplWindow* window, const char* path, int16_t item, int16_
 int16_t addRecentFile(QplWindow* window, const char* path) {
     const FileType type = getFileType(path);
     const bool valid = isValidPath(path) != 0;
-    if (window && type != kTypeQge) {
-        if (valid && (type == kTypeQgf || type == kTypeMtl) && hasNoMenuBar(window)) return 1;
+    if (window && type != kRecentFilesTypeQge) {
+        if (valid && (type == kRecentFilesTypeQgf || type == kRecentFilesTypeMtl) && hasNoMenuBar(window)) return 1;
         if (!window->hasMenu) return 0;
     }
-    if (!valid || (type != kTypeQgf && type != kTypeMtl && type != kTypeQtf && type != kTypeQge)) return 1;
+    if (!valid || (type != kRecentFilesTypeQgf && type != kRecentFilesTypeMtl && type != kRecentFilesTypeQtf &&
+                   type != kRecentFilesTypeQge))
+        return 1;
     // A recovery copy is removed once offered: it is no file to open again.
     if (isRecoveryCopy(path)) return 1;
     RecentFile entry{copyPath(path), 0, 0};
@@ -155,7 +157,7 @@ int16_t addRecentFile(QplWindow* window, const char* path) {
     }
     if (old >= 0) removeEntry(&recentFiles, old);
     trimRecentFiles(&recentFiles, kRecentFileCount, recentflag::reopen);
-    if (type != kTypeQge && window) {
+    if (type != kRecentFilesTypeQge && window) {
         int16_t flags = 0;
         const int16_t found = getRecentFileFlags(path, &flags);
         setReopenMenuItem(window, path, kReopenItem, found && (flags & recentflag::reopen) ? 1 : 0);

@@ -39,7 +39,7 @@ constexpr const char* kGraphSuffix = ".qgf";
 constexpr const char* kNameSuffix = ".name";
 constexpr const char* kUntitled = "untitled:";
 // The answer of the question's first button.
-constexpr int16_t kAnswerYes = 0;
+constexpr int16_t kRecoveryAnswerYes = 0;
 
 bool endsWith(const std::string& text, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -235,7 +235,7 @@ void offerRecoveryCopies() {
         if (!origin.empty()) {
             const bool untitled = origin.rfind(kUntitled, 0) == 0;
             const std::string shown = untitled ? origin.substr(std::strlen(kUntitled)) : origin;
-            if (showMessage(ids::graph::recoverChangesAsk, 0, shown.c_str()) == kAnswerYes) {
+            if (showMessage(ids::graph::recoverChangesAsk, 0, shown.c_str()) == kRecoveryAnswerYes) {
                 if (endsWith(copy, kGraphSuffix))
                     takeGraphRecoveryCopy(copy, origin);
                 else

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isFormulaReferencesDigit(char c) { return c >= '0' && c <= '9'; }
 bool isReferenceLetter(char c) { return c == 's' || c == 'S' || c == 'c' || c == 'C'; }
 
 // The formula with its references renumbered; literals in double quotes are
@@ -25,14 +25,15 @@ std::string renumberText(const std::string& formula, int64_t firstColumn, int64_
     while (i < formula.size()) {
         const char c = formula[i];
         if (c == '"') inLiteral = !inLiteral;
-        if (inLiteral || !isReferenceLetter(c) || i + 1 >= formula.size() || !isDigit(formula[i + 1])) {
+        if (inLiteral || !isReferenceLetter(c) || i + 1 >= formula.size() ||
+            !isFormulaReferencesDigit(formula[i + 1])) {
             out += c;
             ++i;
             continue;
         }
         out += c;
         size_t end = i + 1;
-        while (end < formula.size() && isDigit(formula[end])) ++end;
+        while (end < formula.size() && isFormulaReferencesDigit(formula[end])) ++end;
         const std::string digits = formula.substr(i + 1, end - i - 1);
         // A number too long to be a column stays as it is, as does one below
         // the first column.

@@ -31,7 +31,7 @@ std::string repPart() {
     return rep;
 }
 
-std::string upperCopy(const std::string& text) {
+std::string upperLinkOptionsCopy(const std::string& text) {
     std::string upper(text);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return upper;
@@ -100,7 +100,7 @@ int16_t buildDefaultLinkOptions(int32_t fileType, char* out, size_t size) {
 
 int16_t completeLinkOptions(int32_t fileType, std::string& text) {
     if (text.empty()) return 1;
-    if (fileType != kTypeDif && upperCopy(text) == "ALL") text = "ALLALL";
+    if (fileType != kTypeDif && upperLinkOptionsCopy(text) == "ALL") text = "ALLALL";
     if (fileType == kTypeCsv)
         text.insert(0, "QUOTE=DQ SEP=");
     else if (isTextType(fileType))
@@ -116,7 +116,7 @@ int16_t upgradeLinkFormula(std::string& formula, int16_t* changed) {
     *changed = 0;
     if (formula.size() < 18) return 1;
     std::string work = formula;
-    std::string upper = upperCopy(work);
+    std::string upper = upperLinkOptionsCopy(work);
     bool anything = false;
     size_t from = 0;
     for (size_t at; (at = upper.find("LINK", from)) != std::string::npos;) {
@@ -166,7 +166,7 @@ int16_t upgradeLinkFormula(std::string& formula, int16_t* changed) {
             std::string out;
             from = spliceText(work, comma + 1, 0, options, &out);
             work.swap(out);
-            upper = upperCopy(work);
+            upper = upperLinkOptionsCopy(work);
             anything = true;
             continue;
         }
@@ -175,7 +175,7 @@ int16_t upgradeLinkFormula(std::string& formula, int16_t* changed) {
         if (result == Renumber::noParenthesis) return 0;
         if (result == Renumber::noComma) break;
         anything = true;
-        upper = upperCopy(work);
+        upper = upperLinkOptionsCopy(work);
         from = end;
     }
     if (anything) formula = work;

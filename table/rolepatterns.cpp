@@ -20,9 +20,9 @@ constexpr uint16_t kUsePattern = 0x200;
 constexpr uint16_t kPatternFromLeft = 0x400;
 constexpr uint16_t kCopyUnassigned = 0x800;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upperRolePatterns(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-void skipBlanks(const char*& p) {
+void skipRolePatternsBlanks(const char*& p) {
     while (*p == ' ') ++p;
 }
 
@@ -61,21 +61,21 @@ int16_t parseColumnRolePattern(int16_t* roles, int16_t* count, int16_t* repeatSt
     if (!pattern) return 1;
     const size_t length = std::strlen(pattern);
     if (length > static_cast<size_t>(kMaxRolePatternLength)) return 0;
-    for (size_t i = 0; i < length; ++i) pattern[i] = upper(pattern[i]);
+    for (size_t i = 0; i < length; ++i) pattern[i] = upperRolePatterns(pattern[i]);
     const char* p = pattern;
     for (;;) {
-        skipBlanks(p);
+        skipRolePatternsBlanks(p);
         if (*p == 0) return 1;
         int16_t axis = 0;
         if (*p == 'L' || *p == 'U' || *p == 'R' || *p == 'O') {
             axis = (*p == 'R' || *p == 'O') ? 7 : 0;
             ++p;
-            skipBlanks(p);
+            skipRolePatternsBlanks(p);
             if (*p == 0) return 1;
         }
         const int16_t kind = readItem(p);
         if (kind < 0 || *count >= kMaxRolePatternItems) return 0;
-        skipBlanks(p);
+        skipRolePatternsBlanks(p);
         if (*p == '/' && *repeatStart == 0) *repeatStart = static_cast<int16_t>(*count + 1);
         // No role stays no role on either axis.
         roles[(*count)++] = kind == ColumnRole::none ? kind : static_cast<int16_t>(kind + axis);

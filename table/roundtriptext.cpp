@@ -10,7 +10,7 @@ namespace {
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isRoundTripTextDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The general answer: read the number, write it again and compare. Kept
 // out of line: the common shape never needs it, and its buffers would make
@@ -87,7 +87,7 @@ template <bool kMeasure>
     if (at < length) {
         // Only an exponent can still make a shortest text.
         for (int32_t i = at; i < length; ++i)
-            if (bytes[i] != 'e' && bytes[i] != '-' && bytes[i] != '+' && !isDigit(bytes[i])) return false;
+            if (bytes[i] != 'e' && bytes[i] != '-' && bytes[i] != '+' && !isRoundTripTextDigit(bytes[i])) return false;
         return bytes[at] == 'e' && converted();
     }
     if (intDigits == 0) return false;                             // "-", ".5"

@@ -23,7 +23,7 @@
 
 namespace {
 
-bool insideTable(const TableDocument* doc, int32_t line, int32_t column) {
+bool insideTableCellsTable(const TableDocument* doc, int32_t line, int32_t column) {
     return line >= 0 && column >= 0 && line < doc->lineCount && column < doc->columnCount;
 }
 
@@ -109,7 +109,7 @@ int16_t fitAndNameRun(TableDocument* doc, int32_t column, const CellBytes* cells
 } // namespace
 
 const char* getCellText(const TableDocument* doc, int32_t line, int32_t column) {
-    if (!doc || !insideTable(doc, line, column)) return "";
+    if (!doc || !insideTableCellsTable(doc, line, column)) return "";
     const char* text = cellTextAt(doc->cells[column], line);
     return text ? text : "";
 }
@@ -117,7 +117,7 @@ const char* getCellText(const TableDocument* doc, int32_t line, int32_t column) 
 char* putCellText(TableDocument* doc, int32_t line, int32_t column, const char* bytes, int32_t length) {
     // A negative index would address memory before the table: refuse it.
     if (line < 0 || column < 0) return nullptr;
-    if (!insideTable(doc, line, column) && !growTableToHold(doc, line, column)) return nullptr;
+    if (!insideTableCellsTable(doc, line, column) && !growTableToHold(doc, line, column)) return nullptr;
     try {
         // The closing NUL must fit into the allocator's 32-bit size too.
         if (length >= INT32_MAX) throw std::bad_alloc();
@@ -144,7 +144,7 @@ int16_t storeCellText(TableDocument* doc, int32_t line, int32_t column, const ch
     if (fitting) noteCellReplacing(doc, line, column);
     const char* stored = putCellText(doc, line, column, bytes, length);
     if (length > 0 && !stored) return 0;
-    if (!insideTable(doc, line, column)) return 0; // emptying a cell the table could not grow to
+    if (!insideTableCellsTable(doc, line, column)) return 0; // emptying a cell the table could not grow to
     // A bulk fill fits its columns and lines once at its end.
     if ((doc->flags & tableflag::autoSize) && !(fitting && noteCellStored(doc, line, column, stored)))
         fitCellSize(doc, line, column, stored, redraw);
@@ -189,7 +189,7 @@ int16_t restoreCellText(TableDocument* doc, int32_t line, int32_t column, const 
         !recordCellUndo(doc, line, column))
         return 0;
     const char* stored = putCellText(doc, line, column, bytes, length);
-    return (length > 0 && !stored) || !insideTable(doc, line, column) ? 0 : 1;
+    return (length > 0 && !stored) || !insideTableCellsTable(doc, line, column) ? 0 : 1;
 }
 
 int16_t setCellText(TableDocument* doc, int32_t line, int32_t column, const char* text, int16_t redraw) {

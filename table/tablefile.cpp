@@ -39,7 +39,7 @@ struct TableFileError {
 [[noreturn]] void damaged() { throw TableFileError{ids::graph::fileDamaged}; }
 [[noreturn]] void reported() { throw TableFileError{0}; }
 
-void copyField(char* field, size_t size, const std::string& text) {
+void copyTableFileField(char* field, size_t size, const std::string& text) {
     const size_t n = std::min(text.size(), size - 1);
     std::memcpy(field, text.data(), n);
     field[n] = '\0';
@@ -179,7 +179,7 @@ void readColumnRecords(QtfReader& r) {
         const int32_t edge = std::max(int32_t(take16(r)) * unit, previousEdge);
         record.rightEdge = previousEdge = edge;
         record.hasFormat = take16(r);
-        copyField(record.displayFormat, sizeof record.displayFormat, takeText(r, kMaxDisplayFormatLength));
+        copyTableFileField(record.displayFormat, sizeof record.displayFormat, takeText(r, kMaxDisplayFormatLength));
     }
 }
 
@@ -199,7 +199,7 @@ void clearCellsFrom(QtfReader& r, int32_t column, int32_t line) {
     }
 }
 
-void readCells(QtfReader& r, bool oldForm) {
+void readTableFileCells(QtfReader& r, bool oldForm) {
     const int32_t column = take32(r);
     // The index addresses the table's columns: anything else is a damaged
     // file, never a write outside the table.
@@ -228,7 +228,7 @@ void readCells(QtfReader& r, bool oldForm) {
 }
 
 void readTitles(QtfReader& r) {
-    for (auto& title : r.doc->titles) copyField(title, sizeof title, takeText(r, kMaxTitleLength));
+    for (auto& title : r.doc->titles) copyTableFileField(title, sizeof title, takeText(r, kMaxTitleLength));
 }
 
 uint8_t clampDecimals(int16_t decimals) { return static_cast<uint8_t>(std::clamp<int16_t>(decimals, 0, 14)); }
@@ -277,7 +277,7 @@ void readFont(QtfReader& r, int16_t tag) {
     const int32_t size = tag == TableFileTag::oldestFont ? int32_t(take16(r)) * 1000 : take32(r);
     // A size of 0 or less is no font size: the table keeps its own.
     if (size > 0) doc->fontSize = size;
-    copyField(doc->missingMarker, sizeof doc->missingMarker, takeText(r, kMaxMarkerLength));
+    copyTableFileField(doc->missingMarker, sizeof doc->missingMarker, takeText(r, kMaxMarkerLength));
     doc->missingEnabled = take16(r);
     if (tag == TableFileTag::oldestFont) {
         doc->flags |= tableflag::formulaLine;
@@ -297,7 +297,7 @@ void readFont(QtfReader& r, int16_t tag) {
 }
 
 void readRolePattern(QtfReader& r) {
-    copyField(r.doc->rolePattern, sizeof r.doc->rolePattern, takeText(r, kMaxRolePatternLength));
+    copyTableFileField(r.doc->rolePattern, sizeof r.doc->rolePattern, takeText(r, kMaxRolePatternLength));
     r.doc->roleOptions = static_cast<uint16_t>(take16(r));
 }
 
@@ -322,8 +322,8 @@ void readRecord(QtfReader& r, int16_t tag) {
     switch (tag) {
         case size: readSize(r); break;
         case lineFlags: readLineFlags(r); break;
-        case oldCells: readCells(r, true); break;
-        case cells: readCells(r, false); break;
+        case oldCells: readTableFileCells(r, true); break;
+        case cells: readTableFileCells(r, false); break;
         case titles: readTitles(r); break;
         case oldFormulas: readFormulas(r, false); break;
         case formulas: readFormulas(r, true); break;

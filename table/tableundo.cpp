@@ -21,7 +21,7 @@ namespace {
 
 int32_t entryBytes(const TableUndoEntry& entry) { return entry.size + static_cast<int32_t>(sizeof(TableUndoEntry)); }
 
-TableUndoEntry* entryAt(const DynArray* entries, int32_t index) {
+TableUndoEntry* entryAtTableUndo(const DynArray* entries, int32_t index) {
     return static_cast<TableUndoEntry*>(getArrayItem(entries, index));
 }
 
@@ -156,7 +156,7 @@ int16_t recordUndoEntry(TableDocument* doc, int16_t kind, const void* data, int3
 }
 
 void freeUndoEntries(DynArray* entries) {
-    for (int32_t i = entries->count - 1; i >= 0; --i) freeMem(entryAt(entries, i)->data);
+    for (int32_t i = entries->count - 1; i >= 0; --i) freeMem(entryAtTableUndo(entries, i)->data);
     freeArray(entries);
 }
 
@@ -180,7 +180,7 @@ void endTableEdit(TableDocument* doc, int32_t menuTextId) {
 
 int16_t pushTableUndoStep(TableDocument* doc, StringId menuTextId, int16_t newAction) {
     int32_t bytes = 0;
-    for (int32_t i = 0; i < doc->undoEntries.count; ++i) bytes += entryBytes(*entryAt(&doc->undoEntries, i));
+    for (int32_t i = 0; i < doc->undoEntries.count; ++i) bytes += entryBytes(*entryAtTableUndo(&doc->undoEntries, i));
     auto* step = new (std::nothrow) TableUndoStep{doc->undoEntries, menuTextId, bytes};
     if (!step) return 0;
     if (!pushTableUndoEntry(doc, step, menuTextId, newAction)) {
@@ -202,7 +202,7 @@ int16_t applyTableUndoStep(TableDocument* doc, TableUndoStep* step, int16_t isUn
     RedrawArea redraw;
     bool ok = true;
     for (int32_t i = step->entries.count - 1; i >= 0 && ok; --i)
-        ok = replayEntry(doc, *entryAt(&step->entries, i), &redraw);
+        ok = replayEntry(doc, *entryAtTableUndo(&step->entries, i), &redraw);
     redraw.apply(doc);
     if (isUndo) {
         const StringId menuText = step->menuText;

@@ -62,7 +62,7 @@ struct TempEditor {
     }
 };
 
-int16_t writeRange(const FormattedText& view, std::string* out, TextFormat* formatOut, bool hasStart) {
+int16_t writeEditorMarkupRange(const FormattedText& view, std::string* out, TextFormat* formatOut, bool hasStart) {
     try {
         return writeMarkupText(view, out, appendToString, formatOut, hasStart);
     } catch (const std::bad_alloc&) {
@@ -181,7 +181,7 @@ int16_t scaleMarkupSizes(Vgc* vgc, TextFormat* startFormat, char** markup, doubl
     scaleEditorSizes(&temp.editor, factor);
     std::string out;
     TextFormat format{};
-    if (!writeRange(viewEditorText(&temp.editor, 0), &out, &format, false)) return 0;
+    if (!writeEditorMarkupRange(viewEditorText(&temp.editor, 0), &out, &format, false)) return 0;
     char* replaced = newString(out);
     if (!replaced) return 0;
     freeMem(*markup);
@@ -200,10 +200,10 @@ int16_t splitMarkupAtLast(Vgc* vgc, const TextFormat* startFormat, const char* m
     while (at >= 0 && e->text[at] != separator) --at;
     std::string l;
     std::string r;
-    if (at >= 0 && (!writeRange(rangeOf(e, 0, at), &l, nullptr, false) ||
-                    !writeRange(rangeOf(e, at + 1, e->length), &r, nullptr, false)))
+    if (at >= 0 && (!writeEditorMarkupRange(rangeOf(e, 0, at), &l, nullptr, false) ||
+                    !writeEditorMarkupRange(rangeOf(e, at + 1, e->length), &r, nullptr, false)))
         return 0;
-    if (at < 0 && !writeRange(rangeOf(e, 0, e->length), &r, nullptr, false)) return 0;
+    if (at < 0 && !writeEditorMarkupRange(rangeOf(e, 0, e->length), &r, nullptr, false)) return 0;
     *left = newString(l);
     *right = newString(r);
     if (*left && *right) return 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/base/colour.h"
 #include "graphics/fontman.h"
 
 namespace {
@@ -22,10 +23,6 @@ struct TagWriter {
         put(buffer);
     }
 };
-
-bool sameColour(const ColourRecord& a, const ColourRecord& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.black == b.black;
-}
 
 // The tag of the lowest of the four alignment bits; with none of them set,
 // "/an", which every reader takes as "no alignment" (a slash, a and a letter
@@ -99,7 +96,7 @@ int16_t writeFormatCodes(void* context, CharSink sink, int16_t full, const TextF
     if (all || next->leftIndent != previous->leftIndent) w.number("il", next->leftIndent);
     if (all || next->rightIndent != previous->rightIndent) w.number("ir", next->rightIndent);
     if (all || next->firstIndent != previous->firstIndent) w.number("if", next->firstIndent);
-    if (all || !sameColour(next->colour, previous->colour)) {
+    if (all || !isSameColour(next->colour, previous->colour)) {
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "/c{%d,%d,%d,%d}", next->colour.red, next->colour.green, next->colour.blue,
                       next->colour.black);

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char* kTextResource = "RSCTEXT";
-constexpr int16_t kFormFlags = 5;
+constexpr int16_t kParagraphDialogFormFlags = 5;
 constexpr char kKindLetters[4] = {'l', 'r', 'm', 'd'};
 
 struct ParagraphEdit {
@@ -147,7 +147,7 @@ int16_t editTabStops(TextFormat* format) {
     auto e = std::make_unique<ParagraphEdit>();
     e->form.userData = e.get();
     for (int i = 0; i < kMaxTabStops; ++i) e->stops[i] = i < format->tabCount ? format->tabs[i] : TabStop{};
-    if (!openForm(&e->form, kTextResource, 1, paragraphCallback, kFormFlags)) return 0;
+    if (!openForm(&e->form, kTextResource, 1, paragraphCallback, kParagraphDialogFormFlags)) return 0;
     e->form.helpId = static_cast<int16_t>(getLibraryHelpId(libhelp::kParagraphFormat));
     showMeasure(&e->form, paraitem::spaceBefore, format->spaceBefore);
     showMeasure(&e->form, paraitem::spaceAfter, format->spaceAfter);

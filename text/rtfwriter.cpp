@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "framework/base/colour.h"
 #include "graphics/fontman.h"
 
 namespace {
@@ -30,10 +31,6 @@ struct RtfOut {
     void endLine() { put(lineEnd); }
 };
 
-bool sameColour(const ColourRecord& a, const ColourRecord& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.black == b.black;
-}
-
 // To the nearest twip, halves away from zero: the reader converts back to the
 // nearest page unit, so a measure moves by less than half a twip.
 int32_t toTwips(int32_t pageUnits) {
@@ -54,7 +51,7 @@ int32_t findFont(const RtfTables& tables, int16_t font) {
 
 int32_t findColour(const RtfTables& tables, const ColourRecord& colour) {
     for (size_t i = 0; i < tables.colours.size(); ++i)
-        if (sameColour(tables.colours[i], colour)) return static_cast<int32_t>(i);
+        if (isSameColour(tables.colours[i], colour)) return static_cast<int32_t>(i);
     return -1;
 }
 
@@ -188,7 +185,7 @@ int16_t writeRtfFormat(const RtfTables& tables, void* context, CharSink sink, in
     word(all || next->leftIndent != previous->leftIndent, "\\li%d", toTwips(next->leftIndent));
     word(all || next->rightIndent != previous->rightIndent, "\\ri%d", toTwips(next->rightIndent));
     word(all || next->firstIndent != previous->firstIndent, "\\fi%d", toTwips(next->firstIndent));
-    word(all || !sameColour(next->colour, previous->colour), "\\cf%d", colourNumber(tables, next->colour));
+    word(all || !isSameColour(next->colour, previous->colour), "\\cf%d", colourNumber(tables, next->colour));
     if (all || next->charFlags != previous->charFlags) {
         if (next->charFlags & kCharSuperscript)
             out.put("\\super");

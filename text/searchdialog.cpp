@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kSearchResource = "RSCSRTX";
-constexpr int16_t kFormFlags = 5;
+constexpr int16_t kSearchDialogFormFlags = 5;
 constexpr uint16_t kDoneBits = 0x0010 | 0x0020 | 0x0040 | 0x0080;
 
 SearchRequest* requestOf(QplForm* form) { return static_cast<SearchRequest*>(form->userData); }
@@ -65,7 +65,7 @@ int16_t openSearchDialog(SearchRequest* request, int16_t reduced) {
     if (request->form.open) return 1;
     request->form = QplForm{};
     request->form.userData = request;
-    if (!openForm(&request->form, kSearchResource, 0, searchCallback, kFormFlags)) return 0;
+    if (!openForm(&request->form, kSearchResource, 0, searchCallback, kSearchDialogFormFlags)) return 0;
     QplForm* form = &request->form;
     setFormItemChecked(form, searchitem::option2, (request->flags & searchflag::option2) ? 1 : 0);
     showFormItem(form, searchitem::option2, reduced ? 0 : 1);

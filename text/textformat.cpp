@@ -1,18 +1,16 @@
 // Comparing and converting text formats.
 #include "text/textformat.h"
 
-namespace {
+#include "framework/base/colour.h"
 
-bool sameColour(const ColourRecord& a, const ColourRecord& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.black == b.black;
-}
+namespace {
 
 bool sameTab(const TabStop& a, const TabStop& b) {
     return a.position == b.position && a.kind == b.kind && a.decimalChar == b.decimalChar;
 }
 
 bool sameHead(const TextFormat& a, const TextFormat& b) {
-    return a.font == b.font && a.size == b.size && a.charFlags == b.charFlags && sameColour(a.colour, b.colour) &&
+    return a.font == b.font && a.size == b.size && a.charFlags == b.charFlags && isSameColour(a.colour, b.colour) &&
            a.alignment == b.alignment && a.lineSpacing == b.lineSpacing && a.spaceBefore == b.spaceBefore &&
            a.spaceAfter == b.spaceAfter && a.leftIndent == b.leftIndent && a.rightIndent == b.rightIndent &&
            a.firstIndent == b.firstIndent && a.tabCount == b.tabCount;

@@ -29,8 +29,8 @@ const int32_t kPresetFontSizes[kPresetSizeCount] = {6000,  6500,  7000,  7500,  
 
 namespace {
 
-constexpr const char* kTextResource = "RSCTEXT";
-constexpr int16_t kFormFlags = 5;
+constexpr const char* kTextFormatDialogTextResource = "RSCTEXT";
+constexpr int16_t kTextFormatDialogFormFlags = 5;
 constexpr int kSampleLength = 80;
 
 // The character format dialog's state: the form's user data. The caller's
@@ -218,7 +218,7 @@ int16_t editTextFormat(ColourModelPair* model, FontDescription* font, uint16_t* 
     e->underline = font->underline;
     e->colour = font->colour;
     e->model = *model;
-    if (!openForm(&e->form, kTextResource, 0, textFormatCallback, kFormFlags)) return 0;
+    if (!openForm(&e->form, kTextFormatDialogTextResource, 0, textFormatCallback, kTextFormatDialogFormFlags)) return 0;
     e->form.helpId = static_cast<int16_t>(getLibraryHelpId(libhelp::kTextFormat));
     // The three-state underline box carries the bit that marks a default
     // button on other buttons: OK is the default.

@@ -15,7 +15,7 @@ namespace {
 
 // Named key codes.
 constexpr int16_t kKeyEnter = 1, kKeyUp = 3, kKeyDown = 4, kKeyLeft = 5, kKeyRight = 6, kKeyTab = 7;
-constexpr int16_t kKeyInsert = 9, kKeyDelete = 10, kKeyBackspace = 11, kKeyHome = 12, kKeyEnd = 13;
+constexpr int16_t kTextInputKeyInsert = 9, kKeyDelete = 10, kKeyBackspace = 11, kKeyHome = 12, kKeyEnd = 13;
 constexpr int16_t kKeyPageUp = 14, kKeyPageDown = 15;
 
 bool readOnly(const TextEditor* editor) { return (editor->flags & kEditorReadOnly) != 0; }
@@ -100,7 +100,7 @@ int16_t handleEditorKey(TextEditor* editor, int16_t code, int16_t kind, int16_t 
         case kKeyTab:
             if (!readOnly(editor)) typeEditorChar(editor, '\t');
             break;
-        case kKeyInsert:
+        case kTextInputKeyInsert:
             removeEditorCaret(editor);
             editor->state ^= kStateOvertype;
             restoreEditorCaret(editor);

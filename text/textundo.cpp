@@ -15,7 +15,7 @@ namespace {
 
 UndoStep* stepAt(const DynArray* steps, int32_t index) { return static_cast<UndoStep*>(getArrayItem(steps, index)); }
 
-int32_t readInt(const void* data, int32_t at) {
+int32_t readTextUndoInt(const void* data, int32_t at) {
     int32_t value;
     std::memcpy(&value, static_cast<const char*>(data) + at, sizeof value);
     return value;
@@ -45,9 +45,9 @@ bool restoreFormats(TextEditor* editor, const void* data) {
     TextFormat base;
     std::memcpy(&base, bytes, sizeof base);
     at += sizeof base;
-    int32_t cursor = readInt(bytes, at);
-    int32_t runCount = readInt(bytes, at + 4);
-    int32_t formatCount = readInt(bytes, at + 8);
+    int32_t cursor = readTextUndoInt(bytes, at);
+    int32_t runCount = readTextUndoInt(bytes, at + 4);
+    int32_t formatCount = readTextUndoInt(bytes, at + 8);
     at += 12;
     if (!resizeArray(&editor->runs, runCount) || !resizeArray(&editor->formats, formatCount)) {
         editor->error = kEditorNoMemory;
@@ -76,12 +76,12 @@ int16_t replaySteps(TextEditor* editor, DynArray* steps, bool undo) {
                 if (undo) step->kind = kStepInsert;
                 [[fallthrough]];
             case kStepInsert: {
-                int32_t start = readInt(step->data, 0), length = readInt(step->data, 4);
+                int32_t start = readTextUndoInt(step->data, 0), length = readTextUndoInt(step->data, 4);
                 if (!deleteEditorText(editor, start, start + length)) ok = 0;
                 break;
             }
             case kStepDelete: {
-                int32_t start = readInt(step->data, 0), size = readInt(step->data, 4);
+                int32_t start = readTextUndoInt(step->data, 0), size = readTextUndoInt(step->data, 4);
                 setEditorCaret(editor, start, 1, 1);
                 if (!insertTextSnapshot(editor, static_cast<const char*>(step->data) + 8, size)) ok = 0;
                 break;
@@ -178,13 +178,14 @@ int16_t commitUndoSteps(TextEditor* editor, StringId label) {
     if (steps->count == 0) return 1;
     // A lone typed character continues the host's newest typing entry.
     UndoStep* fresh = stepAt(steps, 0);
-    if (steps->count == 1 && fresh->kind == kStepTyped && readInt(fresh->data, 4) == 1) {
+    if (steps->count == 1 && fresh->kind == kStepTyped && readTextUndoInt(fresh->data, 4) == 1) {
         DynArray* last = getHostLastUndo(editor);
         UndoStep* s = nullptr;
         if (last && last->count == 1) s = stepAt(last, 0);
         if (last && last->count == 2 && stepAt(last, 0)->kind == kStepDelete) s = stepAt(last, 1);
-        if (s && s->kind == kStepTyped && readInt(s->data, 0) + readInt(s->data, 4) == readInt(fresh->data, 0)) {
-            writeInt(s->data, 4, readInt(s->data, 4) + 1);
+        if (s && s->kind == kStepTyped &&
+            readTextUndoInt(s->data, 0) + readTextUndoInt(s->data, 4) == readTextUndoInt(fresh->data, 0)) {
+            writeInt(s->data, 4, readTextUndoInt(s->data, 4) + 1);
             freeStep(fresh);
             steps->count = 0;
             resizeArray(steps, 0);

@@ -68,7 +68,7 @@ void cellCorner(const ColourEdit* e, int32_t x, int32_t y, int index, int32_t* c
     *cy = y + e->y0 - 4 + r * (e->ch + 1);
 }
 
-int paintGrid(Vgc* vgc, QplFormItem*, int32_t x, int32_t y, void* userData, Rect*) {
+int paintColourDialogGrid(Vgc* vgc, QplFormItem*, int32_t x, int32_t y, void* userData, Rect*) {
     auto* e = static_cast<ColourEdit*>(userData);
     const int16_t oldMode = vgc->drawMode;
     vgc->drawMode = 1;
@@ -308,7 +308,7 @@ int16_t editColour(const ColourModelPair& model, ColourRecord* colour) {
     e->ch = (grid.h - 1) / 16 - 1;
     e->x0 = ((grid.w - 1) % 16 + 1) / 2;
     e->y0 = (grid.h - 1) % 16 - 2;
-    setFormItemCallbacks(&e->form, colouritem::grid, paintGrid, gridMouse, e.get());
+    setFormItemCallbacks(&e->form, colouritem::grid, paintColourDialogGrid, gridMouse, e.get());
     setFormItemCallbacks(&e->form, colouritem::preview, paintPreview, nullptr, e.get());
     e->settingFields = true;
     for (int16_t item : kFieldItems) setFormSpinRange(&e->form, item, 0, 100);

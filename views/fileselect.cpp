@@ -222,7 +222,7 @@ int16_t fileCallback(QplForm* form, int16_t item) {
     }
 }
 
-int paintPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userData, Rect* update) {
+int paintFileSelectPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userData, Rect* update) {
     auto* d = static_cast<FileDialog*>(userData);
     const int32_t ax = x + 2, ay = y, aw = item->w - 4, ah = item->h - 6;
     const FileListEntry* e = selectedEntry(d);
@@ -315,7 +315,7 @@ int16_t selectFile(FileRequest* request, char* directory, int32_t directorySize,
     attachListControl(&d->fileList, &d->form, fileitem::files);
     attachListBox(&d->driveList, &d->form, fileitem::drives);
     attachListBox(&d->filterList, &d->form, fileitem::filters);
-    setFormItemCallbacks(&d->form, fileitem::preview, paintPreview, nullptr, d.get());
+    setFormItemCallbacks(&d->form, fileitem::preview, paintFileSelectPreview, nullptr, d.get());
     if (!fillLists(d.get())) {
         alertMessage(ids::framework::outOfMemory);
         closeDialog(d.get(), startDirectory);

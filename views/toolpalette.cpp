@@ -59,7 +59,7 @@ int32_t hitButton(ToolPalette* p, int32_t x, int32_t y) {
     return hit;
 }
 
-void strokeLine(Vgc* vgc, const ColourRecord& colour, int32_t n, const Point* points) {
+void strokeToolPaletteLine(Vgc* vgc, const ColourRecord& colour, int32_t n, const Point* points) {
     LineAttr line = kDefaultLineAttr;
     line.colour = colour;
     line.width = 0;
@@ -104,7 +104,7 @@ void paintPalette(ToolPalette* p, const Rect& update) {
     vgc->drawMode = 1;
     const int32_t w = p->width, h = p->height;
     const Point outline[5] = {{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}, {0, 0}};
-    strokeLine(vgc, ColourRecord{0, 0, 0, 0}, 5, outline);
+    strokeToolPaletteLine(vgc, ColourRecord{0, 0, 0, 0}, 5, outline);
     walkButtons(p, [&](int32_t i, const Rect& r) {
         Rect seen;
         if (!intersectRect(&seen, r, update)) return true;
@@ -190,10 +190,11 @@ void drawBevel(Vgc* vgc, const Rect& box, int16_t pressed, int16_t doubled) {
     setFillAttr(vgc, face);
     drawRect(vgc, box);
     const Point lit[3] = {{x, y + h - 2}, {x, y}, {x + w - 1, y}};
-    strokeLine(vgc, pressed ? ColourRecord{0, 0, 0, 0} : ColourRecord{255, 255, 255, 0}, 3, lit);
+    strokeToolPaletteLine(vgc, pressed ? ColourRecord{0, 0, 0, 0} : ColourRecord{255, 255, 255, 0}, 3, lit);
     const Point shade[6] = {{x + w - 1, y},     {x + w - 1, y + h - 1}, {x, y + h - 1},
                             {x + 1, y + h - 2}, {x + w - 2, y + h - 2}, {x + w - 2, y + 1}};
-    strokeLine(vgc, systemColour(pressed ? syscolour::paleGrey : syscolour::darkGrey), doubled ? 6 : 3, shade);
+    strokeToolPaletteLine(vgc, systemColour(pressed ? syscolour::paleGrey : syscolour::darkGrey), doubled ? 6 : 3,
+                          shade);
 }
 
 ToolPalette* createToolPalette(QplWindow* parent, int16_t layout) {

@@ -49,7 +49,7 @@ int32_t nextColumnOfType(const ChartDataStore& s, int16_t type, int32_t after) {
     return 0;
 }
 
-int32_t countColumnsOfType(const ChartDataStore& s, int16_t type) {
+int32_t countBandToNextColumnsOfType(const ChartDataStore& s, int16_t type) {
     int32_t n = 0;
     for (int32_t c = 1; c <= s.columns; ++c) n += typeOf(s, c) == type ? 1 : 0;
     return n;
@@ -115,7 +115,7 @@ int16_t drawBandToNextColumn(Chart* chart, int32_t curve, int32_t* depthShift) {
     int32_t secondX = xColumn;
     if (chart->layoutFlags & plotflag::xFromRowNumbers) {
         secondX = 0;
-    } else if (countColumnsOfType(s, kXType) > 1 || countColumnsOfType(s, typeOf(s, yColumn)) > 1) {
+    } else if (countBandToNextColumnsOfType(s, kXType) > 1 || countBandToNextColumnsOfType(s, typeOf(s, yColumn)) > 1) {
         secondX = xColumn > 0 ? nextColumnOfType(s, typeOf(s, xColumn), xColumn) : 0;
         if (secondX == 0) secondX = xColumn;
     }

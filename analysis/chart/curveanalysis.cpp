@@ -41,7 +41,7 @@ constexpr uint32_t kErrorsInBothFit = 0x800;
 // Chart::stateFlags: value labels take no per-point width.
 constexpr uint32_t kNoLabelWidth = 0x8000;
 // ChartAxis::valueMode: the angle units of a polar angle axis.
-constexpr int16_t kAngleUnits = 0x1FE;
+constexpr int16_t kCurveAnalysisAngleUnits = 0x1FE;
 // Draw-flag commands and bits.
 constexpr uint16_t kStartCurve = 0x1;
 constexpr uint16_t kCullBit = 0x4;
@@ -112,7 +112,7 @@ bool loadForFit(Chart* chart, ChartCurve& c, PassArrays& a, bool xDeviations) {
            0;
 }
 
-bool copiesToTable(const Chart* chart, const ChartCurve& c) {
+bool copiesToTableCurveAnalysis(const Chart* chart, const ChartCurve& c) {
     return (chart->stateFlags & chartstate::writeResultTable) && chart->resultTable &&
            (c.options5 & cs::copyToResultTable) && !(c.options5 & cs::copiedToResultTable);
 }
@@ -440,7 +440,7 @@ bool analysePlainCurve(CurvePass& p) {
     if (!loadPlain(chart, c, p.a)) return false;
     if (p.a.n == 0) return false;
     if ((chart->kindFlags & chartflag::errorProbabilityMode) && p.number != 1) c.options5 &= ~cs::copyToResultTable;
-    if (copiesToTable(chart, c) && !copyCurveColumns(chart, c, p.xAxis, p.yAxis, p.a)) {
+    if (copiesToTableCurveAnalysis(chart, c) && !copyCurveColumns(chart, c, p.xAxis, p.yAxis, p.a)) {
         chart->stateFlags |= chartstate::resultWriteFailed;
         return false;
     }
@@ -480,7 +480,7 @@ int16_t analyseCurve(Chart* chart, int32_t* depthShift, int32_t curve, int16_t* 
     ChartAxis* xAxis = getCurveXAxis(chart, &c, &type);
     ChartAxis* yAxis = getCurveYAxis(chart, &c, &type);
     if (!xAxis || !yAxis) return endPass();
-    const bool baselineFill = (c.options & cb::fillToBaseline) && !(xAxis->valueMode & kAngleUnits);
+    const bool baselineFill = (c.options & cb::fillToBaseline) && !(xAxis->valueMode & kCurveAnalysisAngleUnits);
     const bool alreadyDrawn = (c.options5 & cs::curveDrawn) != 0;
     setElementId(chart, static_cast<int16_t>(number + kCurveIdBase), 0);
 

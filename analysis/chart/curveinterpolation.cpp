@@ -34,11 +34,11 @@ namespace {
 
 namespace cb = curvebit;
 
-constexpr int32_t kLeastPoints = 4;
-constexpr int kFitFrom = 6; // ChartCurve::shapeValues
-constexpr int kFitTo = 7;
+constexpr int32_t kCurveInterpolationLeastPoints = 4;
+constexpr int kCurveInterpolationFitFrom = 6; // ChartCurve::shapeValues
+constexpr int kCurveInterpolationFitTo = 7;
 constexpr uint16_t kCurveLineFlags = 0x800;
-constexpr int16_t kAngleUnits = 0x1FE; // ChartAxis::valueMode
+constexpr int16_t kCurveInterpolationAngleUnits = 0x1FE; // ChartAxis::valueMode
 constexpr int16_t kPlainValues = 0x01;
 constexpr double kStepsPerCm = 30.0;
 constexpr double kDrawingUnitsPerCm = 10000.0;
@@ -131,7 +131,7 @@ int32_t stepsOf(Chart* chart, const Interpolant& f, int32_t j, const ChartAxis* 
 int16_t drawInterpolant(Chart* chart, const Interpolant& f, const ChartAxis* xAxis, const ChartAxis* yAxis, double lo,
                         double hi, int32_t z) {
     const double yFloor = std::min(yAxis->minimum, yAxis->maximum);
-    const auto polar = static_cast<int16_t>(xAxis->valueMode & kAngleUnits);
+    const auto polar = static_cast<int16_t>(xAxis->valueMode & kCurveInterpolationAngleUnits);
     setDrawFlags(chart, kCurveLineFlags);
     pushPolygonPoint(chart, 0, 0, 0, 0);
     int32_t previousX = 0, previousY = 0, count = 0, index = 0;
@@ -183,7 +183,7 @@ bool writeInterpolationTable(Chart* chart, const Interpolant& f, const ChartCurv
                              const ChartAxis* xAxis, const ChartAxis* yAxis) {
     auto* table = static_cast<TableDocument*>(chart->resultTable);
     const std::string title = getResString(titleOf(f.kind));
-    const double fitFrom = c.shapeValues[kFitFrom], fitTo = c.shapeValues[kFitTo];
+    const double fitFrom = c.shapeValues[kCurveInterpolationFitFrom], fitTo = c.shapeValues[kCurveInterpolationFitTo];
     int16_t mode = f.kind == Kind::smoothing ? 1 : 0;
     double from = std::min(fitFrom, fitTo), to = std::max(fitFrom, fitTo);
     double step = xAxis->majorStep;
@@ -233,8 +233,8 @@ double evalSmoothingSpline(int32_t i, double x, const double* X, const double* A
 int16_t interpolateCurve(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAxis, int32_t curve, const double* x,
                          const double* y, const double* weights, int32_t n, int32_t z) {
     ChartCurve& c = chart->slots[wrapCurveNumber(curve)];
-    if (n < kLeastPoints) {
-        showMessage(ids::analysis::tooFewPoints, 1, c.yColumn, kLeastPoints);
+    if (n < kCurveInterpolationLeastPoints) {
+        showMessage(ids::analysis::tooFewPoints, 1, c.yColumn, kCurveInterpolationLeastPoints);
         return 0;
     }
     if (!(c.options & (cb::cubicSpline | cb::smoothingSpline | cb::akimaSpline))) return 0;
@@ -246,8 +246,8 @@ int16_t interpolateCurve(Chart* chart, const ChartAxis* xAxis, const ChartAxis* 
         lo = std::min(xAxis->minimum, xAxis->maximum);
         hi = std::max(xAxis->minimum, xAxis->maximum);
     } else {
-        lo = std::min(c.shapeValues[kFitFrom], c.shapeValues[kFitTo]);
-        hi = std::max(c.shapeValues[kFitFrom], c.shapeValues[kFitTo]);
+        lo = std::min(c.shapeValues[kCurveInterpolationFitFrom], c.shapeValues[kCurveInterpolationFitTo]);
+        hi = std::max(c.shapeValues[kCurveInterpolationFitFrom], c.shapeValues[kCurveInterpolationFitTo]);
     }
     c.legendSymbolWord |= 0x1;
     if (!setUp(f, c, weights)) {
@@ -260,7 +260,7 @@ int16_t interpolateCurve(Chart* chart, const ChartAxis* xAxis, const ChartAxis* 
     }
     const double axisHigh = std::max(xAxis->minimum, xAxis->maximum);
     const double axisLow = std::min(xAxis->minimum, xAxis->maximum);
-    if (xAxis->valueMode & kAngleUnits)
+    if (xAxis->valueMode & kCurveInterpolationAngleUnits)
         lo = std::max(lo, -axisHigh);
     else
         lo = std::max(lo, axisLow);

@@ -31,8 +31,8 @@ namespace {
 
 namespace fo = fitoption;
 
-constexpr uint16_t kFitLineFlags = 0x801;
-constexpr int32_t kLeastPoints = 2;
+constexpr uint16_t kCurveRegressionFitLineFlags = 0x801;
+constexpr int32_t kCurveRegressionLeastPoints = 2;
 
 // A matrix of allocMatrix owned for one scope.
 struct OwnedMatrix {
@@ -223,12 +223,12 @@ int16_t showPolyfit(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAxis
     ChartCurve& c = chart->slots[wrapCurveNumber(curve)];
     const int16_t d = c.curveMode;
     if (d <= 0) return 1;
-    if (n < kLeastPoints) {
-        showMessage(ids::analysis::tooFewPoints, 1, c.yColumn, kLeastPoints);
+    if (n < kCurveRegressionLeastPoints) {
+        showMessage(ids::analysis::tooFewPoints, 1, c.yColumn, kCurveRegressionLeastPoints);
         return 0;
     }
     setAttributes(chart, &c.line4, nullptr);
-    setDrawFlags(chart, kFitLineFlags);
+    setDrawFlags(chart, kCurveRegressionFitLineFlags);
     const Method method = methodOf(c.options6);
     if (method == Method::none) {
         debugMessage("no usable fitflag in showPolyfit() plineobj");

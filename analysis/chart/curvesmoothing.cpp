@@ -38,12 +38,12 @@ int32_t usableWidth(uint32_t width, int32_t n) {
     return static_cast<int32_t>(w);
 }
 
-bool copiesToTable(const Chart* chart, const ChartCurve* curve) {
+bool copiesToTableCurveSmoothing(const Chart* chart, const ChartCurve* curve) {
     return (chart->stateFlags & chartstate::writeResultTable) && chart->resultTable &&
            (curve->options5 & curvestate::copyToResultTable) && !(curve->options5 & curvestate::copiedToResultTable);
 }
 
-std::string doubledSlashes(const std::string& text) {
+std::string doubledCurveSmoothingSlashes(const std::string& text) {
     std::string out;
     for (char ch : text) {
         out += ch;
@@ -66,7 +66,7 @@ int16_t writePair(Chart* chart, const ChartCurve* curve, const std::string& head
     int16_t type = 0;
     const ChartAxis* xAxis = getCurveXAxis(chart, curve, &type);
     const ChartAxis* yAxis = getCurveYAxis(chart, curve, &type);
-    if (!setCellText(table, 0, c + 1, doubledSlashes(header).c_str(), 1)) return 0;
+    if (!setCellText(table, 0, c + 1, doubledCurveSmoothingSlashes(header).c_str(), 1)) return 0;
     if (!setCellText(table, 0, c, kXHeader, 1)) return 0;
     for (int32_t i = 1; i <= n; ++i) {
         if (isMissingValue(x[i]) || isMissingValue(y[i])) continue;
@@ -105,7 +105,7 @@ int16_t movingAverageSmooth(double* values, int32_t width, int32_t n) {
 }
 
 int16_t writeSmoothedColumns(Chart* chart, const ChartCurve* curve, const double* x, const double* y, int32_t n) {
-    if (!copiesToTable(chart, curve)) return 1;
+    if (!copiesToTableCurveSmoothing(chart, curve)) return 1;
     std::string header;
     if (curve->options & curvebit::savitzkyGolay) {
         header = std::string(getResString(ids::analysis::savitzkyGolayHeader)) + "\n" +
@@ -163,7 +163,7 @@ int16_t smoothCurve(Chart* chart, ChartCurve* curve, double* x, double* y, int32
     }
     *n = count;
     x[0] = y[0] = count;
-    if (!copiesToTable(chart, curve)) return 1;
+    if (!copiesToTableCurveSmoothing(chart, curve)) return 1;
     const std::string header =
         std::string(getResString(ids::analysis::passSmoothingHeader)) + "\n" +
         formatted("%ld %s", static_cast<long>(passes), getResString(ids::analysis::fitPolynomialHeaderEnd));

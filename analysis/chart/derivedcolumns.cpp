@@ -14,7 +14,7 @@ namespace analysis {
 
 namespace {
 
-constexpr char kXHeader[] = "X-values for\nnext column:";
+constexpr char kDerivedColumnsXHeader[] = "X-values for\nnext column:";
 // Up to this product the first-order term is the probability.
 constexpr double kFirstOrderLimit = 0.01;
 
@@ -49,7 +49,7 @@ int16_t writeDerivativeColumns(Chart* chart, const ChartCurve* curve, const Char
                                const double* x, const double* y, int32_t n) {
     auto* table = static_cast<TableDocument*>(chart->resultTable);
     const int32_t column = chart->resultColumn;
-    if (!table || !setCellText(table, 0, column, kXHeader, 1)) return 0;
+    if (!table || !setCellText(table, 0, column, kDerivedColumnsXHeader, 1)) return 0;
     const bool integrated = (curve->options & curvebit::integrateCurve) != 0;
     const bool differentiated = (curve->options & curvebit::differentiateCurve) != 0;
     std::string header = integrated && differentiated ? "Integrated and then\ndifferenciated "

@@ -213,7 +213,7 @@ void drawLabel(Vgc* vgc, const std::string& text, int32_t baseline) {
     drawText(vgc, 3, baseline, text.c_str());
 }
 
-void drawPixels(Vgc* vgc, const std::vector<FitPreviewPicture::Pixel>& run) {
+void drawFitPreviewPixels(Vgc* vgc, const std::vector<FitPreviewPicture::Pixel>& run) {
     if (run.size() < 2) return;
     std::vector<Point> points;
     points.reserve(run.size());
@@ -270,9 +270,9 @@ int drawFitPreview(Vgc* vgc, QplFormItem* item, int32_t, int32_t, void* userData
         drawPolyline(vgc, 2, line);
     }
     lineIn(vgc, kBlue);
-    drawPixels(vgc, p.data);
+    drawFitPreviewPixels(vgc, p.data);
     lineIn(vgc, kRed);
-    for (const auto& run : p.model) drawPixels(vgc, run);
+    for (const auto& run : p.model) drawFitPreviewPixels(vgc, run);
     drawLabel(vgc, p.top, 12);
     drawLabel(vgc, p.bottom, h - 4);
     return 1;

@@ -29,8 +29,8 @@ namespace {
 namespace ni = nonlinearitem;
 namespace nf = analysis::nonlinearfit;
 
-constexpr int16_t kHelpPanel = 26033;
-constexpr int16_t kFormFlags = 5;
+constexpr int16_t kNonlinearFitDialogHelpPanel = 26033;
+constexpr int16_t kNonlinearFitDialogFormFlags = 5;
 constexpr int kModelTextLimit = 255;
 constexpr size_t kShownTextLength = 251;
 constexpr int kRangeLimit = 37;
@@ -44,8 +44,8 @@ int32_t gLibrarySelection = -1;
 int16_t gLastFormulaNo = 1;
 
 FitDialogState& stateOf(QplForm* form) { return *static_cast<FitDialogState*>(form->userData); }
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-int16_t flag(bool on) { return on ? 1 : 0; }
+bool checkedNonlinearFitDialog(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
+int16_t flagNonlinearFitDialog(bool on) { return on ? 1 : 0; }
 bool builtin(const FitDialogState& s) { return (s.options & nf::builtinModel) != 0; }
 
 // Quiets the item handler while the dialog writes its own items.
@@ -85,21 +85,21 @@ void showModelText(QplForm* form, const std::string& text) {
         setFormItemText(form, ni::modelText, text.c_str());
 }
 
-void showNumber(QplForm* form, int16_t item, double value) {
+void showNonlinearFitDialogNumber(QplForm* form, int16_t item, double value) {
     Quiet quiet(&stateOf(form));
     setFormItemNumber(form, item, "%-.10g", value);
 }
 
 void showParamFields(QplForm* form, int n, const double* values, const double* steps) {
     for (int k = 1; k <= analysis::kMaxFitParams; ++k) {
-        showNumber(form, ni::values[k - 1], k <= n ? values[k] : 1.0);
-        showNumber(form, ni::steps[k - 1], k <= n ? steps[k] : 0.01);
+        showNonlinearFitDialogNumber(form, ni::values[k - 1], k <= n ? values[k] : 1.0);
+        showNonlinearFitDialogNumber(form, ni::steps[k - 1], k <= n ? steps[k] : 0.01);
     }
 }
 
 void enableParamFields(QplForm* form, int n) {
     for (int k = 1; k <= analysis::kMaxFitParams; ++k) {
-        const int16_t on = flag(k <= n);
+        const int16_t on = flagNonlinearFitDialog(k <= n);
         enableFormItem(form, ni::values[k - 1], on);
         enableFormItem(form, ni::steps[k - 1], on);
         enableFormItem(form, kLetters[k - 1], on);
@@ -281,7 +281,7 @@ void onLibraryChosen(FitDialogState* s) {
     enableFormItem(form, ni::builtinList, 0);
     enableFormItem(form, ni::estimate, 0);
     for (int16_t i : {ni::libraryList, ni::deleteEntry, ni::addEntry}) enableFormItem(form, i, 1);
-    if (checked(form, ni::fromLibrary)) {
+    if (checkedNonlinearFitDialog(form, ni::fromLibrary)) {
         if (builtin(*s)) resetParamFields(form, s);
         selectLibraryModel(form);
         return;
@@ -294,8 +294,8 @@ void onBuiltinChosen(FitDialogState* s) {
     QplForm* form = &s->form;
     enableFormItem(form, ni::builtinList, 1);
     for (int16_t i : {ni::libraryList, ni::addEntry, ni::deleteEntry}) enableFormItem(form, i, 0);
-    enableFormItem(form, ni::estimate, flag(!s->forAllCurves));
-    if (checked(form, ni::builtin)) {
+    enableFormItem(form, ni::estimate, flagNonlinearFitDialog(!s->forAllCurves));
+    if (checkedNonlinearFitDialog(form, ni::builtin)) {
         if (!builtin(*s)) resetParamFields(form, s);
         selectBuiltinModel(form);
         return;
@@ -307,7 +307,8 @@ void onBuiltinChosen(FitDialogState* s) {
 void onDeleteEntry(FitDialogState* s) {
     QplForm* form = &s->form;
     const int32_t index = getListBoxSelection(&s->libraryList);
-    if (checked(form, ni::fromLibrary) && index >= 0 && askMessage(ids::table::deleteLibraryEntryAsk) == 1) {
+    if (checkedNonlinearFitDialog(form, ni::fromLibrary) && index >= 0 &&
+        askMessage(ids::table::deleteLibraryEntryAsk) == 1) {
         clearLibraryList(form);
         s->library.entries.erase(s->library.entries.begin() + index);
         s->library.changed = true;
@@ -379,9 +380,9 @@ void finishEvent(FitDialogState* s) {
         s->previewReported = 0;
         redrawFitPreview(s);
     }
-    enableFormItem(form, ni::estimateAlways, flag(builtin(*s)));
+    enableFormItem(form, ni::estimateAlways, flagNonlinearFitDialog(builtin(*s)));
     int n = analysis::kMaxFitParams;
-    if (builtin(*s)) n = checked(form, ni::estimateAlways) ? 0 : builtinParamCount(*s);
+    if (builtin(*s)) n = checkedNonlinearFitDialog(form, ni::estimateAlways) ? 0 : builtinParamCount(*s);
     enableParamFields(form, n);
 }
 
@@ -392,20 +393,20 @@ int16_t runItem(FitDialogState* s, int16_t item) {
         case ni::fromLibrary: onLibraryChosen(s); break;
         case ni::builtin: onBuiltinChosen(s); break;
         case ni::libraryList:
-            if (checked(form, ni::fromLibrary)) {
+            if (checkedNonlinearFitDialog(form, ni::fromLibrary)) {
                 if (getListBoxSelection(&s->libraryList) != s->shownLibrary) resetParamFields(form, s);
                 gLibrarySelection = getListBoxSelection(&s->libraryList);
                 selectLibraryModel(form);
             }
             break;
         case ni::builtinList:
-            if (checked(form, ni::builtin)) {
+            if (checkedNonlinearFitDialog(form, ni::builtin)) {
                 if (selectedBuiltin(s) != s->settings.converged) resetParamFields(form, s);
                 selectBuiltinModel(form);
             }
             break;
         case ni::addEntry:
-            if (checked(form, ni::fromLibrary)) {
+            if (checkedNonlinearFitDialog(form, ni::fromLibrary)) {
                 addLibraryEntry(form, s, dialogModelText(s).c_str());
                 selectLibraryModel(form);
             }
@@ -425,8 +426,8 @@ int16_t runItem(FitDialogState* s, int16_t item) {
 int16_t onNonlinearFitItem(QplForm* form, int16_t item) {
     FitDialogState& s = stateOf(form);
     if (s.quiet || isEntryItem(item)) return item;
-    enableFormItem(form, ni::previewButton, flag(!s.forAllCurves));
-    enableFormItem(form, ni::estimate, flag(builtin(s) && !s.forAllCurves));
+    enableFormItem(form, ni::previewButton, flagNonlinearFitDialog(!s.forAllCurves));
+    enableFormItem(form, ni::estimate, flagNonlinearFitDialog(builtin(s) && !s.forAllCurves));
     if (item != ni::cancel && !readRange(&s)) return -1;
     if (!skipsTextCheck(item) && !checkModelText(&s, item)) return -1;
     const int16_t answer = runItem(&s, item);
@@ -501,10 +502,10 @@ void showOptions(FitDialogState* s) {
     setFormItemNumber(form, ni::tolerance, "%-.5g", s->settings.tolerance);
     setFormItemInt(form, ni::iterations, s->curve->fit ? s->settings.model : kDefaultIterations);
     const bool leastSquares = (s->options & nf::leastSquaresMerit) != 0;
-    enableFormItem(form, ni::marquardt, flag(leastSquares));
+    enableFormItem(form, ni::marquardt, flagNonlinearFitDialog(leastSquares));
     setFormItemChecked(form, (s->options & nf::useSimplex) || !leastSquares ? ni::simplex : ni::marquardt, 1);
-    setFormItemChecked(form, ni::repeat, flag(s->options & nf::repeatFit));
-    setFormItemChecked(form, ni::estimateAlways, flag(s->options & nf::estimateStart));
+    setFormItemChecked(form, ni::repeat, flagNonlinearFitDialog(s->options & nf::repeatFit));
+    setFormItemChecked(form, ni::estimateAlways, flagNonlinearFitDialog(s->options & nf::estimateStart));
     enableFormItem(form, ni::takeOver, s->settings.workWord ? 1 : 0);
     setFormItemChecked(form, builtin(*s) ? ni::builtin : ni::fromLibrary, 1);
 }
@@ -530,9 +531,9 @@ bool storeSettings(FitDialogState* s) {
     f.workWord = 0;
     gLibrarySelection = getListBoxSelection(&s->libraryList);
     uint32_t o = c.options6;
-    const bool simplex = checked(form, ni::simplex) || !(o & nf::leastSquaresMerit);
+    const bool simplex = checkedNonlinearFitDialog(form, ni::simplex) || !(o & nf::leastSquaresMerit);
     o = simplex ? (o | nf::useSimplex) : (o & ~nf::useSimplex);
-    o = checked(form, ni::repeat) ? (o | nf::repeatFit) : (o & ~nf::repeatFit);
+    o = checkedNonlinearFitDialog(form, ni::repeat) ? (o | nf::repeatFit) : (o & ~nf::repeatFit);
     const bool isBuiltin = builtin(*s);
     o = isBuiltin ? (o | nf::builtinModel) : (o & ~nf::builtinModel);
     if (isBuiltin) {
@@ -540,7 +541,7 @@ bool storeSettings(FitDialogState* s) {
         int16_t count = 0;
         builtinModelText(f.converged, &text, &count);
         setString(&c.curveText, text.c_str());
-        o = checked(form, ni::estimateAlways) ? (o | nf::estimateStart) : (o & ~nf::estimateStart);
+        o = checkedNonlinearFitDialog(form, ni::estimateAlways) ? (o | nf::estimateStart) : (o & ~nf::estimateStart);
     }
     const bool analytic = !simplex && isBuiltin && f.converged <= 3;
     o = analytic ? (o & ~nf::modelFromText) : (o | nf::modelFromText);
@@ -615,16 +616,16 @@ int16_t editNonlinearFit(Chart* chart, ChartCurve* curve, ChartAxis* xAxis, int1
     setPointer(pointershape::wait);
     readProgramModelLibrary(&s.library);
     restorePointer();
-    if (!openForm(&s.form, "RSCNONL", 1, onNonlinearFitItem, kFormFlags)) return -1;
+    if (!openForm(&s.form, "RSCNONL", 1, onNonlinearFitItem, kNonlinearFitDialogFormFlags)) return -1;
     s.form.userData = &s;
-    s.form.helpId = kHelpPanel;
+    s.form.helpId = kNonlinearFitDialogHelpPanel;
     if (!attachListBox(&s.builtinList, &s.form, ni::builtinList) ||
         !attachListBox(&s.libraryList, &s.form, ni::libraryList)) {
         closeForm(&s.form);
         return -1;
     }
     fillSettings(&s);
-    s.previewBlank = flag(!builtin(s));
+    s.previewBlank = flagNonlinearFitDialog(!builtin(s));
     {
         Quiet quiet(&s);
         for (int16_t item : {ni::rangeStart, ni::rangeEnd}) setFormItemLimit(&s.form, item, kRangeLimit);

@@ -35,7 +35,7 @@ namespace {
 
 namespace nf = nonlinearfit;
 
-constexpr double kLeastTolerance = 1e-12;
+constexpr double kNonlinearFitRunLeastTolerance = 1e-12;
 
 constexpr FitClockOps kNoClock{};
 // Global: the clock of the progress updates, a test's own or none.
@@ -112,7 +112,7 @@ FitSettings settingsOf(const ChartCurve& c) {
     }
     // The dialog takes no tolerance below 1e-12; a record that holds one
     // would keep the simplex from ever finding itself flat.
-    s.tolerance = f.tolerance >= kLeastTolerance ? f.tolerance : kLeastTolerance;
+    s.tolerance = f.tolerance >= kNonlinearFitRunLeastTolerance ? f.tolerance : kNonlinearFitRunLeastTolerance;
     s.meritBits = c.options6 & (nf::absoluteMerit | nf::lorentzMerit);
     return s;
 }

@@ -43,12 +43,12 @@ namespace {
 
 namespace nf = nonlinearfit;
 
-constexpr int32_t kLeastPoints = 3;
+constexpr int32_t kNonlinearFitTextLeastPoints = 3;
 constexpr uint32_t kAllCurveTexts = 0x200000; // legendFlags (valueBoxes[0].value1)
 constexpr uint32_t kShowText = 0x2000;        // fitOptions: showRegressionText
-constexpr int kFitFrom = 6;                   // ChartCurve::shapeValues
-constexpr int kFitTo = 7;
-constexpr uint16_t kFitLineFlags = 0x801;
+constexpr int kNonlinearFitTextFitFrom = 6;   // ChartCurve::shapeValues
+constexpr int kNonlinearFitTextFitTo = 7;
+constexpr uint16_t kNonlinearFitTextFitLineFlags = 0x801;
 
 // The goodness of fit over the points in the fit range.
 struct FitQuality {
@@ -96,7 +96,7 @@ std::string withValues(const ChartCurve& c) {
 // values; a value the model cannot give (missing, or an evaluation that
 // fails) leaves its point out of the sums.
 FitQuality measureFit(const ChartCurve& c, const FormulaCode* model, const double* x, const double* y, int32_t n) {
-    const double from = c.shapeValues[kFitFrom], to = c.shapeValues[kFitTo];
+    const double from = c.shapeValues[kNonlinearFitTextFitFrom], to = c.shapeValues[kNonlinearFitTextFitTo];
     DoubleDouble sy, syy, srr;
     FitQuality q;
     for (int32_t i = 1; i <= n; ++i) {
@@ -128,7 +128,7 @@ FitQuality measureFit(const ChartCurve& c, const FormulaCode* model, const doubl
 }
 
 // The parameters the fit varied: those whose step is not 0.
-int32_t freeParameterCount(const CurveFit& f) {
+int32_t freeNonlinearFitTextParameterCount(const CurveFit& f) {
     int32_t count = 0;
     for (int j = 1; j <= std::min<int>(f.termCount, kMaxFitParams); ++j)
         if (std::fabs(f.errors[j]) > kFixedStep) ++count;
@@ -141,13 +141,13 @@ void writeGoodnessOfFit(FitText& t, const FitQuality& q) {
     GoodnessOfFit fit;
     fit.chiSquare = f.work1[11];
     fit.points = q.m;
-    fit.parameters = freeParameterCount(f);
+    fit.parameters = freeNonlinearFitTextParameterCount(f);
     fit.givenSigma = f.work2[11] != 0;
     fit.rSquare = q.r * q.r;
     if (!appendGoodnessOfFit(t.chart, &t.out.block, fit)) throw ResultTextFailure{};
 }
 
-StringId methodOf(uint32_t options) {
+StringId methodOfNonlinearFitText(uint32_t options) {
     if (options & nf::lorentzMerit) return ids::analysis::lorentzMeritMethod;
     if (options & nf::absoluteMerit) return ids::analysis::absoluteMeritMethod;
     return ids::analysis::leastSquaresMethod;
@@ -183,7 +183,7 @@ void writeBlock(FitText& t, const FitQuality& q, int32_t iterations) {
         t.out.cell(0, 1, "Values:");
         if (!t.simplex) t.out.cell(0, 2, "Uncertainties:");
     }
-    t.out.line(getResString(methodOf(c.options6)));
+    t.out.line(getResString(methodOfNonlinearFitText(c.options6)));
     if (iterations > 0) t.out.line(getResString(ids::analysis::iterationsLabel) + std::to_string(iterations));
     if (c.hasFit) writeGoodnessOfFit(t, q);
     writeParameters(t);
@@ -239,12 +239,12 @@ int16_t writeNonlinearFitText(Chart* chart, const double* x, const double* y, in
 int16_t showNonlinearFit(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAxis, int32_t curve, const double* x,
                          const double* y, const double* sigma, int32_t n, int32_t z) {
     ChartCurve& c = chart->slots[wrapCurveNumber(curve)];
-    if (n < kLeastPoints) {
-        showMessage(ids::analysis::tooFewPoints, 1, c.yColumn, kLeastPoints);
+    if (n < kNonlinearFitTextLeastPoints) {
+        showMessage(ids::analysis::tooFewPoints, 1, c.yColumn, kNonlinearFitTextLeastPoints);
         return 0;
     }
     setAttributes(chart, &c.line4, nullptr);
-    setDrawFlags(chart, kFitLineFlags);
+    setDrawFlags(chart, kNonlinearFitTextFitLineFlags);
     int32_t iterations = 0;
     const int16_t drawn = runNonlinearFit(chart, xAxis, yAxis, curve, x, y, sigma, n, z, &iterations);
     if (!drawn) return 0;

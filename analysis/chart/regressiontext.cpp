@@ -35,9 +35,9 @@ namespace {
 namespace fo = fitoption;
 
 constexpr int16_t kMostDegree = 26;
-constexpr uint32_t kAllCurveTexts = 0x200000; // legendFlags (valueBoxes[0].value1)
-constexpr int kFitFrom = 6;                   // ChartCurve::shapeValues
-constexpr int kFitTo = 7;
+constexpr uint32_t kRegressionTextAllCurveTexts = 0x200000; // legendFlags (valueBoxes[0].value1)
+constexpr int kRegressionTextFitFrom = 6;                   // ChartCurve::shapeValues
+constexpr int kRegressionTextFitTo = 7;
 
 bool hasUncertaintyKind(uint32_t options) { return (options & fo::uncertaintyKinds) != 0; }
 
@@ -57,7 +57,7 @@ struct RegressionText {
     ResultTextWriter out;
 };
 
-std::string titleOf(int16_t degree, int32_t m) {
+std::string titleOfRegressionText(int16_t degree, int32_t m) {
     std::string title;
     if (degree == 1) {
         title = getResString(ids::analysis::regressionLineTitle);
@@ -82,7 +82,7 @@ std::string formulaText(const double* b, int16_t degree) {
 }
 
 // The goodness of the fit over the points of its range.
-void writeGoodnessOfFit(RegressionText& t, const RegressionQuality& q) {
+void writeRegressionTextGoodnessOfFit(RegressionText& t, const RegressionQuality& q) {
     GoodnessOfFit fit;
     fit.chiSquare = t.fit.uncertainties[t.fit.degree + 1];
     fit.points = q.m;
@@ -94,7 +94,7 @@ void writeGoodnessOfFit(RegressionText& t, const RegressionQuality& q) {
 
 // The parameters with their uncertainties when the fit gives them; the
 // table takes the uncertainties of the methods that give a column for them.
-void writeParameters(RegressionText& t) {
+void writeRegressionTextParameters(RegressionText& t) {
     const int16_t d = t.fit.degree;
     const double* u = t.fit.uncertainties;
     const bool column = u && hasUncertaintyKind(t.curve.options6);
@@ -110,7 +110,7 @@ void writeParameters(RegressionText& t) {
     if (u && !appendErrorSourceLine(&t.out.block, t.fit.givenSigma)) throw ResultTextFailure{};
 }
 
-void writeBlock(RegressionText& t, const RegressionQuality& q) {
+void writeRegressionTextBlock(RegressionText& t, const RegressionQuality& q) {
     const ChartCurve& c = t.curve;
     const int16_t d = t.fit.degree;
     const bool uncertainties = hasUncertaintyKind(c.options6) && t.fit.uncertainties;
@@ -119,14 +119,14 @@ void writeBlock(RegressionText& t, const RegressionQuality& q) {
     t.out.line("@");
     t.out.line(resultColumnName(t.chart, c.yColumn));
     t.out.line(styledResultPrefix(t.chart));
-    t.out.line(titleOf(d, q.m));
-    if (t.fit.uncertainties && !(c.options6 & fo::lineFitWithUncertainties)) writeGoodnessOfFit(t, q);
+    t.out.line(titleOfRegressionText(d, q.m));
+    if (t.fit.uncertainties && !(c.options6 & fo::lineFitWithUncertainties)) writeRegressionTextGoodnessOfFit(t, q);
     if (uncertainties && !(c.options6 & fo::lineFitWithUncertainties)) t.out.cell(0, 2, "Uncertainties:");
     t.out.line(d == 1 ? "y = a + bx" : "y = a + bx + ...");
     t.out.cell(0, 0, formulaText(t.fit.coefficients, d));
     t.out.cell(0, 1, "Values:");
     t.out.line(t.out.fitRangeLine(t.curve, xAxis));
-    writeParameters(t);
+    writeRegressionTextParameters(t);
     if (c.options6 & fo::absoluteMerit) {
         t.out.line(getResString(ids::analysis::absoluteMeritMethod));
         t.out.line(getResString(ids::analysis::meritValueLabel) + t.out.resultNumber(t.fit.coefficients[d + 1]));
@@ -140,7 +140,7 @@ void writeBlock(RegressionText& t, const RegressionQuality& q) {
 // their digits on data far from 0.
 RegressionQuality measureRegression(const ChartCurve& c, const RegressionResult& fit, const double* x, const double* y,
                                     int32_t n) {
-    const double from = c.shapeValues[kFitFrom], to = c.shapeValues[kFitTo];
+    const double from = c.shapeValues[kRegressionTextFitFrom], to = c.shapeValues[kRegressionTextFitTo];
     DoubleDouble sy, syy, sr, srr;
     RegressionQuality q;
     for (int32_t i = 1; i <= n; ++i) {
@@ -171,7 +171,8 @@ int16_t writeRegressionText(Chart* chart, const double* x, const double* y, int3
     if (curve > kChartSlotCount - 1) return 1;
     if (fit.degree > kMostDegree) return 0;
     ChartCurve& c = chart->slots[wrapCurveNumber(curve)];
-    if (!(chart->valueBoxes[0].value1 & kAllCurveTexts) && !(c.options6 & fo::showRegressionText)) return 1;
+    if (!(chart->valueBoxes[0].value1 & kRegressionTextAllCurveTexts) && !(c.options6 & fo::showRegressionText))
+        return 1;
     if (c.options5 & curvestate::copiedToResultTable) return 1;
     if (fit.degree < 0 || !fit.coefficients) return 1;
     const bool tableOutput = (chart->stateFlags & chartstate::writeResultTable) && chart->resultTable &&
@@ -183,7 +184,7 @@ int16_t writeRegressionText(Chart* chart, const double* x, const double* y, int3
                       tableOutput ? static_cast<TableDocument*>(chart->resultTable) : nullptr, chart->resultColumn}};
     try {
         const RegressionQuality q = measureRegression(c, fit, x, y, n);
-        writeBlock(t, q);
+        writeRegressionTextBlock(t, q);
         if (!appendResultLine(&chart->statisticsText, t.out.block)) throw ResultTextFailure{};
     } catch (const ResultTextFailure&) {
         chart->stateFlags |= chartstate::resultWriteFailed;

@@ -23,7 +23,7 @@ namespace {
 
 // ChartCurve::options5: the filtered column goes to the result table. The
 // pre-filter's column is a working copy and is never written there.
-constexpr uint32_t kCopyToResultTable = 0x1000000;
+constexpr uint32_t kStartValuesCopyToResultTable = 0x1000000;
 
 struct EstimateContext {
     Chart* chart;
@@ -71,7 +71,7 @@ int16_t prefilterCurve(void* context, const double* xs, double* ys, int32_t n, d
                filteropt::cosineWindow | filteropt::parabolicWindow | filteropt::triangularWindow |
                filteropt::periodUnits | filteropt::detrendFirst);
     curve->filterFlags = flags | filteropt::lowPass | filteropt::useFactors;
-    curve->options5 &= ~kCopyToResultTable;
+    curve->options5 &= ~kStartValuesCopyToResultTable;
     return fftFilterCurve(c->chart, curve, xs, ys, n) ? 1 : 0;
 }
 

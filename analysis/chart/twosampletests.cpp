@@ -23,7 +23,7 @@ namespace analysis {
 
 namespace {
 
-constexpr int16_t kValueType = 1;
+constexpr int16_t kTwoSampleTestsValueType = 1;
 constexpr int32_t kLeastCount = 3;
 constexpr double kTinySpread = 1e-300;
 constexpr double kLeastVariance = 1e-10;
@@ -49,7 +49,7 @@ long asLong(int32_t n) { return static_cast<long>(n); }
 struct TText {
     char text[32];
 };
-TText textOf(const TTestResult& r) {
+TText textOfTwoSampleTests(const TTestResult& r) {
     TText v{};
     if (r.beyond && r.t < 0)
         std::snprintf(v.text, sizeof v.text, "<%.4lf", -kLargestT);
@@ -96,11 +96,11 @@ void meansOfIndependentSamples(const SampleSummary& a, const SampleSummary& b, s
     text->append("\n\nComparison of means for two independent distributions with same std. deviation:\n");
     const TTestResult student = studentT(a, b);
     appendFormatted(text, "df = %ld \tStudent's t = %s \tError prob. (two tailed) = %.4f", student.df,
-                    textOf(student).text, student.p);
+                    textOfTwoSampleTests(student).text, student.p);
     text->append("\n\nComparison of means for two independent distributions with different std. deviation:\n");
     const TTestResult welch = welchT(a, b);
-    appendFormatted(text, "df = %ld \tWelch's t = %s \tError prob. (two tailed) = %.4f", welch.df, textOf(welch).text,
-                    welch.p);
+    appendFormatted(text, "df = %ld \tWelch's t = %s \tError prob. (two tailed) = %.4f", welch.df,
+                    textOfTwoSampleTests(welch).text, welch.p);
 }
 
 void meansOfPairedSamples(const Chart* chart, const SampleSummary& a, const SampleSummary& b, std::string* text) {
@@ -116,7 +116,7 @@ void meansOfPairedSamples(const Chart* chart, const SampleSummary& a, const Samp
         return;
     }
     appendFormatted(text, "df = %ld \tCovariance = %12f \tStudent's t = %s \tError prob. (two tailed) = %.4f", t.df,
-                    covariance, textOf(t).text, t.p);
+                    covariance, textOfTwoSampleTests(t).text, t.p);
 }
 
 // The two-tailed probability of an F with df1 and df2 degrees.
@@ -328,7 +328,7 @@ int16_t findTwoSamples(const Chart* chart, SampleSummary* first, SampleSummary* 
     int found = 0;
     for (int32_t n = 1; n <= store.columns && found < 2; ++n) {
         const int32_t column = getDataColumnIndex(chart, n);
-        if (store.cells[0][column] != kValueType) continue;
+        if (store.cells[0][column] != kTwoSampleTestsValueType) continue;
         if (!takeColumn(chart, column, samples[found])) {
             releaseNames(first, second);
             return 0;

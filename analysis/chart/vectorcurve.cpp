@@ -30,7 +30,7 @@ double toRadians(double angle, int16_t unit) {
     return angle;
 }
 
-bool isValue(double v) { return !isMissingValue(v); }
+bool isVectorCurveValue(double v) { return !isMissingValue(v); }
 
 // The four columns of the curve into the result table.
 bool copyVectorColumns(Chart* chart, const ChartCurve& c, const ChartAxis* xAxis, const ChartAxis* yAxis) {
@@ -65,7 +65,7 @@ int16_t drawVectorCurve(Chart* chart, const ChartAxis* xAxis, ChartAxis* yAxis, 
     for (int32_t i = 1; i <= n; ++i) {
         int32_t px = 0, py = 0;
         if (!mapCurvePoint(chart, &px, &py, x[i], y[i], xAxis, yAxis, 0) || !pointInClipBox(px, py, rect)) continue;
-        if (!isValue(lengths[i]) || !isValue(directions[i])) continue;
+        if (!isVectorCurveValue(lengths[i]) || !isVectorCurveValue(directions[i])) continue;
         const double angle = (directions[i] + chart->renderOption / 10.0) * chart->renderOption2;
         if (c.options & curvebit::pointMarkers) {
             setAttributes(chart, &c.line1, &c.fill1);

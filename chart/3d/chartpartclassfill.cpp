@@ -42,11 +42,11 @@ Chart* chartByKey(GraphDocument* d, int32_t key) {
     return nullptr;
 }
 
-int32_t runCommand(GraphDocument* d, GraphElement* part, int32_t command) {
+int32_t runChartPartClassFillCommand(GraphDocument* d, GraphElement* part, int32_t command) {
     return chartOfPart(d, part) ? handleChartPartCommand(d, part, command) : 0;
 }
 
-int16_t kindFlagsOf(GraphDocument* d, int32_t key, uint32_t* kindFlags, int16_t* templateFlag) {
+int16_t kindFlagsOfChartPartClassFill(GraphDocument* d, int32_t key, uint32_t* kindFlags, int16_t* templateFlag) {
     Chart* chart = chartByKey(d, key);
     if (!chart) return 0;
     *kindFlags = chart->kindFlags;
@@ -111,7 +111,7 @@ void setElementParts(GraphDocument* d, int32_t key, int16_t bits, int16_t on) {
     chart->groupSwitches = static_cast<int16_t>(on ? (chart->groupSwitches | bits) : (chart->groupSwitches & ~bits));
 }
 
-void freeChart(GraphDocument* d, int32_t key) {
+void freeChartPartClassFillChart(GraphDocument* d, int32_t key) {
     if (Chart* chart = chartByKey(d, key))
         freeChartParts(d->frameWindow, chart, chartparts::unplaced | chartparts::fromDocument);
 }
@@ -182,10 +182,10 @@ int16_t setSymbol(GraphDocument* d, GraphElement* e, const char* path) {
 // Left empty until the chart dialogs offer them: texts taken over from the
 // page (takePartText), the part flag and the title frames.
 constexpr ChartPartClassOps kProgramChartPartClass{
-    .runPartCommand = runCommand,
+    .runPartCommand = runChartPartClassFillCommand,
     .addPartMenuEntries = addChartPartMenuEntries,
     .setPartSymbol = setSymbol,
-    .getChartKindFlags = kindFlagsOf,
+    .getChartKindFlags = kindFlagsOfChartPartClassFill,
     .addDataFile = addDataFile,
     .canTransformPart = canTransformLegendPart,
     .editLinks = editLinks,
@@ -198,7 +198,7 @@ constexpr ChartPartClassOps kProgramChartPartClass{
     .updateChart = updateChart,
     .postChartUpdate = postUpdate,
     .setElementParts = setElementParts,
-    .freeChart = freeChart,
+    .freeChart = freeChartPartClassFillChart,
     .findChart = chartByKey,
     .getChartIdentity = identityOf,
     .hitTopLevel = hitTopLevel,

@@ -19,7 +19,7 @@ constexpr uint32_t kMeasureAllKinds = 0x20;  // kindFlags: everything counts for
 constexpr uint32_t kNoFirstAxisLine = 0x400; // kindFlags: with exchanged axes axis line 1 is not measured
 constexpr int16_t kVertical = 1;             // getAxisOrientation
 
-bool inRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+bool inPartOffsetsRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
 
 // The axis pair of id base + n: its index among the ten pairs of an axis.
 struct AxisPart {
@@ -42,15 +42,15 @@ bool countsForHeight(const Chart* chart, const ChartPrimitive* p, int32_t id) {
     const bool exchanged = (chart->stateFlags & chartstate::turned) != 0;
     if (id == 1 && primitiveKind(p) == primkind::line && exchanged && (chart->kindFlags & kNoFirstAxisLine))
         return false;
-    if (id < 10022 || id == 19997 || id == 19998 || inRange(id, 30101, 30722)) return true;
-    return exchanged && inRange(id, 30004, 30019);
+    if (id < 10022 || id == 19997 || id == 19998 || inPartOffsetsRange(id, 30101, 30722)) return true;
+    return exchanged && inPartOffsetsRange(id, 30004, 30019);
 }
 
 bool countsForWidth(const Chart* chart, const ChartPrimitive* p, int32_t id) {
     if (chart->kindFlags & kMeasureAllKinds) return true;
     if (primitiveKind(p) == primkind::text) return false;
     if ((chart->stateFlags & chartstate::turned) || (chart->kindFlags & kFreeWidthKinds)) return true;
-    return !inRange(id, 4, 19);
+    return !inPartOffsetsRange(id, 4, 19);
 }
 
 // Widens the scene box by what the primitive's kind measures: x only when
@@ -73,13 +73,13 @@ void measureMoved(Chart* chart, const ChartPrimitive* p, int32_t id) {
 } // namespace
 
 PartOffset findPartOffset(const Chart* chart, int32_t id, PartOffsetSwitches switches) {
-    if (inRange(id, 1, 21))
+    if (inPartOffsetsRange(id, 1, 21))
         return PartOffset{chart->axes[id - 1].offsets[0][0], chart->axes[id - 1].offsets[0][1],
                           static_cast<int16_t>(id)};
-    if (inRange(id, 10001, 10021) || inRange(id, 30001, 30721)) {
+    if (inPartOffsetsRange(id, 10001, 10021) || inPartOffsetsRange(id, 30001, 30721)) {
         for (const AxisPart& part : kAxisParts) {
             const int32_t n = id - part.base;
-            if (part.base == 0 || !inRange(n, 1, 21)) continue;
+            if (part.base == 0 || !inPartOffsetsRange(n, 1, 21)) continue;
             const ChartAxis& axis = chart->axes[n - 1];
             return PartOffset{axis.offsets[part.pair][0], axis.offsets[part.pair][1],
                               static_cast<int16_t>(part.shifted ? n : 0)};
@@ -87,12 +87,12 @@ PartOffset findPartOffset(const Chart* chart, int32_t id, PartOffsetSwitches swi
         return {};
     }
     if (id == 19997 || id == 19998) return tableEntry(chart, id - 19997);
-    if (inRange(id, 22, 9999)) {
+    if (inPartOffsetsRange(id, 22, 9999)) {
         int32_t index = id - 22;
         while (index >= 1000) index -= 1000;
         return tableEntry(chart, index);
     }
-    if (inRange(id, 10022, 19999) && switches.wholeScene && !(switches.legendUpright && id <= 10023))
+    if (inPartOffsetsRange(id, 10022, 19999) && switches.wholeScene && !(switches.legendUpright && id <= 10023))
         return tableEntry(chart, id - 10022);
     return {};
 }

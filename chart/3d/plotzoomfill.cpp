@@ -32,7 +32,7 @@ uint32_t flagsOf(const Chart* chart, int16_t which) {
 
 int16_t plotsAgainstZ(const Chart* chart) { return chart ? usesAxes20And21(chart) : 0; }
 
-int16_t kindOf(const Chart* chart, int16_t n) {
+int16_t kindOfPlotZoomFill(const Chart* chart, int16_t n) {
     const ChartAxis* axis = axisOf(chart, n);
     return axis ? axis->placement : 0;
 }
@@ -85,7 +85,7 @@ constexpr PlotZoomChartOps kPlotZoomChartOps{
     .findChartAt = findChartAt,
     .getChartFlags = flagsOf,
     .usesAxes20And21 = plotsAgainstZ,
-    .getAxisKind = kindOf,
+    .getAxisKind = kindOfPlotZoomFill,
     .getAxisLimits = limitsOf,
     .setAxisLimits = storeLimits,
     .toChartCoordinates = pageToChart,

@@ -24,7 +24,7 @@ int16_t tintComponent(int16_t v, int32_t level) {
 // which red, green and blue already hold (a grey of 155 has 100 of black),
 // shrinks in the same proportion, so that a device that prints the black
 // share (the PostScript export in CMYK) shows the shade the screen shows.
-void tintColour(ColourRecord* colour, int32_t level) {
+void tintPrimitiveStyleColour(ColourRecord* colour, int32_t level) {
     colour->red = tintComponent(colour->red, level);
     colour->green = tintComponent(colour->green, level);
     colour->blue = tintComponent(colour->blue, level);
@@ -66,15 +66,15 @@ PrimitiveStyle preparePrimitiveStyle(const ChartPrimitive* primitive, bool lineE
 void tintFill(FillStyleEntry* fill, int32_t level, int16_t tintMode) {
     if (level < 0 || level > 255) level = 255;
     if (isTwoColourKind(fill->kind)) {
-        tintColour(&fill->colour, level);
-        tintColour(&fill->background, level);
+        tintPrimitiveStyleColour(&fill->colour, level);
+        tintPrimitiveStyleColour(&fill->background, level);
         if (tintMode == 1) fill->background = fill->colour;
         if (tintMode == 2) fill->colour = fill->background;
         if (tintMode == 1 || tintMode == 2) fill->kind = 1;
     } else if ((fill->kind & 7) == 3) {
-        tintColour(&fill->background, level);
+        tintPrimitiveStyleColour(&fill->background, level);
     } else {
-        tintColour(&fill->colour, level);
+        tintPrimitiveStyleColour(&fill->colour, level);
     }
 }
 

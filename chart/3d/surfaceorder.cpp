@@ -78,7 +78,9 @@ constexpr int32_t kLastSectorId = 1021;
 constexpr int16_t kRimIdOffset = 10000;
 constexpr int32_t kFirstRimId = 10022;
 
-ChartPrimitive* primitiveAt(RecordList* list, int32_t i) { return static_cast<ChartPrimitive*>(getRecord(list, i)); }
+ChartPrimitive* primitiveAtSurfaceOrder(RecordList* list, int32_t i) {
+    return static_cast<ChartPrimitive*>(getRecord(list, i));
+}
 
 bool isFilledArea(const ChartPrimitive* p) {
     const uint32_t kind = primitiveKind(p);
@@ -112,7 +114,7 @@ SurfaceGroup outlineGroup(ChartPrimitive* p) {
 int32_t collectSurfaceGroups(RecordList* list, int32_t n, std::span<SurfaceGroup> table) {
     int32_t outlines = 0;
     for (int32_t i = 1; i <= n; ++i) {
-        ChartPrimitive* p = primitiveAt(list, i);
+        ChartPrimitive* p = primitiveAtSurfaceOrder(list, i);
         if (!p || !isFilledArea(p) || p->level != kOutlineLevel) continue;
         if (outlines >= static_cast<int32_t>(table.size())) continue; // no room: stays in the drawing
         table[static_cast<size_t>(outlines++)] = outlineGroup(p);
@@ -123,7 +125,7 @@ int32_t collectSurfaceGroups(RecordList* list, int32_t n, std::span<SurfaceGroup
     ChartPrimitive* lastNegative = nullptr;
     size_t faces = 0;
     for (int32_t i = 1; i <= n && faces < table.size(); ++i) {
-        ChartPrimitive* p = primitiveAt(list, i);
+        ChartPrimitive* p = primitiveAtSurfaceOrder(list, i);
         if (!p || !isFilledArea(p) || p->level == kOutlineLevel) continue;
         table[faces++].face = i;
         faceLevel[p->elementId] = p->level;
@@ -134,7 +136,7 @@ int32_t collectSurfaceGroups(RecordList* list, int32_t n, std::span<SurfaceGroup
             lastNegative->level = f->second;
     }
     for (int32_t i = 1; i <= n; ++i) {
-        ChartPrimitive* p = primitiveAt(list, i);
+        ChartPrimitive* p = primitiveAtSurfaceOrder(list, i);
         if (!p || primitiveKind(p) != primkind::quad || p->elementId < kFirstRimId) continue;
         if (auto f = faceLevel.find(static_cast<int16_t>(p->elementId - kRimIdOffset)); f != faceLevel.end())
             p->level = f->second;
@@ -148,7 +150,7 @@ int32_t collectSurfaceGroups(RecordList* list, int32_t n, std::span<SurfaceGroup
 int16_t emitGroupPrimitives(Chart* chart, int16_t id, const std::vector<int32_t>& members) {
     const auto positive = static_cast<int16_t>(std::abs(int32_t{id}));
     for (int32_t i : members) {
-        ChartPrimitive* p = primitiveAt(chart->primitives, i);
+        ChartPrimitive* p = primitiveAtSurfaceOrder(chart->primitives, i);
         if (!p || primitiveKind(p) == primkind::none || p->elementId != id) continue;
         p->elementId = positive;
         if (primitiveKind(p) == primkind::text) continue;
@@ -165,7 +167,7 @@ int16_t emitOrderedGroups(Chart* chart, int32_t n, std::span<SurfaceGroup> group
     std::unordered_map<int16_t, std::vector<int32_t>> members;
     for (const SurfaceGroup& g : groups) members.try_emplace(g.id);
     for (int32_t i = 1; i <= n; ++i) {
-        const ChartPrimitive* p = primitiveAt(chart->primitives, i);
+        const ChartPrimitive* p = primitiveAtSurfaceOrder(chart->primitives, i);
         if (!p || primitiveKind(p) == primkind::none) continue;
         if (auto m = members.find(p->elementId); m != members.end()) m->second.push_back(i);
     }
@@ -183,7 +185,7 @@ int16_t emitOrderedGroups(Chart* chart, int32_t n, std::span<SurfaceGroup> group
 // Everything no group took, in list order.
 int16_t emitRemaining(Chart* chart, int32_t n) {
     for (int32_t i = 1; i <= n; ++i) {
-        ChartPrimitive* p = primitiveAt(chart->primitives, i);
+        ChartPrimitive* p = primitiveAtSurfaceOrder(chart->primitives, i);
         if (!p || primitiveKind(p) == primkind::none || p->elementId == 0) continue;
         setEmitGroupNumber(chart, static_cast<int16_t>(-p->elementId));
         if (!emitPrimitive(chart, p)) return 0;

@@ -16,21 +16,21 @@
 namespace {
 
 constexpr int32_t kNoBoxFill = -100000;
-constexpr int16_t kSecondFrame = 23001;
+constexpr int16_t kTextConversionSecondFrame = 23001;
 constexpr uint32_t kThreeDView = 0x01;
 constexpr uint32_t kAxisTextsPlain = 0x80;
-constexpr uint32_t kFramedTexts = 0x200;
+constexpr uint32_t kTextConversionFramedTexts = 0x200;
 // kindFlags and template curve bits that leave curve texts without the
 // chart text option.
 constexpr uint32_t kPlainCurveTextKinds = 0x04 | 0x08 | 0x20 | 0x40 | 0x200 | 0x40000 | 0x100000 | 0x1000000;
 constexpr uint32_t kWholeSceneOptions = 0x400000 | 0x800000 | 0x1000000 | 0x2000000;
 
-bool inRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+bool inTextConversionRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
 
 int16_t firstTextOption(const Chart* chart, int16_t id) {
-    if (inRange(id, 20001, 20003) || inRange(id, 30201, 30422)) return 1;
-    if (inRange(id, 30001, 30021)) return (chart->kindFlags & kAxisTextsPlain) ? 0 : 1;
-    if (inRange(id, 10022, 19998))
+    if (inTextConversionRange(id, 20001, 20003) || inTextConversionRange(id, 30201, 30422)) return 1;
+    if (inTextConversionRange(id, 30001, 30021)) return (chart->kindFlags & kAxisTextsPlain) ? 0 : 1;
+    if (inTextConversionRange(id, 10022, 19998))
         return (chart->kindFlags & kPlainCurveTextKinds) || (chart->templateCurve.options & kWholeSceneOptions) ? 0 : 1;
     return 0;
 }
@@ -109,6 +109,6 @@ int16_t emitTextPrimitive(Chart* chart, ChartPrimitive* primitive) {
                         static_cast<int16_t>(pt[5].z), getTextPrimitiveColour(primitive),
                         static_cast<int16_t>(pt[6].x), pt[6].y};
     if (primitiveDrawFlags(primitive) & drawflag::overrideColour) r.style.colour = primitive->overrideColour;
-    r.secondOption = (r.id == kSecondFrame || (chart->kindFlags & kFramedTexts)) ? 0 : 1;
+    r.secondOption = (r.id == kTextConversionSecondFrame || (chart->kindFlags & kTextConversionFramedTexts)) ? 0 : 1;
     return createTextElement(chart, r);
 }

@@ -2,6 +2,7 @@
 #include "chart/dialogs/areapage.h"
 
 #include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/settingsfields.h"
 #include "chart/dialogs/settingspage.h"
 #include "chart/model/chart.h"
@@ -27,11 +28,6 @@ struct AreaPage {
     int16_t subtype;
     int16_t firstChoice; // a subtype of 7 or more with the fixed size chosen
 };
-
-bool has(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
-int16_t flag(bool on) { return on ? 1 : 0; }
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
 
 void showItems(QplForm* form, QplWindow* window, const ChartCurve& c) {
     setFormItemChecked(form, has(c.options5, kSizeFromDeviation) ? ai::deviationSize : ai::fixedSize, 1);

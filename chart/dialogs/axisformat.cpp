@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr uint32_t kFarSide = 0x2;    // ChartAxis::flags: the axis on the far side
-constexpr uint32_t kAlongX = 0x2000;  // ChartAxis::flags: a segment that runs along x
-constexpr uint32_t kJoined = 0x1;     // ChartAxis::flags2: a joined axis
-constexpr uint32_t kKeepsTitle = 0x2; // ChartAxis::flags2: the title goes to a new segment
+constexpr uint32_t kFarSide = 0x2;          // ChartAxis::flags: the axis on the far side
+constexpr uint32_t kAlongX = 0x2000;        // ChartAxis::flags: a segment that runs along x
+constexpr uint32_t kAxisFormatJoined = 0x1; // ChartAxis::flags2: a joined axis
+constexpr uint32_t kKeepsTitle = 0x2;       // ChartAxis::flags2: the title goes to a new segment
 
 bool isAxisNumber(int16_t n) { return n >= 1 && n <= kChartAxisCount; }
 bool isLinked(const ChartAxis& a) { return a.chainPrevious >= 0 || a.chainNext >= 0; }
@@ -52,14 +52,14 @@ void layOutChain(ChartAxis* axes, int16_t member) {
     if (!isAxisNumber(first)) return;
     const ChartAxis& r = axes[first - 1];
     const bool alongX = (r.flags & kAlongX) != 0;
-    const bool joined = (r.flags2 & kJoined) != 0;
+    const bool joined = (r.flags2 & kAxisFormatJoined) != 0;
     double pos = (alongX ? r.originX : r.originY) + r.length + r.chainGap;
     int16_t x = r.chainPrevious;
     for (int k = 0; k < kChartAxisCount && isAxisNumber(x) && x != first; ++k) {
         ChartAxis& a = axes[x - 1];
         (alongX ? a.originX : a.originY) = pos;
         pos += a.length + a.chainGap;
-        if (joined) a.flags2 |= kJoined;
+        if (joined) a.flags2 |= kAxisFormatJoined;
         a.offsetValue = r.offsetValue;
         x = a.chainPrevious;
     }
@@ -126,9 +126,9 @@ void restoreAxisPlacement(ChartAxis* axis, const AxisPlacement* p) {
 }
 
 int16_t assignAxisKeepState(ChartAxis* target, const ChartAxis* source) {
-    const uint32_t own = target->flags2 & (kJoined | kKeepsTitle);
+    const uint32_t own = target->flags2 & (kAxisFormatJoined | kKeepsTitle);
     if (!assignAxis(target, source)) return 0;
-    target->flags2 = (target->flags2 & ~(kJoined | kKeepsTitle)) | own;
+    target->flags2 = (target->flags2 & ~(kAxisFormatJoined | kKeepsTitle)) | own;
     return 1;
 }
 

@@ -28,26 +28,26 @@ namespace {
 constexpr const char* kResource = "RSCAXIS";
 constexpr int kJoinTemplate = 9;
 constexpr int16_t kJoinHelp = 26310;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kAxisJoinFormFlags = 5; // titled, centred
 
 // ChartAxis::flags
-constexpr uint32_t kFarSide = 0x2;
+constexpr uint32_t kAxisJoinFarSide = 0x2;
 constexpr uint32_t kZigzagMark = 0x100;
-constexpr uint32_t kAlongX = 0x2000;
+constexpr uint32_t kAxisJoinAlongX = 0x2000;
 constexpr uint32_t kAlongZ = 0x08000000;
 constexpr uint32_t kStrokeMark = 0x20000000;
 constexpr uint32_t kJoinedOutside = 0x40000000;
 // ChartAxis::flags2
-constexpr uint32_t kJoined = 0x1;
-constexpr uint32_t kKeepsTitle = 0x2;
+constexpr uint32_t kAxisJoinJoined = 0x1;
+constexpr uint32_t kAxisJoinKeepsTitle = 0x2;
 constexpr uint32_t kChainRange = 0x8;
 // Chart::stateFlags
 constexpr uint32_t kSwappedAxes = 0x8000;
 // AxisTickSet::flags: grid lines drawn.
 constexpr uint16_t kGridOn = 0x1;
 
-bool isAxisNumber(int16_t n) { return n >= 1 && n <= kChartAxisCount; }
-bool isLinked(const ChartAxis& a) { return a.chainPrevious >= 0 || a.chainNext >= 0; }
+bool isAxisJoinAxisNumber(int16_t n) { return n >= 1 && n <= kChartAxisCount; }
+bool isAxisJoinLinked(const ChartAxis& a) { return a.chainPrevious >= 0 || a.chainNext >= 0; }
 
 // A micrometre value within the range of a 32-bit offset.
 int32_t clampOffset(int64_t v) {
@@ -64,35 +64,35 @@ void switchDecorationsOff(ChartAxis* g) {
 // one on; with it, it does.
 bool applyTitleChoice(ChartAxis* g, bool keepTitle, bool markKept) {
     if (keepTitle) {
-        if (markKept) g->flags2 |= kKeepsTitle;
+        if (markKept) g->flags2 |= kAxisJoinKeepsTitle;
         return true;
     }
-    g->flags2 &= ~kKeepsTitle;
+    g->flags2 &= ~kAxisJoinKeepsTitle;
     return setString(&g->titleText, "") != 0;
 }
 
 void fillJoinForm(QplForm* form, const ChartAxis* a, const char* caption) {
     setFormItemText(form, axisjoinitem::caption, caption);
     std::string kind =
-        getResString((a->flags2 & kJoined) ? ids::analysis::axisKindJoined : ids::analysis::axisKindPlain);
-    if (isLinked(*a)) kind += getResString(ids::analysis::axisChainSuffix);
+        getResString((a->flags2 & kAxisJoinJoined) ? ids::analysis::axisKindJoined : ids::analysis::axisKindPlain);
+    if (isAxisJoinLinked(*a)) kind += getResString(ids::analysis::axisChainSuffix);
     setFormItemText(form, axisjoinitem::kind, kind.c_str());
     const bool outside = (a->flags & kJoinedOutside) != 0;
     setFormItemChecked(form, axisjoinitem::opposite, outside ? 1 : 0);
     setFormItemChecked(form, axisjoinitem::beside, outside ? 0 : 1);
-    setFormItemChecked(form, axisjoinitem::keepTitle, (a->flags2 & kKeepsTitle) ? 1 : 0);
+    setFormItemChecked(form, axisjoinitem::keepTitle, (a->flags2 & kAxisJoinKeepsTitle) ? 1 : 0);
 }
 
 } // namespace
 
 int16_t allocateExtraAxis(ChartAxis* axes, const ChartAxis* source, int16_t* number, int16_t keepLinks) {
     const int16_t g = findFreeExtraAxis(axes);
-    if (!isAxisNumber(g) || !assignAxis(&axes[g - 1], source)) return 0;
+    if (!isAxisJoinAxisNumber(g) || !assignAxis(&axes[g - 1], source)) return 0;
     ChartAxis& a = axes[g - 1];
     a.chainPrevious = -1;
     if (!keepLinks) {
         a.chainNext = -1;
-        a.flags2 |= kJoined;
+        a.flags2 |= kAxisJoinJoined;
     }
     *number = g;
     return 1;
@@ -104,8 +104,8 @@ int16_t placeJoinedAxis(Chart* chart, const ChartAxis* axes, const ChartAxis* t,
     const int64_t ext = std::max(t->labelDistance, t->tickLength);
     int64_t tx = toDrawingCoord(chart, t->originX);
     const int64_t ty = toDrawingCoord(chart, t->originY);
-    const bool far = (t->flags & kFarSide) != 0;
-    const bool plain = yAxis && far && !(t->flags2 & kJoined);
+    const bool far = (t->flags & kAxisJoinFarSide) != 0;
+    const bool plain = yAxis && far && !(t->flags2 & kAxisJoinJoined);
     const ExtentBox& e = chart->plotExtent;
     const bool swapped = (chart->stateFlags & kSwappedAxes) != 0;
     const int64_t left = swapped ? e.minY : e.minX, right = swapped ? e.maxY : e.maxX;
@@ -134,12 +134,12 @@ int16_t placeJoinedAxis(Chart* chart, const ChartAxis* axes, const ChartAxis* t,
             position -= d;
             if (countAxesOnSide(axes, 0, 1, vertical) > 0)
                 p->offset = clampOffset((yAxis ? left : bottom) - roundToInt(position * 10000) - ext);
-            p->clearBits |= kFarSide;
+            p->clearBits |= kAxisJoinFarSide;
         } else {
             position += d;
             if (countAxesOnSide(axes, 1, 1, vertical) > 0)
                 p->offset = clampOffset(ext + (yAxis ? right : top) - roundToInt(position * 10000));
-            p->setBits |= kFarSide;
+            p->setBits |= kAxisJoinFarSide;
         }
         p->position = position;
         p->setBits |= kJoinedOutside;
@@ -179,26 +179,26 @@ int16_t joinSingleAxis(Chart* chart, ChartAxis* axes, const AxisJoinRequest* r) 
     g->offsetValue = p.offset;
     g->flags = (g->flags | p.setBits) & ~p.clearBits;
     if (!applyTitleChoice(g, r->keepTitle != 0, true)) return 0;
-    g->flags2 |= kJoined;
+    g->flags2 |= kAxisJoinJoined;
     return 1;
 }
 
 int16_t joinAxisChain(Chart* chart, ChartAxis* axes, const AxisJoinRequest* r) {
     const int16_t first = findAxisChainEnd(axes, &axes[r->axisNumber - 1]);
     const int16_t members = countAxisChainMembers(axes, &axes[r->axisNumber - 1]);
-    if (!isAxisNumber(first)) return joinSingleAxis(chart, axes, r);
+    if (!isAxisJoinAxisNumber(first)) return joinSingleAxis(chart, axes, r);
     JoinPlacement p{};
     placeJoinedAxis(chart, axes, &axes[first - 1], r->yAxis, r->outside, &p);
     int16_t previous = -1;
     int16_t m = first;
     // The walk is bounded by the members the chain was counted with.
-    for (int16_t k = 0; k < members && isAxisNumber(m); ++k) {
+    for (int16_t k = 0; k < members && isAxisJoinAxisNumber(m); ++k) {
         int16_t g = -1;
         if (!allocateExtraAxis(axes, &axes[m - 1], &g, 1)) return 0;
         ChartAxis& a = axes[g - 1];
         if (previous >= 1) axes[previous - 1].chainPrevious = g;
         a.chainNext = previous;
-        a.flags2 |= kJoined;
+        a.flags2 |= kAxisJoinJoined;
         if (!applyTitleChoice(&a, r->keepTitle != 0, false)) return 0;
         switchDecorationsOff(&a);
         if (r->outside) {
@@ -216,7 +216,7 @@ int16_t joinAxisChain(Chart* chart, ChartAxis* axes, const AxisJoinRequest* r) {
 int16_t applyAxisJoin(Chart* chart, ChartAxis* axes, const AxisJoinRequest* r) {
     ChartAxis* t = &axes[r->axisNumber - 1];
     const uint32_t state = t->flags2;
-    const int16_t done = isLinked(*t) ? joinAxisChain(chart, axes, r) : joinSingleAxis(chart, axes, r);
+    const int16_t done = isAxisJoinLinked(*t) ? joinAxisChain(chart, axes, r) : joinSingleAxis(chart, axes, r);
     if (!done) {
         // No extra axis left, or no memory for the copy of one.
         if (findFreeExtraAxis(axes) < 0)
@@ -231,7 +231,7 @@ int16_t applyAxisJoin(Chart* chart, ChartAxis* axes, const AxisJoinRequest* r) {
 
 int16_t editAxisJoin(QplWindow* window, Chart* chart, int16_t partId) {
     const int16_t n = mapPartIdToAxis(partId);
-    if (!chart || !isAxisNumber(n)) return 0;
+    if (!chart || !isAxisJoinAxisNumber(n)) return 0;
     const ChartAxis* a = &chart->axes[n - 1];
     if (countFreeExtraAxes(chart->axes) < countAxisChainMembers(chart->axes, a)) {
         showMessage(ids::analysis::noFreeExtraAxis, 1);
@@ -244,7 +244,7 @@ int16_t editAxisJoin(QplWindow* window, Chart* chart, int16_t partId) {
     AxisJoinRequest request{.axisNumber = n, .yAxis = probe->isYAxis, .outside = 0, .keepTitle = 0};
     QplForm form{};
     form.userData = &request;
-    if (!openForm(&form, kResource, kJoinTemplate, nullptr, kFormFlags)) return 0;
+    if (!openForm(&form, kResource, kJoinTemplate, nullptr, kAxisJoinFormFlags)) return 0;
     form.helpId = kJoinHelp;
     form.userData = &request;
     fillJoinForm(&form, a, caption);
@@ -268,22 +268,22 @@ int16_t editAxisJoin(QplWindow* window, Chart* chart, int16_t partId) {
 
 int16_t removeJoinedAxis(QplWindow* window, Chart* chart, int16_t partId) {
     const int16_t n = mapPartIdToAxis(partId);
-    if (!chart || !isAxisNumber(n)) return 0;
+    if (!chart || !isAxisJoinAxisNumber(n)) return 0;
     if (askMessage(ids::analysis::removeJoinedAxisAsk) == 0) return 0;
     int32_t bytes = 0;
     bool undo = false;
     AxisSet* set = copyAxesForChange(window, chart, &bytes, &undo);
     if (!set) return 0;
     ChartAxis& a = set->axes[n - 1];
-    if (a.flags2 & kJoined) {
-        if (isLinked(a)) {
+    if (a.flags2 & kAxisJoinJoined) {
+        if (isAxisJoinLinked(a)) {
             dissolveAxisChain(set->axes, n, 1);
         } else {
             a.chainPrevious = a.chainNext = -1;
             a.offsetValue = 0;
             a.placement = 0;
-            a.flags &= ~(kZigzagMark | kAlongX | kAlongZ | kStrokeMark | kJoinedOutside);
-            a.flags2 &= ~(kJoined | kKeepsTitle | kChainRange);
+            a.flags &= ~(kZigzagMark | kAxisJoinAlongX | kAlongZ | kStrokeMark | kJoinedOutside);
+            a.flags2 &= ~(kAxisJoinJoined | kAxisJoinKeepsTitle | kChainRange);
         }
     }
     return commitAxisSetChange(window, chart, set, bytes, undo, ids::grapheditor::undoRemoveAxes);

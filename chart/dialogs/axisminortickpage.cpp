@@ -10,10 +10,9 @@
 
 namespace {
 
-namespace mi = minortickitem;
-
 void enableLengthItems(QplForm* form, bool on) {
-    for (int16_t item : {mi::length, mi::unit, mi::lengthText}) enableItem(form, item, on);
+    for (int16_t item : {minortickitem::length, minortickitem::unit, minortickitem::lengthText})
+        enableItem(form, item, on);
 }
 
 } // namespace
@@ -21,11 +20,11 @@ void enableLengthItems(QplForm* form, bool on) {
 void setUpMinorTickPage(AxisNotebook* n) {
     QplForm* form = pageOf(n, axispage::minorTicks);
     const ChartAxis* w = &n->working;
-    showMicrometres(n, form, mi::length, "%-.4g", w->minorTickLength);
-    setChecked(form, mi::half, n->minorTickHalf != 0);
+    showMicrometres(n, form, minortickitem::length, "%-.4g", w->minorTickLength);
+    setChecked(form, minortickitem::half, n->minorTickHalf != 0);
     enableLengthItems(form, n->minorTickHalf == 0);
-    setChecked(form, mi::likeMajor, n->minorLineLikeMajor != 0);
-    enableItem(form, mi::tickLine, n->minorLineLikeMajor == 0);
+    setChecked(form, minortickitem::likeMajor, n->minorLineLikeMajor != 0);
+    enableItem(form, minortickitem::tickLine, n->minorLineLikeMajor == 0);
     setUpSharedTickItems(n, kMinorTickItems);
 }
 
@@ -34,11 +33,11 @@ int16_t handleMinorTickPage(QplForm* form, int16_t item) {
     if (!n || n->settingUp) return item;
     ChartAxis* w = &n->working;
     switch (item) {
-        case mi::tickLine: editAxisLineStyle(n->window, &w->minorTickLine); return -1;
-        case mi::half: enableLengthItems(form, !isChecked(form, item)); return item;
-        case mi::likeMajor:
+        case minortickitem::tickLine: editAxisLineStyle(n->window, &w->minorTickLine); return -1;
+        case minortickitem::half: enableLengthItems(form, !isChecked(form, item)); return item;
+        case minortickitem::likeMajor:
             n->minorLineLikeMajor = isChecked(form, item) ? 1 : 0;
-            enableItem(form, mi::tickLine, n->minorLineLikeMajor == 0);
+            enableItem(form, minortickitem::tickLine, n->minorLineLikeMajor == 0);
             return item;
         default: return handleSharedTickItem(n, kMinorTickItems, kMajorTickItems, item);
     }
@@ -50,15 +49,15 @@ int16_t writeMinorTickPage(AxisNotebook* n, ChartAxis* target) {
     QplForm* form = pageOf(n, axispage::minorTicks);
     const ChartAxis* w = &n->working;
     int32_t length = 0;
-    if (isChecked(form, mi::half)) {
+    if (isChecked(form, minortickitem::half)) {
         n->minorTickHalf = 1;
         length = target->tickLength / 2;
     } else {
         n->minorTickHalf = 0;
-        length = readMicrometres(n, form, mi::length);
+        length = readMicrometres(n, form, minortickitem::length);
     }
     target->minorTickLength = n->depth ? std::abs(length) : length;
-    if (isChecked(form, mi::likeMajor)) {
+    if (isChecked(form, minortickitem::likeMajor)) {
         n->minorLineLikeMajor = 1;
         target->minorTickLine = w->tickLine;
     } else {

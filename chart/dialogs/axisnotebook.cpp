@@ -42,13 +42,13 @@
 
 namespace {
 
-constexpr const char* kResource = "RSCAXIS";
+constexpr const char* kAxisNotebookResource = "RSCAXIS";
 constexpr int kBookTemplate = 7;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kAxisNotebookFormFlags = 5; // titled, centred
 constexpr double kShortestAxis = 0.25;
 constexpr double kLongestAxis = 600.0;
 constexpr double kTicksPerCm = 10.0;
-constexpr double kLeast = 1e-300;
+constexpr double kAxisNotebookLeast = 1e-300;
 constexpr int32_t kMostTicksShown = 1000000;
 constexpr int16_t kAllFillKinds = 31;
 
@@ -76,7 +76,7 @@ double clampLength(double cm) {
     return cm > kLongestAxis ? kLongestAxis : cm;
 }
 
-bool inChain(const ChartAxis* axis) { return axis->chainPrevious > 0 || axis->chainNext > 0; }
+bool inAxisNotebookChain(const ChartAxis* axis) { return axis->chainPrevious > 0 || axis->chainNext > 0; }
 
 void closeForms(AxisNotebook* n) {
     for (QplForm& page : n->pages)
@@ -135,7 +135,7 @@ int16_t addPages(AxisNotebook* n) {
         if (k == axispage::segments && !n->segmentsOffered) continue;
         QplForm& page = n->pages[k];
         page.userData = n;
-        if (!addNotebookPage(&n->book, axisbookitem::notebook, 0, &page, kResource, kPages[k].templateIndex,
+        if (!addNotebookPage(&n->book, axisbookitem::notebook, 0, &page, kAxisNotebookResource, kPages[k].templateIndex,
                              kPages[k].handler))
             return 0;
         page.userData = n;
@@ -207,14 +207,14 @@ int16_t checkAxisPagesOf(AxisNotebook* n, int16_t item) {
         double span = -1.0;
         dateSpanInUnits(w.dateFlags, minimum, maximum, &span);
         double step = getFormItemNumber(scale, axisscaleitem::step);
-        if (std::fabs(step) < kLeast) {
+        if (std::fabs(step) < kAxisNotebookLeast) {
             setFormItemText(scale, axisscaleitem::step, "1");
             step = 1;
         }
         const double count = span / step;
         if (tooManyTicks(count, length, true)) return refuseTickCount(count);
     }
-    if (!(std::fabs(maximum - minimum) > 4 * kLeast)) {
+    if (!(std::fabs(maximum - minimum) > 4 * kAxisNotebookLeast)) {
         alertMessage(ids::analysis::equalValues);
         return -1;
     }
@@ -224,11 +224,11 @@ int16_t checkAxisPagesOf(AxisNotebook* n, int16_t item) {
     }
     // A label factor of 0 (or no number) is 1.
     QplForm* labels = pageOf(n, axispage::tickLabels);
-    if (!(std::fabs(getFormItemNumber(labels, ticklabelitem::factor)) >= kLeast))
+    if (!(std::fabs(getFormItemNumber(labels, ticklabelitem::factor)) >= kAxisNotebookLeast))
         setItemNumber(labels, ticklabelitem::factor, "%.f", 1.0);
     if (!(w.flags & axisopt::automaticStep) && !isFormItemChecked(scale, axisscaleitem::tickLists) && !dateCase) {
         double step = getFormItemNumber(scale, axisscaleitem::step);
-        if (std::fabs(step) < kLeast) {
+        if (std::fabs(step) < kAxisNotebookLeast) {
             setFormItemText(scale, axisscaleitem::step, "1");
             step = 1;
         }
@@ -239,7 +239,7 @@ int16_t checkAxisPagesOf(AxisNotebook* n, int16_t item) {
             double corrected = step;
             if ((w.flags & (axisopt::log10Ticks | axisopt::lnTicks)) && step < 1) corrected = 1;
             if ((w.flags & axisopt::log2Ticks) && step < 1) corrected = 2;
-            if ((w.flags & axisopt::reciprocalTicks) && step < kLeast) corrected = 1;
+            if ((w.flags & axisopt::reciprocalTicks) && step < kAxisNotebookLeast) corrected = 1;
             if (corrected != step) {
                 setItemNumber(scale, axisscaleitem::step, "%.f", corrected);
                 return -1;
@@ -281,7 +281,8 @@ int16_t writePages(AxisNotebook* n, AxisSet* set, int32_t* bytes) {
         !writeTitlePage(n, target, bytes))
         return 0;
     const double total = getChainEndOffset(set->axes, n->axisNumber);
-    if (n->segmentsOffered && (inChain(&n->working) || isChecked(pageOf(n, axispage::segments), segmentitem::split)))
+    if (n->segmentsOffered &&
+        (inAxisNotebookChain(&n->working) || isChecked(pageOf(n, axispage::segments), segmentitem::split)))
         applySegmentPage(n, set->axes, n->axisNumber);
     const double length = clampLength(readAxisLength(n));
     if (n->isZAxis)
@@ -421,7 +422,7 @@ void makeAxisCaption(const ChartAxis* axis, int16_t n, AxisNotebook* notebook, c
         second = ids::analysis::axisKindJoined;
     }
     std::string title = std::string(type) + " " + name + " (" + getResString(second);
-    if (inChain(axis)) title += getResString(ids::analysis::axisChainSuffix);
+    if (inAxisNotebookChain(axis)) title += getResString(ids::analysis::axisChainSuffix);
     title += ")";
     std::snprintf(text, static_cast<size_t>(size), "%s", title.c_str());
     if (notebook) {
@@ -442,7 +443,7 @@ int16_t editAxisProperties(QplWindow* window, Chart* chart, int16_t partId) {
     n->chart = chart;
     n->axisNumber = number;
     n->book.userData = n;
-    if (!openForm(&n->book, kResource, kBookTemplate, checkAxisPages, kFormFlags)) {
+    if (!openForm(&n->book, kAxisNotebookResource, kBookTemplate, checkAxisPages, kAxisNotebookFormFlags)) {
         setPointer(0);
         return 0;
     }

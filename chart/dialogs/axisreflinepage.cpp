@@ -18,23 +18,23 @@
 
 namespace {
 
-namespace ri = reflineitem;
-
-constexpr int16_t kLineItems[3] = {ri::line1, ri::line2, ri::line3};
+constexpr int16_t kLineItems[3] = {reflineitem::line1, reflineitem::line2, reflineitem::line3};
 // The items that follow the line's own switch (the angle and its text
 // follow the turned label too).
-constexpr int16_t kLineOnItems[] = {ri::valueText,    ri::turned,         ri::line,         ri::frame,       ri::fill,
-                                    ri::size,         ri::labelTextTitle, ri::distanceUnit, ri::distance,    ri::value,
-                                    ri::distanceText, ri::overhang,       ri::overhangUnit, ri::overhangText};
+constexpr int16_t kLineOnItems[] = {reflineitem::valueText,      reflineitem::turned,       reflineitem::line,
+                                    reflineitem::frame,          reflineitem::fill,         reflineitem::size,
+                                    reflineitem::labelTextTitle, reflineitem::distanceUnit, reflineitem::distance,
+                                    reflineitem::value,          reflineitem::distanceText, reflineitem::overhang,
+                                    reflineitem::overhangUnit,   reflineitem::overhangText};
 constexpr double kMostTenths = 3600;
 
 QplForm* referencePage(AxisNotebook* n) { return pageOf(n, axispage::referenceLines); }
 
 void enableLineItems(QplForm* form, bool shown, bool turned) {
     for (int16_t item : kLineOnItems) enableItem(form, item, shown);
-    enableItem(form, ri::labelText, shown);
-    enableItem(form, ri::angle, shown && turned);
-    enableItem(form, ri::angleText, shown && turned);
+    enableItem(form, reflineitem::labelText, shown);
+    enableItem(form, reflineitem::angle, shown && turned);
+    enableItem(form, reflineitem::angleText, shown && turned);
 }
 
 // An angle typed in degrees as tenths: truncated toward zero; beyond a
@@ -52,29 +52,29 @@ void showReferenceLine(AxisNotebook* n, int16_t line, bool date) {
     const AxisMark& m = n->working.marks[line];
     const bool shown = m.kind != 0;
     enableLineItems(form, shown, m.option != 0);
-    showUnitName(n, form, ri::overhangUnit);
-    showUnitName(n, form, ri::distanceUnit);
-    setChecked(form, ri::shown, shown);
-    showMicrometres(n, form, ri::overhang, "%-.4g", m.size2);
-    showMicrometres(n, form, ri::distance, "%-.4g", m.size1);
-    setChecked(form, ri::turned, m.option != 0);
-    setItemNumber(form, ri::angle, "%-.1f", m.style.angle / 10.0);
-    setDialogNumber(form, ri::value, "%-.10g", n->working.dateTokens, m.position, date);
+    showUnitName(n, form, reflineitem::overhangUnit);
+    showUnitName(n, form, reflineitem::distanceUnit);
+    setChecked(form, reflineitem::shown, shown);
+    showMicrometres(n, form, reflineitem::overhang, "%-.4g", m.size2);
+    showMicrometres(n, form, reflineitem::distance, "%-.4g", m.size1);
+    setChecked(form, reflineitem::turned, m.option != 0);
+    setItemNumber(form, reflineitem::angle, "%-.1f", m.style.angle / 10.0);
+    setDialogNumber(form, reflineitem::value, "%-.10g", n->working.dateTokens, m.position, date);
     TextFormat format{};
     charStyleToFormat(&format, &m.style.charStyle);
-    setControlText(form, ri::labelText, shown && m.text ? m.text : "", &format);
-    redrawFormItem(form, ri::labelText);
+    setControlText(form, reflineitem::labelText, shown && m.text ? m.text : "", &format);
+    redrawFormItem(form, reflineitem::labelText);
 }
 
 void storeReferenceLine(AxisNotebook* n, int16_t line, bool date) {
     QplForm* form = referencePage(n);
     AxisMark& m = n->working.marks[line];
-    m.option = isChecked(form, ri::turned) ? 1 : 0;
-    m.style.angle = tenthsOf(getFormItemNumber(form, ri::angle));
-    m.size1 = readMicrometres(n, form, ri::distance);
-    m.size2 = readMicrometres(n, form, ri::overhang);
-    m.position = getDialogNumber(form, ri::value, n->working.dateTokens, date);
-    m.kind = isChecked(form, ri::shown) ? 1 : 0;
+    m.option = isChecked(form, reflineitem::turned) ? 1 : 0;
+    m.style.angle = tenthsOf(getFormItemNumber(form, reflineitem::angle));
+    m.size1 = readMicrometres(n, form, reflineitem::distance);
+    m.size2 = readMicrometres(n, form, reflineitem::overhang);
+    m.position = getDialogNumber(form, reflineitem::value, n->working.dateTokens, date);
+    m.kind = isChecked(form, reflineitem::shown) ? 1 : 0;
     // A line switched off keeps its label: the text control is not read.
     if (!m.kind) return;
     TextFormat format{};
@@ -82,7 +82,7 @@ void storeReferenceLine(AxisNotebook* n, int16_t line, bool date) {
     // Out of memory (reported by the read): the old text stays.
     // The line spacing is the box size's factor, not the control's.
     const int32_t spacing = m.style.charStyle.lineSpacing;
-    if (!getControlTextAlloc(form, ri::labelText, &m.text, reinterpret_cast<intptr_t>(&format))) return;
+    if (!getControlTextAlloc(form, reflineitem::labelText, &m.text, reinterpret_cast<intptr_t>(&format))) return;
     formatToCharStyle(&m.style.charStyle, &format);
     m.style.charStyle.lineSpacing = spacing;
 }
@@ -90,26 +90,26 @@ void storeReferenceLine(AxisNotebook* n, int16_t line, bool date) {
 int16_t handleReferenceLineItem(AxisNotebook* n, int16_t line, int16_t item) {
     QplForm* form = referencePage(n);
     AxisMark& m = n->working.marks[line];
-    enableLineItems(form, isChecked(form, ri::shown), isChecked(form, ri::turned));
+    enableLineItems(form, isChecked(form, reflineitem::shown), isChecked(form, reflineitem::turned));
     switch (item) {
-        case ri::frame: editAxisLineStyle(n->window, &m.style.frame); return -1;
-        case ri::fill: editBoxFill(n, &m.style.background); return -1;
-        case ri::size: {
+        case reflineitem::frame: editAxisLineStyle(n->window, &m.style.frame); return -1;
+        case reflineitem::fill: editBoxFill(n, &m.style.background); return -1;
+        case reflineitem::size: {
             int16_t noSwitch = -1;
             editTextBoxSize(n, &m.style, &noSwitch);
             return -1;
         }
-        case ri::line: editAxisLineStyle(n->window, &m.line); return -1;
+        case reflineitem::line: editAxisLineStyle(n->window, &m.line); return -1;
         default: return item;
     }
 }
 
 void setUpReferenceLinePage(AxisNotebook* n) {
     QplForm* form = referencePage(n);
-    setChecked(form, ri::line1, true);
+    setChecked(form, reflineitem::line1, true);
     TextFormat format{};
     charStyleToFormat(&format, &n->working.marks[0].style.charStyle);
-    setControlText(form, ri::labelText, "", &format);
+    setControlText(form, reflineitem::labelText, "", &format);
 }
 
 int16_t handleReferenceLinePage(QplForm* form, int16_t item) {

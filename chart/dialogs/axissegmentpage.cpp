@@ -20,22 +20,22 @@
 
 namespace {
 
-namespace si = segmentitem;
-
 constexpr double kShortestSegment = 0.25; // cm
 constexpr double kLargestGapShare = 0.8;
 constexpr double kDefaultShare = 50.0; // percent
 
-constexpr int16_t kGroupItems[] = {si::gapText, si::percentText, si::share, si::shareText, si::gap};
-constexpr int16_t kMarkItems[] = {si::gapUnit,  si::titleCarried, si::markText, si::markSize,
-                                  si::markUnit, si::zigzag,       si::strokes,  si::noMark};
-constexpr int16_t kPictures[] = {si::zigzag, si::strokes, si::noMark};
+constexpr int16_t kGroupItems[] = {segmentitem::gapText, segmentitem::percentText, segmentitem::share,
+                                   segmentitem::shareText, segmentitem::gap};
+constexpr int16_t kMarkItems[] = {segmentitem::gapUnit,  segmentitem::titleCarried, segmentitem::markText,
+                                  segmentitem::markSize, segmentitem::markUnit,     segmentitem::zigzag,
+                                  segmentitem::strokes,  segmentitem::noMark};
+constexpr int16_t kPictures[] = {segmentitem::zigzag, segmentitem::strokes, segmentitem::noMark};
 
 QplForm* segmentPage(AxisNotebook* n) { return pageOf(n, axispage::segments); }
-bool isAxisNumber(int16_t n) { return n >= 1 && n <= kChartAxisCount; }
-bool hasPrevious(const ChartAxis& a) { return isAxisNumber(a.chainPrevious); }
+bool isAxisSegmentPageAxisNumber(int16_t n) { return n >= 1 && n <= kChartAxisCount; }
+bool hasPrevious(const ChartAxis& a) { return isAxisSegmentPageAxisNumber(a.chainPrevious); }
 
-void enableItems(QplForm* form, const int16_t* items, size_t count, bool on) {
+void enableAxisSegmentPageItems(QplForm* form, const int16_t* items, size_t count, bool on) {
     for (size_t k = 0; k < count; ++k) enableItem(form, items[k], on);
 }
 
@@ -67,7 +67,7 @@ struct PictureFrame {
 
 PictureFrame paintPicture(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userData) {
     auto* n = static_cast<AxisNotebook*>(userData);
-    const bool disabled = !isChecked(segmentPage(n), si::split);
+    const bool disabled = !isChecked(segmentPage(n), segmentitem::split);
     paintMarkFrame(vgc, item, x, y, (item->state & itemstate::checked) != 0, disabled);
     return {x + 1, y, item->w - 4, item->h - 7};
 }
@@ -99,11 +99,11 @@ int paintNoMark(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userDat
     return 1;
 }
 
-double shownGapCm(AxisNotebook* n, QplForm* form) { return shownToCm(n, getFormItemNumber(form, si::gap)); }
+double shownGapCm(AxisNotebook* n, QplForm* form) { return shownToCm(n, getFormItemNumber(form, segmentitem::gap)); }
 
 // The share of item 7 as a fraction, limited to 1 % .. 99 %.
 double typedShare(QplForm* form) {
-    double percent = getFormItemNumber(form, si::share);
+    double percent = getFormItemNumber(form, segmentitem::share);
     if (!(percent >= 1)) percent = 1;
     if (percent > 99) percent = 99;
     return percent / 100;
@@ -141,50 +141,51 @@ void setUpSegmentPage(AxisNotebook* n) {
     QplForm* form = segmentPage(n);
     const ChartAxis& w = n->working;
     const bool split = hasPrevious(w);
-    setChecked(form, si::split, split);
-    showUnitName(n, form, si::gapUnit);
-    showUnitName(n, form, si::markUnit);
-    setItemNumber(form, si::gap, "%-.5g", cmToShown(n, w.chainGap));
-    showMicrometres(n, form, si::markSize, "%-.5g", w.halfTickLength);
-    setItemNumber(form, si::share, "%-.1f", w.chainOffset * 100);
-    enableItems(form, kGroupItems, std::size(kGroupItems), split);
+    setChecked(form, segmentitem::split, split);
+    showUnitName(n, form, segmentitem::gapUnit);
+    showUnitName(n, form, segmentitem::markUnit);
+    setItemNumber(form, segmentitem::gap, "%-.5g", cmToShown(n, w.chainGap));
+    showMicrometres(n, form, segmentitem::markSize, "%-.5g", w.halfTickLength);
+    setItemNumber(form, segmentitem::share, "%-.1f", w.chainOffset * 100);
+    enableAxisSegmentPageItems(form, kGroupItems, std::size(kGroupItems), split);
     const bool zigzag = (w.flags & axisopt::zigzagBreak) != 0;
     const bool strokes = !zigzag && (w.flags & axisopt::strokeBreak) != 0;
-    setChecked(form, si::zigzag, zigzag);
-    setChecked(form, si::strokes, strokes);
-    setChecked(form, si::noMark, !zigzag && !strokes);
-    setChecked(form, si::titleCarried, (w.flags2 & axisstate::titleCarried) != 0);
+    setChecked(form, segmentitem::zigzag, zigzag);
+    setChecked(form, segmentitem::strokes, strokes);
+    setChecked(form, segmentitem::noMark, !zigzag && !strokes);
+    setChecked(form, segmentitem::titleCarried, (w.flags2 & axisstate::titleCarried) != 0);
 }
 
 void bindSegmentPictures(AxisNotebook* n) {
     QplForm* form = segmentPage(n);
-    setFormItemCallbacks(form, si::zigzag, paintZigzag, nullptr, n);
-    setFormItemCallbacks(form, si::strokes, paintStrokes, nullptr, n);
-    setFormItemCallbacks(form, si::noMark, paintNoMark, nullptr, n);
+    setFormItemCallbacks(form, segmentitem::zigzag, paintZigzag, nullptr, n);
+    setFormItemCallbacks(form, segmentitem::strokes, paintStrokes, nullptr, n);
+    setFormItemCallbacks(form, segmentitem::noMark, paintNoMark, nullptr, n);
 }
 
 int16_t handleSegmentPage(QplForm* form, int16_t item) {
     AxisNotebook* n = notebookOf(form);
     if (!n || n->settingUp) return item;
     const bool wasSplit = hasPrevious(n->working);
-    if (item == si::split && !isChecked(form, si::split) && !wasSplit)
-        setItemNumber(form, si::share, "%-.1f", kDefaultShare);
-    if ((item == si::zigzag || item == si::strokes || item == si::noMark) && isChecked(form, si::split))
+    if (item == segmentitem::split && !isChecked(form, segmentitem::split) && !wasSplit)
+        setItemNumber(form, segmentitem::share, "%-.1f", kDefaultShare);
+    if ((item == segmentitem::zigzag || item == segmentitem::strokes || item == segmentitem::noMark) &&
+        isChecked(form, segmentitem::split))
         for (int16_t k : kPictures) setChecked(form, k, k == item);
-    bool split = isChecked(form, si::split);
+    bool split = isChecked(form, segmentitem::split);
     // A new split needs a free extra axis; an axis split already has its
     // second segment.
     if (split && !wasSplit && countFreeExtraAxes(n->chart->axes) < 1) {
         showMessage(ids::analysis::noFreeExtraAxis, 1);
-        setChecked(form, si::split, false);
+        setChecked(form, segmentitem::split, false);
         split = false;
     }
-    const double percent = getFormItemNumber(form, si::share);
-    if (!(percent >= 0 && percent <= 100)) setItemNumber(form, si::share, "%-.1f", kDefaultShare);
-    enableItems(form, kGroupItems, std::size(kGroupItems), split);
-    if (split && getFormItemNumber(form, si::gap) < 0)
-        setItemNumber(form, si::gap, "%-.5g", std::fabs(getFormItemNumber(form, si::gap)));
-    enableItems(form, kMarkItems, std::size(kMarkItems), split);
+    const double percent = getFormItemNumber(form, segmentitem::share);
+    if (!(percent >= 0 && percent <= 100)) setItemNumber(form, segmentitem::share, "%-.1f", kDefaultShare);
+    enableAxisSegmentPageItems(form, kGroupItems, std::size(kGroupItems), split);
+    if (split && getFormItemNumber(form, segmentitem::gap) < 0)
+        setItemNumber(form, segmentitem::gap, "%-.5g", std::fabs(getFormItemNumber(form, segmentitem::gap)));
+    enableAxisSegmentPageItems(form, kMarkItems, std::size(kMarkItems), split);
     for (int16_t k : kPictures) redrawFormItem(form, k);
     return item;
 }
@@ -214,7 +215,7 @@ int16_t splitAxisSegment(AxisNotebook* n, ChartAxis* axes, int16_t number, doubl
     if (!allocateExtraAxis(axes, t, &g, 1)) return 0;
     ChartAxis* segment = &axes[g - 1];
     segment->chainNext = number;
-    if (!isChecked(segmentPage(n), si::titleCarried)) {
+    if (!isChecked(segmentPage(n), segmentitem::titleCarried)) {
         setString(&segment->titleText, "");
         segment->flags2 &= ~axisstate::titleCarried;
     } else {
@@ -236,22 +237,22 @@ int16_t applySegmentPage(AxisNotebook* n, ChartAxis* axes, int16_t number) {
     const double total = getChainEndOffset(axes, number);
     const double shown = rangeLengthCm(n);
     const double ratio = shown > 0 ? total / shown : 1.0;
-    const bool split = isChecked(form, si::split);
+    const bool split = isChecked(form, segmentitem::split);
 
     uint32_t flags = t->flags & ~(axisopt::zigzagBreak | axisopt::strokeBreak);
-    if (isChecked(form, si::zigzag)) flags |= axisopt::zigzagBreak;
-    if (isChecked(form, si::strokes)) flags |= axisopt::strokeBreak;
-    if (isChecked(form, si::noMark)) flags &= ~(axisopt::zigzagBreak | axisopt::strokeBreak);
+    if (isChecked(form, segmentitem::zigzag)) flags |= axisopt::zigzagBreak;
+    if (isChecked(form, segmentitem::strokes)) flags |= axisopt::strokeBreak;
+    if (isChecked(form, segmentitem::noMark)) flags &= ~(axisopt::zigzagBreak | axisopt::strokeBreak);
     uint32_t state = t->flags2 & ~axisstate::titleCarried;
-    if (isChecked(form, si::titleCarried)) state |= axisstate::titleCarried;
+    if (isChecked(form, segmentitem::titleCarried)) state |= axisstate::titleCarried;
     bool changed = flags != t->flags || state != t->flags2;
     if (split) {
-        const int32_t size = readMicrometres(n, form, si::markSize);
+        const int32_t size = readMicrometres(n, form, segmentitem::markSize);
         changed = changed || size != t->halfTickLength;
         t->halfTickLength = size;
     }
 
-    if (hasPrevious(*t) && isAxisNumber(t->chainPrevious)) {
+    if (hasPrevious(*t) && isAxisSegmentPageAxisNumber(t->chainPrevious)) {
         ChartAxis* p = &axes[t->chainPrevious - 1];
         if (split) {
             double whole = t->length + p->length + t->chainGap;

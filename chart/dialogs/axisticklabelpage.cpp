@@ -38,14 +38,15 @@ constexpr int16_t low = 0x8;
 constexpr int16_t high = 0x10;
 } // namespace labelbit
 
-constexpr int16_t kGroupItems[] = {ti::alignText, ti::distance,     ti::unit, ti::alignList, ti::distanceText,
-                                   ti::font,      ti::numberFormat, ti::fill, ti::frame,     ti::size};
+constexpr int16_t kAxisTickLabelPageGroupItems[] = {ti::alignText,    ti::distance, ti::unit,         ti::alignList,
+                                                    ti::distanceText, ti::font,     ti::numberFormat, ti::fill,
+                                                    ti::frame,        ti::size};
 constexpr StringId kAlignTexts[3] = {ids::analysis::alignLeft, ids::analysis::alignCentre, ids::analysis::alignRight};
 constexpr StringId kAlongTexts[3] = {ids::analysis::labelLeftOfTick, ids::analysis::labelOnTick,
                                      ids::analysis::labelRightOfTick};
 constexpr StringId kAcrossTexts[3] = {ids::analysis::labelAboveTick, ids::analysis::labelOnTick,
                                       ids::analysis::labelBelowTick};
-constexpr double kMostTenths = 3600;
+constexpr double kAxisTickLabelPageMostTenths = 3600;
 constexpr int32_t kMostEvery = 32000;
 constexpr int kPrefixLength = 5;
 constexpr int32_t kPrefixSize = 12000; // 12 pt
@@ -92,9 +93,9 @@ void exchangeMirroredAlignments(ChartAxis* w) {
     }
 }
 
-int16_t tenthsOf(double degrees) {
+int16_t tenthsOfAxisTickLabelPage(double degrees) {
     const double tenths = std::trunc(degrees * 10.0);
-    if (!(tenths >= -kMostTenths && tenths <= kMostTenths)) return 0;
+    if (!(tenths >= -kAxisTickLabelPageMostTenths && tenths <= kAxisTickLabelPageMostTenths)) return 0;
     return static_cast<int16_t>(tenths);
 }
 
@@ -176,10 +177,10 @@ void applyPrefixRule(AxisNotebook* n) {
     n->settingUp = settingUp;
 }
 
-void enableGroup(AxisNotebook* n) {
+void enableAxisTickLabelPageGroup(AxisNotebook* n) {
     QplForm* form = labelPage(n);
     const bool own = !likeFirstNow(n);
-    for (int16_t item : kGroupItems) enableItem(form, item, own);
+    for (int16_t item : kAxisTickLabelPageGroupItems) enableItem(form, item, own);
     enableItem(form, ti::numberFormat, own && numbersShown(&n->working));
     const bool angle = own && !isChecked(form, ti::automatic);
     for (int16_t item : {ti::angle, ti::angleText, ti::angleUnit}) enableItem(form, item, angle);
@@ -221,7 +222,7 @@ int16_t handleEditedSet(AxisNotebook* n, int16_t item) {
             setFlag(set.style.flags, labelbit::every, isChecked(form, item));
             enableItem(form, ti::every, isChecked(form, item));
             break;
-        case ti::angle: set.style.angle = tenthsOf(getFormItemNumber(form, item)); break;
+        case ti::angle: set.style.angle = tenthsOfAxisTickLabelPage(getFormItemNumber(form, item)); break;
         case ti::distance: editedDistance(n) = roundToInt(shownToCm(n, getFormItemNumber(form, item)) * 10000.0); break;
         case ti::every:
             editedEvery(n) = static_cast<int16_t>(std::clamp(getFormItemInt(form, item) - 1, 0, kMostEvery));
@@ -338,7 +339,7 @@ int16_t handleTickLabelPage(QplForm* form, int16_t item) {
         }
         default: break;
     }
-    enableGroup(n);
+    enableAxisTickLabelPageGroup(n);
     if (!isChecked(form, ti::firstSet) && !isChecked(form, ti::secondSet)) return item;
     return handleEditedSet(n, item);
 }

@@ -12,15 +12,16 @@
 
 namespace {
 
-namespace ti = axistitleitem;
-
 // The position items and the title position each stands for.
 struct PositionItem {
     int16_t item;
     int16_t code;
 };
-constexpr PositionItem kPositions[] = {
-    {ti::atStart, 1}, {ti::centred, 0}, {ti::atEnd, 2}, {ti::beyondOutside, 10}, {ti::beyondOnLine, 11}};
+constexpr PositionItem kPositions[] = {{axistitleitem::atStart, 1},
+                                       {axistitleitem::centred, 0},
+                                       {axistitleitem::atEnd, 2},
+                                       {axistitleitem::beyondOutside, 10},
+                                       {axistitleitem::beyondOnLine, 11}};
 // Bits of the title style's flags: its own font and its own size apply.
 constexpr int16_t kOwnFont = 0x20;
 constexpr int16_t kOwnSize = 0x40;
@@ -34,12 +35,12 @@ void setUpTitlePage(AxisNotebook* n) {
     const ChartAxis* w = &n->working;
     TextFormat format{};
     charStyleToFormat(&format, &w->titleStyle.charStyle);
-    setControlText(form, ti::text, w->titleText ? w->titleText : "", &format);
+    setControlText(form, axistitleitem::text, w->titleText ? w->titleText : "", &format);
     for (const PositionItem& p : kPositions)
         if (p.code == w->titleOption) setChecked(form, p.item, true);
-    setChecked(form, ti::kept, !(w->flags & axisopt::titleFromColumns));
-    showMicrometres(n, form, ti::distance, "%-.5g", w->extraValue);
-    showUnitName(n, form, ti::unit);
+    setChecked(form, axistitleitem::kept, !(w->flags & axisopt::titleFromColumns));
+    showMicrometres(n, form, axistitleitem::distance, "%-.5g", w->extraValue);
+    showUnitName(n, form, axistitleitem::unit);
 }
 
 int16_t handleTitlePage(QplForm* form, int16_t item) {
@@ -47,9 +48,9 @@ int16_t handleTitlePage(QplForm* form, int16_t item) {
     if (!n || n->settingUp) return item;
     ChartTextStyle& box = n->working.titleStyle;
     switch (item) {
-        case ti::fill: editBoxFill(n, &box.background); return -1;
-        case ti::frame: editAxisLineStyle(n->window, &box.frame); return -1;
-        case ti::size: {
+        case axistitleitem::fill: editBoxFill(n, &box.background); return -1;
+        case axistitleitem::frame: editAxisLineStyle(n->window, &box.frame); return -1;
+        case axistitleitem::size: {
             int16_t noSwitch = -1;
             editTextBoxSize(n, &box, &noSwitch);
             return -1;
@@ -64,7 +65,7 @@ int16_t writeTitlePage(AxisNotebook* n, ChartAxis* target, int32_t* bytes) {
     TextFormat format{};
     charStyleToFormat(&format, &w->titleStyle.charStyle);
     char* text = nullptr;
-    if (!getControlTextAlloc(form, ti::text, &text, reinterpret_cast<intptr_t>(&format))) return 0;
+    if (!getControlTextAlloc(form, axistitleitem::text, &text, reinterpret_cast<intptr_t>(&format))) return 0;
     freeMem(target->titleText);
     target->titleText = text;
     *bytes += static_cast<int32_t>(std::strlen(text) + 1);
@@ -83,10 +84,10 @@ int16_t writeTitlePage(AxisNotebook* n, ChartAxis* target, int32_t* bytes) {
         target->titleOption = p.code;
         break;
     }
-    if (isChecked(form, ti::kept))
+    if (isChecked(form, axistitleitem::kept))
         target->flags &= ~axisopt::titleFromColumns;
     else
         target->flags |= axisopt::titleFromColumns;
-    target->extraValue = readMicrometres(n, form, ti::distance);
+    target->extraValue = readMicrometres(n, form, axistitleitem::distance);
     return 1;
 }

@@ -6,14 +6,14 @@
 
 namespace {
 
-constexpr KindPanelFrame kFrame{.resource = "RSCBALK",
-                                .templateIndex = 0,
-                                .help = 21604,
-                                .linkItem = 43,
-                                .targetList = 39,
-                                .confirm = 40,
-                                .cancel = 41,
-                                .focus = 0};
+constexpr KindPanelFrame kBarOptionsPanelFrame{.resource = "RSCBALK",
+                                               .templateIndex = 0,
+                                               .help = 21604,
+                                               .linkItem = 43,
+                                               .targetList = 39,
+                                               .confirm = 40,
+                                               .cancel = 41,
+                                               .focus = 0};
 constexpr auto kSubtypes = kindRadios<kindlist::barPanel>();
 constexpr int16_t kUpright = 35, kTurned = 36, kSwitchB = 37, kSwitchD = 44;
 
@@ -55,7 +55,7 @@ int16_t barItemChanged(QplForm* form, int16_t item) {
 int16_t editBarOptions(QplWindow** window, QplWindow* table, int16_t* link, int16_t* subtype, int16_t* orientation,
                        int16_t* switchB, int16_t* switchD, int16_t newChart) {
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kFrame, barItemChanged, table, *subtype, nullptr)) return 0;
+    if (!openKindPanel(&s, &kBarOptionsPanelFrame, barItemChanged, table, *subtype, nullptr)) return 0;
     QplForm* form = &s.form;
     checkRadioOfValue(form, kSubtypes, *subtype);
     showRadioPair(form, kTurned, kUpright, *orientation);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/settingsfields.h"
 #include "chart/dialogs/settingspage.h"
 #include "chart/dialogs/settingsselector.h"
@@ -21,8 +22,8 @@ namespace co = curveoption;
 namespace cs = curvestatebit;
 namespace cf = curvefield;
 
-constexpr int kTemplate = 0;
-constexpr int16_t kHelpPanel = 26070;
+constexpr int kBarPageTemplate = 0;
+constexpr int16_t kBarPageHelpPanel = 26070;
 constexpr int16_t kLeftY = 4, kRightY = 5;
 constexpr double kLeastPercent = 5;
 constexpr int16_t kStarStyle = 3;
@@ -53,11 +54,6 @@ int16_t exchangeReference(SettingsChange* record, Chart* chart, int16_t directio
     return 1;
 }
 
-bool has(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
-int16_t flag(bool on) { return on ? 1 : 0; }
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
-
 // The axis whose values the bars stand on: the left Y axis, or the right
 // one when the left is not in use.
 int16_t valueAxisIndex(const Chart* chart) { return chart->axes[kLeftY - 1].placement == 0 ? kRightY - 1 : kLeftY - 1; }
@@ -66,8 +62,8 @@ struct Derived {
     bool absolute, styled, multiBand, banded, stacked;
 };
 
-void showItems(QplForm* form, QplWindow* window, const Chart* chart, const ChartCurve& c, const Derived& f,
-               const ChartAxis& axis) {
+void showBarPageItems(QplForm* form, QplWindow* window, const Chart* chart, const ChartCurve& c, const Derived& f,
+                      const ChartAxis& axis) {
     const uint32_t options = c.options, state = c.options5;
     const double* v = c.shapeValues;
     setFormItemNumber(form, bi::groupWidth, "%-.3g", v[cf::barGroupPercent]);
@@ -137,8 +133,8 @@ void copyBarFields(ChartCurve* to, const ChartCurve* from) {
 }
 
 // The value fields, read back only when their text changed.
-constexpr int16_t kValueItems[] = {bi::groupWidth, bi::barWidth, bi::factor,      bi::wall,   bi::baseValue,
-                                   bi::capWidth,   bi::depth,    bi::innerRadius, bi::facets, -1};
+constexpr int16_t kBarPageValueItems[] = {bi::groupWidth, bi::barWidth, bi::factor,      bi::wall,   bi::baseValue,
+                                          bi::capWidth,   bi::depth,    bi::innerRadius, bi::facets, -1};
 
 // The base value of a changed text; a text that is no date of a date axis
 // keeps it (after the message).
@@ -156,8 +152,8 @@ void readBaseValue(QplForm* form, const ChartAxis& axis, double* value) {
 
 // Writes the items into the working curve, in the page's order; a value
 // whose text was not changed stays as stored.
-void readItems(QplForm* form, QplWindow* window, const ShownFields& shown, ChartCurve* c, bool absolute,
-               const ChartAxis& axis) {
+void readBarPageItems(QplForm* form, QplWindow* window, const ShownFields& shown, ChartCurve* c, bool absolute,
+                      const ChartAxis& axis) {
     double* v = c->shapeValues;
     if (isFieldChanged(form, shown, bi::groupWidth))
         v[cf::barGroupPercent] =
@@ -227,14 +223,14 @@ int16_t editBarSettings(QplWindow* window, Chart* chart, int16_t curveId) {
     const int16_t axisIndex = valueAxisIndex(chart);
     const ChartAxis& axis = chart->axes[axisIndex];
     QplForm form{};
-    if (!openSettingsPage(&form, kTemplate, barPageItemChanged, kHelpPanel, ids::analysis::kindBar, chart, curve,
-                          f.banded ? curve->yColumn - 1 : curve->yColumn, index))
+    if (!openSettingsPage(&form, kBarPageTemplate, barPageItemChanged, kBarPageHelpPanel, ids::analysis::kindBar, chart,
+                          curve, f.banded ? curve->yColumn - 1 : curve->yColumn, index))
         return 0;
     form.userData = &page;
-    showItems(&form, window, chart, *curve, f, axis);
+    showBarPageItems(&form, window, chart, *curve, f, axis);
     showAllCurvesBox(&form, bi::allCurves, index);
     ShownFields shown{};
-    keepShownFields(&form, kValueItems, &shown);
+    keepShownFields(&form, kBarPageValueItems, &shown);
     if (runForm(&form, bi::ok) != bi::ok) {
         closeForm(&form);
         return 0;
@@ -250,7 +246,7 @@ int16_t editBarSettings(QplWindow* window, Chart* chart, int16_t curveId) {
         return 0;
     }
     ChartCurve* edited = workingCurve(&change.head.curves);
-    readItems(&form, window, shown, edited, f.absolute, axis);
+    readBarPageItems(&form, window, shown, edited, f.absolute, axis);
     closeForm(&form);
     if (all) {
         if (axis.marks[0].kind) change.referenceValue = edited->shapeValues[cf::baseValue];

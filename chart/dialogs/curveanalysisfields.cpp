@@ -43,7 +43,7 @@ namespace {
 
 bool reversed(const RangeItems& items) { return items.axis && items.axis->minimum > items.axis->maximum; }
 
-void showValue(QplForm* form, int16_t item, const ChartAxis* axis, double value) {
+void showCurveAnalysisFieldsValue(QplForm* form, int16_t item, const ChartAxis* axis, double value) {
     if (axis)
         showAxisValue(form, item, "%-.5g", *axis, value);
     else
@@ -66,8 +66,8 @@ void showRangeItems(QplForm* form, const RangeItems& items, const ChartCurve* cu
     auto* c = const_cast<ChartCurve*>(curve);
     const bool back = reversed(items);
     for (int16_t item : {items.first, items.second}) setFormItemLimit(form, item, 37);
-    showValue(form, items.first, items.axis, back ? fitRangeEnd(c) : fitRangeStart(c));
-    showValue(form, items.second, items.axis, back ? fitRangeStart(c) : fitRangeEnd(c));
+    showCurveAnalysisFieldsValue(form, items.first, items.axis, back ? fitRangeEnd(c) : fitRangeStart(c));
+    showCurveAnalysisFieldsValue(form, items.second, items.axis, back ? fitRangeStart(c) : fitRangeEnd(c));
 }
 
 void readRangeItems(QplForm* form, const RangeItems& items, ChartCurve* curve) {

@@ -19,10 +19,10 @@ namespace {
 
 namespace ai = curveareaitem;
 
-constexpr const char* kResource = "RSCPANEL";
-constexpr int kTemplate = 18;
-constexpr int16_t kHelpPanel = 26419;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr const char* kCurveAreaPanelResource = "RSCPANEL";
+constexpr int kCurveAreaPanelTemplate = 18;
+constexpr int16_t kCurveAreaPanelHelpPanel = 26419;
+constexpr int16_t kCurveAreaPanelFormFlags = 5; // titled, centred
 constexpr int32_t kFieldLength = 37;
 constexpr double kLeastStep = 1e-300;
 constexpr int16_t kDateAxis = 0x01; // ChartAxis::dateFlags
@@ -125,8 +125,9 @@ int16_t showCurveArea(QplWindow*, Chart* chart, int16_t curveId) {
     if (axis)
         for (size_t i = 0; i < kTokenCount; ++i) p.tokens[i] = axis->dateTokens[i];
     QplForm form{};
-    if (!openForm(&form, kResource, kTemplate, areaPanelHandler, kFormFlags)) return 1;
-    form.helpId = kHelpPanel;
+    if (!openForm(&form, kCurveAreaPanelResource, kCurveAreaPanelTemplate, areaPanelHandler, kCurveAreaPanelFormFlags))
+        return 1;
+    form.helpId = kCurveAreaPanelHelpPanel;
     form.userData = &p;
     const ChartDataStore& store = chart->dataStore;
     const char* column = store.columnNames && curve->yColumn >= 0 && curve->yColumn <= store.columns

@@ -24,7 +24,7 @@ bool undoOn(QplWindow* window) {
 }
 
 template <typename T>
-void swapBytes(T* a, T* b) {
+void swapCurveChangeBytes(T* a, T* b) {
     unsigned char buffer[sizeof(T)];
     std::memcpy(buffer, a, sizeof(T));
     std::memcpy(static_cast<void*>(a), b, sizeof(T));
@@ -67,13 +67,13 @@ void freeCurves(const CurveChange* change, void* copy) {
 // Exchanges the saved curves with the chart's: allocates nothing.
 void exchangeCurves(CurveChange* change, void* copy) {
     if (!change->wholeSet) {
-        swapBytes(change->target, static_cast<ChartCurve*>(copy));
+        swapCurveChangeBytes(change->target, static_cast<ChartCurve*>(copy));
         return;
     }
     auto* set = static_cast<CurveSet*>(copy);
     Chart* chart = change->chart;
-    swapBytes(&chart->templateCurve, &set->templateCurve);
-    for (int n = 0; n < kChartSlotCount; ++n) swapBytes(&chart->slots[n], &set->slots[n]);
+    swapCurveChangeBytes(&chart->templateCurve, &set->templateCurve);
+    for (int n = 0; n < kChartSlotCount; ++n) swapCurveChangeBytes(&chart->slots[n], &set->slots[n]);
     std::swap(chart->curveCount, set->curveCount);
 }
 

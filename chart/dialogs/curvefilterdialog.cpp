@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/panelcaption.h"
 #include "chart/layout/axischain.h"
 #include "chart/layout/dialognumber.h"
@@ -25,26 +26,24 @@
 
 namespace {
 
-namespace bi = filterbookitem;
 namespace ui = filterunititem;
 namespace ei = filteredgeitem;
 
-constexpr const char* kResource = "RSCSPEC";
-constexpr int kBookTemplate = 21;
+constexpr const char* kCurveFilterDialogResource = "RSCSPEC";
+constexpr int kCurveFilterDialogBookTemplate = 21;
 constexpr int kPageTemplates[4] = {10, 11, 12, 13};
 constexpr int16_t kPageHelp[4] = {26416, 26413, 26414, 26415};
-constexpr int16_t kFormFlags = 5;   // titled, centred
-constexpr int16_t kDateAxis = 0x01; // ChartAxis::dateFlags: values in hundredths of a second
+constexpr int16_t kCurveFilterDialogFormFlags = 5;   // titled, centred
+constexpr int16_t kCurveFilterDialogDateAxis = 0x01; // ChartAxis::dateFlags: values in hundredths of a second
 constexpr double kDateUnitsPerSecond = 100.0;
 constexpr int32_t kLeastPoints = 5;
-constexpr int32_t kFieldLength = 37;
+constexpr int32_t kCurveFilterDialogFieldLength = 37;
 constexpr uint32_t kFilterOffered = 0x00800000; // ChartCurve::legendSymbolWord
-constexpr const char* kNumberFormat = "%.6g";
-constexpr size_t kTokenCount = sizeof(ChartAxis::dateTokens) / sizeof(ChartAxis::dateTokens[0]);
+constexpr const char* kCurveFilterDialogNumberFormat = "%.6g";
+constexpr size_t kCurveFilterDialogTokenCount = sizeof(ChartAxis::dateTokens) / sizeof(ChartAxis::dateTokens[0]);
 
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-void setBit(uint32_t& word, uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
-bool present(double v) { return v != kMissingValue && std::isfinite(v); }
+void setCurveFilterDialogBit(uint32_t& word, uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
+bool presentCurveFilterDialog(double v) { return v != kMissingValue && std::isfinite(v); }
 
 // The dialog that runs (modal, so at most one), with the values its pages
 // share.
@@ -53,17 +52,17 @@ struct FilterDialog {
     double step = 1.0;     // spacing of the X values (seconds on a date axis)
     int16_t periodsShown = 0;
     bool dateAxis = false; // the curve's X values are dates
-    DateToken tokens[kTokenCount + 1]{};
+    DateToken tokens[kCurveFilterDialogTokenCount + 1]{};
     QplForm book{};
     QplForm pages[4]{};
 };
 
 // Global: the dialog that runs now, and the page shown last (kept for the
 // program's run).
-FilterDialog* gRunning = nullptr;
+FilterDialog* gCurveFilterDialogRunning = nullptr;
 int16_t gLastPage = 0;
 
-double cellOf(const ChartDataStore& store, int32_t row, int32_t column) {
+double cellOfCurveFilterDialog(const ChartDataStore& store, int32_t row, int32_t column) {
     if (!store.cells || row < 1 || row > store.rows || column < 1 || column > store.columns) return kMissingValue;
     return store.cells[row][column];
 }
@@ -97,10 +96,10 @@ void showFilterValues(FilterDialog* d, bool asDate) {
     forEachField(
         d->record,
         [&](int16_t page, int16_t item, double& v) {
-            setDialogNumber(&d->pages[page], item, kNumberFormat, d->tokens, v, asDate);
+            setDialogNumber(&d->pages[page], item, kCurveFilterDialogNumberFormat, d->tokens, v, asDate);
         },
         [&](int16_t page, int16_t item, double& v, bool) {
-            setFormItemNumber(&d->pages[page], item, kNumberFormat, v);
+            setFormItemNumber(&d->pages[page], item, kCurveFilterDialogNumberFormat, v);
         });
 }
 
@@ -111,26 +110,26 @@ void readFilterValues(FilterDialog* d, bool asDate) {
         d->record,
         [&](int16_t page, int16_t item, double& v) {
             const double read = getDialogNumber(&d->pages[page], item, d->tokens, asDate);
-            v = present(read) ? std::max(read, 0.0) : 0.0;
+            v = presentCurveFilterDialog(read) ? std::max(read, 0.0) : 0.0;
         },
         [&](int16_t page, int16_t item, double& v, bool factor) {
             const double read = getFormItemNumber(&d->pages[page], item);
             if (factor) {
-                if (present(read)) v = read;
+                if (presentCurveFilterDialog(read)) v = read;
             } else {
-                v = present(read) && read > 1.0 ? read : 1.0;
+                v = presentCurveFilterDialog(read) && read > 1.0 ? read : 1.0;
             }
         });
 }
 
 // --- page callbacks ------------------------------------------------------
 
-void enableItems(QplForm* form, std::initializer_list<int16_t> items, bool on) {
+void enableCurveFilterDialogItems(QplForm* form, std::initializer_list<int16_t> items, bool on) {
     for (int16_t item : items) enableFormItem(form, item, on ? 1 : 0);
 }
 
 int16_t onFilterUnitsItem(QplForm* form, int16_t item) {
-    FilterDialog* d = gRunning;
+    FilterDialog* d = gCurveFilterDialogRunning;
     if (!d || (item != ui::periods && item != ui::frequencies)) return item;
     const bool toPeriods = item == ui::periods && checked(form, ui::periods);
     const bool toFrequencies = item == ui::frequencies && checked(form, ui::frequencies);
@@ -152,14 +151,15 @@ int16_t onFilterUnitsItem(QplForm* form, int16_t item) {
 
 int16_t onPassEdgesItem(QplForm* form, int16_t item) {
     if (item == ei::highPass)
-        enableItems(form, {4, ei::highEdge, 5, ei::highWidth, 15, ei::highFactor}, checked(form, item));
+        enableCurveFilterDialogItems(form, {4, ei::highEdge, 5, ei::highWidth, 15, ei::highFactor},
+                                     checked(form, item));
     if (item == ei::lowPass)
-        enableItems(form, {10, ei::lowEdge, 11, ei::lowWidth, 17, ei::lowFactor}, checked(form, item));
+        enableCurveFilterDialogItems(form, {10, ei::lowEdge, 11, ei::lowWidth, 17, ei::lowFactor}, checked(form, item));
     return item;
 }
 
 void enableBand(QplForm* form, const FilterBandItems& band, bool on) {
-    enableItems(form, {band.low, band.high, band.width, band.factor}, on);
+    enableCurveFilterDialogItems(form, {band.low, band.high, band.width, band.factor}, on);
 }
 
 // The master switch enables the band switches and the headings; switched
@@ -168,7 +168,7 @@ int16_t onBandsItem(QplForm* form, int16_t item, int16_t master, const FilterBan
                     std::initializer_list<int16_t> headings) {
     if (item == master) {
         const bool on = checked(form, master);
-        enableItems(form, headings, on);
+        enableCurveFilterDialogItems(form, headings, on);
         for (const FilterBandItems& band : bands) {
             enableFormItem(form, band.on, on ? 1 : 0);
             if (!on) setFormItemChecked(form, band.on, 0);
@@ -210,20 +210,21 @@ bool checkCurveValues(const Chart* chart, const ChartCurve* curve, double* step)
     const bool hasX = curve->xColumn != 0;
     *step = 1.0;
     if (hasX) {
-        const double second = cellOf(store, 2, curve->xColumn);
-        *step = second - cellOf(store, 1, curve->xColumn);
-        if (!present(second) || *step == 0.0) {
+        const double second = cellOfCurveFilterDialog(store, 2, curve->xColumn);
+        *step = second - cellOfCurveFilterDialog(store, 1, curve->xColumn);
+        if (!presentCurveFilterDialog(second) || *step == 0.0) {
             showMessage(ids::analysis::constantSpectrumColumn, 1, curve->xColumn);
             return false;
         }
     }
     for (int32_t r = 1; r <= store.rows; ++r) {
-        if ((hasX && !present(cellOf(store, r, curve->xColumn))) || !present(cellOf(store, r, curve->yColumn))) {
+        if ((hasX && !presentCurveFilterDialog(cellOfCurveFilterDialog(store, r, curve->xColumn))) ||
+            !presentCurveFilterDialog(cellOfCurveFilterDialog(store, r, curve->yColumn))) {
             alertMessage(ids::analysis::emptyChartCell);
             return false;
         }
     }
-    if (!present(*step)) { // a first X value that no step can follow
+    if (!presentCurveFilterDialog(*step)) { // a first X value that no step can follow
         alertMessage(ids::analysis::emptyChartCell);
         return false;
     }
@@ -238,8 +239,8 @@ int32_t transformLengthFor(int32_t points, uint32_t options) {
 }
 
 // The page the notebook shows on top, -1 when it has no window.
-int16_t shownPage(QplForm* book) {
-    win::Hwnd h = formItemWindow(book, bi::notebook);
+int16_t shownCurveFilterDialogPage(QplForm* book) {
+    win::Hwnd h = formItemWindow(book, filterbookitem::notebook);
     if (!h) return -1;
     const win::MsgResult top = win::sendMessage(h, win::bkm::queryTopPage, 0, 0);
     for (int16_t i = 0; i < 4; ++i)
@@ -249,15 +250,18 @@ int16_t shownPage(QplForm* book) {
 
 // The page shown when the notebook ends is the one it opens on next.
 int16_t onFilterBookItem(QplForm* book, int16_t item) {
-    const int16_t shown = shownPage(book);
+    const int16_t shown = shownCurveFilterDialogPage(book);
     if (shown >= 0) gLastPage = shown;
     return item;
 }
 
 bool openPages(FilterDialog* d) {
-    if (!openForm(&d->book, kResource, kBookTemplate, onFilterBookItem, kFormFlags)) return false;
+    if (!openForm(&d->book, kCurveFilterDialogResource, kCurveFilterDialogBookTemplate, onFilterBookItem,
+                  kCurveFilterDialogFormFlags))
+        return false;
     for (int i = 0; i < 4; ++i) {
-        if (!addNotebookPage(&d->book, bi::notebook, 0, &d->pages[i], kResource, kPageTemplates[i], kPageCallbacks[i]))
+        if (!addNotebookPage(&d->book, filterbookitem::notebook, 0, &d->pages[i], kCurveFilterDialogResource,
+                             kPageTemplates[i], kPageCallbacks[i]))
             return false;
         d->pages[i].helpId = kPageHelp[i];
     }
@@ -303,15 +307,15 @@ void showSwitches(FilterDialog* d, uint32_t options, const FilterRecord& r) {
 uint32_t readSwitches(FilterDialog* d, uint32_t options) {
     QplForm* units = &d->pages[filterpage::units];
     QplForm* edges = &d->pages[filterpage::edges];
-    setBit(options, filteropt::lowPass, checked(edges, ei::lowPass));
-    setBit(options, filteropt::highPass, checked(edges, ei::highPass));
-    setBit(options, filteropt::bandPass, checked(&d->pages[filterpage::passBands], kPassBandsSwitch));
-    setBit(options, filteropt::bandStop, checked(&d->pages[filterpage::stopBands], kStopBandsSwitch));
-    setBit(options, filteropt::detrendFirst, checked(units, ui::detrend));
+    setCurveFilterDialogBit(options, filteropt::lowPass, checked(edges, ei::lowPass));
+    setCurveFilterDialogBit(options, filteropt::highPass, checked(edges, ei::highPass));
+    setCurveFilterDialogBit(options, filteropt::bandPass, checked(&d->pages[filterpage::passBands], kPassBandsSwitch));
+    setCurveFilterDialogBit(options, filteropt::bandStop, checked(&d->pages[filterpage::stopBands], kStopBandsSwitch));
+    setCurveFilterDialogBit(options, filteropt::detrendFirst, checked(units, ui::detrend));
     const bool none = checked(units, ui::noWindow);
-    setBit(options, filteropt::parabolicWindow, !none && checked(units, ui::parabolicWindow));
-    setBit(options, filteropt::triangularWindow, !none && checked(units, ui::triangularWindow));
-    setBit(options, filteropt::cosineWindow, !none && checked(units, ui::cosineWindow));
+    setCurveFilterDialogBit(options, filteropt::parabolicWindow, !none && checked(units, ui::parabolicWindow));
+    setCurveFilterDialogBit(options, filteropt::triangularWindow, !none && checked(units, ui::triangularWindow));
+    setCurveFilterDialogBit(options, filteropt::cosineWindow, !none && checked(units, ui::cosineWindow));
     for (int j = 0; j < 5; ++j) {
         d->record.passBands[j].enabled = checked(&d->pages[filterpage::passBands], kPassBandItems[j].on) ? 1 : 0;
         d->record.stopBands[j].enabled = checked(&d->pages[filterpage::stopBands], kStopBandItems[j].on) ? 1 : 0;
@@ -347,7 +351,7 @@ Outcome readOutcome(FilterDialog* d, const ChartCurve* curve, uint32_t options, 
     options = readSwitches(d, options);
     if (!(options & filteropt::kindMask)) return {options, false};
     if (!curve->filter) options |= filteropt::useFactors;
-    setBit(options, filteropt::periodUnits, checked(&d->pages[filterpage::units], ui::periods));
+    setCurveFilterDialogBit(options, filteropt::periodUnits, checked(&d->pages[filterpage::units], ui::periods));
     readFilterValues(d, d->periodsShown && d->dateAxis);
     d->record.transformLength = length;
     return {options, true};
@@ -361,7 +365,7 @@ bool takesFilter(const ChartCurve* slot, const ChartCurve* edited, int16_t n, in
 
 int16_t applyFilter(QplWindow* window, Chart* chart, FilterDialog* d, ChartCurve* curve, int16_t index,
                     uint32_t options, int32_t length) {
-    const bool all = index == 0 || checked(&d->book, bi::allCurves);
+    const bool all = index == 0 || checked(&d->book, filterbookitem::allCurves);
     const Outcome out = readOutcome(d, curve, options, length);
     CurveChange change{};
     if (!beginCurveChange(window, &change, chart, curve, all ? 1 : 0)) return 0;
@@ -395,17 +399,17 @@ void initFilterRecord(FilterRecord* record, double step) {
 
 int16_t editCurveFilter(QplWindow* window, Chart* chart, int16_t curveId) {
     ChartCurve* curve = chart ? getChartCurve(chart, curveId) : nullptr;
-    if (!curve || gRunning) return 0;
+    if (!curve || gCurveFilterDialogRunning) return 0;
     const int16_t index = mapCurveIdToIndex(curveId);
     FilterDialog d;
     if (!checkCurveValues(chart, curve, &d.step)) return 0;
     const int32_t length = transformLengthFor(curve->workValue, curve->filterFlags);
     int16_t type = 0;
     const ChartAxis* axis = curve->xColumn ? getCurveXAxis(chart, curve, &type) : nullptr;
-    if (axis && (axis->dateFlags & kDateAxis)) {
+    if (axis && (axis->dateFlags & kCurveFilterDialogDateAxis)) {
         d.dateAxis = true;
         d.step /= kDateUnitsPerSecond;
-        for (size_t i = 0; i < kTokenCount; ++i) d.tokens[i] = axis->dateTokens[i];
+        for (size_t i = 0; i < kCurveFilterDialogTokenCount; ++i) d.tokens[i] = axis->dateTokens[i];
     }
     // The options the dialog starts from: a curve without a filter starts
     // without a window; the length is chosen anew (the curve's own bits
@@ -421,10 +425,10 @@ int16_t editCurveFilter(QplWindow* window, Chart* chart, int16_t curveId) {
     }
     d.periodsShown = (options & filteropt::periodUnits) ? 1 : 0;
 
-    gRunning = &d;
+    gCurveFilterDialogRunning = &d;
     auto fail = [&] {
         closeDialog(&d);
-        gRunning = nullptr;
+        gCurveFilterDialogRunning = nullptr;
         return int16_t{0};
     };
     if (!openPages(&d)) return fail();
@@ -436,24 +440,27 @@ int16_t editCurveFilter(QplWindow* window, Chart* chart, int16_t curveId) {
     getCurveDisplayName(chart, &name, column, curve, index);
     setFormTitle(&d.book, makePanelCaption(ids::analysis::curveFilterTitle, name, index).c_str());
     forEachField(
-        d.record, [&](int16_t page, int16_t item, double&) { setFormItemLimit(&d.pages[page], item, kFieldLength); },
+        d.record,
+        [&](int16_t page, int16_t item, double&) {
+            setFormItemLimit(&d.pages[page], item, kCurveFilterDialogFieldLength);
+        },
         [](int16_t, int16_t, double&, bool) {});
     showFilterValues(&d, d.periodsShown && d.dateAxis);
     showSwitches(&d, options, d.record);
-    setFormItemChecked(&d.book, bi::allCurves, index == 0 ? 1 : 0);
-    enableFormItem(&d.book, bi::allCurves, index == 0 ? 0 : 1);
-    turnNotebookPage(&d.book, bi::notebook, gLastPage);
-    const int16_t result = runForm(&d.book, bi::ok);
-    if (result != bi::ok) return fail();
+    setFormItemChecked(&d.book, filterbookitem::allCurves, index == 0 ? 1 : 0);
+    enableFormItem(&d.book, filterbookitem::allCurves, index == 0 ? 0 : 1);
+    turnNotebookPage(&d.book, filterbookitem::notebook, gLastPage);
+    const int16_t result = runForm(&d.book, filterbookitem::ok);
+    if (result != filterbookitem::ok) return fail();
     const int16_t applied = applyFilter(window, chart, &d, curve, index, options, length);
     closeDialog(&d);
-    gRunning = nullptr;
+    gCurveFilterDialogRunning = nullptr;
     return applied;
 }
 
 QplForm* getCurveFilterPage(int16_t page) {
-    if (!gRunning || page < 0 || page > 3) return nullptr;
-    return &gRunning->pages[page];
+    if (!gCurveFilterDialogRunning || page < 0 || page > 3) return nullptr;
+    return &gCurveFilterDialogRunning->pages[page];
 }
 
-QplForm* getCurveFilterBook() { return gRunning ? &gRunning->book : nullptr; }
+QplForm* getCurveFilterBook() { return gCurveFilterDialogRunning ? &gCurveFilterDialogRunning->book : nullptr; }

@@ -6,6 +6,7 @@
 #include "chart/dialogs/curveanalysisfields.h"
 #include "chart/dialogs/curvechange.h"
 #include "chart/dialogs/numberforms.h"
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/settingspage.h"
 #include "chart/layout/axischain.h"
 #include "chart/layout/numbertext.h"
@@ -23,8 +24,8 @@ namespace {
 namespace fi = fititem;
 namespace ab = analysisbit;
 
-constexpr int kTemplate = 28;
-constexpr int16_t kHelpPanel = 26410;
+constexpr int kCurveFitPanelTemplate = 28;
+constexpr int16_t kCurveFitPanelHelpPanel = 26410;
 constexpr int16_t kMostDegree = 26;
 
 // Global: the installed nonlinear fit dialog (the program's, or a test's).
@@ -36,10 +37,6 @@ struct FitForm {
     ShortNumberFormat format; // the result number format being edited
     ListBoxBlock windows;
 };
-
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-int16_t flag(bool on) { return on ? 1 : 0; }
-void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
 
 bool fitChosen(QplForm* form) {
     for (int16_t item : {fi::straightLine, fi::errorsInBoth, fi::orthogonal, fi::nonlinear, fi::svd})
@@ -184,8 +181,8 @@ int16_t editCurveFit(QplWindow* window, Chart* chart, int16_t curveId) {
     const RangeItems range{axis, fi::range1, fi::range2};
     FitForm d{readResultNumberFormat(chart->valueBoxes[0]), {}};
     QplForm form{};
-    if (!openSettingsPage(&form, kTemplate, fitFormHandler, kHelpPanel, ids::analysis::curveFitTitle, chart, curve,
-                          curve->yColumn, index))
+    if (!openSettingsPage(&form, kCurveFitPanelTemplate, fitFormHandler, kCurveFitPanelHelpPanel,
+                          ids::analysis::curveFitTitle, chart, curve, curve->yColumn, index))
         return 0;
     form.userData = &d;
     showFitItems(&form, *curve, *chart, index);

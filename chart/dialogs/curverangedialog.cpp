@@ -20,13 +20,13 @@
 
 namespace {
 
-constexpr int kTemplate = 23;
-constexpr int16_t kHelpPanel = 21640;
-constexpr int16_t kFormFlags = 5;                // titled, centred
-constexpr uint32_t kInterpolations = 0x84030000; // ChartCurve::options: splines, Akima, smoothing
-constexpr int16_t kDateAxis = 0x01;              // ChartAxis::dateFlags
+constexpr int kCurveRangeDialogTemplate = 23;
+constexpr int16_t kCurveRangeDialogHelpPanel = 21640;
+constexpr int16_t kCurveRangeDialogFormFlags = 5;   // titled, centred
+constexpr uint32_t kInterpolations = 0x84030000;    // ChartCurve::options: splines, Akima, smoothing
+constexpr int16_t kCurveRangeDialogDateAxis = 0x01; // ChartAxis::dateFlags
 constexpr int16_t kCalendarDates = 0x02;
-constexpr int32_t kFieldLength = 37;
+constexpr int32_t kCurveRangeDialogFieldLength = 37;
 constexpr size_t kNameLength = 35;
 constexpr double kLeastSpan = 4e-300;
 constexpr int16_t kRangeItems[] = {curverangeitem::from, 6, curverangeitem::to, 8, curverangeitem::step, 7};
@@ -67,7 +67,7 @@ std::string valueText(const RangeDialog& d, double value) {
 // The value of a field; false when it holds none (blank, not a number, not
 // a date of the axis's format, or out of the doubles).
 bool readValue(const RangeDialog& d, QplForm* form, int16_t item, double* value) {
-    char text[kFieldLength + 8] = "";
+    char text[kCurveRangeDialogFieldLength + 8] = "";
     getFormItemText(form, item, text, sizeof text);
     if (d.dates) {
         constexpr size_t n = sizeof d.axis->dateTokens / sizeof d.axis->dateTokens[0];
@@ -82,7 +82,7 @@ bool readValue(const RangeDialog& d, QplForm* form, int16_t item, double* value)
     return std::isfinite(*value);
 }
 
-void showValue(const RangeDialog& d, QplForm* form, int16_t item, double value) {
+void showCurveRangeDialogValue(const RangeDialog& d, QplForm* form, int16_t item, double value) {
     setFormItemText(form, item, valueText(d, value).c_str());
 }
 
@@ -101,7 +101,7 @@ int16_t checkRange(QplForm* form) {
          {std::tuple{curverangeitem::from, &from, d.shownFrom}, std::tuple{curverangeitem::to, &to, d.shownTo}}) {
         if (readValue(d, form, item, value)) continue;
         alertMessage(ids::analysis::curveRangeNoValue);
-        showValue(d, form, item, shown);
+        showCurveRangeDialogValue(d, form, item, shown);
         return 0;
     }
     if (!readValue(d, form, curverangeitem::step, &step)) {
@@ -113,13 +113,13 @@ int16_t checkRange(QplForm* form) {
         return 0;
     }
     if (step < 0) {
-        showValue(d, form, curverangeitem::step, -step);
+        showCurveRangeDialogValue(d, form, curverangeitem::step, -step);
         return 0;
     }
     if (!(std::fabs(to - from) > kLeastSpan)) {
         alertMessage(ids::analysis::equalValues);
-        showValue(d, form, curverangeitem::from, d.shownFrom);
-        showValue(d, form, curverangeitem::to, d.shownTo);
+        showCurveRangeDialogValue(d, form, curverangeitem::from, d.shownFrom);
+        showCurveRangeDialogValue(d, form, curverangeitem::to, d.shownTo);
         return 0;
     }
     return curverangeitem::ok;
@@ -145,7 +145,7 @@ int16_t askCurveRangeDialog(Chart* chart, int32_t curve, const ChartAxis* xAxis,
                             double* from, double* to, double* step) {
     if (!chart || !xAxis || !mode || !from || !to || !step) return 0;
     const ChartCurve& c = chart->slots[wrapCurveNumber(curve)];
-    RangeDialog d{xAxis, (xAxis->dateFlags & kDateAxis) != 0, *from, *to, xAxis->majorStep / 10.0};
+    RangeDialog d{xAxis, (xAxis->dateFlags & kCurveRangeDialogDateAxis) != 0, *from, *to, xAxis->majorStep / 10.0};
     // The field "from" shows the end where the axis starts.
     if (xAxis->minimum > xAxis->maximum) std::swap(d.shownFrom, d.shownTo);
     const bool offered = *mode != 0 && !d.dates;
@@ -157,17 +157,18 @@ int16_t askCurveRangeDialog(Chart* chart, int32_t curve, const ChartAxis* xAxis,
         return 1;
     }
     QplForm form{};
-    if (!openForm(&form, "RSCSPEC", kTemplate, rangeDialogHandler, kFormFlags)) return 0;
-    form.helpId = kHelpPanel;
+    if (!openForm(&form, "RSCSPEC", kCurveRangeDialogTemplate, rangeDialogHandler, kCurveRangeDialogFormFlags))
+        return 0;
+    form.helpId = kCurveRangeDialogHelpPanel;
     form.userData = &d;
     setFormTitle(&form, getResString(ids::analysis::curveRangeTitle));
     const std::string name = title ? std::string(title).substr(0, kNameLength) : std::string();
     setFormItemText(&form, curverangeitem::name, name.c_str());
     for (int16_t item : {curverangeitem::from, curverangeitem::to, curverangeitem::step})
-        setFormItemLimit(&form, item, kFieldLength);
-    showValue(d, &form, curverangeitem::from, d.shownFrom);
-    showValue(d, &form, curverangeitem::to, d.shownTo);
-    showValue(d, &form, curverangeitem::step, *step);
+        setFormItemLimit(&form, item, kCurveRangeDialogFieldLength);
+    showCurveRangeDialogValue(d, &form, curverangeitem::from, d.shownFrom);
+    showCurveRangeDialogValue(d, &form, curverangeitem::to, d.shownTo);
+    showCurveRangeDialogValue(d, &form, curverangeitem::step, *step);
     setFormItemChecked(&form, curverangeitem::atDataPoints, whole);
     enableFormItem(&form, curverangeitem::atDataPoints, offered ? 1 : 0);
     enableRangeItems(&form);

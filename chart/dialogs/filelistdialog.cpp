@@ -42,10 +42,10 @@ namespace {
 
 namespace item = filelistitem;
 
-constexpr const char* kResource = "RSCFLIST";
-constexpr int kTemplate = 1;
-constexpr int16_t kHelpPanel = 22221;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr const char* kFileListDialogResource = "RSCFLIST";
+constexpr int kFileListDialogTemplate = 1;
+constexpr int16_t kFileListDialogHelpPanel = 22221;
+constexpr int16_t kFileListDialogFormFlags = 5; // titled, centred
 constexpr size_t kNameShown = 26, kNameCut = 23;
 constexpr size_t kDirectoryShown = 26;
 constexpr size_t kChosenDirectoryShown = 24, kChosenDirectoryTail = 21;
@@ -451,7 +451,7 @@ bool fillDrives(FileListState* s) {
     return true;
 }
 
-void closeDialog(FileListState* s) {
+void closeFileListDialogDialog(FileListState* s) {
     clearListBox(&s->drives);
     clearListControl(&s->directoryList);
     clearListControl(&s->chosenList);
@@ -488,8 +488,10 @@ int16_t editFileList(char* directory, DynArray* list, FileType type, int16_t opt
     s->form.userData = s.get();
     s->directoryList.owner = &s->form;
     s->chosenList.owner = &s->form;
-    if (!openForm(&s->form, kResource, kTemplate, fileListCallback, kFormFlags)) return 0;
-    s->form.helpId = kHelpPanel;
+    if (!openForm(&s->form, kFileListDialogResource, kFileListDialogTemplate, fileListCallback,
+                  kFileListDialogFormFlags))
+        return 0;
+    s->form.helpId = kFileListDialogHelpPanel;
     // The dialog's own directory: the caller's when it can be listed, else
     // the process's current one.
     if (directory && directory[0] && dirExists(directory))
@@ -502,7 +504,7 @@ int16_t editFileList(char* directory, DynArray* list, FileType type, int16_t opt
     attachListControl(&s->chosenList, &s->form, item::chosenList);
     if (!fillDrives(s.get())) {
         alertMessage(ids::graph::outOfMemory);
-        closeDialog(s.get());
+        closeFileListDialogDialog(s.get());
         return 0;
     }
     selectListBoxItem(&s->drives, s->drivePosition, 1);
@@ -526,6 +528,6 @@ int16_t editFileList(char* directory, DynArray* list, FileType type, int16_t opt
     } else if (clearOnCancel) {
         clearFileList(list);
     }
-    closeDialog(s.get());
+    closeFileListDialogDialog(s.get());
     return confirmed ? 1 : 0;
 }

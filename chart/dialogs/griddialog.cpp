@@ -26,12 +26,12 @@
 
 namespace {
 
-constexpr const char* kResource = "RSCXYZ";
+constexpr const char* kGridDialogResource = "RSCXYZ";
 constexpr int kProgressTemplate = 0;
 constexpr int kSettingsTemplate = 1;
-constexpr int16_t kHelpPanel = 26100;
-constexpr int16_t kFormFlags = 5; // titled, centred
-constexpr int32_t kFieldLength = 37;
+constexpr int16_t kGridDialogHelpPanel = 26100;
+constexpr int16_t kGridDialogFormFlags = 5; // titled, centred
+constexpr int32_t kGridDialogFieldLength = 37;
 constexpr int16_t kMaxNeighbours = 255;
 constexpr double kLeastPower = 0.1;
 // A step of a date coordinate is a duration: days and the time of day.
@@ -54,7 +54,7 @@ struct SettingsDialog {
 };
 
 std::string itemText(QplForm* form, int16_t item) {
-    char text[kFieldLength + 8] = "";
+    char text[kGridDialogFieldLength + 8] = "";
     getFormItemText(form, item, text, sizeof text);
     return text;
 }
@@ -84,7 +84,7 @@ void showLimit(QplForm* form, int16_t item, const DateToken* tokens, double valu
     setDialogNumber(form, item, "%-.10g", tokens, value, tokens != nullptr);
 }
 
-double readLimit(const SettingsDialog& d, QplForm* form, int16_t item, const DateToken* tokens) {
+double readGridDialogLimit(const SettingsDialog& d, QplForm* form, int16_t item, const DateToken* tokens) {
     double value = 0.0;
     if (unchangedValue(d, form, item, &value)) return value;
     return getDialogNumber(form, item, tokens, tokens != nullptr);
@@ -114,10 +114,10 @@ double readStep(const SettingsDialog& d, QplForm* form, int16_t item, bool isDat
 int16_t confirmSettings(QplForm* form) {
     auto& d = *static_cast<SettingsDialog*>(form->userData);
     GridSettingsRequest& r = *d.request;
-    const double rowMin = readLimit(d, form, griditem::rowMinimum, rowTokens(d));
-    const double rowMax = readLimit(d, form, griditem::rowMaximum, rowTokens(d));
-    const double columnMin = readLimit(d, form, griditem::columnMinimum, columnTokens(d));
-    const double columnMax = readLimit(d, form, griditem::columnMaximum, columnTokens(d));
+    const double rowMin = readGridDialogLimit(d, form, griditem::rowMinimum, rowTokens(d));
+    const double rowMax = readGridDialogLimit(d, form, griditem::rowMaximum, rowTokens(d));
+    const double columnMin = readGridDialogLimit(d, form, griditem::columnMinimum, columnTokens(d));
+    const double columnMax = readGridDialogLimit(d, form, griditem::columnMaximum, columnTokens(d));
     for (double v : {rowMin, rowMax, columnMin, columnMax})
         if (isMissingValue(v)) return 0;
     if (!(rowMin < rowMax) || !(columnMin < columnMax)) {
@@ -188,16 +188,16 @@ int32_t editGridSettings(GridSettingsRequest* request) {
     SettingsDialog d{request, {}, {}};
     parseDateFormat(d.duration, kDurationPattern);
     QplForm form{};
-    if (!openForm(&form, kResource, kSettingsTemplate, settingsHandler, kFormFlags)) {
+    if (!openForm(&form, kGridDialogResource, kSettingsTemplate, settingsHandler, kGridDialogFormFlags)) {
         closeForm(&form);
         return 0;
     }
-    form.helpId = kHelpPanel;
+    form.helpId = kGridDialogHelpPanel;
     form.userData = &d;
     const GridSettings& s = request->settings;
     for (int16_t item : {griditem::rowMinimum, griditem::rowStep, griditem::rowMaximum, griditem::columnMinimum,
                          griditem::columnStep, griditem::columnMaximum})
-        setFormItemLimit(&form, item, kFieldLength);
+        setFormItemLimit(&form, item, kGridDialogFieldLength);
     const bool turned = request->chart && (request->chart->layoutMode & kZValueColumns);
     setFormItemText(&form, griditem::rowLabel,
                     getResString(turned ? ids::analysis::gridRowLabelTurned : ids::analysis::gridRowLabel));
@@ -244,7 +244,7 @@ int32_t showGridProgress(GridProgress* p) {
     if (p->form.open) closeForm(&p->form);
     p->form = QplForm{};
     p->open = 0;
-    if (!openForm(&p->form, kResource, kProgressTemplate, progressHandler, kFormFlags)) {
+    if (!openForm(&p->form, kGridDialogResource, kProgressTemplate, progressHandler, kGridDialogFormFlags)) {
         closeForm(&p->form);
         return 0;
     }

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int16_t kFormFlags = 5; // titled, centred
-constexpr int16_t kNoRun = 0;     // the form could not be shown
+constexpr int16_t kKindPanelFlowFormFlags = 5; // titled, centred
+constexpr int16_t kNoRun = 0;                  // the form could not be shown
 
 } // namespace
 
@@ -16,7 +16,7 @@ int16_t openKindPanel(KindPanelSession* session, const KindPanelFrame* frame, Qp
                       QplWindow* table, int16_t subtype, void* values) {
     session->frame = frame;
     session->confirmed = 0;
-    if (!openForm(&session->form, frame->resource, frame->templateIndex, callback, kFormFlags)) return 0;
+    if (!openForm(&session->form, frame->resource, frame->templateIndex, callback, kKindPanelFlowFormFlags)) return 0;
     session->form.helpId = frame->help;
     session->context = KindPanelContext{frame->linkItem, table, subtype, values};
     session->form.userData = &session->context;

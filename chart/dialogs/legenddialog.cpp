@@ -43,11 +43,11 @@ namespace pi = legendplaceitem;
 namespace ci = colourscaleitem;
 namespace lb = legendbit;
 
-constexpr const char* kResource = "RSCLETT";
-constexpr int kBookTemplate = 1;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr const char* kLegendDialogResource = "RSCLETT";
+constexpr int kLegendDialogBookTemplate = 1;
+constexpr int16_t kLegendDialogFormFlags = 5; // titled, centred
 constexpr int16_t kFirstVersionWithDialog = 43;
-constexpr int16_t kAllFillKinds = 31;
+constexpr int16_t kLegendDialogAllFillKinds = 31;
 constexpr int16_t kEqualWidths = 0x0001;            // ChartTextStyle::flags of the legend font
 constexpr uint32_t kPieTexts = 0x2;                 // Chart::kindFlags: the sector texts are offered
 constexpr uint32_t kColourMarkersByValue = 0x20000; // Chart::kindFlags: the colour scale page
@@ -58,7 +58,7 @@ constexpr double kLeastGap = -100.0;
 constexpr int16_t kLeastLineSpacing = 110, kMostLineSpacing = 500;
 constexpr int kPageCount = 3;
 
-struct PageEntry {
+struct LegendDialogPageEntry {
     int templateIndex;
     int16_t helpId;
     QplFormCallback handler;
@@ -68,7 +68,7 @@ int16_t onLegendLayoutItem(QplForm* page, int16_t item);
 int16_t onLegendPlaceItem(QplForm* page, int16_t item);
 int16_t onColourScaleItem(QplForm* page, int16_t item);
 
-constexpr PageEntry kPages[kPageCount] = {
+constexpr LegendDialogPageEntry kLegendDialogPages[kPageCount] = {
     {2, 21617, onLegendLayoutItem},
     {3, 21618, onLegendPlaceItem},
     {5, 21630, onColourScaleItem},
@@ -93,31 +93,31 @@ struct LegendDialog {
 // Global: the page the dialog opens on next, for the program run.
 int16_t gPageShown = 0;
 // Global: the dialog that runs now (modal, so at most one).
-LegendDialog* gRunning = nullptr;
+LegendDialog* gLegendDialogRunning = nullptr;
 
 LegendDialog& dialogOf(QplForm* form) { return *static_cast<LegendDialog*>(form->userData); }
 QplForm* pageOf(LegendDialog& d, int16_t order) {
     return order < d.pageCount && d.pages[order].open ? &d.pages[order] : nullptr;
 }
 uint32_t& flagsOf(ChartValueBox& box) { return reinterpret_cast<uint32_t&>(box.value1); }
-bool checked(QplForm* form, int16_t item) { return form && isFormItemChecked(form, item) != 0; }
+bool checkedLegendDialog(QplForm* form, int16_t item) { return form && isFormItemChecked(form, item) != 0; }
 void check(QplForm* form, int16_t item, bool on) { setFormItemChecked(form, item, on ? 1 : 0); }
 void enable(QplForm* form, int16_t item, bool on) { enableFormItem(form, item, on ? 1 : 0); }
-void setBit(uint32_t& flags, uint32_t bit, bool on) { flags = on ? flags | bit : flags & ~bit; }
+void setLegendDialogBit(uint32_t& flags, uint32_t bit, bool on) { flags = on ? flags | bit : flags & ~bit; }
 void setBit16(int16_t& flags, int16_t bit, bool on) { flags = static_cast<int16_t>(on ? flags | bit : flags & ~bit); }
 
-GraphDocument* documentOf(const LegendDialog& d) { return graphDocumentOf(d.window); }
+GraphDocument* documentOfLegendDialog(const LegendDialog& d) { return graphDocumentOf(d.window); }
 double cmToShown(const LegendDialog& d, double cm) {
-    const GraphDocument* doc = documentOf(d);
+    const GraphDocument* doc = documentOfLegendDialog(d);
     return doc ? cmToCurrentUnit(doc, cm) : cm;
 }
 double shownToCm(const LegendDialog& d, double value) {
-    const GraphDocument* doc = documentOf(d);
+    const GraphDocument* doc = documentOfLegendDialog(d);
     return doc ? currentUnitToCm(doc, value) : value;
 }
 void showUnitName(const LegendDialog& d, QplForm* form, int16_t item) {
     char name[64] = "cm";
-    if (const GraphDocument* doc = documentOf(d)) getCurrentUnitName(doc, name);
+    if (const GraphDocument* doc = documentOfLegendDialog(d)) getCurrentUnitName(doc, name);
     setFormItemText(form, item, name);
 }
 // A typed number; what is no number counts as 0.
@@ -137,11 +137,11 @@ void setTextBoxFill(ChartTextStyle* font, uint8_t kind) {
 }
 bool outlinedFill(const ChartTextStyle& font) { return font.background.kind == 1 || font.background.kind == 4; }
 
-void editFill(LegendDialog& d, FillStyleEntry* target) {
-    GraphDocument* doc = documentOf(d);
+void editLegendDialogFill(LegendDialog& d, FillStyleEntry* target) {
+    GraphDocument* doc = documentOfLegendDialog(d);
     FillStyleEntry fill = *target;
     int16_t model = doc ? doc->colourModel : 0;
-    if (editFillPattern(&model, doc ? doc->unit : 0, &fill, kAllFillKinds)) {
+    if (editFillPattern(&model, doc ? doc->unit : 0, &fill, kLegendDialogAllFillKinds)) {
         *target = fill;
         if (doc) doc->colourModel = model;
     }
@@ -151,7 +151,7 @@ void editTextBoxSize(LegendDialog& d) {
     ChartTextStyle& f = d.font;
     int32_t width = f.margin, height = f.storedValue, factor = f.charStyle.lineSpacing;
     int16_t on = (f.flags & kEqualWidths) ? 0 : 1;
-    if (!editBoxSize(documentOf(d), &width, &height, &on, &factor, 1)) return;
+    if (!editBoxSize(documentOfLegendDialog(d), &width, &height, &on, &factor, 1)) return;
     f.margin = width;
     f.storedValue = height;
     f.charStyle.lineSpacing = factor;
@@ -163,12 +163,12 @@ void editTextBoxSize(LegendDialog& d) {
 bool runBoxButton(LegendDialog& d, int16_t item) {
     switch (item) {
         case li::boxOutline: editChartLine(d.window, &d.box.frame, 1); return true;
-        case li::boxFill: editFill(d, &d.box.fill); return true;
+        case li::boxFill: editLegendDialogFill(d, &d.box.fill); return true;
         case li::textOutline: editChartLine(d.window, &d.font.frame, 1); return true;
-        case li::textFill: editFill(d, &d.font.background); return true;
+        case li::textFill: editLegendDialogFill(d, &d.font.background); return true;
         case li::textSize: editTextBoxSize(d); return true;
         case li::font: {
-            GraphDocument* doc = documentOf(d);
+            GraphDocument* doc = documentOfLegendDialog(d);
             ColourModelPair model{doc ? doc->colourModel : int16_t{0}, 1};
             editTextStyleFont(&model, &d.font);
             return true;
@@ -185,16 +185,17 @@ bool runBoxButton(LegendDialog& d, int16_t item) {
 int16_t onLegendLayoutItem(QplForm* page, int16_t item) {
     LegendDialog& d = dialogOf(page);
     uint32_t& flags = flagsOf(d.box);
-    setBit(flags, lb::off, checked(page, li::off));
-    setBit(flags, lb::boxed, checked(page, li::boxed));
-    setBit(flags, lb::insideSectors, checked(page, li::insideSectors));
-    setBit(flags, lb::besideSectors, checked(page, li::besideSectors));
-    if (!checked(page, li::textsOnly) && (flags & lb::textsOnly) && (flags & lb::colouredBoxes) && outlinedFill(d.font))
+    setLegendDialogBit(flags, lb::off, checkedLegendDialog(page, li::off));
+    setLegendDialogBit(flags, lb::boxed, checkedLegendDialog(page, li::boxed));
+    setLegendDialogBit(flags, lb::insideSectors, checkedLegendDialog(page, li::insideSectors));
+    setLegendDialogBit(flags, lb::besideSectors, checkedLegendDialog(page, li::besideSectors));
+    if (!checkedLegendDialog(page, li::textsOnly) && (flags & lb::textsOnly) && (flags & lb::colouredBoxes) &&
+        outlinedFill(d.font))
         setTextBoxFill(&d.font, 0);
-    setBit(flags, lb::textsOnly, checked(page, li::textsOnly));
+    setLegendDialogBit(flags, lb::textsOnly, checkedLegendDialog(page, li::textsOnly));
     if (flags & lb::textsOnly) {
-        if (checked(page, li::colouredBoxes)) {
-            setBit(flags, lb::curveColour, checked(page, li::curveColour));
+        if (checkedLegendDialog(page, li::colouredBoxes)) {
+            setLegendDialogBit(flags, lb::curveColour, checkedLegendDialog(page, li::curveColour));
             flags |= lb::colouredBoxes;
             if (d.font.background.kind == 0) setTextBoxFill(&d.font, 1);
         } else {
@@ -206,7 +207,7 @@ int16_t onLegendLayoutItem(QplForm* page, int16_t item) {
     for (int16_t i : {li::font, li::textOutline, li::textFill, li::textSize, li::alignmentLabel, li::alignment})
         enable(page, i, on);
     const bool boxed = (flags & lb::boxed) != 0;
-    const bool framed = !checked(page, li::noFrame) && boxed;
+    const bool framed = !checkedLegendDialog(page, li::noFrame) && boxed;
     for (int16_t i : {li::marginUnit, li::margin, li::marginLabel, li::boxFill, li::boxOutline})
         enable(page, i, framed);
     for (int16_t i : {li::noFrame, li::plainFrame, li::shadowedFrame}) enable(page, i, boxed);
@@ -231,19 +232,19 @@ int16_t onLegendPlaceItem(QplForm* page, int16_t item) {
         enable(page, i, arranged);
     const bool sectorTexts = on && (flags & (lb::besideSectors | lb::insideSectors));
     for (int16_t i : {pi::lineSpacingUnit, pi::lineSpacing, pi::lineSpacingLabel}) enable(page, i, sectorTexts);
-    setBit(flags, lb::allResults, checked(page, pi::allResults));
+    setLegendDialogBit(flags, lb::allResults, checkedLegendDialog(page, pi::allResults));
     enable(page, pi::numberFormat, (flags & lb::fitTexts) && (flags & lb::allResults));
     if (item == pi::numberFormat) {
         editShortNumberFormat(&d.format);
         return -1;
     }
-    if (item == pi::rows && checked(page, pi::rows)) setBit16(d.font.flags, kEqualWidths, false);
-    if (item == pi::columns && checked(page, pi::columns)) setBit16(d.font.flags, kEqualWidths, true);
+    if (item == pi::rows && checkedLegendDialog(page, pi::rows)) setBit16(d.font.flags, kEqualWidths, false);
+    if (item == pi::columns && checkedLegendDialog(page, pi::columns)) setBit16(d.font.flags, kEqualWidths, true);
     return item;
 }
 
 void enableScaleItems(QplForm* page) {
-    const bool shown = checked(page, ci::shown);
+    const bool shown = checkedLegendDialog(page, ci::shown);
     for (int16_t i : {ci::below, ci::right, ci::widthLabel, ci::width, ci::widthUnit}) enable(page, i, shown);
 }
 
@@ -253,7 +254,7 @@ int16_t onColourScaleItem(QplForm* page, int16_t item) {
 }
 
 // The index of the page on top of the notebook, -1 when none.
-int16_t shownPage(LegendDialog& d) {
+int16_t shownLegendDialogPage(LegendDialog& d) {
     win::Hwnd h = formItemWindow(&d.book, bi::notebook);
     if (!h) return -1;
     const win::MsgResult top = win::sendMessage(h, win::bkm::queryTopPage, 0, 0);
@@ -263,7 +264,7 @@ int16_t shownPage(LegendDialog& d) {
 }
 
 void rememberShownPage(LegendDialog& d) {
-    const int16_t shown = shownPage(d);
+    const int16_t shown = shownLegendDialogPage(d);
     if (shown >= 0) gPageShown = shown;
 }
 
@@ -279,31 +280,33 @@ int16_t onLegendFormItem(QplForm* form, int16_t item) {
     char gap[2][32]{};
     getFormItemText(place, pi::columnGap, gap[0], sizeof gap[0]);
     getFormItemText(place, pi::rowGap, gap[1], sizeof gap[1]);
-    const bool changed =
-        (checked(place, pi::below) && (was & lb::right)) || (checked(place, pi::right) && (was & lb::below)) ||
-        (!checked(place, pi::reversed) && (was & lb::reversed)) || (!checked(place, pi::rows) && (was & lb::rows)) ||
-        (!checked(place, pi::columns) && (was & lb::columns)) || std::strcmp(gap[0], d.gapText[0]) != 0 ||
-        std::strcmp(gap[1], d.gapText[1]) != 0;
+    const bool changed = (checkedLegendDialog(place, pi::below) && (was & lb::right)) ||
+                         (checkedLegendDialog(place, pi::right) && (was & lb::below)) ||
+                         (!checkedLegendDialog(place, pi::reversed) && (was & lb::reversed)) ||
+                         (!checkedLegendDialog(place, pi::rows) && (was & lb::rows)) ||
+                         (!checkedLegendDialog(place, pi::columns) && (was & lb::columns)) ||
+                         std::strcmp(gap[0], d.gapText[0]) != 0 || std::strcmp(gap[1], d.gapText[1]) != 0;
     if (changed) showMessage(ids::analysis::legendPlacedAnew, 1);
     return item;
 }
 
-void closeForms(LegendDialog& d) {
+void closeLegendDialogForms(LegendDialog& d) {
     clearListBox(&d.alignList);
     for (int k = 0; k < kPageCount; ++k)
         if (d.pages[k].open) closeForm(&d.pages[k]);
     if (d.book.open) closeForm(&d.book);
 }
 
-int16_t addPages(LegendDialog& d, bool colourPage) {
+int16_t addLegendDialogPages(LegendDialog& d, bool colourPage) {
     const int count = colourPage ? kPageCount : kPageCount - 1;
     for (int k = 0; k < count; ++k) {
         QplForm& page = d.pages[k];
         page.userData = &d;
-        if (!addNotebookPage(&d.book, bi::notebook, 0, &page, kResource, kPages[k].templateIndex, kPages[k].handler))
+        if (!addNotebookPage(&d.book, bi::notebook, 0, &page, kLegendDialogResource,
+                             kLegendDialogPages[k].templateIndex, kLegendDialogPages[k].handler))
             return 0;
         page.userData = &d;
-        page.helpId = kPages[k].helpId;
+        page.helpId = kLegendDialogPages[k].helpId;
         d.pageCount = static_cast<int16_t>(k + 1);
     }
     return 1;
@@ -362,7 +365,7 @@ void setUpPlacePage(LegendDialog& d, QplForm* page, QplForm* boxPage) {
     enable(boxPage, li::insideSectors, sectors);
 }
 
-double scaleWidth(const Chart* chart) {
+double scaleLegendDialogWidth(const Chart* chart) {
     const ChartAxis& axis = chart->axes[20];
     return (chart->legendFlags & colourscale::below) ? axis.values[3] - axis.originY : axis.originX - axis.values[2];
 }
@@ -373,7 +376,7 @@ void setUpScalePage(LegendDialog& d, QplForm* page) {
     check(page, ci::right, flags & colourscale::right);
     check(page, ci::shown, !(flags & colourscale::hidden));
     showUnitName(d, page, ci::widthUnit);
-    setFormItemNumber(page, ci::width, "%-.3g", cmToShown(d, scaleWidth(d.chart)));
+    setFormItemNumber(page, ci::width, "%-.3g", cmToShown(d, scaleLegendDialogWidth(d.chart)));
     enableScaleItems(page);
 }
 
@@ -406,7 +409,7 @@ void writeBoxPage(QplForm* page, LegendState* s) {
                    {li::colouredBoxes, lb::colouredBoxes},
                    {li::curveColour, lb::curveColour}};
     for (const auto& c : kChecks)
-        if (checked(page, c.item)) flags |= c.bit;
+        if (checkedLegendDialog(page, c.item)) flags |= c.bit;
 }
 
 void writePlacePage(LegendDialog& d, QplForm* page, LegendState* s) {
@@ -414,39 +417,39 @@ void writePlacePage(LegendDialog& d, QplForm* page, LegendState* s) {
     const uint32_t was = flagsOf(d.chart->valueBoxes[0]);
     if (d.autoLayout) {
         flags &= ~(lb::below | lb::right);
-        flags |= checked(page, pi::below) ? lb::below : lb::right;
+        flags |= checkedLegendDialog(page, pi::below) ? lb::below : lb::right;
         s->box.values2[0] = readGap(page, pi::columnGap, d.gapText[0], d.box.values2[0]);
         s->box.values2[1] = readGap(page, pi::rowGap, d.gapText[1], d.box.values2[1]);
         flags &= ~(lb::rows | lb::columns | lb::reversed);
-        if (checked(page, pi::reversed)) flags |= lb::reversed;
-        flags |= checked(page, pi::rows) ? lb::rows : lb::columns;
+        if (checkedLegendDialog(page, pi::reversed)) flags |= lb::reversed;
+        flags |= checkedLegendDialog(page, pi::rows) ? lb::rows : lb::columns;
         if (arrangementChanged(was, flags)) {
             s->box.mode = 0;
             s->box.workWord = 1;
             flags &= ~lb::reversed;
             const bool below = (flags & lb::below) != 0;
-            setBit(flags, lb::rows, below);
-            setBit(flags, lb::columns, !below);
+            setLegendDialogBit(flags, lb::rows, below);
+            setLegendDialogBit(flags, lb::columns, !below);
             setBit16(d.font.flags, kEqualWidths, !below);
         }
     }
     const int32_t spacing = getFormItemInt(page, pi::lineSpacing);
     s->box.option2 = static_cast<int16_t>(std::clamp<int32_t>(spacing, kLeastLineSpacing, kMostLineSpacing));
-    setBit(flags, lb::fitTexts, (was & lb::fitTexts) != 0);
-    setBit(flags, lb::allResults, checked(page, pi::allResults));
+    setLegendDialogBit(flags, lb::fitTexts, (was & lb::fitTexts) != 0);
+    setLegendDialogBit(flags, lb::allResults, checkedLegendDialog(page, pi::allResults));
     if (flags & lb::allResults) writeResultNumberFormat(s->box, d.format);
 }
 
 void writeScalePage(LegendDialog& d, QplForm* page, LegendState* s) {
     uint32_t flags = static_cast<uint32_t>(s->colourScale.flags);
     const uint32_t was = static_cast<uint32_t>(d.chart->legendFlags);
-    if (checked(page, ci::below)) {
+    if (checkedLegendDialog(page, ci::below)) {
         flags = (flags & ~colourscale::right) | colourscale::below;
     } else {
         flags = (flags & ~colourscale::below) | colourscale::right;
     }
     if (flags != was) s->colourScale.layoutReset = 1;
-    setBit(flags, colourscale::hidden, !checked(page, ci::shown));
+    setLegendDialogBit(flags, colourscale::hidden, !checkedLegendDialog(page, ci::shown));
     s->colourScale.flags = static_cast<int32_t>(flags);
     const double width = shownToCm(d, readNumber(page, ci::width));
     if (was & colourscale::below)
@@ -456,7 +459,7 @@ void writeScalePage(LegendDialog& d, QplForm* page, LegendState* s) {
 }
 
 // The pages into a snapshot of the legend state.
-void writePages(LegendDialog& d, LegendState* s) {
+void writeLegendDialogPages(LegendDialog& d, LegendState* s) {
     Chart* chart = d.chart;
     QplForm* boxPage = pageOf(d, kBoxPage);
     const uint32_t was = flagsOf(chart->valueBoxes[0]);
@@ -466,7 +469,9 @@ void writePages(LegendDialog& d, LegendState* s) {
     s->font = d.font;
     s->box.frame = d.box.frame;
     s->box.fill = d.box.fill;
-    s->box.option = checked(boxPage, li::plainFrame) ? 1 : checked(boxPage, li::shadowedFrame) ? 2 : 0;
+    s->box.option = checkedLegendDialog(boxPage, li::plainFrame)      ? 1
+                    : checkedLegendDialog(boxPage, li::shadowedFrame) ? 2
+                                                                      : 0;
     const bool turnedOn = !(flags & lb::off) && (was & lb::off);
     if ((s->box.option != 0 && chart->valueBoxes[0].option == 0) || turnedOn) s->box.workWord = 1;
     s->box.value2 = cmToUnits(shownToCm(d, readNumber(boxPage, li::margin)));
@@ -481,7 +486,7 @@ void writePages(LegendDialog& d, LegendState* s) {
 }
 
 int16_t commitLegend(LegendDialog& d) {
-    GraphDocument* doc = documentOf(d);
+    GraphDocument* doc = documentOfLegendDialog(d);
     const bool undo = doc && doc->undoEnabled;
     int32_t bytes = 0;
     auto* state = static_cast<LegendState*>(snapshotLegend(nullptr, d.chart, &bytes, 1));
@@ -490,11 +495,11 @@ int16_t commitLegend(LegendDialog& d) {
             abandonUndo(doc, 0);
         else
             alertMessage(ids::framework::outOfMemory);
-        closeForms(d);
+        closeLegendDialogForms(d);
         return 0;
     }
-    writePages(d, state);
-    closeForms(d);
+    writeLegendDialogPages(d, state);
+    closeLegendDialogForms(d);
     SnapshotChange change{
         .chart = d.chart,
         .target = d.chart,
@@ -514,7 +519,7 @@ int16_t commitLegend(LegendDialog& d) {
 }
 
 int16_t failOpening(LegendDialog& d) {
-    closeForms(d);
+    closeLegendDialogForms(d);
     setPointer(0);
     return 0;
 }
@@ -524,14 +529,14 @@ int16_t failOpening(LegendDialog& d) {
 int16_t legendPageShown() { return gPageShown; }
 void resetLegendPageShown() { gPageShown = 0; }
 
-QplForm* getLegendDialogForm() { return gRunning ? &gRunning->book : nullptr; }
+QplForm* getLegendDialogForm() { return gLegendDialogRunning ? &gLegendDialogRunning->book : nullptr; }
 QplForm* getLegendDialogPage(int16_t order) {
-    if (!gRunning || order < 0 || order >= kPageCount) return nullptr;
-    return pageOf(*gRunning, order);
+    if (!gLegendDialogRunning || order < 0 || order >= kPageCount) return nullptr;
+    return pageOf(*gLegendDialogRunning, order);
 }
 
 int16_t editChartLettering(QplWindow* window, Chart* chart) {
-    if (!chart || gRunning) return 0;
+    if (!chart || gLegendDialogRunning) return 0;
     if (chart->version < kFirstVersionWithDialog) return 1;
     auto owned = std::make_unique<LegendDialog>();
     LegendDialog& d = *owned;
@@ -542,13 +547,14 @@ int16_t editChartLettering(QplWindow* window, Chart* chart) {
     d.format = readResultNumberFormat(chart->valueBoxes[0]);
     d.autoLayout = (chart->groupSwitches & kAutoLegendLayout) != 0;
     d.book.userData = &d;
-    if (!openForm(&d.book, kResource, kBookTemplate, onLegendFormItem, kFormFlags)) {
+    if (!openForm(&d.book, kLegendDialogResource, kLegendDialogBookTemplate, onLegendFormItem,
+                  kLegendDialogFormFlags)) {
         setPointer(0);
         return 0;
     }
     d.book.userData = &d;
     const bool colourPage = (chart->kindFlags & kColourMarkersByValue) != 0;
-    if (!addPages(d, colourPage)) return failOpening(d);
+    if (!addLegendDialogPages(d, colourPage)) return failOpening(d);
     QplForm* boxPage = pageOf(d, kBoxPage);
     if (!setUpBoxPage(d, boxPage)) {
         alertMessage(ids::framework::outOfMemory);
@@ -558,12 +564,12 @@ int16_t editChartLettering(QplWindow* window, Chart* chart) {
     if (QplForm* scale = pageOf(d, kScalePage)) setUpScalePage(d, scale);
     turnNotebookPage(&d.book, bi::notebook, gPageShown >= 0 && gPageShown < d.pageCount ? gPageShown : 0);
     setPointer(0);
-    gRunning = &d;
+    gLegendDialogRunning = &d;
     const int16_t result = runForm(&d.book, 0);
-    gRunning = nullptr;
+    gLegendDialogRunning = nullptr;
     rememberShownPage(d);
     if (result != bi::ok) {
-        closeForms(d);
+        closeLegendDialogForms(d);
         return 0;
     }
     return commitLegend(d);

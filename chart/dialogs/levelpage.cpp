@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chart/dialogs/axisnotebookstate.h"
+#include "chart/dialogs/pageflags.h"
 #include "chart/layout/chartnames.h"
 #include "chart/layout/dialognumber.h"
 #include "chart/model/drawingcoord.h"
@@ -29,37 +30,37 @@ constexpr uint32_t kAutomaticStep = 0x8;
 constexpr uint32_t kOwnList = 0x200;
 constexpr uint32_t kLog10Ticks = 0x80000, kLog2Ticks = 0x100000, kLnTicks = 0x200000, kReciprocalTicks = 0x400000;
 constexpr uint32_t kTickModes = kLog10Ticks | kLog2Ticks | kLnTicks | kReciprocalTicks;
-constexpr uint32_t kDepthLevels = 0x8, kValueKey = 0x4;                    // Chart::kindFlags
-constexpr uint32_t kSurfaceGridPage = 0x200000, kTemplateOnly = 0x1000000; // Chart::kindFlags
-constexpr uint32_t kLevelBands = 0x40000;                                  // Chart::stateFlags
-constexpr uint32_t kFillToBaseline = 0x200;                                // ChartCurve::options
-constexpr uint32_t kValueAxis20 = 0x200;                                   // Chart::layoutMode
+constexpr uint32_t kDepthLevels = 0x8, kValueKey = 0x4;                             // Chart::kindFlags
+constexpr uint32_t kLevelPageSurfaceGridPage = 0x200000, kTemplateOnly = 0x1000000; // Chart::kindFlags
+constexpr uint32_t kLevelBands = 0x40000;                                           // Chart::stateFlags
+constexpr uint32_t kFillToBaseline = 0x200;                                         // ChartCurve::options
+constexpr uint32_t kValueAxis20 = 0x200;                                            // Chart::layoutMode
 constexpr int kScaleEntries = 5;
 // Entry i of the scale list stands for this transform.
-constexpr int16_t kScaleOfEntry[kScaleEntries] = {0, 3, 1, 2, 4};
-constexpr double kLeast = 1e-300;
-constexpr double kLargestModeStep = 100;
+constexpr int16_t kLevelPageScaleOfEntry[kScaleEntries] = {0, 3, 1, 2, 4};
+constexpr double kLevelPageLeast = 1e-300;
+constexpr double kLevelPageLargestModeStep = 100;
 constexpr int kListLimit = 256;
 constexpr int kStepLimit = 15, kValueLimit = 37;
 
 // Global: the step last shown on a linear level scale, for the program run.
 double gPreviousLinearStep = 0;
 
-LevelPageState* stateOf(QplForm* page) { return page ? static_cast<LevelPageState*>(page->userData) : nullptr; }
-bool checked(QplForm* page, int16_t item) { return isFormItemChecked(page, item) != 0; }
-int16_t flag(bool on) { return on ? 1 : 0; }
-void enable(QplForm* page, int16_t item, bool on) { enableFormItem(page, item, flag(on)); }
-bool isLogarithm(int16_t transform) { return transform >= 1 && transform <= 3; }
+LevelPageState* stateOfLevelPage(QplForm* page) {
+    return page ? static_cast<LevelPageState*>(page->userData) : nullptr;
+}
+void enableLevelPage(QplForm* page, int16_t item, bool on) { enableFormItem(page, item, flag(on)); }
+bool isLevelPageLogarithm(int16_t transform) { return transform >= 1 && transform <= 3; }
 bool levelDate(const ChartAxis* axis) { return isDateAxis(axis); }
 bool hasTickMode(const ChartAxis* axis) { return (axis->flags & kTickModes) != 0; }
 
-int16_t entryOfScale(int16_t transform) {
+int16_t entryOfScaleLevelPage(int16_t transform) {
     for (int16_t i = 0; i < kScaleEntries; ++i)
-        if (kScaleOfEntry[i] == transform) return i;
+        if (kLevelPageScaleOfEntry[i] == transform) return i;
     return 0;
 }
 
-void showValue(QplForm* page, int16_t item, const ChartAxis* axis, double value) {
+void showLevelPageValue(QplForm* page, int16_t item, const ChartAxis* axis, double value) {
     setDialogNumber(page, item, "%-.10g", axis->dateTokens, value, levelDate(axis));
 }
 
@@ -69,7 +70,7 @@ void showAuto(QplForm* page, int16_t item, double value, int16_t exponent) {
     setFormItemText(page, item, text);
 }
 
-void showStep(QplForm* page, double step) { setFormItemNumber(page, li::step, "%f", step); }
+void showLevelPageStep(QplForm* page, double step) { setFormItemNumber(page, li::step, "%f", step); }
 
 // The bit of the tick-mode radio that is checked (0 for linear ticks).
 uint32_t checkedTickMode(QplForm* page) {
@@ -103,7 +104,8 @@ double tickModeValue(uint32_t flags, double v) {
 bool fillButtonsOn(const Chart* chart) {
     const uint32_t k = chart->kindFlags;
     return ((k & kDepthLevels) && (chart->templateCurve.options & kFillToBaseline)) ||
-           ((k & kValueKey) && (chart->stateFlags & kLevelBands)) || (k & kSurfaceGridPage) || (k & kTemplateOnly);
+           ((k & kValueKey) && (chart->stateFlags & kLevelBands)) || (k & kLevelPageSurfaceGridPage) ||
+           (k & kTemplateOnly);
 }
 
 int16_t fillScaleList(LevelPageState* s, QplForm* page, const ChartAxis* axis) {
@@ -115,14 +117,14 @@ int16_t fillScaleList(LevelPageState* s, QplForm* page, const ChartAxis* axis) {
         std::snprintf(entry, sizeof entry, "%s", text ? text : "");
         if (!insertListBoxItem(&s->scaleList, i, entry)) return 0;
     }
-    selectListBoxItem(&s->scaleList, entryOfScale(axis->scaleTransform), 1);
+    selectListBoxItem(&s->scaleList, entryOfScaleLevelPage(axis->scaleTransform), 1);
     return 1;
 }
 
 // The values shown again after a refused OK.
 void resetShownValues(LevelPageState* s, QplForm* page) {
     showAuto(page, li::step, s->shownStep, 0);
-    enable(page, li::step, !checked(page, li::ownList));
+    enableLevelPage(page, li::step, !checked(page, li::ownList));
     showAuto(page, li::first, s->shownOrigin, 0);
     showAuto(page, li::last, s->shownEnd, 0);
     s->workingAxis->majorStep = std::fabs(s->shownStep);
@@ -187,20 +189,20 @@ void changeScale(LevelPageState* s, QplForm* page) {
     const int16_t old = w->scaleTransform;
     if (old == 0) gPreviousLinearStep = getFormItemNumber(page, li::step);
     const int32_t entry = getListBoxSelection(&s->scaleList);
-    const int16_t now = entry >= 0 && entry < kScaleEntries ? kScaleOfEntry[entry] : old;
+    const int16_t now = entry >= 0 && entry < kScaleEntries ? kLevelPageScaleOfEntry[entry] : old;
     w->scaleTransform = now;
     if (old != 0 && now == 0) {
         checkRadio(page, li::linear);
         const bool on = !checked(page, li::ownList) && !levelDate(w) && !(w->flags & kAutomaticStep);
-        for (int16_t r : {li::linear, li::log10, li::log2, li::ln}) enable(page, r, on);
+        for (int16_t r : {li::linear, li::log10, li::log2, li::ln}) enableLevelPage(page, r, on);
     }
     if (old == 0 && now != 0 && now != 4) {
         w->majorStep = 1;
-        showStep(page, 1);
+        showLevelPageStep(page, 1);
     }
-    if (now == 0 && isLogarithm(old)) {
+    if (now == 0 && isLevelPageLogarithm(old)) {
         w->majorStep = gPreviousLinearStep;
-        showStep(page, gPreviousLinearStep);
+        showLevelPageStep(page, gPreviousLinearStep);
         w->flags &= ~kTickModes;
         checkRadio(page, li::linear);
     }
@@ -210,16 +212,16 @@ void changeScale(LevelPageState* s, QplForm* page) {
     }
 }
 
-int16_t handleItem(LevelPageState* s, QplForm* page, int16_t item) {
+int16_t handleLevelPageItem(LevelPageState* s, QplForm* page, int16_t item) {
     ChartAxis* w = s->workingAxis;
     if (item != li::step && (w->scaleTransform > 0 || hasTickMode(w)))
-        showStep(page, std::fabs(getFormItemNumber(page, li::step)));
+        showLevelPageStep(page, std::fabs(getFormItemNumber(page, li::step)));
     switch (item) {
         case li::ownList: {
             const bool own = checked(page, li::ownList);
-            enable(page, li::levelList, own && !levelDate(w));
+            enableLevelPage(page, li::levelList, own && !levelDate(w));
             for (int16_t i : {li::step, li::stepLabel, li::first, li::firstLabel, li::last, li::lastLabel})
-                enable(page, i, !own);
+                enableLevelPage(page, i, !own);
             break;
         }
         case li::firstStyle:
@@ -254,7 +256,7 @@ int16_t handleItem(LevelPageState* s, QplForm* page, int16_t item) {
 double& previousLinearLevelStep() { return gPreviousLinearStep; }
 
 int16_t fillLevelPage(Chart* chart, QplForm* page, ChartAxis* levelAxis) {
-    LevelPageState* s = stateOf(page);
+    LevelPageState* s = stateOfLevelPage(page);
     if (!s || !chart || !levelAxis) return 0;
     s->adjusting = 1;
     setFormItemLimit(page, li::levelList, kListLimit);
@@ -263,24 +265,25 @@ int16_t fillLevelPage(Chart* chart, QplForm* page, ChartAxis* levelAxis) {
     setFormItemLimit(page, li::last, kValueLimit);
     const bool buttons = fillButtonsOn(chart);
     const uint32_t k = chart->kindFlags;
-    enable(page, li::firstStyle, buttons);
-    enable(page, li::lastStyle, buttons);
-    enable(page, li::styleNote, buttons && (chart->stateFlags & kLevelBands) && !(k & kTemplateOnly));
+    enableLevelPage(page, li::firstStyle, buttons);
+    enableLevelPage(page, li::lastStyle, buttons);
+    enableLevelPage(page, li::styleNote, buttons && (chart->stateFlags & kLevelBands) && !(k & kTemplateOnly));
     setFormItemInt(page, li::levelCount, s->levelCount);
-    enable(page, li::levelCount, !(k & (kSurfaceGridPage | kTemplateOnly)) && (chart->stateFlags & kLevelBands));
-    showValue(page, li::dataMinimum, levelAxis, levelAxis->values[0]);
-    showValue(page, li::dataMaximum, levelAxis, levelAxis->values[1]);
-    showValue(page, li::last, levelAxis, s->shownEnd);
+    enableLevelPage(page, li::levelCount,
+                    !(k & (kLevelPageSurfaceGridPage | kTemplateOnly)) && (chart->stateFlags & kLevelBands));
+    showLevelPageValue(page, li::dataMinimum, levelAxis, levelAxis->values[0]);
+    showLevelPageValue(page, li::dataMaximum, levelAxis, levelAxis->values[1]);
+    showLevelPageValue(page, li::last, levelAxis, s->shownEnd);
     showAuto(page, li::step, levelAxis->majorStep, levelAxis->labels.exponentForm ? 1 : 0);
-    showValue(page, li::first, levelAxis, getTickOrigin(levelAxis));
+    showLevelPageValue(page, li::first, levelAxis, getTickOrigin(levelAxis));
     const char* first = getResString(ids::analysis::firstLevelLabel);
     const char* last = getResString(ids::analysis::lastLevelLabel);
     setFormItemText(page, li::firstLabel, first ? first : "");
     setFormItemText(page, li::lastLabel, last ? last : "");
     const bool date = levelDate(levelAxis);
     const int16_t listed = fillScaleList(s, page, levelAxis);
-    enable(page, li::scaleList, !date);
-    enable(page, li::scaleLabel, !date);
+    enableLevelPage(page, li::scaleList, !date);
+    enableLevelPage(page, li::scaleLabel, !date);
     setFormItemChecked(page, li::ownList, flag(levelAxis->flags & kOwnList));
     setFormItemText(page, li::levelList, levelAxis->tickListText ? levelAxis->tickListText : "");
     setFormItemChecked(page, li::linear, flag(!(levelAxis->flags & kTickModes)));
@@ -288,7 +291,7 @@ int16_t fillLevelPage(Chart* chart, QplForm* page, ChartAxis* levelAxis) {
     setFormItemChecked(page, li::log2, flag(levelAxis->flags & kLog2Ticks));
     setFormItemChecked(page, li::ln, flag(levelAxis->flags & kLnTicks));
     const bool radios = !date && !(levelAxis->flags & kAutomaticStep);
-    for (int16_t r : {li::linear, li::log10, li::log2, li::ln}) enable(page, r, radios);
+    for (int16_t r : {li::linear, li::log10, li::log2, li::ln}) enableLevelPage(page, r, radios);
     // The rule goes to the working copy that the page was given, so that
     // a cancelled notebook leaves the chart's axis as it was.
     applyLevelTickModeRule(page, levelAxis);
@@ -299,18 +302,18 @@ int16_t fillLevelPage(Chart* chart, QplForm* page, ChartAxis* levelAxis) {
 }
 
 int16_t levelPageItemChanged(QplForm* page, int16_t item) {
-    LevelPageState* s = stateOf(page);
+    LevelPageState* s = stateOfLevelPage(page);
     if (!s || !s->workingAxis || s->adjusting) return item;
     s->adjusting = 1;
-    const int16_t result = handleItem(s, page, item);
+    const int16_t result = handleLevelPageItem(s, page, item);
     s->adjusting = 0;
     return result;
 }
 
 void applyLevelTickModeRule(QplForm* page, ChartAxis* axis) {
     const bool a = !(axis->flags & kAutomaticStep) && !checked(page, li::ownList);
-    for (int16_t r : {li::linear, li::log10, li::log2, li::ln}) enable(page, r, false);
-    if (isLogarithm(axis->scaleTransform)) {
+    for (int16_t r : {li::linear, li::log10, li::log2, li::ln}) enableLevelPage(page, r, false);
+    if (isLevelPageLogarithm(axis->scaleTransform)) {
         axis->flags &= ~kTickModes;
         int16_t item = li::log10;
         if (axis->scaleTransform == 1) {
@@ -323,20 +326,20 @@ void applyLevelTickModeRule(QplForm* page, ChartAxis* axis) {
             axis->flags |= kLog10Ticks;
         }
         checkRadio(page, item);
-        enable(page, item, a);
+        enableLevelPage(page, item, a);
         return;
     }
-    for (int16_t r : {li::linear, li::log10, li::log2, li::ln}) enable(page, r, a);
+    for (int16_t r : {li::linear, li::log10, li::log2, li::ln}) enableLevelPage(page, r, a);
 }
 
 void checkLevelTickStep(QplForm* page, ChartAxis* axis) {
-    if (isLogarithm(axis->scaleTransform)) return;
+    if (isLevelPageLogarithm(axis->scaleTransform)) return;
     const double step = std::fabs(getFormItemNumber(page, li::step));
     double corrected = 0;
-    if (!levelDate(axis) && (axis->flags & (kLog10Ticks | kLnTicks | kLog2Ticks)) && step > kLargestModeStep)
-        corrected = kLargestModeStep;
-    else if (step < kLeast)
-        corrected = kLeast;
+    if (!levelDate(axis) && (axis->flags & (kLog10Ticks | kLnTicks | kLog2Ticks)) && step > kLevelPageLargestModeStep)
+        corrected = kLevelPageLargestModeStep;
+    else if (step < kLevelPageLeast)
+        corrected = kLevelPageLeast;
     else
         return;
     char text[32];
@@ -344,11 +347,11 @@ void checkLevelTickStep(QplForm* page, ChartAxis* axis) {
     showMessage((axis->flags & kAutomaticStep) ? ids::analysis::unusableStep : ids::analysis::tickModeStep, 1, text);
     checkRadio(page, li::linear);
     axis->flags &= ~kTickModes;
-    showStep(page, axis->majorStep);
+    showLevelPageStep(page, axis->majorStep);
 }
 
 int16_t checkLevelPage(QplForm* page) {
-    LevelPageState* s = stateOf(page);
+    LevelPageState* s = stateOfLevelPage(page);
     if (!s || !s->workingAxis || !s->chart) return 1;
     const ChartAxis* w = s->workingAxis;
     const Chart* chart = s->chart;
@@ -364,14 +367,14 @@ int16_t checkLevelPage(QplForm* page) {
         alertMessage(ids::analysis::axisLimitNotPositive);
         return 0;
     }
-    if (!(std::fabs(end - start) >= kLeast)) {
+    if (!(std::fabs(end - start) >= kLevelPageLeast)) {
         showMessage(ids::analysis::gridLimitsReversed, 1);
         showAuto(page, li::first, s->shownOrigin, 0);
         showAuto(page, li::last, s->shownEnd, 0);
         return 0;
     }
     if (checked(page, li::ownList)) return 1;
-    if (!(step > kLeast)) return refuseSteps(s, page, ids::analysis::tooManyLevelSteps, true);
+    if (!(step > kLevelPageLeast)) return refuseSteps(s, page, ids::analysis::tooManyLevelSteps, true);
     if (moded) {
         start = tickModeValue(w->flags, start);
         end = tickModeValue(w->flags, end);
@@ -386,7 +389,7 @@ int16_t checkLevelPage(QplForm* page) {
 }
 
 void readLevelPage(QplForm* page, ChartAxis* target, bool reversed, int16_t* changed) {
-    LevelPageState* s = stateOf(page);
+    LevelPageState* s = stateOfLevelPage(page);
     *changed = 0;
     if (!s || !s->workingAxis || !target) return;
     ChartAxis* w = s->workingAxis;

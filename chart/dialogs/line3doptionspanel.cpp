@@ -6,14 +6,14 @@
 
 namespace {
 
-constexpr KindPanelFrame kFrame{.resource = "RSC3DLIN",
-                                .templateIndex = 0,
-                                .help = 21607,
-                                .linkItem = 18,
-                                .targetList = 17,
-                                .confirm = 12,
-                                .cancel = 13,
-                                .focus = 0};
+constexpr KindPanelFrame kLine3doptionspanelFrame{.resource = "RSC3DLIN",
+                                                  .templateIndex = 0,
+                                                  .help = 21607,
+                                                  .linkItem = 18,
+                                                  .targetList = 17,
+                                                  .confirm = 12,
+                                                  .cancel = 13,
+                                                  .focus = 0};
 // Values: kind * 100 + subtype.
 constexpr auto kChoices = kindRadios<kindlist::line3DPanel>();
 constexpr int16_t kRowsSorted = 15, kViewSwitch = 26, kSwitchD = 27, kPlusTen = 28;
@@ -57,7 +57,7 @@ int16_t edit3DLineOptions(QplWindow** window, QplWindow* table, int16_t* link, i
     const bool variant = *kind == 8 && (*subtype == 18 || *subtype == 19);
     Line3DState state{*kind, static_cast<int16_t>(variant ? *subtype - 10 : *subtype)};
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kFrame, line3DItemChanged, table, state.subtype, &state)) return 0;
+    if (!openKindPanel(&s, &kLine3doptionspanelFrame, line3DItemChanged, table, state.subtype, &state)) return 0;
     QplForm* form = &s.form;
     checkRadioOfValue(form, kChoices, static_cast<int16_t>(state.kind * 100 + state.subtype));
     showSwitch(form, kPlusTen, variant ? 1 : 0);

@@ -7,17 +7,18 @@
 
 namespace {
 
-constexpr KindPanelFrame kFrame{.resource = "RSCLINE",
-                                .templateIndex = 0,
-                                .help = 21603,
-                                .linkItem = 30,
-                                .targetList = 26,
-                                .confirm = 27,
-                                .cancel = 28,
-                                .focus = 0};
-constexpr auto kSubtypes = kindRadios<kindlist::linePanel>();
-constexpr int16_t kRowsSorted = 23, kSwitchB = 24, kUpright = 31, kTurned = 32, kSwitchD = 33, kSwitchE = 36;
-constexpr int16_t kPlusTen = 34, kPlusTwenty = 35;
+constexpr KindPanelFrame kLineOptionsPanelFrame{.resource = "RSCLINE",
+                                                .templateIndex = 0,
+                                                .help = 21603,
+                                                .linkItem = 30,
+                                                .targetList = 26,
+                                                .confirm = 27,
+                                                .cancel = 28,
+                                                .focus = 0};
+constexpr auto kLineOptionsPanelSubtypes = kindRadios<kindlist::linePanel>();
+constexpr int16_t kLineOptionsPanelRowsSorted = 23, kSwitchB = 24, kUpright = 31, kTurned = 32,
+                  kLineOptionsPanelSwitchD = 33, kSwitchE = 36;
+constexpr int16_t kLineOptionsPanelPlusTen = 34, kPlusTwenty = 35;
 
 // Whether the user changed the subtype or its variant since the panel
 // opened: an untouched subtype goes back as it came.
@@ -29,7 +30,7 @@ bool hasVariants(int16_t subtype) { return subtype == 8 || subtype == 9; }
 
 void updateLineItems(QplForm* form, int16_t subtype, bool opening) {
     const bool variants = hasVariants(subtype);
-    enableFormItem(form, kPlusTen, variants ? 1 : 0);
+    enableFormItem(form, kLineOptionsPanelPlusTen, variants ? 1 : 0);
     enableFormItem(form, kPlusTwenty, variants ? 1 : 0);
     const bool switchB = subtype == 3 || (variants && isFormItemChecked(form, kPlusTwenty));
     enableFormItem(form, kSwitchB, switchB ? 1 : 0);
@@ -42,11 +43,11 @@ int16_t lineItemChanged(QplForm* form, int16_t item) {
     auto* context = static_cast<KindPanelContext*>(form->userData);
     if (!context) return item;
     auto* state = static_cast<LineState*>(context->values);
-    if (const RadioChoice* r = radioOfItem(kSubtypes, item)) {
+    if (const RadioChoice* r = radioOfItem(kLineOptionsPanelSubtypes, item)) {
         context->subtype = r->value;
         state->touched = 1;
     }
-    if (item == kPlusTen || item == kPlusTwenty) state->touched = 1;
+    if (item == kLineOptionsPanelPlusTen || item == kPlusTwenty) state->touched = 1;
     updateLineItems(form, context->subtype, false);
     return item;
 }
@@ -61,32 +62,32 @@ int16_t editLineOptions(QplWindow** window, QplWindow* table, int16_t* link, int
     const auto base = static_cast<int16_t>(variant ? stored % 10 : stored);
     LineState state{};
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kFrame, lineItemChanged, table, base, &state)) return 0;
+    if (!openKindPanel(&s, &kLineOptionsPanelFrame, lineItemChanged, table, base, &state)) return 0;
     QplForm* form = &s.form;
-    checkRadioOfValue(form, kSubtypes, base);
-    showSwitch(form, kPlusTen, variant && (stored / 10) % 2 == 1);
+    checkRadioOfValue(form, kLineOptionsPanelSubtypes, base);
+    showSwitch(form, kLineOptionsPanelPlusTen, variant && (stored / 10) % 2 == 1);
     showSwitch(form, kPlusTwenty, variant && stored / 10 >= 2);
-    showSwitch(form, kRowsSorted, *rowsSorted);
+    showSwitch(form, kLineOptionsPanelRowsSorted, *rowsSorted);
     showSwitch(form, kSwitchB, *switchB);
     showRadioPair(form, kTurned, kUpright, *orientation);
-    showSwitch(form, kSwitchD, *switchD);
+    showSwitch(form, kLineOptionsPanelSwitchD, *switchD);
     showSwitch(form, kSwitchE, *switchE);
     updateLineItems(form, base, true);
     if (!fillKindPanelTargets(&s, newChart)) return 0;
     if (runKindPanelForm(&s)) {
         int16_t chosen = stored;
         if (state.touched) {
-            chosen = checkedRadioValue(form, kSubtypes, 1);
+            chosen = checkedRadioValue(form, kLineOptionsPanelSubtypes, 1);
             if (chosen == 5) chosen = 1;
             if (hasVariants(chosen))
-                chosen =
-                    static_cast<int16_t>(chosen + 10 * readSwitch(form, kPlusTen) + 20 * readSwitch(form, kPlusTwenty));
+                chosen = static_cast<int16_t>(chosen + 10 * readSwitch(form, kLineOptionsPanelPlusTen) +
+                                              20 * readSwitch(form, kPlusTwenty));
         }
         *subtype = chosen;
-        *rowsSorted = readSwitch(form, kRowsSorted);
+        *rowsSorted = readSwitch(form, kLineOptionsPanelRowsSorted);
         *switchB = readSwitch(form, kSwitchB);
         *orientation = readSwitch(form, kTurned);
-        *switchD = readSwitch(form, kSwitchD);
+        *switchD = readSwitch(form, kLineOptionsPanelSwitchD);
         *switchE = readSwitch(form, kSwitchE);
     }
     const int16_t confirmed = s.confirmed;

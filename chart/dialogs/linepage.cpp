@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/settingsfields.h"
 #include "chart/dialogs/settingspage.h"
 #include "chart/dialogs/settingsselector.h"
@@ -16,13 +17,12 @@
 
 namespace {
 
-namespace li = lineitem;
 namespace co = curveoption;
 namespace cs = curvestatebit;
 namespace cf = curvefield;
 
-constexpr int kTemplate = 1;
-constexpr int16_t kHelpPanel = 26030;
+constexpr int kLinePageTemplate = 1;
+constexpr int16_t kLinePageHelpPanel = 26030;
 constexpr int16_t kFirstCurveId = 22;
 
 // What the curve allows, worked out when the page opens; the callback reads
@@ -35,11 +35,6 @@ struct LinePage {
     LineFlags f;
     ShownFields shown; // the value fields as they opened
 };
-
-bool has(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
-int16_t flag(bool on) { return on ? 1 : 0; }
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
 
 LineFlags deriveFlags(const Chart* chart, const ChartCurve& c, int16_t curveId) {
     const uint32_t o = c.options;
@@ -77,42 +72,42 @@ LineFlags deriveFlags(const Chart* chart, const ChartCurve& c, int16_t curveId) 
 }
 
 void enableDependents(QplForm* form, const LineFlags& f) {
-    const bool join = checked(form, li::polyline) && f.polylineItemsOn;
-    enableFormItem(form, li::joinEvery, flag(join));
-    enableFormItem(form, li::gaps, flag(join || (f.segments && !f.filled)));
-    const int16_t interval[] = {li::interval, li::intervalLabel, li::intervalUnit, -1};
-    enableItems(form, interval, checked(form, li::markers) || checked(form, li::dropLines));
+    const bool join = checked(form, lineitem::polyline) && f.polylineItemsOn;
+    enableFormItem(form, lineitem::joinEvery, flag(join));
+    enableFormItem(form, lineitem::gaps, flag(join || (f.segments && !f.filled)));
+    const int16_t interval[] = {lineitem::interval, lineitem::intervalLabel, lineitem::intervalUnit, -1};
+    enableItems(form, interval, checked(form, lineitem::markers) || checked(form, lineitem::dropLines));
 }
 
-void showItems(QplForm* form, QplWindow* window, const Chart* chart, const ChartCurve& c, LinePage* page) {
+void showLinePageItems(QplForm* form, QplWindow* window, const Chart* chart, const ChartCurve& c, LinePage* page) {
     const LineFlags& f = page->f;
     const uint32_t o = c.options, s = c.options5;
-    setFormItemChecked(form, li::markers, flag(has(o, co::pointMarkers)));
-    setFormItemChecked(form, li::dropLines, flag(has(o, co::dropLines)));
-    setFormItemChecked(form, li::polyline, flag(has(o, co::joinPolyline)));
-    setFormItemChecked(form, li::joinEvery, flag(has(s, cs::joinEvery)));
-    setFormItemChecked(form, li::gaps, flag(has(s, cs::gapsAtMissing)));
-    setFormItemChecked(form, li::gridOverFillV, flag(has(s, cs::gridOverFillV)));
-    setFormItemChecked(form, li::gridOverFillH, flag(has(s, cs::gridOverFillH)));
-    setFormItemInt(form, li::interval, getMarkerInterval(&c));
+    setFormItemChecked(form, lineitem::markers, flag(has(o, co::pointMarkers)));
+    setFormItemChecked(form, lineitem::dropLines, flag(has(o, co::dropLines)));
+    setFormItemChecked(form, lineitem::polyline, flag(has(o, co::joinPolyline)));
+    setFormItemChecked(form, lineitem::joinEvery, flag(has(s, cs::joinEvery)));
+    setFormItemChecked(form, lineitem::gaps, flag(has(s, cs::gapsAtMissing)));
+    setFormItemChecked(form, lineitem::gridOverFillV, flag(has(s, cs::gridOverFillV)));
+    setFormItemChecked(form, lineitem::gridOverFillH, flag(has(s, cs::gridOverFillH)));
+    setFormItemInt(form, lineitem::interval, getMarkerInterval(&c));
     if (f.capItemsOn)
-        showLength(form, li::capWidth, "%.1g", window, c.shapeValues[cf::errorBarCapWidth]);
+        showLength(form, lineitem::capWidth, "%.1g", window, c.shapeValues[cf::errorBarCapWidth]);
     else
-        setFormItemText(form, li::capWidth, "");
-    showLength(form, li::depth, "%.3g", window, c.depthOffset);
-    const int16_t values[] = {li::capWidth, li::depth, li::interval, -1};
+        setFormItemText(form, lineitem::capWidth, "");
+    showLength(form, lineitem::depth, "%.3g", window, c.depthOffset);
+    const int16_t values[] = {lineitem::capWidth, lineitem::depth, lineitem::interval, -1};
     keepShownFields(form, values, &page->shown);
-    const int16_t units[] = {li::capUnit, li::depthUnit, -1};
+    const int16_t units[] = {lineitem::capUnit, lineitem::depthUnit, -1};
     showUnitNames(form, window, units);
 
-    enableFormItem(form, li::markers, flag(f.markerItemOn));
-    enableFormItem(form, li::dropLines, flag(f.notFilled));
-    enableFormItem(form, li::polyline, flag(f.polylineItemsOn && !f.segments));
-    const int16_t grid[] = {li::gridOverFillV, li::gridOverFillH, li::gridLabel, -1};
+    enableFormItem(form, lineitem::markers, flag(f.markerItemOn));
+    enableFormItem(form, lineitem::dropLines, flag(f.notFilled));
+    enableFormItem(form, lineitem::polyline, flag(f.polylineItemsOn && !f.segments));
+    const int16_t grid[] = {lineitem::gridOverFillV, lineitem::gridOverFillH, lineitem::gridLabel, -1};
     enableItems(form, grid, (f.filled || f.plainMarks) && !has(chart->kindFlags, settingschart::polarLayout));
-    const int16_t cap[] = {li::capLabel, li::capWidth, li::capUnit, -1};
+    const int16_t cap[] = {lineitem::capLabel, lineitem::capWidth, lineitem::capUnit, -1};
     enableItems(form, cap, f.capItemsOn);
-    const int16_t depth[] = {li::depthLabel, li::depth, li::depthUnit, -1};
+    const int16_t depth[] = {lineitem::depthLabel, lineitem::depth, lineitem::depthUnit, -1};
     enableItems(form, depth, f.depthItemsOn);
 }
 
@@ -128,20 +123,20 @@ void copyLineFields(ChartCurve* to, const ChartCurve* from) {
     to->shapeValues[cf::smoothingParameter] = from->shapeValues[cf::smoothingParameter];
 }
 
-void readItems(QplForm* form, QplWindow* window, ChartCurve* c, const LinePage& page) {
-    setBit(&c->options, co::pointMarkers, checked(form, li::markers));
-    setBit(&c->options, co::dropLines, checked(form, li::dropLines));
-    setBit(&c->options5, cs::joinEvery, checked(form, li::joinEvery));
-    setBit(&c->options, co::joinPolyline, checked(form, li::polyline));
-    setMarkerInterval(c, readChangedInt(form, page.shown, li::interval, getMarkerInterval(c)));
-    setBit(&c->options5, cs::gapsAtMissing, checked(form, li::gaps));
-    setBit(&c->options5, cs::gridOverFillV, checked(form, li::gridOverFillV));
-    setBit(&c->options5, cs::gridOverFillH, checked(form, li::gridOverFillH));
+void readLinePageItems(QplForm* form, QplWindow* window, ChartCurve* c, const LinePage& page) {
+    setBit(&c->options, co::pointMarkers, checked(form, lineitem::markers));
+    setBit(&c->options, co::dropLines, checked(form, lineitem::dropLines));
+    setBit(&c->options5, cs::joinEvery, checked(form, lineitem::joinEvery));
+    setBit(&c->options, co::joinPolyline, checked(form, lineitem::polyline));
+    setMarkerInterval(c, readChangedInt(form, page.shown, lineitem::interval, getMarkerInterval(c)));
+    setBit(&c->options5, cs::gapsAtMissing, checked(form, lineitem::gaps));
+    setBit(&c->options5, cs::gridOverFillV, checked(form, lineitem::gridOverFillV));
+    setBit(&c->options5, cs::gridOverFillH, checked(form, lineitem::gridOverFillH));
     // The cap width is shown to one significant digit (or not at all), the
     // depth to three: 0.34 cm stays 0.34 unless the user typed another.
     double& cap = c->shapeValues[cf::errorBarCapWidth];
-    cap = readChangedLength(form, page.shown, li::capWidth, window, cap);
-    c->depthOffset = readChangedLength(form, page.shown, li::depth, window, c->depthOffset);
+    cap = readChangedLength(form, page.shown, lineitem::capWidth, window, cap);
+    c->depthOffset = readChangedLength(form, page.shown, lineitem::depth, window, c->depthOffset);
 }
 
 } // namespace
@@ -157,25 +152,25 @@ int16_t editLineSettings(QplWindow* window, Chart* chart, int16_t curveId) {
     const int16_t index = mapCurveIdToIndex(curveId);
     LinePage page{deriveFlags(chart, *curve, curveId), {}};
     QplForm form{};
-    if (!openSettingsPage(&form, kTemplate, linePageItemChanged, kHelpPanel, ids::analysis::kindLine, chart, curve,
-                          curve->yColumn, index))
+    if (!openSettingsPage(&form, kLinePageTemplate, linePageItemChanged, kLinePageHelpPanel, ids::analysis::kindLine,
+                          chart, curve, curve->yColumn, index))
         return 0;
     form.userData = &page;
-    showItems(&form, window, chart, *curve, &page);
-    showAllCurvesBox(&form, li::allCurves, index);
+    showLinePageItems(&form, window, chart, *curve, &page);
+    showAllCurvesBox(&form, lineitem::allCurves, index);
     linePageItemChanged(&form, 0);
-    if (runForm(&form, li::ok) != li::ok) {
+    if (runForm(&form, lineitem::ok) != lineitem::ok) {
         closeForm(&form);
         return 0;
     }
     const bool all =
-        index == 0 || checked(&form, li::allCurves) || has(chart->stateFlags, settingschart::allCurvesMode);
+        index == 0 || checked(&form, lineitem::allCurves) || has(chart->stateFlags, settingschart::allCurvesMode);
     CurveChange change{};
     if (!beginCurveChange(window, &change, chart, curve, flag(all))) {
         closeForm(&form);
         return 0;
     }
-    readItems(&form, window, workingCurve(&change), page);
+    readLinePageItems(&form, window, workingCurve(&change), page);
     closeForm(&form);
     if (all) copyToFamilySlots(&change, settingsbit::lineFamily, copyLineFields);
     return commitCurveChange(window, &change, 0) ? 1 : 0;

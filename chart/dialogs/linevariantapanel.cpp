@@ -6,19 +6,19 @@
 
 namespace {
 
-constexpr KindPanelFrame kFrame{.resource = "RSCLINE",
-                                .templateIndex = 1,
-                                .help = 21619,
-                                .linkItem = 18,
-                                .targetList = 14,
-                                .confirm = 15,
-                                .cancel = 16,
-                                .focus = 0};
-constexpr auto kSubtypes = kindRadios<kindlist::highLowPanel>();
-constexpr int16_t kUpright = 11, kTurned = 12, kSwitchD = 19;
+constexpr KindPanelFrame kLineVariantAFrame{.resource = "RSCLINE",
+                                            .templateIndex = 1,
+                                            .help = 21619,
+                                            .linkItem = 18,
+                                            .targetList = 14,
+                                            .confirm = 15,
+                                            .cancel = 16,
+                                            .focus = 0};
+constexpr auto kLineVariantASubtypes = kindRadios<kindlist::highLowPanel>();
+constexpr int16_t kLineVariantAUpright = 11, kLineVariantATurned = 12, kLineVariantASwitchD = 19;
 
 void updateSwitchText(QplForm* form) {
-    setSwitchDText(form, kSwitchD, isFormItemChecked(form, 7) || isFormItemChecked(form, 8));
+    setSwitchDText(form, kLineVariantASwitchD, isFormItemChecked(form, 7) || isFormItemChecked(form, 8));
 }
 
 int16_t itemChanged(QplForm* form, int16_t item) {
@@ -32,18 +32,18 @@ int16_t itemChanged(QplForm* form, int16_t item) {
 int16_t editLineVariantAOptions(QplWindow** window, QplWindow* table, int16_t* link, int16_t* subtype,
                                 int16_t* orientation, int16_t* switchD, int16_t newChart) {
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kFrame, itemChanged, table, *subtype, nullptr)) return 0;
+    if (!openKindPanel(&s, &kLineVariantAFrame, itemChanged, table, *subtype, nullptr)) return 0;
     QplForm* form = &s.form;
-    checkRadioOfValue(form, kSubtypes, *subtype);
-    showRadioPair(form, kTurned, kUpright, *orientation);
-    showSwitch(form, kSwitchD, *switchD);
+    checkRadioOfValue(form, kLineVariantASubtypes, *subtype);
+    showRadioPair(form, kLineVariantATurned, kLineVariantAUpright, *orientation);
+    showSwitch(form, kLineVariantASwitchD, *switchD);
     updateSwitchText(form);
     // The target list stays open to a changed chart as well.
     if (!fillKindPanelTargets(&s, 1)) return 0;
     if (runKindPanelForm(&s)) {
-        *subtype = checkedRadioValue(form, kSubtypes, 4);
-        *orientation = readSwitch(form, kTurned);
-        *switchD = readSwitch(form, kSwitchD);
+        *subtype = checkedRadioValue(form, kLineVariantASubtypes, 4);
+        *orientation = readSwitch(form, kLineVariantATurned);
+        *switchD = readSwitch(form, kLineVariantASwitchD);
     }
     const int16_t confirmed = s.confirmed;
     endKindPanel(&s, window, link, newChart);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/settingsfields.h"
 #include "chart/dialogs/settingspage.h"
 #include "chart/dialogs/settingsselector.h"
@@ -19,14 +20,9 @@ namespace co = curveoption;
 namespace cs = curvestatebit;
 namespace cf = curvefield;
 
-constexpr int kTemplate = 2;
-constexpr int16_t kHelpPanel = 26031;
+constexpr int kLineVariantPageTemplate = 2;
+constexpr int16_t kLineVariantPageHelpPanel = 26031;
 constexpr const char* kLengthFormat = "%-.5g";
-
-bool has(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
-int16_t flag(bool on) { return on ? 1 : 0; }
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
 
 // The lengths show to five digits: each is read back, as entered and
 // without limits, only when its text changed; a text that gives no finite
@@ -53,8 +49,8 @@ int16_t editLineVariantSettings(QplWindow* window, Chart* chart, int16_t curveId
     if (!curve) return 0;
     const int16_t index = mapCurveIdToIndex(curveId);
     QplForm form{};
-    if (!openSettingsPage(&form, kTemplate, nullptr, kHelpPanel, ids::analysis::kindLine3, chart, curve, curve->yColumn,
-                          index))
+    if (!openSettingsPage(&form, kLineVariantPageTemplate, nullptr, kLineVariantPageHelpPanel, ids::analysis::kindLine3,
+                          chart, curve, curve->yColumn, index))
         return 0;
     const uint32_t o = curve->options;
     showLength(&form, vi::depth, kLengthFormat, window, curve->depthOffset);

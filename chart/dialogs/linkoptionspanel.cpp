@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kPanelTemplate = 1;
 constexpr int16_t kPanelHelp = 21021;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kLinkOptionsPanelFormFlags = 5; // titled, centred
 
 // The check boxes and the bit each shows.
 struct OptionItem {
@@ -27,7 +27,7 @@ constexpr int16_t kRescaleItems[] = {linkoptionitem::rowsNew, linkoptionitem::co
 int16_t linkOptionsPanel(uint16_t* options, int16_t enable, int16_t enableRescale) {
     if (!options) return 0;
     QplForm form{};
-    if (!openForm(&form, "RSCLINKS", kPanelTemplate, nullptr, kFormFlags)) return 0;
+    if (!openForm(&form, "RSCLINKS", kPanelTemplate, nullptr, kLinkOptionsPanelFormFlags)) return 0;
     form.helpId = kPanelHelp;
     for (const OptionItem& c : kChecks) setFormItemChecked(&form, c.item, (*options & c.bit) ? 1 : 0);
     setFormItemChecked(&form, linkoptionitem::someLines, (*options & 0x0004) ? 0 : 1);

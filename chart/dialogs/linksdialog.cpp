@@ -27,8 +27,8 @@ namespace {
 
 constexpr int kDialogTemplate = 0;
 constexpr int16_t kDialogHelp = 21020;
-constexpr int16_t kFormFlags = 5; // titled, centred
-constexpr int32_t kNameLimit = 256;
+constexpr int16_t kLinksDialogFormFlags = 5; // titled, centred
+constexpr int32_t kLinksDialogNameLimit = 256;
 constexpr uint32_t kAxisChains = 0x40000000u | 0x08000000u; // the axis-chain flags of stateFlags
 
 // The role radios and the base role each gives.
@@ -365,7 +365,7 @@ void takeTableName(Chart* chart) {
 }
 
 void takeChartName(LinksDialog* d) {
-    char name[kNameLimit + 1] = "";
+    char name[kLinksDialogNameLimit + 1] = "";
     getFormItemText(formOf(d), linksitem::chartName, name, sizeof name);
     const char* old = d->chart->chartName ? d->chart->chartName : "";
     if (std::strcmp(name, old) == 0) return;
@@ -401,7 +401,7 @@ int16_t linksDialog(QplWindow* graph, Chart* chart) {
     }
     QplForm* f = &d->form;
     f->userData = d.get();
-    if (!openForm(f, "RSCLINKS", kDialogTemplate, linksDialogHandler, kFormFlags)) {
+    if (!openForm(f, "RSCLINKS", kDialogTemplate, linksDialogHandler, kLinksDialogFormFlags)) {
         freeLinkSet(&d->set);
         abandonDiagramChange(graph, &change);
         return 0;
@@ -412,7 +412,7 @@ int16_t linksDialog(QplWindow* graph, Chart* chart) {
     for (int16_t item : {linksitem::curveSwitch, linksitem::firstSide, linksitem::secondSide})
         setFormItemChecked(f, item, 0);
     setFormItemChecked(f, linksitem::roleNone, 1);
-    setFormItemLimit(f, linksitem::chartName, kNameLimit);
+    setFormItemLimit(f, linksitem::chartName, kLinksDialogNameLimit);
     setFormItemText(f, linksitem::chartName, chart->chartName ? chart->chartName : "");
     fillLinkList(d.get());
     const bool chains = (chart->stateFlags & kAxisChains) != 0;

@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr const char* kResource = "RSCSPEC";
+constexpr const char* kNumberFormsResource = "RSCSPEC";
 constexpr int kShortTemplate = 29;
 constexpr int kLongTemplate = 14;
-constexpr int16_t kHelpPanel = 26400;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kNumberFormsHelpPanel = 26400;
+constexpr int16_t kNumberFormsFormFlags = 5; // titled, centred
 constexpr int32_t kPreviewSize = 1024;
 
 // An integer item as an int16; below `least` gives `least`.
@@ -175,8 +175,8 @@ int16_t editShortNumberFormat(ShortNumberFormat* format) {
     if (!format) return 0;
     ShortNumberFormat copy = *format;
     QplForm form{};
-    if (!openForm(&form, kResource, kShortTemplate, shortFormHandler, kFormFlags)) return 0;
-    form.helpId = kHelpPanel;
+    if (!openForm(&form, kNumberFormsResource, kShortTemplate, shortFormHandler, kNumberFormsFormFlags)) return 0;
+    form.helpId = kNumberFormsHelpPanel;
     form.userData = &copy;
     setFormItemInt(&form, sf::decimals, copy.decimals);
     setFormItemInt(&form, sf::exponentLimit, copy.exponentLimit);
@@ -208,11 +208,11 @@ int16_t editChartTextStyle(NumberLabelFormat* style) {
     d.previewFormat.alignment = kAlignCentre;
     if (!initTextStyleCopy(&d.copy, style)) return 0;
     QplForm form{};
-    if (!openForm(&form, kResource, kLongTemplate, longFormHandler, kFormFlags)) {
+    if (!openForm(&form, kNumberFormsResource, kLongTemplate, longFormHandler, kNumberFormsFormFlags)) {
         freeTextStyle(&d.copy);
         return 0;
     }
-    form.helpId = kHelpPanel;
+    form.helpId = kNumberFormsHelpPanel;
     form.userData = &d;
     const NumberLabelFormat& f = d.copy;
     setFormItemInt(&form, lf::decimals, f.decimals);

@@ -8,10 +8,10 @@ namespace {
 
 namespace si = separatoritem;
 
-constexpr const char* kResource = "RSCPANEL";
-constexpr int kTemplate = 20;
-constexpr int16_t kHelpPanel = 26351;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr const char* kNumberSeparatorsResource = "RSCPANEL";
+constexpr int kNumberSeparatorsTemplate = 20;
+constexpr int16_t kNumberSeparatorsHelpPanel = 26351;
+constexpr int16_t kNumberSeparatorsFormFlags = 5; // titled, centred
 
 struct SeparatorDefaults {
     char decimal;
@@ -43,8 +43,10 @@ int16_t editNumberSeparators(char* decimal, char* grouping, const char* defaultD
     if (!decimal || !grouping) return 1;
     SeparatorDefaults d{defaultDecimal ? *defaultDecimal : '.', defaultGrouping ? *defaultGrouping : ','};
     QplForm form{};
-    if (!openForm(&form, kResource, kTemplate, separatorHandler, kFormFlags)) return 1;
-    form.helpId = kHelpPanel;
+    if (!openForm(&form, kNumberSeparatorsResource, kNumberSeparatorsTemplate, separatorHandler,
+                  kNumberSeparatorsFormFlags))
+        return 1;
+    form.helpId = kNumberSeparatorsHelpPanel;
     form.userData = &d;
     setFormItemLimit(&form, si::grouping, 1);
     setFormItemLimit(&form, si::decimal, 1);

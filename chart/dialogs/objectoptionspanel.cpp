@@ -20,14 +20,14 @@
 
 namespace {
 
-constexpr KindPanelFrame kFrame{.resource = "RSCNOBJ",
-                                .templateIndex = 0,
-                                .help = 21641,
-                                .linkItem = 6,
-                                .targetList = 5,
-                                .confirm = 0,
-                                .cancel = 2,
-                                .focus = 0};
+constexpr KindPanelFrame kObjectOptionsPanelFrame{.resource = "RSCNOBJ",
+                                                  .templateIndex = 0,
+                                                  .help = 21641,
+                                                  .linkItem = 6,
+                                                  .targetList = 5,
+                                                  .confirm = 0,
+                                                  .cancel = 2,
+                                                  .focus = 0};
 constexpr int16_t kCancel = 2, kOk = 3, kHelpText = 4, kFileName = 10, kChooseFile = 13;
 constexpr RadioChoice kPlacements[] = {{11, 1}, {12, 2}, {8, 3}, {9, 4}, {16, 5}, {17, 6}};
 constexpr int16_t kPlacementLabels[] = {14, 15};
@@ -83,8 +83,8 @@ void showFileName(QplForm* form, const char* path) {
 
 void updateObjectItems(QplForm* form, const ObjectState& s) {
     const int16_t on = hasFile(s) ? 1 : 0;
-    enableFormItem(form, kFrame.linkItem, on);
-    enableFormItem(form, kFrame.targetList, on);
+    enableFormItem(form, kObjectOptionsPanelFrame.linkItem, on);
+    enableFormItem(form, kObjectOptionsPanelFrame.targetList, on);
     const int16_t placement = (on && s.placementOffered && s.newChart) ? 1 : 0;
     for (const RadioChoice& r : kPlacements) enableFormItem(form, r.item, placement);
     for (int16_t item : kPlacementLabels) enableFormItem(form, item, placement);
@@ -142,7 +142,8 @@ int16_t editObjectOptions(QplWindow** window, QplWindow* table, int16_t* link, c
     working[kObjectPathSize - 1] = '\0';
     KindPanelSession s{};
     ObjectState state{working, 0, newChart, subtype != nullptr, &s.targets};
-    if (!openKindPanel(&s, &kFrame, objectItemChanged, table, subtype ? *subtype : 0, &state)) return 0;
+    if (!openKindPanel(&s, &kObjectOptionsPanelFrame, objectItemChanged, table, subtype ? *subtype : 0, &state))
+        return 0;
     QplForm* form = &s.form;
     if (subtype) checkRadioOfValue(form, kPlacements, *subtype);
     enableFormItem(form, kChooseFile, newChart ? 1 : 0);

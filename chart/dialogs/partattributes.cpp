@@ -328,12 +328,12 @@ void applyText(PartAttributeChange* r) { *locatePartTextStyle(r->chart, r->partI
 
 // Marker and colours: curves only.
 bool curveLocated(const PartAttributeChange& r) { return r.chart && r.partClass == partclass::curve; }
-void readMarker(PartAttributeChange* r) {
+void readPartAttributesMarker(PartAttributeChange* r) {
     const ChartCurve* c = getChartCurve(r->chart, r->partId);
     r->value.marker = CurveMarker{c->styleValue, c->styleWord, c->line1, c->fill1};
 }
 int16_t editMarkerOf(QplWindow* window, PartAttributeChange* r) {
-    readMarker(r);
+    readPartAttributesMarker(r);
     const int16_t sizeOnly = getChartCurve(r->chart, r->partId)->shapeWords[2] != 0 ? 1 : 0;
     const int16_t fillAllowed = (r->chart->kindFlags & kMarkersByValue) ? 0 : 1;
     return installedDialogs->editMarker ? installedDialogs->editMarker(window, &r->value.marker, sizeOnly, fillAllowed)
@@ -382,8 +382,8 @@ constexpr AttributeKind kLineKind{
     ids::grapheditor::undoLineStyle, undoLine, lineLocated, readLine, editLine, applyLine};
 constexpr AttributeKind kTextKind{
     ids::grapheditor::undoTextAttributes, undoText, textLocated, readText, editText, applyText};
-constexpr AttributeKind kMarkerKind{
-    ids::grapheditor::undoMarker, undoMarker, curveLocated, readMarker, editMarkerOf, applyMarker};
+constexpr AttributeKind kMarkerKind{ids::grapheditor::undoMarker, undoMarker,   curveLocated,
+                                    readPartAttributesMarker,     editMarkerOf, applyMarker};
 constexpr AttributeKind kColourKind{
     ids::grapheditor::undoCurveColours, undoColours, curveLocated, readColours, editColours, applyColours};
 
@@ -568,7 +568,7 @@ CurveMarkersChange* snapshotMarkers(const PartAttributeChange* parts, int32_t co
     c->entries = entries;
     for (int32_t i = 0; i < count; ++i) {
         entries[i] = parts[i];
-        readMarker(&entries[i]);
+        readPartAttributesMarker(&entries[i]);
     }
     return c;
 }

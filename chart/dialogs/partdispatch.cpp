@@ -30,9 +30,9 @@
 
 namespace {
 
-constexpr uint32_t kLineSwitchable = 0x10000000; // options5
-constexpr uint32_t kLineSwitchOn = 0x00200000;   // options5
-constexpr uint32_t kSwappedAxes = 0x8000;        // stateFlags
+constexpr uint32_t kPartDispatchLineSwitchable = 0x10000000; // options5
+constexpr uint32_t kPartDispatchLineSwitchOn = 0x00200000;   // options5
+constexpr uint32_t kPartDispatchSwappedAxes = 0x8000;        // stateFlags
 
 // The picture-symbol sizing: the mode word and the percentage of a curve.
 uint16_t& symbolMode(ChartCurve* curve) { return reinterpret_cast<uint16_t&>(curve->shapeWords[0]); }
@@ -189,10 +189,10 @@ int16_t setLineForAllCurves(QplWindow* window, Chart* chart, int16_t curveId, in
     const LineStyleEntry* line = curve ? curveLine(curve, kind) : nullptr;
     if (!line) return 0;
     LineStyleEntry edited = *line;
-    const bool switchable = (curve->options5 & kLineSwitchable) != 0;
+    const bool switchable = (curve->options5 & kPartDispatchLineSwitchable) != 0;
     if (switchable)
         edited.packed = linebits::pack(edited.packed & 3u, (edited.packed >> 2) & 3u, linebits::lineType(edited.packed),
-                                       (curve->options5 & kLineSwitchOn) ? 1u : 0u);
+                                       (curve->options5 & kPartDispatchLineSwitchOn) ? 1u : 0u);
     if (!installedEditors->editLine(window, &edited, switchable ? 1 : 0)) return 0;
     const bool on = linebits::lineMode(edited.packed) == 1;
     LineStyleEntry copied = edited;
@@ -203,8 +203,8 @@ int16_t setLineForAllCurves(QplWindow* window, Chart* chart, int16_t curveId, in
     for (int32_t n = -1; n < kChartSlotCount; ++n) {
         ChartCurve* c = n < 0 ? workingCurve(&change) : workingSlot(&change, n);
         *curveLine(c, kind) = copied;
-        if (kind == 0x4 && (c->options5 & kLineSwitchable))
-            c->options5 = on ? (c->options5 | kLineSwitchOn) : (c->options5 & ~kLineSwitchOn);
+        if (kind == 0x4 && (c->options5 & kPartDispatchLineSwitchable))
+            c->options5 = on ? (c->options5 | kPartDispatchLineSwitchOn) : (c->options5 & ~kPartDispatchLineSwitchOn);
     }
     commitCurveChange(window, &change, 0);
     return 1;
@@ -214,7 +214,7 @@ int16_t editCurveSymbolMode(QplWindow* window, Chart* chart, int16_t partId, int
     if (!chart || partClass != partclass::curve || !installedEditors->editPlacement) return 0;
     ChartCurve* curve = getChartCurve(chart, partId);
     if (!curve) return 0;
-    const bool swapped = (chart->stateFlags & kSwappedAxes) != 0;
+    const bool swapped = (chart->stateFlags & kPartDispatchSwappedAxes) != 0;
     const uint16_t mode = symbolMode(curve);
     int16_t preset = 4;
     if (mode & 4)

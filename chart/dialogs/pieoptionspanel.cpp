@@ -6,22 +6,22 @@
 
 namespace {
 
-constexpr KindPanelFrame kFrame{.resource = "RSCTORT",
-                                .templateIndex = 0,
-                                .help = 21605,
-                                .linkItem = 15,
-                                .targetList = 14,
-                                .confirm = 10,
-                                .cancel = 11,
-                                .focus = 0};
-constexpr auto kSubtypes = kindRadios<kindlist::piePanel>();
-constexpr int16_t kSwitchB = 9;
+constexpr KindPanelFrame kPieOptionsPanelFrame{.resource = "RSCTORT",
+                                               .templateIndex = 0,
+                                               .help = 21605,
+                                               .linkItem = 15,
+                                               .targetList = 14,
+                                               .confirm = 10,
+                                               .cancel = 11,
+                                               .focus = 0};
+constexpr auto kPieOptionsPanelSubtypes = kindRadios<kindlist::piePanel>();
+constexpr int16_t kPieOptionsPanelSwitchB = 9;
 
 int16_t pieItemChanged(QplForm* form, int16_t item) {
     if (checkTableLinkItem(form, item)) return item;
     auto* context = static_cast<KindPanelContext*>(form->userData);
     if (!context) return item;
-    if (const RadioChoice* r = radioOfItem(kSubtypes, item)) context->subtype = r->value;
+    if (const RadioChoice* r = radioOfItem(kPieOptionsPanelSubtypes, item)) context->subtype = r->value;
     return item;
 }
 
@@ -30,17 +30,17 @@ int16_t pieItemChanged(QplForm* form, int16_t item) {
 int16_t editPieOptions(QplWindow** window, QplWindow* table, int16_t* link, int16_t* subtype, int16_t* switchB,
                        int16_t newChart) {
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kFrame, pieItemChanged, table, *subtype, nullptr)) return 0;
+    if (!openKindPanel(&s, &kPieOptionsPanelFrame, pieItemChanged, table, *subtype, nullptr)) return 0;
     QplForm* form = &s.form;
     // The subtypes above 6 are the same six drawn otherwise: shown 6 lower.
     const auto shown = static_cast<int16_t>(*subtype > 6 ? (*subtype - 1) % 6 + 1 : *subtype);
-    checkRadioOfValue(form, kSubtypes, shown);
-    showSwitch(form, kSwitchB, *switchB);
+    checkRadioOfValue(form, kPieOptionsPanelSubtypes, shown);
+    showSwitch(form, kPieOptionsPanelSwitchB, *switchB);
     if (!fillKindPanelTargets(&s, newChart)) return 0;
     if (runKindPanelForm(&s)) {
         // The subtype of the last radio click, else the one that came.
         *subtype = s.context.subtype;
-        *switchB = readSwitch(form, kSwitchB);
+        *switchB = readSwitch(form, kPieOptionsPanelSwitchB);
     }
     const int16_t confirmed = s.confirmed;
     endKindPanel(&s, window, link, newChart);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/settingsfields.h"
 #include "chart/dialogs/settingspage.h"
 #include "chart/model/chart.h"
@@ -22,9 +23,9 @@ namespace {
 namespace pi = pieitem;
 namespace cf = curvefield;
 
-constexpr int kTemplate = 3;
-constexpr int16_t kHelpPanel = 26090;
-constexpr const char* kLengthFormat = "%-.5g";
+constexpr int kPiePageTemplate = 3;
+constexpr int16_t kPiePageHelpPanel = 26090;
+constexpr const char* kPiePageLengthFormat = "%-.5g";
 constexpr const char* kTotalFormat = "%-.8g";
 constexpr uint32_t kPercentLabels = 0x400; // ChartCurve::options3
 constexpr uint32_t kPulledOut = 0x40000;   // ChartCurve::options5
@@ -38,11 +39,6 @@ struct PiePage {
     uint32_t openingLabels; // and its label flags
     int16_t adjusting;      // set while the callback rewrites an item
 };
-
-bool has(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
-int16_t flag(bool on) { return on ? 1 : 0; }
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
 
 int16_t markCount(const Chart* chart) { return chart->places && chart->placeCount > 0 ? chart->placeCount : 0; }
 
@@ -131,7 +127,7 @@ int16_t piePageItemChanged(QplForm* form, int16_t item) {
         if (total < 0 || (item != pi::total && total < kLeastTotal))
             setFormItemNumber(form, pi::total, kTotalFormat, page->openingTotal);
     }
-    if (getFormItemNumber(form, pi::pullOut) < 0) setFormItemNumber(form, pi::pullOut, kLengthFormat, 0.0);
+    if (getFormItemNumber(form, pi::pullOut) < 0) setFormItemNumber(form, pi::pullOut, kPiePageLengthFormat, 0.0);
     page->adjusting = 0;
     return item;
 }
@@ -143,22 +139,22 @@ int16_t editPieSettings(QplWindow* window, Chart* chart, int16_t curveId) {
     const ChartCurve& model = chart->templateCurve;
     PiePage page{model.shapeValues[cf::baseValue], model.options3, 0};
     QplForm form{};
-    if (!openSettingsPage(&form, kTemplate, piePageItemChanged, kHelpPanel, ids::analysis::kindPie, chart, curve,
-                          curve->yColumn, index))
+    if (!openSettingsPage(&form, kPiePageTemplate, piePageItemChanged, kPiePageHelpPanel, ids::analysis::kindPie, chart,
+                          curve, curve->yColumn, index))
         return 0;
     form.userData = &page;
     const bool depth = has(chart->kindFlags, settingschart::depthEffect);
-    setFormItemNumber(&form, pi::gap, kLengthFormat, model.depthOffset * 10);
-    setFormItemNumber(&form, pi::totalAngle, kLengthFormat, chart->sectorOption / 10.0);
-    setFormItemNumber(&form, pi::startAngle, kLengthFormat, chart->renderOption / 10.0);
-    showLength(&form, pi::diameter, kLengthFormat, window, chart->axes[0].length);
-    showLength(&form, pi::hole, kLengthFormat, window, chart->renderRatio);
-    showLength(&form, pi::thickness, kLengthFormat, window, model.shapeValues[cf::auxLength]);
+    setFormItemNumber(&form, pi::gap, kPiePageLengthFormat, model.depthOffset * 10);
+    setFormItemNumber(&form, pi::totalAngle, kPiePageLengthFormat, chart->sectorOption / 10.0);
+    setFormItemNumber(&form, pi::startAngle, kPiePageLengthFormat, chart->renderOption / 10.0);
+    showLength(&form, pi::diameter, kPiePageLengthFormat, window, chart->axes[0].length);
+    showLength(&form, pi::hole, kPiePageLengthFormat, window, chart->renderRatio);
+    showLength(&form, pi::thickness, kPiePageLengthFormat, window, model.shapeValues[cf::auxLength]);
     setFormItemChecked(&form, pi::fixedTotal, flag(has(chart->stateFlags, settingschart::fixedPieTotal)));
     setFormItemNumber(&form, pi::total, kTotalFormat, model.shapeValues[cf::baseValue]);
     setFormItemChecked(&form, pi::percent, flag(has(model.options3, kPercentLabels)));
     setFormItemChecked(&form, pi::clockwise, flag(chart->renderOption2 == -1));
-    showLength(&form, pi::pullOut, kLengthFormat, window, curve->shapeValues[cf::curveExtent]);
+    showLength(&form, pi::pullOut, kPiePageLengthFormat, window, curve->shapeValues[cf::curveExtent]);
     setFormItemChecked(&form, pi::pulledOut, flag(has(curve->options5, kPulledOut)));
     const int16_t units[] = {pi::thicknessUnit, pi::diameterUnit, pi::holeUnit, pi::pullOutUnit, -1};
     showUnitNames(&form, window, units);

@@ -8,15 +8,15 @@
 
 namespace {
 
-constexpr KindPanelFrame kFrame{.resource = "RSCPOLAR",
-                                .templateIndex = 0,
-                                .help = 21610,
-                                .linkItem = 24,
-                                .targetList = 23,
-                                .confirm = 0,
-                                .cancel = 20,
-                                .focus = 0};
-constexpr auto kSubtypes = kindRadios<kindlist::polarPanel>();
+constexpr KindPanelFrame kPolarOptionsPanelFrame{.resource = "RSCPOLAR",
+                                                 .templateIndex = 0,
+                                                 .help = 21610,
+                                                 .linkItem = 24,
+                                                 .targetList = 23,
+                                                 .confirm = 0,
+                                                 .cancel = 20,
+                                                 .focus = 0};
+constexpr auto kPolarOptionsPanelSubtypes = kindRadios<kindlist::polarPanel>();
 constexpr RadioChoice kViewBits[] = {{10, 0x2}, {11, 0x8}, {12, 0x10}};
 constexpr int16_t kSecondSubtype = 4, kAngle = 14, kSense = 15, kRowsSorted = 18, kVariant = 25;
 constexpr uint16_t kKeptViewBits = 0xFE01;
@@ -37,9 +37,9 @@ int16_t polarItemChanged(QplForm* form, int16_t item) {
 int16_t editPolarOptions(QplWindow** window, QplWindow* table, int16_t* link, int16_t* subtype, int16_t* viewWord,
                          int16_t* angle, int16_t* sense, int16_t* rowsSorted, int16_t* variant, int16_t newChart) {
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kFrame, polarItemChanged, table, *subtype, nullptr)) return 0;
+    if (!openKindPanel(&s, &kPolarOptionsPanelFrame, polarItemChanged, table, *subtype, nullptr)) return 0;
     QplForm* form = &s.form;
-    checkRadioOfValue(form, kSubtypes, *subtype);
+    checkRadioOfValue(form, kPolarOptionsPanelSubtypes, *subtype);
     int16_t viewBit = 0;
     for (const RadioChoice& r : kViewBits)
         if (*viewWord & r.value) {
@@ -54,7 +54,7 @@ int16_t editPolarOptions(QplWindow** window, QplWindow* table, int16_t* link, in
     updateVariant(form);
     if (!fillKindPanelTargets(&s, newChart)) return 0;
     if (runKindPanelForm(&s)) {
-        *subtype = checkedRadioValue(form, kSubtypes, *subtype);
+        *subtype = checkedRadioValue(form, kPolarOptionsPanelSubtypes, *subtype);
         const auto kept = static_cast<uint16_t>(static_cast<uint16_t>(*viewWord) & kKeptViewBits);
         *viewWord = static_cast<int16_t>(kept | static_cast<uint16_t>(checkedRadioValue(form, kViewBits, 0)));
         const int32_t tenths = getFormItemInt(form, kAngle) * 10;

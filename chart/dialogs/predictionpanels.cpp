@@ -6,6 +6,7 @@
 
 #include "chart/dialogs/curveanalysisfields.h"
 #include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/settingspage.h"
 #include "chart/dialogs/settingsselector.h"
 #include "chart/layout/axischain.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-namespace pi = predictionitem;
 namespace ii = interpolationitem;
 namespace ab = analysisbit;
 
@@ -28,18 +28,14 @@ constexpr int kInterpolationTemplate = 26;
 constexpr int16_t kPredictionHelp = 26411;
 constexpr int16_t kInterpolationHelp = 26417;
 
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-int16_t flag(bool on) { return on ? 1 : 0; }
-void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
-
 // A value of an item on the axis of the curve's X values; false, after the
 // field alert, when it holds none.
-bool readValue(QplForm* form, int16_t item, const ChartAxis* axis, double* value) {
+bool readPredictionPanelsValue(QplForm* form, int16_t item, const ChartAxis* axis, double* value) {
     if (readAxisItem(form, item, axis, value)) return true;
     alertMessage(ids::analysis::curveRangeNoValue);
     return false;
 }
-void showValue(QplForm* form, int16_t item, const ChartAxis* axis, double value) {
+void showPredictionPanelsValue(QplForm* form, int16_t item, const ChartAxis* axis, double value) {
     if (axis)
         showAxisValue(form, item, "%-.5g", *axis, value);
     else
@@ -49,14 +45,14 @@ void showValue(QplForm* form, int16_t item, const ChartAxis* axis, double value)
 // ---- Linear prediction ----
 
 void applyPredictionRules(QplForm* form) {
-    const bool on = checked(form, pi::on);
+    const bool on = checked(form, predictionitem::on);
     for (int16_t item : {4, 2, 3, 7, 8, 6, 10, 11, 17, 15, 16}) enableFormItem(form, item, flag(on));
-    const bool maximum = on && checked(form, pi::setAxisMaximum);
+    const bool maximum = on && checked(form, predictionitem::setAxisMaximum);
     for (int16_t item : {15, 16}) enableFormItem(form, item, flag(maximum));
 }
 
 int16_t predictionHandler(QplForm* form, int16_t item) {
-    if (item == pi::on || item == pi::setAxisMaximum) applyPredictionRules(form);
+    if (item == predictionitem::on || item == predictionitem::setAxisMaximum) applyPredictionRules(form);
     return item;
 }
 
@@ -113,26 +109,26 @@ int16_t editLinearPrediction(QplWindow* window, Chart* chart, int16_t curveId) {
     const int16_t index = mapCurveIdToIndex(curveId);
     int16_t type = 0;
     ChartAxis* axis = getCurveXAxis(chart, curve, &type);
-    const RangeItems range{axis, pi::from, pi::to};
+    const RangeItems range{axis, predictionitem::from, predictionitem::to};
     QplForm form{};
     if (!openSettingsPage(&form, kPredictionTemplate, predictionHandler, kPredictionHelp,
                           ids::analysis::predictionTitle, chart, curve, curve->yColumn, index))
         return 0;
-    setFormItemChecked(&form, pi::on, flag(curve->options & ab::linearPrediction));
+    setFormItemChecked(&form, predictionitem::on, flag(curve->options & ab::linearPrediction));
     showRangeItems(&form, range, curve);
-    setFormItemLimit(&form, pi::until, 37);
-    setFormItemLimit(&form, pi::axisMaximum, 37);
-    showValue(&form, pi::until, axis, predictionEnd(curve));
-    showValue(&form, pi::axisMaximum, axis, axis ? axis->maximum : 0.0);
-    setFormItemChecked(&form, pi::setAxisMaximum, 1);
-    setFormItemInt(&form, pi::order, getMemOrder(curve));
-    showAllCurvesBox(&form, pi::allCurves, index);
+    setFormItemLimit(&form, predictionitem::until, 37);
+    setFormItemLimit(&form, predictionitem::axisMaximum, 37);
+    showPredictionPanelsValue(&form, predictionitem::until, axis, predictionEnd(curve));
+    showPredictionPanelsValue(&form, predictionitem::axisMaximum, axis, axis ? axis->maximum : 0.0);
+    setFormItemChecked(&form, predictionitem::setAxisMaximum, 1);
+    setFormItemInt(&form, predictionitem::order, getMemOrder(curve));
+    showAllCurvesBox(&form, predictionitem::allCurves, index);
     applyPredictionRules(&form);
-    if (runForm(&form, pi::ok) != pi::ok) {
+    if (runForm(&form, predictionitem::ok) != predictionitem::ok) {
         closeForm(&form);
         return 0;
     }
-    const bool all = index == 0 || checked(&form, pi::allCurves);
+    const bool all = index == 0 || checked(&form, predictionitem::allCurves);
     PredictionChange record{};
     record.head.recordSize = static_cast<int32_t>(sizeof(PredictionChange));
     record.head.exchange = exchangeAxisMaximum;
@@ -146,12 +142,13 @@ int16_t editLinearPrediction(QplWindow* window, Chart* chart, int16_t curveId) {
     ChartCurve* c = workingCurve(&change);
     readRangeItems(&form, range, c);
     double value = 0;
-    if (readValue(&form, pi::until, axis, &value)) predictionEnd(c) = value;
-    if (axis && checked(&form, pi::setAxisMaximum) && readValue(&form, pi::axisMaximum, axis, &value))
+    if (readPredictionPanelsValue(&form, predictionitem::until, axis, &value)) predictionEnd(c) = value;
+    if (axis && checked(&form, predictionitem::setAxisMaximum) &&
+        readPredictionPanelsValue(&form, predictionitem::axisMaximum, axis, &value))
         record.maximum = value;
-    const int32_t order = getFormItemInt(&form, pi::order);
+    const int32_t order = getFormItemInt(&form, predictionitem::order);
     setMemOrder(c, static_cast<int16_t>(order > 0 && order <= INT16_MAX ? order : 1));
-    setBit(&c->options, ab::linearPrediction, checked(&form, pi::on));
+    setBit(&c->options, ab::linearPrediction, checked(&form, predictionitem::on));
     removeOtherFits(c);
     closeForm(&form);
     if (all) {

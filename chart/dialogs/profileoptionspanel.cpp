@@ -7,28 +7,29 @@
 
 namespace {
 
-constexpr KindPanelFrame kFrame{.resource = "RSCPROF",
-                                .templateIndex = 0,
-                                .help = 21609,
-                                .linkItem = 19,
-                                .targetList = 18,
-                                .confirm = 14,
-                                .cancel = 15,
-                                .focus = 0};
-constexpr auto kSubtypes = kindRadios<kindlist::profilePanel>();
-constexpr int16_t kUpright = 11, kTurned = 12, kRowsSorted = 13, kSwitchD = 20, kPlusTen = 21;
+constexpr KindPanelFrame kProfileOptionsPanelFrame{.resource = "RSCPROF",
+                                                   .templateIndex = 0,
+                                                   .help = 21609,
+                                                   .linkItem = 19,
+                                                   .targetList = 18,
+                                                   .confirm = 14,
+                                                   .cancel = 15,
+                                                   .focus = 0};
+constexpr auto kProfileOptionsPanelSubtypes = kindRadios<kindlist::profilePanel>();
+constexpr int16_t kProfileOptionsPanelUpright = 11, kTurned = 12, kProfileOptionsPanelRowsSorted = 13, kSwitchD = 20,
+                  kPlusTen = 21;
 
 struct ProfileState {
     int16_t touched;
 };
 
-bool hasVariant(int16_t subtype) { return subtype == 4 || subtype == 5; }
+bool hasProfileOptionsPanelVariant(int16_t subtype) { return subtype == 4 || subtype == 5; }
 
 void updateProfileItems(QplForm* form, int16_t subtype) {
-    enableFormItem(form, kPlusTen, hasVariant(subtype) ? 1 : 0);
+    enableFormItem(form, kPlusTen, hasProfileOptionsPanelVariant(subtype) ? 1 : 0);
     const bool sortable = subtype < 3;
-    if (!sortable) setFormItemChecked(form, kRowsSorted, 1);
-    enableFormItem(form, kRowsSorted, sortable ? 1 : 0);
+    if (!sortable) setFormItemChecked(form, kProfileOptionsPanelRowsSorted, 1);
+    enableFormItem(form, kProfileOptionsPanelRowsSorted, sortable ? 1 : 0);
 }
 
 int16_t profileItemChanged(QplForm* form, int16_t item) {
@@ -36,7 +37,7 @@ int16_t profileItemChanged(QplForm* form, int16_t item) {
     auto* context = static_cast<KindPanelContext*>(form->userData);
     if (!context) return item;
     auto* state = static_cast<ProfileState*>(context->values);
-    if (const RadioChoice* r = radioOfItem(kSubtypes, item)) {
+    if (const RadioChoice* r = radioOfItem(kProfileOptionsPanelSubtypes, item)) {
         context->subtype = r->value;
         state->touched = 1;
     }
@@ -55,12 +56,12 @@ int16_t editProfileOptions(QplWindow** window, QplWindow* table, int16_t* link, 
     const auto base = static_cast<int16_t>(variant ? stored - 10 : stored);
     ProfileState state{};
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kFrame, profileItemChanged, table, base, &state)) return 0;
+    if (!openKindPanel(&s, &kProfileOptionsPanelFrame, profileItemChanged, table, base, &state)) return 0;
     QplForm* form = &s.form;
-    checkRadioOfValue(form, kSubtypes, base);
+    checkRadioOfValue(form, kProfileOptionsPanelSubtypes, base);
     showSwitch(form, kPlusTen, variant ? 1 : 0);
-    showSwitch(form, kRowsSorted, *rowsSorted);
-    showRadioPair(form, kTurned, kUpright, *orientation);
+    showSwitch(form, kProfileOptionsPanelRowsSorted, *rowsSorted);
+    showRadioPair(form, kTurned, kProfileOptionsPanelUpright, *orientation);
     showSwitch(form, kSwitchD, *switchD);
     updateProfileItems(form, base);
     if (!fillKindPanelTargets(&s, newChart)) return 0;
@@ -68,10 +69,11 @@ int16_t editProfileOptions(QplWindow** window, QplWindow* table, int16_t* link, 
         int16_t chosen = stored;
         if (state.touched) {
             chosen = s.context.subtype;
-            if (hasVariant(chosen) && readSwitch(form, kPlusTen)) chosen = static_cast<int16_t>(chosen + 10);
+            if (hasProfileOptionsPanelVariant(chosen) && readSwitch(form, kPlusTen))
+                chosen = static_cast<int16_t>(chosen + 10);
         }
         *subtype = chosen;
-        *rowsSorted = readSwitch(form, kRowsSorted);
+        *rowsSorted = readSwitch(form, kProfileOptionsPanelRowsSorted);
         *orientation = readSwitch(form, kTurned);
         *switchD = readSwitch(form, kSwitchD);
     }

@@ -27,11 +27,11 @@ namespace {
 
 namespace ri = rotateitem;
 
-constexpr const char* kResource = "RSCROT";
-constexpr int16_t kHelpPanel = 21616;
+constexpr const char* kRotateViewDialogResource = "RSCROT";
+constexpr int16_t kRotateViewDialogHelpPanel = 21616;
 // Titled, centred; told when the eye distance field is left.
-constexpr int16_t kFormFlags = 5 | formflag::entryFocusLoss;
-constexpr double kUnitsPerCm = 10000.0;
+constexpr int16_t kRotateViewDialogFormFlags = 5 | formflag::entryFocusLoss;
+constexpr double kRotateViewDialogUnitsPerCm = 10000.0;
 constexpr double kRadian = std::numbers::pi / 180;
 constexpr const char* kDistanceFormat = "%-.5g";
 constexpr StringId kProjectionTexts[4] = {ids::analysis::projectionNone, ids::analysis::projectionCentral,
@@ -72,7 +72,7 @@ void restoreEmission(Chart* chart, const KeptEmission& kept) {
     chart->pointCount = 0;
 }
 
-RotateViewDialog* dialogOf(QplForm* form) { return static_cast<RotateViewDialog*>(form->userData); }
+RotateViewDialog* dialogOfRotateViewDialog(QplForm* form) { return static_cast<RotateViewDialog*>(form->userData); }
 
 const QplImageData* imageOf(const QplForm* form, int16_t item) {
     return static_cast<const QplImageData*>(form->items[item].data);
@@ -91,7 +91,7 @@ void placeHandles(RotateViewDialog* d) {
 }
 
 double distanceShown(RotateViewDialog* d) {
-    return cmToCurrentUnit(d->document, d->state.eyeBlock[viewfield::eyeDistance] / kUnitsPerCm);
+    return cmToCurrentUnit(d->document, d->state.eyeBlock[viewfield::eyeDistance] / kRotateViewDialogUnitsPerCm);
 }
 
 // Items 23, 16, 8 and 7 from the state.
@@ -100,7 +100,7 @@ void refreshFields(RotateViewDialog* d) {
     const ViewDialogState& s = d->state;
     ++d->adjusting;
     setFormItemNumber(f, ri::distance, kDistanceFormat, distanceShown(d));
-    setFormItemInt(f, ri::lightZ, static_cast<int32_t>(std::lround(s.lightPosition[2] / kUnitsPerCm)));
+    setFormItemInt(f, ri::lightZ, static_cast<int32_t>(std::lround(s.lightPosition[2] / kRotateViewDialogUnitsPerCm)));
     setFormItemInt(f, ri::angleX, static_cast<int32_t>(std::lround(s.angles[0])));
     setFormItemInt(f, ri::angleY, static_cast<int32_t>(std::lround(90 - s.angles[1])));
     --d->adjusting;
@@ -133,9 +133,9 @@ void takeDistance(RotateViewDialog* d) {
         --d->adjusting;
         return;
     }
-    if (std::fabs(cm * kUnitsPerCm - old) < 1e-6) return;
+    if (std::fabs(cm * kRotateViewDialogUnitsPerCm - old) < 1e-6) return;
     saveAside(d);
-    d->state.eyeBlock[viewfield::eyeDistance] = cm * kUnitsPerCm;
+    d->state.eyeBlock[viewfield::eyeDistance] = cm * kRotateViewDialogUnitsPerCm;
     finishItem(d, ri::distance, false);
 }
 
@@ -145,7 +145,7 @@ bool applyItem(RotateViewDialog* d, int16_t item) {
     switch (item) {
         case ri::angleY: s.angles[1] = 90 - getFormItemInt(f, item); return true;
         case ri::angleX: s.angles[0] = getFormItemInt(f, item); return true;
-        case ri::lightZ: s.lightPosition[2] = getFormItemInt(f, item) * kUnitsPerCm; return true;
+        case ri::lightZ: s.lightPosition[2] = getFormItemInt(f, item) * kRotateViewDialogUnitsPerCm; return true;
         case ri::shading: s.shadingPercent = static_cast<int16_t>(getFormItemInt(f, item)); return true;
         case ri::projections: {
             const int32_t chosen = getListControlSelection(&d->projections);
@@ -155,16 +155,16 @@ bool applyItem(RotateViewDialog* d, int16_t item) {
         case ri::numbers:
             if (!runViewNumbers(&s, d->document)) return false;
             refreshFields(d);
-            s.lightPosition[2] = getFormItemInt(f, ri::lightZ) * kUnitsPerCm;
+            s.lightPosition[2] = getFormItemInt(f, ri::lightZ) * kRotateViewDialogUnitsPerCm;
             if (const double cm = currentUnitToCm(d->document, getFormItemNumber(f, ri::distance)); cm >= 1)
-                s.eyeBlock[viewfield::eyeDistance] = cm * kUnitsPerCm;
+                s.eyeBlock[viewfield::eyeDistance] = cm * kRotateViewDialogUnitsPerCm;
             return true;
         default: return false;
     }
 }
 
 int16_t viewItemChanged(QplForm* form, int16_t item) {
-    RotateViewDialog* d = dialogOf(form);
+    RotateViewDialog* d = dialogOfRotateViewDialog(form);
     if (!d || d->adjusting) return item;
     if (item == ri::distance) {
         if (form->focusLost) takeDistance(d);
@@ -187,7 +187,7 @@ int16_t viewItemChanged(QplForm* form, int16_t item) {
     return -1;
 }
 
-int paintPreview(Vgc* vgc, QplFormItem*, int32_t x, int32_t y, void* userData, Rect*) {
+int paintRotateViewDialogPreview(Vgc* vgc, QplFormItem*, int32_t x, int32_t y, void* userData, Rect*) {
     auto* d = static_cast<RotateViewDialog*>(userData);
     paintViewPreview(vgc, &d->state, imageOf(&d->form, ri::lightImage), imageOf(&d->form, ri::eyeImage), x, y);
     return 1;
@@ -289,12 +289,12 @@ int16_t rotateViewDialog(QplWindow* window, Chart* chart) {
     RotateViewDialog d;
     d.window = window;
     d.document = window ? graphDocumentOf(window) : nullptr;
-    if (!openForm(&d.form, kResource, 0, viewItemChanged, kFormFlags)) return 0;
-    d.form.helpId = kHelpPanel;
+    if (!openForm(&d.form, kRotateViewDialogResource, 0, viewItemChanged, kRotateViewDialogFormFlags)) return 0;
+    d.form.helpId = kRotateViewDialogHelpPanel;
     d.form.userData = &d;
     const KeptEmission kept = keepEmission(chart);
     setAttributes(chart, &chart->templateCurve.line1, &chart->templateCurve.fill2);
-    setFormItemCallbacks(&d.form, ri::preview, paintPreview, previewMouse, &d);
+    setFormItemCallbacks(&d.form, ri::preview, paintRotateViewDialogPreview, previewMouse, &d);
     showFormItem(&d.form, ri::lightImage, 0);
     showFormItem(&d.form, ri::eyeImage, 0);
     setFormImage(&d.form, ri::lightImage, ColourRecord{255, 0, 0, 0}, nullptr);

@@ -21,14 +21,14 @@
 
 namespace {
 
-constexpr const char* kResource = "RSCSPEC";
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr const char* kSettingsPageResource = "RSCSPEC";
+constexpr int16_t kSettingsPageFormFlags = 5; // titled, centred
 
-constexpr int16_t kDateAxis = 0x1; // ChartAxis::dateFlags
+constexpr int16_t kSettingsPageDateAxis = 0x1; // ChartAxis::dateFlags
 constexpr int16_t kAngleUnits = 0x1FE;
 constexpr int16_t kUnitBits[] = {0x2, 0x8, 0x10}; // degrees, radians, grads
 
-const GraphDocument* documentOf(QplWindow* window) { return window ? graphDocumentOf(window) : nullptr; }
+const GraphDocument* documentOfSettingsPage(QplWindow* window) { return window ? graphDocumentOf(window) : nullptr; }
 
 // The axis's format as a token list ended by 0.
 void axisTokens(const ChartAxis& axis, DateToken* tokens, size_t size) {
@@ -61,7 +61,7 @@ bool isCalendarText(const DateToken* axisTokens, const char* text) {
 
 int16_t openSettingsPage(QplForm* form, int index, QplFormCallback callback, int16_t helpId, StringId caption,
                          const Chart* chart, const ChartCurve* curve, int32_t nameColumn, int16_t curveIndex) {
-    if (!openForm(form, kResource, index, callback, kFormFlags)) return 0;
+    if (!openForm(form, kSettingsPageResource, index, callback, kSettingsPageFormFlags)) return 0;
     form->helpId = helpId;
     const ChartDataStore& store = chart->dataStore;
     const char* column = nullptr;
@@ -79,17 +79,17 @@ void showAllCurvesBox(QplForm* form, int16_t item, int16_t curveIndex) {
 
 void showUnitNames(QplForm* form, QplWindow* window, const int16_t* items) {
     char unit[64] = "";
-    if (const GraphDocument* d = documentOf(window)) getCurrentUnitName(d, unit);
+    if (const GraphDocument* d = documentOfSettingsPage(window)) getCurrentUnitName(d, unit);
     for (; *items >= 0; ++items) setFormItemText(form, *items, unit);
 }
 
 void showLength(QplForm* form, int16_t item, const char* format, QplWindow* window, double cm) {
-    const GraphDocument* d = documentOf(window);
+    const GraphDocument* d = documentOfSettingsPage(window);
     setFormItemNumber(form, item, format, d ? cmToCurrentUnit(d, cm) : cm);
 }
 
 double readLength(QplForm* form, int16_t item, QplWindow* window) {
-    const GraphDocument* d = documentOf(window);
+    const GraphDocument* d = documentOfSettingsPage(window);
     const double value = getFormItemNumber(form, item);
     return d ? currentUnitToCm(d, value) : value;
 }
@@ -113,7 +113,7 @@ void enableItems(QplForm* form, const int16_t* items, bool on) {
     for (; *items >= 0; ++items) enableFormItem(form, *items, on ? 1 : 0);
 }
 
-bool isDateAxis(const ChartAxis& axis) { return (axis.dateFlags & kDateAxis) != 0; }
+bool isDateAxis(const ChartAxis& axis) { return (axis.dateFlags & kSettingsPageDateAxis) != 0; }
 
 void showAxisValue(QplForm* form, int16_t item, const char* format, const ChartAxis& axis, double value) {
     DateToken tokens[40];

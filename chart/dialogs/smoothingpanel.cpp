@@ -6,6 +6,7 @@
 
 #include "chart/dialogs/curveanalysisfields.h"
 #include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/settingspage.h"
 #include "chart/dialogs/settingsselector.h"
 #include "chart/model/chart.h"
@@ -19,8 +20,8 @@ namespace {
 namespace si = smoothingitem;
 namespace ab = analysisbit;
 
-constexpr int kTemplate = 27;
-constexpr int16_t kHelpPanel = 26418;
+constexpr int kSmoothingPanelTemplate = 27;
+constexpr int16_t kSmoothingPanelHelpPanel = 26418;
 constexpr double kDefaultFactor = 50.0;
 constexpr double kMostFactor = 100.0;
 constexpr int32_t kMostOrder = 12;
@@ -39,9 +40,6 @@ struct SmoothingPanelState {
     int16_t movingShown;
 };
 
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-int16_t flag(bool on) { return on ? 1 : 0; }
-void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
 int32_t madeOdd(int32_t n) { return n % 2 == 0 ? n + 1 : n; }
 
 // The default Savitzky-Golay window and order of a chart of `rows` rows.
@@ -179,8 +177,8 @@ int16_t editSmoothing(QplWindow* window, Chart* chart, int16_t curveId) {
     SmoothingPanelState state{};
     state.rows = chart->dataStore.rows;
     QplForm form{};
-    if (!openSettingsPage(&form, kTemplate, smoothingHandler, kHelpPanel, ids::analysis::smoothingTitle, chart, curve,
-                          curve->yColumn, index))
+    if (!openSettingsPage(&form, kSmoothingPanelTemplate, smoothingHandler, kSmoothingPanelHelpPanel,
+                          ids::analysis::smoothingTitle, chart, curve, curve->yColumn, index))
         return 0;
     form.userData = &state;
     showSmoothing(&form, curve, &state, index);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/settingsfields.h"
 #include "chart/dialogs/settingspage.h"
 #include "chart/model/chart.h"
@@ -14,11 +15,10 @@
 
 namespace {
 
-namespace si = special4item;
 namespace co = curveoption;
 
-constexpr int kTemplate = 4;
-constexpr int16_t kHelpPanel = 26032;
+constexpr int kSpecial4PageTemplate = 4;
+constexpr int16_t kSpecial4PageHelpPanel = 26032;
 constexpr uint32_t kReferenceCross = 0x8;          // Chart::stateFlags
 constexpr uint32_t kAreaProportional = 0x800000;   // ChartCurve::options5
 constexpr int kAxisX = 0, kAxisY = 3, kAxisZ = 19; // indices into Chart::axes
@@ -31,14 +31,10 @@ struct Special4Page {
     ShownText length, zMaximum, referenceX, referenceY;
 };
 
-bool has(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
-int16_t flag(bool on) { return on ? 1 : 0; }
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
-
 void enableReferenceItems(QplForm* form) {
-    const int16_t items[] = {si::referenceX, si::referenceY, si::referenceXLabel, si::referenceYLabel, -1};
-    enableItems(form, items, checked(form, si::referenceCross));
+    const int16_t items[] = {special4item::referenceX, special4item::referenceY, special4item::referenceXLabel,
+                             special4item::referenceYLabel, -1};
+    enableItems(form, items, checked(form, special4item::referenceCross));
 }
 
 // Hundredths of a centimetre, truncated, within the curve's word.
@@ -46,26 +42,27 @@ int32_t hundredths(double cm) {
     return static_cast<int32_t>(std::clamp(std::trunc(cm * 100), -2147483648.0, 2147483647.0));
 }
 
-void showItems(QplForm* form, QplWindow* window, const Chart* chart, const ChartCurve& curve, Special4Page* page) {
+void showSpecial4PageItems(QplForm* form, QplWindow* window, const Chart* chart, const ChartCurve& curve,
+                           Special4Page* page) {
     const ChartCurve& model = chart->templateCurve;
-    showLength(form, si::length, "%.4g", window, model.styleValue / 100.0);
-    const int16_t units[] = {si::lengthUnit, -1};
+    showLength(form, special4item::length, "%.4g", window, model.styleValue / 100.0);
+    const int16_t units[] = {special4item::lengthUnit, -1};
     showUnitNames(form, window, units);
     const ChartAxis& z = chart->axes[kAxisZ];
-    showAxisValue(form, si::zMaximum, "%-.8g", z, z.maximum);
+    showAxisValue(form, special4item::zMaximum, "%-.8g", z, z.maximum);
     const ChartAxis& x = chart->axes[kAxisX];
     const ChartAxis& y = chart->axes[kAxisY];
-    showAxisValue(form, si::referenceX, "%-.10g", x, x.marks[0].position);
-    showAxisValue(form, si::referenceY, "%-.10g", y, y.marks[0].position);
-    setFormItemChecked(form, si::referenceCross, flag(has(chart->stateFlags, kReferenceCross)));
-    setFormItemChecked(form, si::filled, flag(has(curve.options, co::fillToBaseline)));
-    if (has(curve.options5, kAreaProportional)) setFormItemChecked(form, si::byArea, 1);
-    if (!has(model.options5, kAreaProportional)) setFormItemChecked(form, si::byDiameter, 1);
+    showAxisValue(form, special4item::referenceX, "%-.10g", x, x.marks[0].position);
+    showAxisValue(form, special4item::referenceY, "%-.10g", y, y.marks[0].position);
+    setFormItemChecked(form, special4item::referenceCross, flag(has(chart->stateFlags, kReferenceCross)));
+    setFormItemChecked(form, special4item::filled, flag(has(curve.options, co::fillToBaseline)));
+    if (has(curve.options5, kAreaProportional)) setFormItemChecked(form, special4item::byArea, 1);
+    if (!has(model.options5, kAreaProportional)) setFormItemChecked(form, special4item::byDiameter, 1);
     enableReferenceItems(form);
-    keepShownText(form, si::length, &page->length);
-    keepShownText(form, si::zMaximum, &page->zMaximum);
-    keepShownText(form, si::referenceX, &page->referenceX);
-    keepShownText(form, si::referenceY, &page->referenceY);
+    keepShownText(form, special4item::length, &page->length);
+    keepShownText(form, special4item::zMaximum, &page->zMaximum);
+    keepShownText(form, special4item::referenceX, &page->referenceX);
+    keepShownText(form, special4item::referenceY, &page->referenceY);
 }
 
 // A changed value of the axis read into *value; a text that gives none
@@ -110,14 +107,14 @@ int16_t beginSpecial4Change(QplWindow* window, Special4Change* record, Chart* ch
 }
 
 int16_t special4ItemChanged(QplForm* form, int16_t item) {
-    if (item == si::referenceCross) {
+    if (item == special4item::referenceCross) {
         enableReferenceItems(form);
         return -1;
     }
     const auto* page = static_cast<const Special4Page*>(form->userData);
-    if (item != si::ok || !page) return item;
+    if (item != special4item::ok || !page) return item;
     // Every value of a date axis must be a date, shown or not.
-    const int16_t items[] = {si::referenceX, si::referenceY, si::zMaximum};
+    const int16_t items[] = {special4item::referenceX, special4item::referenceY, special4item::zMaximum};
     for (int k = 0; k < 3; ++k) {
         double value = 0;
         if (isDateAxis(*page->axes[k]) && !readAxisValue(form, items[k], *page->axes[k], &value)) {
@@ -134,35 +131,35 @@ int16_t editSpecial4Settings(QplWindow* window, Chart* chart, int16_t curveId) {
     const int16_t index = mapCurveIdToIndex(curveId);
     Special4Page page{{&chart->axes[kAxisX], &chart->axes[kAxisY], &chart->axes[kAxisZ]}, {}, {}, {}, {}};
     QplForm form{};
-    if (!openSettingsPage(&form, kTemplate, special4ItemChanged, kHelpPanel, ids::analysis::kindBubble, chart, curve,
-                          curve->yColumn, index))
+    if (!openSettingsPage(&form, kSpecial4PageTemplate, special4ItemChanged, kSpecial4PageHelpPanel,
+                          ids::analysis::kindBubble, chart, curve, curve->yColumn, index))
         return 0;
     form.userData = &page;
-    showItems(&form, window, chart, *curve, &page);
-    showAllCurvesBox(&form, si::allCurves, index);
-    if (runForm(&form, si::length) != si::ok) {
+    showSpecial4PageItems(&form, window, chart, *curve, &page);
+    showAllCurvesBox(&form, special4item::allCurves, index);
+    if (runForm(&form, special4item::length) != special4item::ok) {
         closeForm(&form);
         return 0;
     }
-    const bool all = index == 0 || checked(&form, si::allCurves);
+    const bool all = index == 0 || checked(&form, special4item::allCurves);
     Special4Change change{};
     if (!beginSpecial4Change(window, &change, chart, curve, flag(all))) {
         closeForm(&form);
         return 0;
     }
-    change.referenceCross = flag(checked(&form, si::referenceCross));
+    change.referenceCross = flag(checked(&form, special4item::referenceCross));
     if (change.referenceCross) {
-        readChangedValue(&form, si::referenceX, page.referenceX, chart->axes[kAxisX], &change.referenceX);
-        readChangedValue(&form, si::referenceY, page.referenceY, chart->axes[kAxisY], &change.referenceY);
+        readChangedValue(&form, special4item::referenceX, page.referenceX, chart->axes[kAxisX], &change.referenceX);
+        readChangedValue(&form, special4item::referenceY, page.referenceY, chart->axes[kAxisY], &change.referenceY);
     }
-    readChangedValue(&form, si::zMaximum, page.zMaximum, chart->axes[kAxisZ], &change.zMaximum);
+    readChangedValue(&form, special4item::zMaximum, page.zMaximum, chart->axes[kAxisZ], &change.zMaximum);
     ChartCurve* edited = workingCurve(&change.head.curves);
-    setBit(&edited->options, co::fillToBaseline, checked(&form, si::filled));
-    if (isTextChanged(&form, si::length, page.length)) {
-        const double cm = readLength(&form, si::length, window);
+    setBit(&edited->options, co::fillToBaseline, checked(&form, special4item::filled));
+    if (isTextChanged(&form, special4item::length, page.length)) {
+        const double cm = readLength(&form, special4item::length, window);
         if (std::isfinite(cm)) change.specialLength = hundredths(cm);
     }
-    change.areaProportional = flag(checked(&form, si::byArea));
+    change.areaProportional = flag(checked(&form, special4item::byArea));
     closeForm(&form);
     if (all) {
         for (int32_t n = 1; n < kChartSlotCount; ++n) {

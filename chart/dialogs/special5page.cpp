@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/settingspage.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartpartids.h"
@@ -12,10 +13,8 @@
 
 namespace {
 
-namespace si = special5item;
-
-constexpr int kTemplate = 5;
-constexpr int16_t kHelpPanel = 26121;
+constexpr int kSpecial5PageTemplate = 5;
+constexpr int16_t kSpecial5PageHelpPanel = 26121;
 constexpr const char* kFormat = "%-.5g";
 constexpr int kInnerAxis = 1, kOuterAxis = 3; // indices into Chart::axes
 // Chart::stateFlags
@@ -24,41 +23,36 @@ constexpr uint32_t kSortStars = 0x100000; // ChartCurve::options5
 constexpr double kLeastOuter = 0.5;       // cm, half the outer size
 constexpr double kMostInnerShare = 0.9;   // of the outer length
 
-bool has(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
-int16_t flag(bool on) { return on ? 1 : 0; }
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
-
-void showItems(QplForm* form, QplWindow* window, const Chart* chart, const ChartCurve& curve) {
-    showLength(form, si::outer, kFormat, window, 2 * chart->axes[kOuterAxis].length);
-    showLength(form, si::inner, kFormat, window, 2 * chart->axes[kInnerAxis].length);
-    const int16_t units[] = {si::outerUnit, si::innerUnit, -1};
+void showSpecial5PageItems(QplForm* form, QplWindow* window, const Chart* chart, const ChartCurve& curve) {
+    showLength(form, special5item::outer, kFormat, window, 2 * chart->axes[kOuterAxis].length);
+    showLength(form, special5item::inner, kFormat, window, 2 * chart->axes[kInnerAxis].length);
+    const int16_t units[] = {special5item::outerUnit, special5item::innerUnit, -1};
     showUnitNames(form, window, units);
-    setFormItemNumber(form, si::startAngle, kFormat, chart->renderOption / 10.0);
-    setFormItemChecked(form, si::sorted, flag(has(curve.options5, kSortStars)));
-    setFormItemChecked(form, si::clockwise, flag(chart->renderOption2 == -1));
-    setFormItemChecked(form, si::percent, flag(has(chart->stateFlags, kPercentMode)));
-    setFormItemChecked(form, si::scale, flag(has(chart->stateFlags, kShowScale)));
-    setFormItemChecked(form, si::axesSpokes, flag(!has(chart->stateFlags, kPlainSpokes)));
+    setFormItemNumber(form, special5item::startAngle, kFormat, chart->renderOption / 10.0);
+    setFormItemChecked(form, special5item::sorted, flag(has(curve.options5, kSortStars)));
+    setFormItemChecked(form, special5item::clockwise, flag(chart->renderOption2 == -1));
+    setFormItemChecked(form, special5item::percent, flag(has(chart->stateFlags, kPercentMode)));
+    setFormItemChecked(form, special5item::scale, flag(has(chart->stateFlags, kShowScale)));
+    setFormItemChecked(form, special5item::axesSpokes, flag(!has(chart->stateFlags, kPlainSpokes)));
 }
 
 // The values show to the digits of kFormat: each is read back only when its
 // text changed, and the lengths keep their limits when one of them did.
-constexpr int16_t kValueItems[] = {si::outer, si::inner, si::startAngle, -1};
+constexpr int16_t kSpecial5PageValueItems[] = {special5item::outer, special5item::inner, special5item::startAngle, -1};
 
 void readValues(QplForm* form, QplWindow* window, const ShownFields& shown, Special5Change* r) {
-    if (isFieldChanged(form, shown, si::outer) || isFieldChanged(form, shown, si::inner)) {
-        const double outer = readChangedLength(form, shown, si::outer, window, 2 * r->outerLength) / 2;
+    if (isFieldChanged(form, shown, special5item::outer) || isFieldChanged(form, shown, special5item::inner)) {
+        const double outer = readChangedLength(form, shown, special5item::outer, window, 2 * r->outerLength) / 2;
         r->outerLength = std::max(outer, kLeastOuter);
-        const double inner = readChangedLength(form, shown, si::inner, window, 2 * r->innerLength) / 2;
+        const double inner = readChangedLength(form, shown, special5item::inner, window, 2 * r->innerLength) / 2;
         r->innerLength = std::min(inner, kMostInnerShare * r->outerLength);
     }
-    if (isFieldChanged(form, shown, si::startAngle))
-        r->startAngle = tenthsOfDegree(readFiniteNumber(form, si::startAngle, r->startAngle / 10.0));
-    setBit(&r->status, kPercentMode, checked(form, si::percent));
-    setBit(&r->status, kShowScale, checked(form, si::scale));
-    setBit(&r->status, kPlainSpokes, !checked(form, si::axesSpokes));
-    r->direction = checked(form, si::clockwise) ? -1 : 1;
+    if (isFieldChanged(form, shown, special5item::startAngle))
+        r->startAngle = tenthsOfDegree(readFiniteNumber(form, special5item::startAngle, r->startAngle / 10.0));
+    setBit(&r->status, kPercentMode, checked(form, special5item::percent));
+    setBit(&r->status, kShowScale, checked(form, special5item::scale));
+    setBit(&r->status, kPlainSpokes, !checked(form, special5item::axesSpokes));
+    r->direction = checked(form, special5item::clockwise) ? -1 : 1;
 }
 
 } // namespace
@@ -97,13 +91,13 @@ int16_t editSpecial5Settings(QplWindow* window, Chart* chart, int16_t curveId) {
     if (!curve) return 0;
     const int16_t index = mapCurveIdToIndex(curveId);
     QplForm form{};
-    if (!openSettingsPage(&form, kTemplate, nullptr, kHelpPanel, ids::analysis::kindStar, chart, curve, curve->yColumn,
-                          index))
+    if (!openSettingsPage(&form, kSpecial5PageTemplate, nullptr, kSpecial5PageHelpPanel, ids::analysis::kindStar, chart,
+                          curve, curve->yColumn, index))
         return 0;
-    showItems(&form, window, chart, *curve);
+    showSpecial5PageItems(&form, window, chart, *curve);
     ShownFields shown{};
-    keepShownFields(&form, kValueItems, &shown);
-    if (runForm(&form, si::ok) != si::ok) {
+    keepShownFields(&form, kSpecial5PageValueItems, &shown);
+    if (runForm(&form, special5item::ok) != special5item::ok) {
         closeForm(&form);
         return 0;
     }
@@ -117,7 +111,7 @@ int16_t editSpecial5Settings(QplWindow* window, Chart* chart, int16_t curveId) {
     }
     readValues(&form, window, shown, &change);
     ChartCurve* edited = workingCurve(&change.head.curves);
-    setBit(&edited->options5, kSortStars, checked(&form, si::sorted));
+    setBit(&edited->options5, kSortStars, checked(&form, special5item::sorted));
     closeForm(&form);
     if (all)
         for (int32_t n = 1; n < kChartSlotCount; ++n) workingSlot(&change.head.curves, n)->options5 = edited->options5;

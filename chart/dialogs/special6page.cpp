@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/settingspage.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartpartids.h"
@@ -12,16 +13,11 @@
 
 namespace {
 
-namespace si = special6item;
-
-constexpr int kTemplate = 6;
-constexpr int16_t kHelpPanel = 26125;
+constexpr int kSpecial6PageTemplate = 6;
+constexpr int16_t kSpecial6PageHelpPanel = 26125;
 constexpr int kZAxis = 19; // index into Chart::axes
 // The angle unit of axis 20's mode word.
-constexpr int16_t kUnitItems[] = {si::degrees, si::radians, si::grads};
-
-int16_t flag(bool on) { return on ? 1 : 0; }
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
+constexpr int16_t kUnitItems[] = {special6item::degrees, special6item::radians, special6item::grads};
 
 // The texts the three values showed: they are shown with two significant
 // digits (the angle with one), so only a changed text is read back.
@@ -29,28 +25,28 @@ struct ShownValues {
     ShownText length, zMaximum, startAngle;
 };
 
-void showItems(QplForm* form, QplWindow* window, const Chart* chart, ShownValues* shown) {
+void showSpecial6PageItems(QplForm* form, QplWindow* window, const Chart* chart, ShownValues* shown) {
     const ChartAxis& z = chart->axes[kZAxis];
-    showLength(form, si::length, "%.2g", window, z.length);
-    const int16_t units[] = {si::lengthUnit, -1};
+    showLength(form, special6item::length, "%.2g", window, z.length);
+    const int16_t units[] = {special6item::lengthUnit, -1};
     showUnitNames(form, window, units);
-    setFormItemNumber(form, si::zMaximum, "%.2g", z.maximum);
-    setFormItemNumber(form, si::startAngle, "%.1g", chart->renderOption / 10.0);
+    setFormItemNumber(form, special6item::zMaximum, "%.2g", z.maximum);
+    setFormItemNumber(form, special6item::startAngle, "%.1g", chart->renderOption / 10.0);
     showAngleUnit(form, kUnitItems, z.valueMode);
-    setFormItemChecked(form, si::clockwise, flag(chart->renderOption2 == -1));
-    keepShownText(form, si::length, &shown->length);
-    keepShownText(form, si::zMaximum, &shown->zMaximum);
-    keepShownText(form, si::startAngle, &shown->startAngle);
+    setFormItemChecked(form, special6item::clockwise, flag(chart->renderOption2 == -1));
+    keepShownText(form, special6item::length, &shown->length);
+    keepShownText(form, special6item::zMaximum, &shown->zMaximum);
+    keepShownText(form, special6item::startAngle, &shown->startAngle);
 }
 
-void readValues(QplForm* form, QplWindow* window, const ShownValues& shown, Special6Change* r) {
-    if (isTextChanged(form, si::zMaximum, shown.zMaximum))
-        r->zMaximum = readFiniteNumber(form, si::zMaximum, r->zMaximum);
-    if (isTextChanged(form, si::length, shown.length))
-        r->zLength = readFiniteLength(form, si::length, window, r->zLength);
-    if (isTextChanged(form, si::startAngle, shown.startAngle))
-        r->startAngle = tenthsOfDegree(readFiniteNumber(form, si::startAngle, r->startAngle / 10.0));
-    r->direction = checked(form, si::clockwise) ? -1 : 1;
+void readSpecial6PageValues(QplForm* form, QplWindow* window, const ShownValues& shown, Special6Change* r) {
+    if (isTextChanged(form, special6item::zMaximum, shown.zMaximum))
+        r->zMaximum = readFiniteNumber(form, special6item::zMaximum, r->zMaximum);
+    if (isTextChanged(form, special6item::length, shown.length))
+        r->zLength = readFiniteLength(form, special6item::length, window, r->zLength);
+    if (isTextChanged(form, special6item::startAngle, shown.startAngle))
+        r->startAngle = tenthsOfDegree(readFiniteNumber(form, special6item::startAngle, r->startAngle / 10.0));
+    r->direction = checked(form, special6item::clockwise) ? -1 : 1;
     readAngleUnit(form, kUnitItems, &r->angleUnit);
 }
 
@@ -87,18 +83,18 @@ int16_t beginSpecial6Change(Special6Change* record, Chart* chart) {
 int16_t editSpecial6Settings(QplWindow* window, Chart* chart, int16_t curveId) {
     if (!chart || !getChartCurve(chart, curveId)) return 0;
     QplForm form{};
-    if (!openSettingsPage(&form, kTemplate, nullptr, kHelpPanel, ids::analysis::kindRange, chart, nullptr, -1,
-                          mapCurveIdToIndex(curveId)))
+    if (!openSettingsPage(&form, kSpecial6PageTemplate, nullptr, kSpecial6PageHelpPanel, ids::analysis::kindRange,
+                          chart, nullptr, -1, mapCurveIdToIndex(curveId)))
         return 0;
     ShownValues shown{};
-    showItems(&form, window, chart, &shown);
-    if (runForm(&form, si::startAngle) != si::ok) {
+    showSpecial6PageItems(&form, window, chart, &shown);
+    if (runForm(&form, special6item::startAngle) != special6item::ok) {
         closeForm(&form);
         return 0;
     }
     Special6Change change{};
     beginSpecial6Change(&change, chart);
-    readValues(&form, window, shown, &change);
+    readSpecial6PageValues(&form, window, shown, &change);
     closeForm(&form);
     return commitSettingsChange(window, &change.head, 0);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/settingsfields.h"
 #include "chart/dialogs/settingspage.h"
 #include "chart/model/chart.h"
@@ -13,44 +14,38 @@
 
 namespace {
 
-namespace si = special7item;
 namespace co = curveoption;
 
-constexpr int kTemplate = 7;
-constexpr int16_t kHelpPanel = 26128;
+constexpr int kSpecial7PageTemplate = 7;
+constexpr int16_t kSpecial7PageHelpPanel = 26128;
 constexpr uint32_t kRadialAxis = 0x1; // Chart::stateFlags
 // The angle unit of the chart's style word.
-constexpr int16_t kUnitItems[] = {si::degrees, si::radians, si::grads};
+constexpr int16_t kSpecial7PageUnitItems[] = {special7item::degrees, special7item::radians, special7item::grads};
 
-bool has(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
-int16_t flag(bool on) { return on ? 1 : 0; }
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
-
-void showItems(QplForm* form, const Chart* chart, const ChartCurve& curve) {
-    showAngleUnit(form, kUnitItems, chart->layoutMode);
-    setFormItemChecked(form, si::filled, flag(has(curve.options, co::fillToBaseline)));
-    setFormItemInt(form, si::count, chart->sectorOption2);
-    setFormItemChecked(form, si::radialAxis, flag(has(chart->stateFlags, kRadialAxis)));
-    setFormItemChecked(form, si::axial, flag(chart->sectorOption == 1));
-    setFormItemChecked(form, si::clockwise, flag(chart->renderOption2 == -1));
-    setFormItemNumber(form, si::startAngle, "%.1f", chart->renderOption / 10.0);
+void showSpecial7PageItems(QplForm* form, const Chart* chart, const ChartCurve& curve) {
+    showAngleUnit(form, kSpecial7PageUnitItems, chart->layoutMode);
+    setFormItemChecked(form, special7item::filled, flag(has(curve.options, co::fillToBaseline)));
+    setFormItemInt(form, special7item::count, chart->sectorOption2);
+    setFormItemChecked(form, special7item::radialAxis, flag(has(chart->stateFlags, kRadialAxis)));
+    setFormItemChecked(form, special7item::axial, flag(chart->sectorOption == 1));
+    setFormItemChecked(form, special7item::clockwise, flag(chart->renderOption2 == -1));
+    setFormItemNumber(form, special7item::startAngle, "%.1f", chart->renderOption / 10.0);
 }
 
 // The angle and the count are read back only when their text changed.
-constexpr int16_t kValueItems[] = {si::startAngle, si::count, -1};
+constexpr int16_t kSpecial7PageValueItems[] = {special7item::startAngle, special7item::count, -1};
 
-void readValues(QplForm* form, const ShownFields& shown, Special7Change* r) {
-    if (isFieldChanged(form, shown, si::startAngle))
-        r->startAngle = tenthsOfDegree(readFiniteNumber(form, si::startAngle, r->startAngle / 10.0));
-    r->radialAxis = flag(checked(form, si::radialAxis));
-    if (isFieldChanged(form, shown, si::count)) {
-        const int32_t count = getFormItemInt(form, si::count);
+void readSpecial7PageValues(QplForm* form, const ShownFields& shown, Special7Change* r) {
+    if (isFieldChanged(form, shown, special7item::startAngle))
+        r->startAngle = tenthsOfDegree(readFiniteNumber(form, special7item::startAngle, r->startAngle / 10.0));
+    r->radialAxis = flag(checked(form, special7item::radialAxis));
+    if (isFieldChanged(form, shown, special7item::count)) {
+        const int32_t count = getFormItemInt(form, special7item::count);
         r->specialCount = static_cast<int16_t>(count > 1 ? std::min<int32_t>(count, INT16_MAX) : 1);
     }
-    r->axial = flag(checked(form, si::axial));
-    r->direction = checked(form, si::clockwise) ? -1 : 1;
-    readAngleUnit(form, kUnitItems, &r->specialStyle);
+    r->axial = flag(checked(form, special7item::axial));
+    r->direction = checked(form, special7item::clockwise) ? -1 : 1;
+    readAngleUnit(form, kSpecial7PageUnitItems, &r->specialStyle);
 }
 
 } // namespace
@@ -92,12 +87,13 @@ int16_t editSpecial7Settings(QplWindow* window, Chart* chart, int16_t curveId) {
     if (!curve) return 0;
     const int16_t index = mapCurveIdToIndex(curveId);
     QplForm form{};
-    if (!openSettingsPage(&form, kTemplate, nullptr, kHelpPanel, ids::analysis::kindRose, chart, nullptr, -1, index))
+    if (!openSettingsPage(&form, kSpecial7PageTemplate, nullptr, kSpecial7PageHelpPanel, ids::analysis::kindRose, chart,
+                          nullptr, -1, index))
         return 0;
-    showItems(&form, chart, *curve);
+    showSpecial7PageItems(&form, chart, *curve);
     ShownFields shown{};
-    keepShownFields(&form, kValueItems, &shown);
-    if (runForm(&form, si::ok) != si::ok) {
+    keepShownFields(&form, kSpecial7PageValueItems, &shown);
+    if (runForm(&form, special7item::ok) != special7item::ok) {
         closeForm(&form);
         return 0;
     }
@@ -107,8 +103,8 @@ int16_t editSpecial7Settings(QplWindow* window, Chart* chart, int16_t curveId) {
         closeForm(&form);
         return 0;
     }
-    readValues(&form, shown, &change);
-    const bool filled = checked(&form, si::filled);
+    readSpecial7PageValues(&form, shown, &change);
+    const bool filled = checked(&form, special7item::filled);
     ChartCurve* edited = workingCurve(&change.head.curves);
     setBit(&edited->options, co::fillToBaseline, filled);
     change.filled = flag(filled);

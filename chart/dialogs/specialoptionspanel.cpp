@@ -6,15 +6,15 @@
 
 namespace {
 
-constexpr KindPanelFrame kFrame{.resource = "RSCSPTYP",
-                                .templateIndex = 0,
-                                .help = 21612,
-                                .linkItem = 33,
-                                .targetList = 37,
-                                .confirm = 38,
-                                .cancel = 39,
-                                .focus = 0};
-constexpr auto kSubtypes = kindRadios<kindlist::specialPanel>();
+constexpr KindPanelFrame kSpecialOptionsPanelFrame{.resource = "RSCSPTYP",
+                                                   .templateIndex = 0,
+                                                   .help = 21612,
+                                                   .linkItem = 33,
+                                                   .targetList = 37,
+                                                   .confirm = 38,
+                                                   .cancel = 39,
+                                                   .focus = 0};
+constexpr auto kSpecialOptionsPanelSubtypes = kindRadios<kindlist::specialPanel>();
 constexpr int16_t kTurned = 34, kUpright = 35, kSwitchD = 41;
 constexpr int16_t kHistogramRadio = 17;
 
@@ -27,7 +27,7 @@ int16_t specialItemChanged(QplForm* form, int16_t item) {
     if (checkTableLinkItem(form, item)) return item;
     auto* context = static_cast<KindPanelContext*>(form->userData);
     if (!context) return item;
-    if (const RadioChoice* r = radioOfItem(kSubtypes, item)) {
+    if (const RadioChoice* r = radioOfItem(kSpecialOptionsPanelSubtypes, item)) {
         context->subtype = r->value;
         const bool turn = turnable(r->value);
         enableFormItem(form, kTurned, turn ? 1 : 0);
@@ -43,9 +43,9 @@ int16_t specialItemChanged(QplForm* form, int16_t item) {
 int16_t editSpecialOptions(QplWindow** window, QplWindow* table, int16_t* link, int16_t* subtype, int16_t* orientation,
                            int16_t* switchD, int16_t newChart) {
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kFrame, specialItemChanged, table, *subtype, nullptr)) return 0;
+    if (!openKindPanel(&s, &kSpecialOptionsPanelFrame, specialItemChanged, table, *subtype, nullptr)) return 0;
     QplForm* form = &s.form;
-    checkRadioOfValue(form, kSubtypes, *subtype);
+    checkRadioOfValue(form, kSpecialOptionsPanelSubtypes, *subtype);
     showRadioPair(form, kTurned, kUpright, *orientation);
     enableFormItem(form, kTurned, turnable(*subtype) ? 1 : 0);
     enableFormItem(form, kUpright, turnable(*subtype) ? 1 : 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/dialogs/curvechange.h"
+#include "chart/dialogs/pageflags.h"
 #include "chart/layout/chartcolumns.h"
 #include "chart/layout/chartnames.h"
 #include "chart/layout/filteroptions.h"
@@ -22,19 +23,17 @@
 
 namespace {
 
-constexpr const char* kResource = "RSCSPTYP";
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr const char* kSpectrumOptionsResource = "RSCSPTYP";
+constexpr int16_t kSpectrumOptionsFormFlags = 5; // titled, centred
 constexpr uint32_t kSpectrumKind = 0x40000;
 constexpr uint32_t kPeriodogramKind = 0x2000000;
 
-void setBit(uint32_t& word, uint32_t bit, bool on) {
+void setSpectrumOptionsBit(uint32_t& word, uint32_t bit, bool on) {
     if (on)
         word |= bit;
     else
         word &= ~bit;
 }
-
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
 
 // Writes the edited options into the template curve as one undo step; 0
 // when the change could not begin.
@@ -63,7 +62,7 @@ constexpr int16_t kFftHelp = 26138;
 int16_t editFft(Chart* chart, QplWindow* view, ChartCurve* t) {
     namespace fi = fftspectrumitem;
     QplForm form{};
-    if (!openForm(&form, kResource, kFftTemplate, nullptr, kFormFlags)) return 0;
+    if (!openForm(&form, kSpectrumOptionsResource, kFftTemplate, nullptr, kSpectrumOptionsFormFlags)) return 0;
     form.helpId = kFftHelp;
     const uint32_t options = t->filterFlags;
     setFormItemChecked(&form, (options & filteropt::truncateToPowerOfTwo) ? fi::truncateLength : fi::padLength, 1);
@@ -85,15 +84,15 @@ int16_t editFft(Chart* chart, QplWindow* view, ChartCurve* t) {
     }
     const int16_t done = commitOptions(view, chart, t, &form, [&](ChartCurve& c) {
         uint32_t& f = c.filterFlags;
-        setBit(f, filteropt::truncateToPowerOfTwo, checked(&form, fi::truncateLength));
+        setSpectrumOptionsBit(f, filteropt::truncateToPowerOfTwo, checked(&form, fi::truncateLength));
         const bool none = checked(&form, fi::noWindow);
-        setBit(f, filteropt::parabolicWindow, !none && checked(&form, fi::parabolicWindow));
-        setBit(f, filteropt::triangularWindow, !none && checked(&form, fi::triangularWindow));
-        setBit(f, filteropt::cosineWindow, !none && checked(&form, fi::cosineWindow));
-        setBit(f, filteropt::periodUnits, checked(&form, fi::periods));
-        setBit(f, filteropt::powerSpectrum, checked(&form, fi::powerSpectrum));
-        setBit(f, filteropt::detrendFirst, checked(&form, fi::detrend));
-        setBit(f, filteropt::normalizeToMaximum, checked(&form, fi::normalize));
+        setSpectrumOptionsBit(f, filteropt::parabolicWindow, !none && checked(&form, fi::parabolicWindow));
+        setSpectrumOptionsBit(f, filteropt::triangularWindow, !none && checked(&form, fi::triangularWindow));
+        setSpectrumOptionsBit(f, filteropt::cosineWindow, !none && checked(&form, fi::cosineWindow));
+        setSpectrumOptionsBit(f, filteropt::periodUnits, checked(&form, fi::periods));
+        setSpectrumOptionsBit(f, filteropt::powerSpectrum, checked(&form, fi::powerSpectrum));
+        setSpectrumOptionsBit(f, filteropt::detrendFirst, checked(&form, fi::detrend));
+        setSpectrumOptionsBit(f, filteropt::normalizeToMaximum, checked(&form, fi::normalize));
     });
     if (done) noteUnitChange(chart, options, t);
     return done;
@@ -131,7 +130,7 @@ int16_t readWord(QplForm* form, int16_t item) {
 int16_t editMem(Chart* chart, QplWindow* view, ChartCurve* t) {
     namespace mi = memspectrumitem;
     QplForm form{};
-    if (!openForm(&form, kResource, kMemTemplate, memHandler, kFormFlags)) return 0;
+    if (!openForm(&form, kSpectrumOptionsResource, kMemTemplate, memHandler, kSpectrumOptionsFormFlags)) return 0;
     form.helpId = kMemHelp;
     const uint32_t options = t->filterFlags;
     setFormItemChecked(&form, (options & filteropt::periodUnits) ? mi::periods : mi::frequencies, 1);
@@ -144,11 +143,11 @@ int16_t editMem(Chart* chart, QplWindow* view, ChartCurve* t) {
         return 0;
     }
     const int16_t done = commitOptions(view, chart, t, &form, [&](ChartCurve& c) {
-        setBit(c.filterFlags, filteropt::periodUnits, checked(&form, mi::periods));
+        setSpectrumOptionsBit(c.filterFlags, filteropt::periodUnits, checked(&form, mi::periods));
         setMemOrder(&c, readWord(&form, mi::order));
         setMemSteps(&c, readWord(&form, mi::steps));
-        setBit(c.filterFlags, filteropt::normalizeToMaximum, checked(&form, mi::normalize));
-        setBit(c.filterFlags, filteropt::detrendFirst, checked(&form, mi::detrend));
+        setSpectrumOptionsBit(c.filterFlags, filteropt::normalizeToMaximum, checked(&form, mi::normalize));
+        setSpectrumOptionsBit(c.filterFlags, filteropt::detrendFirst, checked(&form, mi::detrend));
     });
     if (done) noteUnitChange(chart, options, t);
     return done;
@@ -268,7 +267,7 @@ int16_t editLomb(Chart* chart, QplWindow* view, ChartCurve* t) {
         highest = highest != 0.0 ? 1.0 / highest : 0.0;
     }
     QplForm form{};
-    if (!openForm(&form, kResource, kLombTemplate, lombHandler, kFormFlags)) return 0;
+    if (!openForm(&form, kSpectrumOptionsResource, kLombTemplate, lombHandler, kSpectrumOptionsFormFlags)) return 0;
     form.helpId = kLombHelp;
     form.userData = &d;
     showNumber(&form, li::highest, roundedForShow(highest));
@@ -286,8 +285,8 @@ int16_t editLomb(Chart* chart, QplWindow* view, ChartCurve* t) {
     const int16_t done = commitOptions(view, chart, t, &form, [&](ChartCurve& c) {
         setLombOversampling(&c, getFormItemNumber(&form, li::oversampling));
         const bool inPeriods = checked(&form, li::periods);
-        setBit(c.filterFlags, filteropt::periodUnits, inPeriods);
-        setBit(c.filterFlags, filteropt::noSignificanceLines, !linesNow);
+        setSpectrumOptionsBit(c.filterFlags, filteropt::periodUnits, inPeriods);
+        setSpectrumOptionsBit(c.filterFlags, filteropt::noSignificanceLines, !linesNow);
         const double shown = getFormItemNumber(&form, li::highest);
         setLombHighest(&c, inPeriods ? 1.0 / shown : shown);
     });

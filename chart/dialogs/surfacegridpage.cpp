@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "chart/dialogs/axisnotebookstate.h"
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/panelcaption.h"
 #include "chart/layout/chartnames.h"
 #include "chart/layout/dialognumber.h"
@@ -21,16 +22,16 @@ namespace {
 
 namespace gi = surfacegriditem;
 
-constexpr const char* kResource = "RSCSPEC";
-constexpr int kTemplate = 22;
-constexpr int16_t kFormFlags = 5;
-constexpr int16_t kHelpPanel = 26114;
+constexpr const char* kSurfaceGridPageResource = "RSCSPEC";
+constexpr int kSurfaceGridPageTemplate = 22;
+constexpr int16_t kSurfaceGridPageFormFlags = 5;
+constexpr int16_t kSurfaceGridPageHelpPanel = 26114;
 constexpr int kGridAxis = 5; // axis 6
-constexpr int kScaleEntries = 4;
-constexpr int16_t kScaleOfEntry[kScaleEntries] = {0, 3, 1, 2};
+constexpr int kSurfaceGridPageScaleEntries = 4;
+constexpr int16_t kSurfaceGridPageScaleOfEntry[kSurfaceGridPageScaleEntries] = {0, 3, 1, 2};
 constexpr uint32_t kPointMarkers = 0x8000; // ChartCurve::options
 constexpr uint32_t kAreaCells = 0x800000;  // ChartCurve::options5
-constexpr double kLeastSpan = 4e-300;
+constexpr double kSurfaceGridPageLeastSpan = 4e-300;
 constexpr int kValueLimit = 37;
 
 // The form's user data.
@@ -41,40 +42,38 @@ struct GridPage {
     ListBoxBlock list;
 };
 
-int16_t flag(bool on) { return on ? 1 : 0; }
-
-void showValue(QplForm* form, int16_t item, const ChartAxis* axis, double value) {
+void showSurfaceGridPageValue(QplForm* form, int16_t item, const ChartAxis* axis, double value) {
     setDialogNumber(form, item, "%-.10g", axis->dateTokens, value, isDateAxis(axis));
 }
-double readValue(QplForm* form, int16_t item, const ChartAxis* axis) {
+double readSurfaceGridPageValue(QplForm* form, int16_t item, const ChartAxis* axis) {
     return getDialogNumber(form, item, axis->dateTokens, isDateAxis(axis));
 }
 
-int16_t fillScaleList(GridPage* g, QplForm* form) {
+int16_t fillSurfaceGridPageScaleList(GridPage* g, QplForm* form) {
     attachListBox(&g->list, form, gi::scaleList);
     clearListBox(&g->list);
-    for (int i = 0; i < kScaleEntries; ++i) {
+    for (int i = 0; i < kSurfaceGridPageScaleEntries; ++i) {
         const char* text = getResString(ids::analysis::digitizerScaleLinear + static_cast<StringId>(i));
         if (!insertListBoxItem(&g->list, i, text ? text : "")) return 0;
     }
-    for (int16_t i = 0; i < kScaleEntries; ++i)
-        if (kScaleOfEntry[i] == g->axis->scaleTransform) selectListBoxItem(&g->list, i, 1);
+    for (int16_t i = 0; i < kSurfaceGridPageScaleEntries; ++i)
+        if (kSurfaceGridPageScaleOfEntry[i] == g->axis->scaleTransform) selectListBoxItem(&g->list, i, 1);
     return 1;
 }
 
 // The refusal of OK: the message, then the range at opening again.
 int16_t refuse(GridPage* g, QplForm* form, StringId id) {
     alertMessage(id);
-    showValue(form, gi::low, g->axis, g->openingLow);
-    showValue(form, gi::high, g->axis, g->openingHigh);
+    showSurfaceGridPageValue(form, gi::low, g->axis, g->openingLow);
+    showSurfaceGridPageValue(form, gi::high, g->axis, g->openingHigh);
     return -1;
 }
 
-int16_t checkRange(GridPage* g, QplForm* form) {
-    const double low = readValue(form, gi::low, g->axis);
-    const double high = readValue(form, gi::high, g->axis);
+int16_t checkSurfaceGridPageRange(GridPage* g, QplForm* form) {
+    const double low = readSurfaceGridPageValue(form, gi::low, g->axis);
+    const double high = readSurfaceGridPageValue(form, gi::high, g->axis);
     if (g->chosen >= 1 && !(low > 0 && high > 0)) return refuse(g, form, ids::analysis::axisLimitNotPositive);
-    if (!(high - low > kLeastSpan)) return refuse(g, form, ids::analysis::equalValues);
+    if (!(high - low > kSurfaceGridPageLeastSpan)) return refuse(g, form, ids::analysis::equalValues);
     if (isDateAxis(g->axis) && (isMissingValue(low) || isMissingValue(high)))
         return refuse(g, form, ids::analysis::curveRangeNoValue);
     return gi::ok;
@@ -87,10 +86,10 @@ int16_t surfaceGridItemChanged(QplForm* form, int16_t item) {
     if (!g) return item;
     if (item == gi::scaleList) {
         const int32_t entry = getListBoxSelection(&g->list);
-        if (entry >= 0 && entry < kScaleEntries) g->chosen = kScaleOfEntry[entry];
+        if (entry >= 0 && entry < kSurfaceGridPageScaleEntries) g->chosen = kSurfaceGridPageScaleOfEntry[entry];
         return item;
     }
-    if (item == gi::ok) return checkRange(g, form);
+    if (item == gi::ok) return checkSurfaceGridPageRange(g, form);
     return item;
 }
 
@@ -128,9 +127,11 @@ int16_t editSurfaceGridSettings(QplWindow* window, Chart* chart) {
     const ChartAxis* axis = &chart->axes[kGridAxis];
     GridPage g{axis, getTickOrigin(axis), axis->maximum, axis->scaleTransform, {}};
     QplForm form{};
-    if (!openForm(&form, kResource, kTemplate, surfaceGridItemChanged, kFormFlags)) return 0;
+    if (!openForm(&form, kSurfaceGridPageResource, kSurfaceGridPageTemplate, surfaceGridItemChanged,
+                  kSurfaceGridPageFormFlags))
+        return 0;
     form.userData = &g;
-    form.helpId = kHelpPanel;
+    form.helpId = kSurfaceGridPageHelpPanel;
     setFormTitle(&form, makePanelCaption(ids::analysis::kindColumnSurface, nullptr, 1).c_str());
     const bool markers = chart->templateCurve.options & kPointMarkers;
     setFormItemChecked(&form, gi::markers, flag(markers));
@@ -138,13 +139,13 @@ int16_t editSurfaceGridSettings(QplWindow* window, Chart* chart) {
     const bool areas = chart->slots[1].options5 & kAreaCells;
     setFormItemChecked(&form, gi::areas, flag(areas));
     setFormItemChecked(&form, gi::points, flag(!areas));
-    showValue(&form, gi::dataMinimum, axis, axis->values[0]);
-    showValue(&form, gi::dataMaximum, axis, axis->values[1]);
+    showSurfaceGridPageValue(&form, gi::dataMinimum, axis, axis->values[0]);
+    showSurfaceGridPageValue(&form, gi::dataMaximum, axis, axis->values[1]);
     setFormItemLimit(&form, gi::low, kValueLimit);
     setFormItemLimit(&form, gi::high, kValueLimit);
-    showValue(&form, gi::low, axis, g.openingLow);
-    showValue(&form, gi::high, axis, g.openingHigh);
-    const bool listed = fillScaleList(&g, &form);
+    showSurfaceGridPageValue(&form, gi::low, axis, g.openingLow);
+    showSurfaceGridPageValue(&form, gi::high, axis, g.openingHigh);
+    const bool listed = fillSurfaceGridPageScaleList(&g, &form);
     enableFormItem(&form, gi::scaleList, flag(!isDateAxis(axis)));
     enableFormItem(&form, gi::scaleLabel, flag(!isDateAxis(axis)));
     const int16_t result = listed ? runForm(&form, gi::low) : -1;
@@ -161,8 +162,8 @@ int16_t editSurfaceGridSettings(QplWindow* window, Chart* chart) {
     }
     change.curveOptions = isFormItemChecked(&form, gi::markers) ? (change.curveOptions | kPointMarkers)
                                                                 : (change.curveOptions & ~kPointMarkers);
-    change.tickOrigin = readValue(&form, gi::low, axis);
-    change.maximum = readValue(&form, gi::high, axis);
+    change.tickOrigin = readSurfaceGridPageValue(&form, gi::low, axis);
+    change.maximum = readSurfaceGridPageValue(&form, gi::high, axis);
     change.scaleTransform = g.chosen;
     ChartCurve* curve = workingCurve(&change.head.curves);
     curve->options5 =

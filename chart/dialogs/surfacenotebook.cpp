@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "chart/dialogs/levelpage.h"
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/panelcaption.h"
 #include "chart/dialogs/settingsfields.h"
 #include "chart/dialogs/settingspage.h"
@@ -33,27 +34,22 @@ namespace {
 namespace oi = surfaceoptionitem;
 namespace cf = curvefield;
 
-constexpr const char* kResource = "RSCSPEC";
-constexpr int kBookTemplate = 17, kLevelTemplate = 16, kOptionsTemplate = 18, kChartSwitchTemplate = 19,
+constexpr const char* kSurfaceNotebookResource = "RSCSPEC";
+constexpr int kSurfaceNotebookBookTemplate = 17, kLevelTemplate = 16, kOptionsTemplate = 18, kChartSwitchTemplate = 19,
               kObjectSwitchTemplate = 25;
-constexpr int16_t kFormFlags = 5;
+constexpr int16_t kSurfaceNotebookFormFlags = 5;
 constexpr int16_t kMaxSteps = 31;
 constexpr int kAuxLength2 = 9; // ChartCurve::shapeValues
 // Bits of the chart.
-constexpr uint32_t kDepthEffect = 0x1, kValueKey = 0x4, kDepthLevels = 0x8;
-constexpr uint32_t kSurfaceGridPage = 0x200000, kTemplateOnly = 0x1000000;
+constexpr uint32_t kSurfaceNotebookDepthEffect = 0x1, kValueKey = 0x4, kSurfaceNotebookDepthLevels = 0x8;
+constexpr uint32_t kSurfaceNotebookSurfaceGridPage = 0x200000, kSurfaceNotebookTemplateOnly = 0x1000000;
 constexpr uint32_t kColourRamp = 0x20, kLevelLines = 0x40, kLastLevelOption = 0x2000; // stateFlags
-constexpr uint32_t kValueAxis20 = 0x200;                                              // layoutMode
+constexpr uint32_t kSurfaceNotebookValueAxis20 = 0x200;                               // layoutMode
 // Bits of the curves.
-constexpr uint32_t kShareWord = 0x2, kFillToBaseline = 0x200, kPointMarkers = 0x8000, kSmoothed = 0x10000,
-                   kLineMode = 0x100000, kShareSpacing = 0x200000;                            // options
+constexpr uint32_t kShareWord = 0x2, kFillToBaseline = 0x200, kSurfaceNotebookPointMarkers = 0x8000,
+                   kSmoothed = 0x10000, kLineMode = 0x100000, kShareSpacing = 0x200000;       // options
 constexpr uint32_t kLastSlotFlag = 0x400000, kHachures = 0x800000, kLevelsDrawn = 0x04000000; // options5
 constexpr double kLeastSpacing = 0.01, kLeastLength = 0.1;
-
-bool has(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
-int16_t flag(bool on) { return on ? 1 : 0; }
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
 
 // The notebook that runs now (modal, so at most one).
 struct SurfaceNotebook {
@@ -80,26 +76,27 @@ struct SurfaceNotebook {
 };
 
 // Global: the notebook that runs now, and the page last shown in each.
-SurfaceNotebook* gRunning = nullptr;
-int16_t gLastPage[2] = {0, 0};
+SurfaceNotebook* gSurfaceNotebookRunning = nullptr;
+int16_t gSurfaceNotebookLastPage[2] = {0, 0};
 
 int16_t levelAxisNumber(const Chart* chart, bool second) {
-    return second && has(chart->kindFlags, kTemplateOnly) ? 4 : 6;
+    return second && has(chart->kindFlags, kSurfaceNotebookTemplateOnly) ? 4 : 6;
 }
 int16_t valueAxisNumber(const Chart* chart, bool second) {
-    if (second && has(chart->kindFlags, kTemplateOnly)) return 0;
-    return has(chart->layoutMode, kValueAxis20) ? 20 : 4;
+    if (second && has(chart->kindFlags, kSurfaceNotebookTemplateOnly)) return 0;
+    return has(chart->layoutMode, kSurfaceNotebookValueAxis20) ? 20 : 4;
 }
 bool isReversed(const Chart* chart, bool second) {
     const int16_t v = valueAxisNumber(chart, second);
     if (!v) return false;
     const ChartAxis& value = chart->axes[v - 1];
-    const bool tested = second ? !has(chart->kindFlags, kTemplateOnly) : has(chart->kindFlags, kDepthEffect);
+    const bool tested = second ? !has(chart->kindFlags, kSurfaceNotebookTemplateOnly)
+                               : has(chart->kindFlags, kSurfaceNotebookDepthEffect);
     return tested && value.minimum > value.maximum;
 }
 
 // The page the notebook shows on top, -1 when it has no window.
-int16_t shownPage(QplForm* book) {
+int16_t shownSurfaceNotebookPage(QplForm* book) {
     win::Hwnd h = formItemWindow(book, surfacebookitem::notebook);
     if (!h) return -1;
     const win::MsgResult top = win::sendMessage(h, win::bkm::queryTopPage, 0, 0);
@@ -108,9 +105,9 @@ int16_t shownPage(QplForm* book) {
     return -1;
 }
 
-void rememberShownPage(SurfaceNotebook* n) {
-    const int16_t shown = shownPage(&n->book);
-    if (shown >= 0) gLastPage[n->second ? 1 : 0] = shown;
+void rememberSurfaceNotebookShownPage(SurfaceNotebook* n) {
+    const int16_t shown = shownSurfaceNotebookPage(&n->book);
+    if (shown >= 0) gSurfaceNotebookLastPage[n->second ? 1 : 0] = shown;
 }
 
 void closeNotebook(SurfaceNotebook* n) {
@@ -131,11 +128,11 @@ void releaseAxes(SurfaceChange* r) {
 
 // --- opening -------------------------------------------------------------
 
-int16_t addPages(SurfaceNotebook* n) {
+int16_t addSurfaceNotebookPages(SurfaceNotebook* n) {
     const Chart* chart = n->chart;
     n->levelPage.userData = &n->level;
-    if (!addNotebookPage(&n->book, surfacebookitem::notebook, 0, &n->levelPage, kResource, kLevelTemplate,
-                         levelPageItemChanged))
+    if (!addNotebookPage(&n->book, surfacebookitem::notebook, 0, &n->levelPage, kSurfaceNotebookResource,
+                         kLevelTemplate, levelPageItemChanged))
         return 0;
     n->levelPage.userData = &n->level;
     n->levelPage.helpId = n->templateOnly ? 26140 : 26110;
@@ -145,13 +142,15 @@ int16_t addPages(SurfaceNotebook* n) {
     if (n->second) {
         index = n->templateOnly ? kObjectSwitchTemplate : kChartSwitchTemplate;
         callback = nullptr;
-        help = n->templateOnly                           ? 26141
-               : has(chart->kindFlags, kValueKey)        ? 26112
-               : has(chart->kindFlags, kSurfaceGridPage) ? 26113
-                                                         : 0;
+        help = n->templateOnly                                          ? 26141
+               : has(chart->kindFlags, kValueKey)                       ? 26112
+               : has(chart->kindFlags, kSurfaceNotebookSurfaceGridPage) ? 26113
+                                                                        : 0;
     }
     n->secondPage.userData = &n->options;
-    if (!addNotebookPage(&n->book, surfacebookitem::notebook, 0, &n->secondPage, kResource, index, callback)) return 0;
+    if (!addNotebookPage(&n->book, surfacebookitem::notebook, 0, &n->secondPage, kSurfaceNotebookResource, index,
+                         callback))
+        return 0;
     n->secondPage.userData = &n->options;
     n->secondPage.helpId = help;
     return 1;
@@ -184,7 +183,7 @@ void fillLevelState(SurfaceNotebook* n, const ChartCurve* curve) {
     s.chart = n->chart;
     const bool lineMode = n->second && n->templateOnly && has(model.options, kLineMode);
     readEndStyles(n, lineMode);
-    s.lineSwitch = flag(lineMode && !has(model.options, kPointMarkers));
+    s.lineSwitch = flag(lineMode && !has(model.options, kSurfaceNotebookPointMarkers));
     if (!n->second) {
         s.allowedFillKinds = 31;
         return;
@@ -217,7 +216,7 @@ void setCaption(SurfaceNotebook* n, const ChartCurve* curve) {
     StringId title = ids::analysis::kindFileObject;
     if (has(chart->kindFlags, kValueKey))
         title = ids::analysis::kindArea;
-    else if (has(chart->kindFlags, kSurfaceGridPage))
+    else if (has(chart->kindFlags, kSurfaceNotebookSurfaceGridPage))
         title = ids::analysis::kindMesh;
     setFormTitle(&n->book, makePanelCaption(title, name, n->index).c_str());
 }
@@ -277,9 +276,11 @@ bool runNotebook(SurfaceNotebook* n, ChartCurve* curve) {
         return false;
     };
     n->book.userData = n;
-    if (!openForm(&n->book, kResource, kBookTemplate, surfaceNotebookItemChanged, kFormFlags)) return fail();
+    if (!openForm(&n->book, kSurfaceNotebookResource, kSurfaceNotebookBookTemplate, surfaceNotebookItemChanged,
+                  kSurfaceNotebookFormFlags))
+        return fail();
     n->book.userData = n;
-    if (!addPages(n)) return fail();
+    if (!addSurfaceNotebookPages(n)) return fail();
     const ChartAxis& level = n->chart->axes[levelAxisNumber(n->chart, n->second) - 1];
     if (!copyAxis(&n->working, &level, nullptr, 0)) {
         alertMessage(ids::graph::outOfMemory);
@@ -296,12 +297,12 @@ bool runNotebook(SurfaceNotebook* n, ChartCurve* curve) {
     else
         setUpOptionsPage(n, curve);
     const int k = n->second ? 1 : 0;
-    turnNotebookPage(&n->book, surfacebookitem::notebook, gLastPage[k]);
+    turnNotebookPage(&n->book, surfacebookitem::notebook, gSurfaceNotebookLastPage[k]);
     restorePointer();
-    gRunning = n;
+    gSurfaceNotebookRunning = n;
     const int16_t result = runForm(&n->book, surfacebookitem::ok);
-    gRunning = nullptr;
-    rememberShownPage(n);
+    gSurfaceNotebookRunning = nullptr;
+    rememberSurfaceNotebookShownPage(n);
     if (result == surfacebookitem::ok) return true;
     closeNotebook(n);
     return false;
@@ -399,7 +400,7 @@ void writeLevelSlots(SurfaceNotebook* n, SurfaceChange* r, bool legendReset, boo
     }
 }
 
-int16_t commitNotebook(SurfaceNotebook* n, SurfaceChange* r) {
+int16_t commitSurfaceNotebookNotebook(SurfaceNotebook* n, SurfaceChange* r) {
     closeNotebook(n);
     return commitSettingsChange(n->window, &r->head, 0) ? 1 : 0;
 }
@@ -434,7 +435,7 @@ int16_t confirmFirst(SurfaceNotebook* n) {
             copyFlagBits(&slot.options, &model.options, kSmoothed);
         }
     }
-    return commitNotebook(n, &r);
+    return commitSurfaceNotebookNotebook(n, &r);
 }
 
 void copyValueLabelFields(ChartCurve* to, const ChartCurve& from) {
@@ -475,22 +476,22 @@ int16_t confirmSecond(SurfaceNotebook* n) {
             if (k <= 31) copyValueLabelFields(&slots[k], model);
         }
     }
-    return commitNotebook(n, &r);
+    return commitSurfaceNotebookNotebook(n, &r);
 }
 
 int16_t editNotebook(QplWindow* window, Chart* chart, int16_t curveId, bool second) {
     ChartCurve* curve = chart ? getChartCurve(chart, curveId) : nullptr;
-    if (!curve || gRunning) return 0;
+    if (!curve || gSurfaceNotebookRunning) return 0;
     SurfaceNotebook n{};
     n.second = second;
     n.window = window;
     n.chart = chart;
     n.curveId = curveId;
     n.index = mapCurveIdToIndex(curveId);
-    n.templateOnly = has(chart->kindFlags, kTemplateOnly);
+    n.templateOnly = has(chart->kindFlags, kSurfaceNotebookTemplateOnly);
     n.reversed = isReversed(chart, second);
     n.options.levelPage = &n.levelPage;
-    n.options.depthEffect = flag(has(chart->kindFlags, kDepthEffect));
+    n.options.depthEffect = flag(has(chart->kindFlags, kSurfaceNotebookDepthEffect));
     n.options.fillToBaseline = flag(has(curve->options, kFillToBaseline));
     n.options.lastSlotFlag = flag(has(chart->slots[32].options5, kLastSlotFlag));
     if (!runNotebook(&n, curve)) return 0;
@@ -511,7 +512,7 @@ int16_t surfaceNotebookItemChanged(QplForm* form, int16_t item) {
     auto* n = static_cast<SurfaceNotebook*>(form->userData);
     if (!n) return item;
     // The page shown when the notebook ends is the one it opens on next.
-    rememberShownPage(n);
+    rememberSurfaceNotebookShownPage(n);
     if (item != surfacebookitem::ok) return item;
     return checkLevelPage(&n->levelPage) ? surfacebookitem::ok : -1;
 }
@@ -588,9 +589,9 @@ int16_t beginSurfaceChange(QplWindow* window, SurfaceChange* record, Chart* char
     return 0;
 }
 
-QplForm* getSurfaceNotebookForm() { return gRunning ? &gRunning->book : nullptr; }
+QplForm* getSurfaceNotebookForm() { return gSurfaceNotebookRunning ? &gSurfaceNotebookRunning->book : nullptr; }
 
 QplForm* getSurfaceNotebookPage(int16_t order) {
-    if (!gRunning) return nullptr;
-    return order == 0 ? &gRunning->levelPage : &gRunning->secondPage;
+    if (!gSurfaceNotebookRunning) return nullptr;
+    return order == 0 ? &gSurfaceNotebookRunning->levelPage : &gSurfaceNotebookRunning->secondPage;
 }

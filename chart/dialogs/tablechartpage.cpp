@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/panelcaption.h"
 #include "chart/dialogs/settingsfields.h"
 #include "chart/dialogs/settingspage.h"
@@ -33,28 +34,25 @@ namespace ti = tableitem;
 namespace tb = tablelayoutbit;
 namespace cf = curvefield;
 
-constexpr int kTemplate = 24;
-constexpr int16_t kHelpPanel = 26060;
+constexpr int kTableChartPageTemplate = 24;
+constexpr int16_t kTableChartPageHelpPanel = 26060;
 constexpr const char* kSizeFormat = "%-.5g";
 constexpr double kLargest = 600;                                // cm
 constexpr uint32_t kColumnShown = 0x40, kAlternate = 0x4000000; // ChartCurve::options5
-constexpr int16_t kAllFillKinds = 31;
-constexpr int kNameLength = 35;
+constexpr int16_t kTableChartPageAllFillKinds = 31;
+constexpr int kTableChartPageNameLength = 35;
 
-TablePageState* stateOf(QplForm* form) { return static_cast<TablePageState*>(form->userData); }
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-int16_t flag(bool on) { return on ? 1 : 0; }
-void setBit(uint32_t* word, uint32_t bit, bool on) { *word = on ? (*word | bit) : (*word & ~bit); }
-uint32_t flagsOf(const TableChartLayout& t) { return static_cast<uint32_t>(t.flags); }
+TablePageState* stateOfTableChartPage(QplForm* form) { return static_cast<TablePageState*>(form->userData); }
+uint32_t flagsOfTableChartPage(const TableChartLayout& t) { return static_cast<uint32_t>(t.flags); }
 
 double& minRowHeight(TableChartLayout& t) { return t.values[0]; }
 double& minColumnWidth(TableChartLayout& t) { return t.values[1]; }
 double& totalWidth(TableChartLayout& t) { return t.values2[0]; }
 double& totalHeight(TableChartLayout& t) { return t.values2[1]; }
 
-const GraphDocument* documentOf(QplWindow* window) { return window ? graphDocumentOf(window) : nullptr; }
+const GraphDocument* documentOfTableChartPage(QplWindow* window) { return window ? graphDocumentOf(window) : nullptr; }
 double toShown(QplWindow* window, double cm) {
-    const GraphDocument* d = documentOf(window);
+    const GraphDocument* d = documentOfTableChartPage(window);
     return d ? cmToCurrentUnit(d, cm) : cm;
 }
 
@@ -88,10 +86,10 @@ void showColumnName(QplForm* form, const TablePageState* p, int16_t curveId) {
             char* plain = markupToPlainText(raw);
             name = plain ? plain : raw;
             if (plain && plain != raw) freeMem(plain);
-            name = name.substr(0, name.find_first_of("\r\n")).substr(0, kNameLength);
+            name = name.substr(0, name.find_first_of("\r\n")).substr(0, kTableChartPageNameLength);
         }
         if (name.empty()) {
-            const bool header = flagsOf(p->chart->tableLayout) & tb::headerColumn;
+            const bool header = flagsOfTableChartPage(p->chart->tableLayout) & tb::headerColumn;
             if (p->index == 2 && header) {
                 const char* rows = getResString(ids::analysis::rowNamesColumnName);
                 name = rows ? rows : "";
@@ -133,7 +131,7 @@ void measureColumns(TablePageState* p) {
 
 void setUpItems(QplForm* form, TablePageState* p, int16_t curveId) {
     const TableChartLayout& t = p->chart->tableLayout;
-    const uint32_t flags = flagsOf(t);
+    const uint32_t flags = flagsOfTableChartPage(t);
     setFormItemChecked(form, ti::coupled, p->coupled);
     setFormItemChecked(form, ti::alignOn, 1);
     setFormItemChecked(form, ti::fillsOn, 1);
@@ -152,9 +150,9 @@ void setUpItems(QplForm* form, TablePageState* p, int16_t curveId) {
     showUnitNames(form, p->window, units);
 }
 
-void editFill(QplForm* form, TablePageState* p, FillStyleEntry* fill, int16_t item) {
-    const GraphDocument* d = documentOf(p->window);
-    if (!editFillPattern(&p->colourModel, d ? d->unit : 0, fill, kAllFillKinds)) return;
+void editTableChartPageFill(QplForm* form, TablePageState* p, FillStyleEntry* fill, int16_t item) {
+    const GraphDocument* d = documentOfTableChartPage(p->window);
+    if (!editFillPattern(&p->colourModel, d ? d->unit : 0, fill, kTableChartPageAllFillKinds)) return;
     redrawFormItem(form, item);
 }
 
@@ -186,7 +184,7 @@ void showLiveTexts(QplForm* form, TablePageState* p) {
     char text[96] = "";
     if (p->widthActive && p->coupled) {
         char unit[64] = "";
-        if (const GraphDocument* d = documentOf(p->window)) getCurrentUnitName(d, unit);
+        if (const GraphDocument* d = documentOfTableChartPage(p->window)) getCurrentUnitName(d, unit);
         std::snprintf(text, sizeof text, "%-.5g %s", toShown(p->window, p->available), unit);
     }
     setFormItemText(form, ti::available, text);
@@ -231,7 +229,7 @@ void writeColumn(QplForm* form, TablePageState* p, ChartCurve* edited) {
 
 void writeLayout(QplForm* form, TablePageState* p, TableChange* change, ChartCurve* edited, bool all) {
     TableChartLayout& t = change->layout;
-    uint32_t flags = flagsOf(t);
+    uint32_t flags = flagsOfTableChartPage(t);
     setBit(&flags, tb::fontsSilently, checked(form, ti::fontsSilently));
     if (p->totalWidth != p->shownWidth) {
         flags |= tb::widthSet;
@@ -322,7 +320,7 @@ void updateTableItems(QplForm* form, TablePageState* p) {
 }
 
 int16_t tablePageItemChanged(QplForm* form, int16_t item) {
-    TablePageState* p = stateOf(form);
+    TablePageState* p = stateOfTableChartPage(form);
     if (!p) return item;
     int16_t result = item;
     switch (item) {
@@ -336,11 +334,11 @@ int16_t tablePageItemChanged(QplForm* form, int16_t item) {
             break;
         }
         case ti::firstFill:
-            editFill(form, p, &p->fill1, item);
+            editTableChartPageFill(form, p, &p->fill1, item);
             result = -1;
             break;
         case ti::secondFill:
-            editFill(form, p, &p->fill2, item);
+            editTableChartPageFill(form, p, &p->fill2, item);
             result = -1;
             break;
         default: break;
@@ -374,7 +372,7 @@ int16_t editTableChartSettings(QplWindow* window, Chart* chart, int16_t curveId)
     ChartCurve* curve = chart ? getChartCurve(chart, curveId) : nullptr;
     if (!curve) return 0;
     TableChartLayout& t = chart->tableLayout;
-    const uint32_t flags = flagsOf(t);
+    const uint32_t flags = flagsOfTableChartPage(t);
     TablePageState p{};
     p.window = window;
     p.chart = chart;
@@ -391,11 +389,11 @@ int16_t editTableChartSettings(QplWindow* window, Chart* chart, int16_t curveId)
     p.columnCount = countShownColumns(chart) + ((flags & tb::headerColumn) ? 1 : 0);
     p.rowCount = chart->dataStore.rows + ((flags & tb::headerRow) ? 1 : 0);
     p.lastNumber = t.word;
-    const GraphDocument* document = documentOf(window);
+    const GraphDocument* document = documentOfTableChartPage(window);
     p.colourModel = document ? document->colourModel : int16_t{0};
     QplForm form{};
-    if (!openSettingsPage(&form, kTemplate, tablePageItemChanged, kHelpPanel, ids::analysis::kindTable, chart, curve,
-                          curve->yColumn, p.index))
+    if (!openSettingsPage(&form, kTableChartPageTemplate, tablePageItemChanged, kTableChartPageHelpPanel,
+                          ids::analysis::kindTable, chart, curve, curve->yColumn, p.index))
         return 0;
     form.userData = &p;
     setFormItemCallbacks(&form, ti::firstFill, drawFillPreview, nullptr, &p.fill1);

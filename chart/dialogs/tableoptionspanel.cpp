@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr KindPanelFrame kFrame{.resource = "RSCTAB",
-                                .templateIndex = 0,
-                                .help = 21606,
-                                .linkItem = 17,
-                                .targetList = 16,
-                                .confirm = 12,
-                                .cancel = 13,
-                                .focus = 10};
+constexpr KindPanelFrame kTableOptionsPanelFrame{.resource = "RSCTAB",
+                                                 .templateIndex = 0,
+                                                 .help = 21606,
+                                                 .linkItem = 17,
+                                                 .targetList = 16,
+                                                 .confirm = 12,
+                                                 .cancel = 13,
+                                                 .focus = 10};
 constexpr RadioChoice kForms[] = {{3, 0}, {4, 1}, {5, 2}, {6, 3}};
 constexpr int16_t kSwitch1 = 7, kSwitch2 = 8, kLength1 = 10, kUnit1 = 11, kSwitch4Off = 18, kSwitch3Off = 19;
 constexpr int16_t kLength2 = 20, kUnit2 = 22, kSwitch5 = 23;
@@ -27,7 +27,7 @@ int16_t tableItemChanged(QplForm* form, int16_t item) {
     return item;
 }
 
-void showLength(QplForm* form, int16_t item, int16_t unit, double cm) {
+void showTableOptionsPanelLength(QplForm* form, int16_t item, int16_t unit, double cm) {
     char text[64];
     std::snprintf(text, sizeof text, "%-.5g", cmToUnit(unit, cm));
     setFormItemText(form, item, text);
@@ -35,7 +35,7 @@ void showLength(QplForm* form, int16_t item, int16_t unit, double cm) {
 
 // The length typed, in centimetres; what is no length of at least 0 leaves
 // the value as it was.
-double readLength(QplForm* form, int16_t item, int16_t unit, double was) {
+double readTableOptionsPanelLength(QplForm* form, int16_t item, int16_t unit, double was) {
     const double cm = unitToCm(unit, getFormItemNumber(form, item));
     return cm >= 0 && cm < 1e6 ? cm : was;
 }
@@ -44,15 +44,17 @@ double readLength(QplForm* form, int16_t item, int16_t unit, double was) {
 
 int16_t editTableOptions(QplWindow** window, QplWindow* table, int16_t* link, const TableOptions* v, int16_t newChart) {
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kFrame, tableItemChanged, table, static_cast<int16_t>(*v->form + 1), nullptr)) return 0;
+    if (!openKindPanel(&s, &kTableOptionsPanelFrame, tableItemChanged, table, static_cast<int16_t>(*v->form + 1),
+                       nullptr))
+        return 0;
     QplForm* form = &s.form;
     checkRadioOfValue(form, kForms, *v->form);
     char unitName[16] = "";
     getUnitName(v->unit, unitName);
     setFormItemText(form, kUnit1, unitName);
     setFormItemText(form, kUnit2, unitName);
-    showLength(form, kLength1, v->unit, *v->length1);
-    showLength(form, kLength2, v->unit, *v->length2);
+    showTableOptionsPanelLength(form, kLength1, v->unit, *v->length1);
+    showTableOptionsPanelLength(form, kLength2, v->unit, *v->length2);
     showSwitch(form, kSwitch1, *v->switch1);
     showSwitch(form, kSwitch2, *v->switch2);
     showSwitch(form, kSwitch3Off, *v->switch3 ? 0 : 1);
@@ -61,8 +63,8 @@ int16_t editTableOptions(QplWindow** window, QplWindow* table, int16_t* link, co
     if (!fillKindPanelTargets(&s, newChart)) return 0;
     if (runKindPanelForm(&s)) {
         *v->form = checkedRadioValue(form, kForms, *v->form);
-        *v->length1 = readLength(form, kLength1, v->unit, *v->length1);
-        *v->length2 = readLength(form, kLength2, v->unit, *v->length2);
+        *v->length1 = readTableOptionsPanelLength(form, kLength1, v->unit, *v->length1);
+        *v->length2 = readTableOptionsPanelLength(form, kLength2, v->unit, *v->length2);
         *v->switch1 = readSwitch(form, kSwitch1);
         *v->switch2 = readSwitch(form, kSwitch2);
         *v->switch3 = readSwitch(form, kSwitch3Off) ? 0 : 1;

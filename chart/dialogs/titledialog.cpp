@@ -24,24 +24,23 @@
 
 namespace {
 
-namespace ti = titleitem;
-
-constexpr const char* kResource = "RSCTITLE";
-constexpr int kTemplate = 0;
-constexpr int16_t kHelpPanel = 21613;
-constexpr int16_t kFormFlags = 5; // titled, centred
-constexpr int16_t kAllFillKinds = 31;
-constexpr int32_t kRecordSize = static_cast<int32_t>(sizeof(TitleChange));
-constexpr int16_t kTextItems[3] = {ti::text1, ti::text2, ti::text3};
-constexpr int16_t kAngleItems[3] = {ti::angle1, ti::angle2, ti::angle3};
-constexpr int16_t kShownItems[3] = {ti::shown1, ti::shown2, ti::shown3};
+constexpr const char* kTitleDialogResource = "RSCTITLE";
+constexpr int kTitleDialogTemplate = 0;
+constexpr int16_t kTitleDialogHelpPanel = 21613;
+constexpr int16_t kTitleDialogFormFlags = 5; // titled, centred
+constexpr int16_t kTitleDialogAllFillKinds = 31;
+constexpr int32_t kTitleDialogRecordSize = static_cast<int32_t>(sizeof(TitleChange));
+constexpr int16_t kTextItems[3] = {titleitem::text1, titleitem::text2, titleitem::text3};
+constexpr int16_t kAngleItems[3] = {titleitem::angle1, titleitem::angle2, titleitem::angle3};
+constexpr int16_t kTitleDialogShownItems[3] = {titleitem::shown1, titleitem::shown2, titleitem::shown3};
 // The items that exist only with angles: the angles, their labels and units.
-constexpr int16_t kAngleOnlyItems[] = {ti::angle1, ti::angle2, ti::angle3, 13, 11, 15, 26, 27, 28};
+constexpr int16_t kAngleOnlyItems[] = {titleitem::angle1, titleitem::angle2, titleitem::angle3, 13, 11, 15, 26, 27, 28};
 struct BoxButtons {
     int16_t fill, outline, size;
 };
-constexpr BoxButtons kBoxButtons[3] = {
-    {ti::fill1, ti::outline1, ti::size1}, {ti::fill2, ti::outline2, ti::size2}, {ti::fill3, ti::outline3, ti::size3}};
+constexpr BoxButtons kBoxButtons[3] = {{titleitem::fill1, titleitem::outline1, titleitem::size1},
+                                       {titleitem::fill2, titleitem::outline2, titleitem::size2},
+                                       {titleitem::fill3, titleitem::outline3, titleitem::size3}};
 
 // What the form's callback works on.
 struct TitleForm {
@@ -58,7 +57,7 @@ int16_t editTitleBox(TitleForm& d, int16_t item) {
         if (item == kBoxButtons[b].fill) {
             FillStyleEntry fill = block.background;
             int16_t model = doc ? doc->colourModel : 0;
-            if (editFillPattern(&model, doc ? doc->unit : 0, &fill, kAllFillKinds)) {
+            if (editFillPattern(&model, doc ? doc->unit : 0, &fill, kTitleDialogAllFillKinds)) {
                 block.background = fill;
                 if (doc) doc->colourModel = model;
             }
@@ -84,7 +83,7 @@ int16_t editTitleBox(TitleForm& d, int16_t item) {
 int16_t titleFormHandler(QplForm* form, int16_t item) {
     auto& d = *static_cast<TitleForm*>(form->userData);
     // The box buttons are consumed and leave the form open.
-    if (item >= ti::outline2 && item <= ti::size3) {
+    if (item >= titleitem::outline2 && item <= titleitem::size3) {
         if (d.hasBlocks) editTitleBox(d, item);
         return 0;
     }
@@ -157,7 +156,7 @@ int16_t snapshotTitles(const Chart* chart, TitleChange* change) {
         change->angles[i] = chart->titles[i].style.angle;
         change->styles[i] = chart->titles[i].style.charStyle;
     }
-    change->byteSize = bytes + kRecordSize;
+    change->byteSize = bytes + kTitleDialogRecordSize;
     return 1;
 }
 
@@ -173,7 +172,7 @@ int16_t commitTitleChange(QplWindow* window, TitleChange* change, int16_t mode) 
     // The chart's titles as they are now, for the step that takes them back.
     TitleChange* fresh = nullptr;
     if (undo && (mode == 0 || mode == 1)) {
-        fresh = static_cast<TitleChange*>(allocMem(kRecordSize));
+        fresh = static_cast<TitleChange*>(allocMem(kTitleDialogRecordSize));
         if (!fresh) return failTitleChange(d, nullptr);
         *fresh = *change;
         for (char*& t : fresh->texts) t = nullptr;
@@ -221,8 +220,8 @@ int16_t runTitleForm(QplWindow* window, char* texts[3], CharStyle styles[3], int
     d.hasBlocks = withAngles && blocks;
     if (d.hasBlocks) std::copy(blocks, blocks + 3, d.blocks);
     QplForm form{};
-    if (!openForm(&form, kResource, kTemplate, titleFormHandler, kFormFlags)) return 0;
-    form.helpId = kHelpPanel;
+    if (!openForm(&form, kTitleDialogResource, kTitleDialogTemplate, titleFormHandler, kTitleDialogFormFlags)) return 0;
+    form.helpId = kTitleDialogHelpPanel;
     form.userData = &d;
     for (int i = 0; i < 3; ++i) {
         TextFormat format{};
@@ -230,15 +229,16 @@ int16_t runTitleForm(QplWindow* window, char* texts[3], CharStyle styles[3], int
         setControlText(&form, kTextItems[i], texts[i] ? texts[i] : "", &format);
         enableFormItem(&form, kTextItems[i], partId == -1 ? 0 : 1);
         if (withAngles) setFormItemNumber(&form, kAngleItems[i], "%-.1f", angles[i] / 10.0);
-        setFormItemChecked(&form, kShownItems[i], d.hasBlocks && (d.blocks[i].flags & kTitleShown) ? 1 : 0);
+        setFormItemChecked(&form, kTitleDialogShownItems[i], d.hasBlocks && (d.blocks[i].flags & kTitleShown) ? 1 : 0);
         const int16_t on = d.hasBlocks ? 1 : 0;
-        for (int16_t item : {kShownItems[i], kBoxButtons[i].fill, kBoxButtons[i].outline, kBoxButtons[i].size})
+        for (int16_t item :
+             {kTitleDialogShownItems[i], kBoxButtons[i].fill, kBoxButtons[i].outline, kBoxButtons[i].size})
             enableFormItem(&form, item, on);
     }
     for (int16_t item : kAngleOnlyItems) enableFormItem(&form, item, withAngles ? 1 : 0);
-    const int16_t result = runForm(&form, partId == -1 ? ti::ok : ti::text1);
+    const int16_t result = runForm(&form, partId == -1 ? titleitem::ok : titleitem::text1);
     int16_t confirmed = 0;
-    if (result == ti::ok) {
+    if (result == titleitem::ok) {
         // Every text is read before any is replaced: a lack of memory keeps all.
         char* edited[3] = {};
         TextFormat formats[3] = {};
@@ -257,7 +257,7 @@ int16_t runTitleForm(QplWindow* window, char* texts[3], CharStyle styles[3], int
                 angles[i] = readAngle(&form, kAngleItems[i]);
                 if (!d.hasBlocks) continue;
                 ChartTextStyle& block = d.blocks[i];
-                if (isFormItemChecked(&form, kShownItems[i]))
+                if (isFormItemChecked(&form, kTitleDialogShownItems[i]))
                     block.flags = static_cast<int16_t>(block.flags | kTitleShown);
                 else
                     block.flags = static_cast<int16_t>(block.flags & ~kTitleShown);

@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr int kTemplate = 13;
-constexpr int16_t kHelpPanel = 21213;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int kTwoSamplePanelTemplate = 13;
+constexpr int16_t kTwoSamplePanelHelpPanel = 21213;
+constexpr int16_t kTwoSamplePanelFormFlags = 5; // titled, centred
 constexpr int16_t kOkItem = 2;
 constexpr int16_t kFocusItem = 10;
 constexpr int16_t kTargetList = 28;
-constexpr int32_t kNameLength = 1023;
+constexpr int32_t kTwoSamplePanelNameLength = 1023;
 
 // The items of one sample.
 struct SampleItems {
@@ -55,7 +55,7 @@ std::string fieldText(QplForm* form, int16_t item) {
 }
 
 ShownNumbers showSample(QplForm* form, const SampleItems& items, const SampleSummary& sample) {
-    setFormItemLimit(form, items.name, kNameLength);
+    setFormItemLimit(form, items.name, kTwoSamplePanelNameLength);
     setFormItemText(form, items.name, sample.name ? sample.name : "");
     setFormItemNumber(form, items.mean, "%-.6g", sample.mean);
     setFormItemNumber(form, items.deviation, "%-.6g", std::sqrt(std::fabs(sample.variance)));
@@ -74,7 +74,7 @@ struct TakenSample {
 
 TakenSample takeSample(QplForm* form, const SampleItems& items, const ShownNumbers& shown,
                        const SampleSummary& sample) {
-    char name[kNameLength + 1] = "";
+    char name[kTwoSamplePanelNameLength + 1] = "";
     getFormItemText(form, items.name, name, sizeof name);
     const auto length = static_cast<int32_t>(std::strlen(name));
     TakenSample taken{static_cast<char*>(allocMem(length + 1)), sample.mean, sample.variance, 0};
@@ -150,8 +150,8 @@ int16_t editTwoSampleTests(QplWindow** target, SampleSummary* first, SampleSumma
                            int16_t pairingImpossible) {
     setPointer(pointershape::arrow);
     QplForm form{};
-    if (!openForm(&form, "RSCPANEL", kTemplate, panelHandler, kFormFlags)) return 0;
-    form.helpId = kHelpPanel;
+    if (!openForm(&form, "RSCPANEL", kTwoSamplePanelTemplate, panelHandler, kTwoSamplePanelFormFlags)) return 0;
+    form.helpId = kTwoSamplePanelHelpPanel;
     TargetWindowList list{};
     if (!fillTargetWindowList(&list, &form, kTargetList, ids::grapheditor::untitledTitle)) {
         closeForm(&form);

@@ -8,6 +8,7 @@
 
 #include "chart/dialogs/curvechange.h"
 #include "chart/dialogs/numberforms.h"
+#include "chart/dialogs/pageflags.h"
 #include "chart/dialogs/panelcaption.h"
 #include "chart/dialogs/partdispatch.h"
 #include "chart/dialogs/settingspage.h"
@@ -43,11 +44,11 @@ namespace {
 namespace vi = valuelabelitem;
 namespace vb = valuelabelbit;
 
-constexpr const char* kResource = "RSCLETT";
-constexpr int kTemplate = 0;
-constexpr int16_t kHelpPanel = 21614;
-constexpr int16_t kFormFlags = 5;                        // titled, centred
-constexpr int16_t kAllFillKinds = 31;                    // editFillPattern
+constexpr const char* kValueLabelDialogResource = "RSCLETT";
+constexpr int kValueLabelDialogTemplate = 0;
+constexpr int16_t kValueLabelDialogHelpPanel = 21614;
+constexpr int16_t kValueLabelDialogFormFlags = 5;        // titled, centred
+constexpr int16_t kValueLabelDialogAllFillKinds = 31;    // editFillPattern
 constexpr int16_t kColourOverride = 0x80;                // ChartTextStyle::flags
 constexpr uint32_t kRowNames = 0x100;                    // Chart::kindFlags: curves are named by rows
 constexpr uint32_t kLegendTexts = 0x4 | 0x8 | 0x1000000; // Chart::kindFlags: the legend shows the label format
@@ -58,7 +59,7 @@ struct Position {
     int16_t item;
     uint32_t bit;
 };
-constexpr Position kPositions[] = {
+constexpr Position kValueLabelDialogPositions[] = {
     {vi::plotBottom, vb::plotBottom}, {vi::plotTop, vb::plotTop},         {vi::above, vb::above},
     {vi::below, vb::below},           {vi::baseCentred, vb::baseCentred}, {vi::baseAbove, vb::baseAbove},
     {vi::baseBelow, vb::baseBelow},   {vi::halfWay, vb::halfWay},         {vi::centred, vb::centred}};
@@ -75,8 +76,6 @@ struct LabelForm {
 };
 
 bool offered(const LabelForm& d, uint32_t bit) { return (d.choices & bit) != 0; }
-bool checked(QplForm* form, int16_t item) { return isFormItemChecked(form, item) != 0; }
-int16_t flag(bool on) { return on ? 1 : 0; }
 
 void updateEnabling(QplForm* form, const LabelForm& d) {
     const bool on = !checked(form, vi::none);
@@ -84,7 +83,7 @@ void updateEnabling(QplForm* form, const LabelForm& d) {
         setFormItemChecked(form, vi::fitsOnly, 0);
         setFormItemChecked(form, vi::curveColour, 0);
     }
-    for (const Position& p : kPositions) enableFormItem(form, p.item, flag(offered(d, p.bit)));
+    for (const Position& p : kValueLabelDialogPositions) enableFormItem(form, p.item, flag(offered(d, p.bit)));
     enableFormItem(form, vi::fitsOnly, flag(on && offered(d, vb::fitsOnly) && checked(form, vi::halfWay)));
     const bool spread = on && !offered(d, vb::fixedSpread);
     for (int16_t item : {vi::spreadLabel, vi::spread, vi::spreadUnit}) enableFormItem(form, item, flag(spread));
@@ -118,7 +117,8 @@ bool runStyleButton(LabelForm& d, int16_t item) {
         case vi::boxFill: {
             FillStyleEntry fill = box.background;
             int16_t model = doc ? doc->colourModel : 0;
-            if (editFillPattern(&model, doc ? doc->unit : 0, &fill, kAllFillKinds)) box.background = fill;
+            if (editFillPattern(&model, doc ? doc->unit : 0, &fill, kValueLabelDialogAllFillKinds))
+                box.background = fill;
             return true;
         }
         case vi::boxOutline: editChartLine(d.window, &box.frame, 1); return true;
@@ -162,7 +162,7 @@ void showValues(QplForm* form, const LabelForm& d, const ChartCurve& c, int16_t 
     setFormItemChecked(form, vi::none, 1);
     if (flags & vb::shown) {
         setFormItemChecked(form, vi::none, 0);
-        for (const Position& p : kPositions)
+        for (const Position& p : kValueLabelDialogPositions)
             if (flags & p.bit) {
                 setFormItemChecked(form, p.item, 1);
                 break;
@@ -191,7 +191,7 @@ uint32_t readFlags(QplForm* form, const ShownFields& shown, uint32_t before, int
     uint32_t flags = before & ~kEditedBits;
     if (!checked(form, vi::none)) {
         uint32_t position = vb::halfWay;
-        for (const Position& p : kPositions)
+        for (const Position& p : kValueLabelDialogPositions)
             if (checked(form, p.item)) {
                 position = p.bit;
                 break;
@@ -209,7 +209,7 @@ uint32_t readFlags(QplForm* form, const ShownFields& shown, uint32_t before, int
     return flags;
 }
 
-int16_t readAngle(QplForm* form) {
+int16_t readValueLabelDialogAngle(QplForm* form) {
     const int32_t angle = getFormItemInt(form, vi::angle);
     if (angle <= -kFullTurn / 10 || angle >= kFullTurn / 10) return 0;
     return static_cast<int16_t>(angle * 10);
@@ -237,7 +237,7 @@ bool copyLabels(ChartCurve* to, const ChartCurve& from) {
     return true;
 }
 
-void freeLegendText(ChartCurve* curve) {
+void freeValueLabelDialogLegendText(ChartCurve* curve) {
     freeMem(curve->legendText);
     curve->legendText = nullptr;
 }
@@ -254,11 +254,12 @@ int16_t editValueLabels(QplWindow* window, Chart* chart, int16_t curveId) {
         return 0;
     }
     QplForm form{};
-    if (!openForm(&form, kResource, kTemplate, labelFormHandler, kFormFlags)) {
+    if (!openForm(&form, kValueLabelDialogResource, kValueLabelDialogTemplate, labelFormHandler,
+                  kValueLabelDialogFormFlags)) {
         freeTextStyle(&d.style);
         return 0;
     }
-    form.helpId = kHelpPanel;
+    form.helpId = kValueLabelDialogHelpPanel;
     form.userData = &d;
     setFormTitle(&form,
                  makePanelCaption(ids::analysis::valueLabelsTitle, curveName(chart, curve, index), index).c_str());
@@ -289,7 +290,7 @@ int16_t editValueLabels(QplWindow* window, Chart* chart, int16_t curveId) {
     const bool legendTexts = (chart->kindFlags & kLegendTexts) != 0;
     const bool formatChanged = numberFormatChanged(edited->valueLabels, d.style);
     bool ok = copyTextStyle(&edited->valueLabels, &d.style) != 0;
-    if (isFieldChanged(&form, shown, vi::angle)) edited->labelAngle = readAngle(&form);
+    if (isFieldChanged(&form, shown, vi::angle)) edited->labelAngle = readValueLabelDialogAngle(&form);
     int16_t spread = edited->labelSkip;
     edited->options3 = readFlags(&form, shown, edited->options3, &spread);
     edited->labelSkip = spread;
@@ -312,9 +313,9 @@ int16_t editValueLabels(QplWindow* window, Chart* chart, int16_t curveId) {
     }
     if (legendTexts && formatChanged) {
         if (all)
-            for (int32_t n = 1; n < kChartSlotCount; ++n) freeLegendText(workingSlot(&change, n));
+            for (int32_t n = 1; n < kChartSlotCount; ++n) freeValueLabelDialogLegendText(workingSlot(&change, n));
         else
-            freeLegendText(edited);
+            freeValueLabelDialogLegendText(edited);
     }
     return commitCurveChange(window, &change, 0);
 }

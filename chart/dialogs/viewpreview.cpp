@@ -28,12 +28,12 @@
 
 namespace {
 
-constexpr double kUnitsPerCm = 10000.0;
+constexpr double kViewPreviewUnitsPerCm = 10000.0;
 constexpr double kRejectArea = -10000.0;
 constexpr int32_t kRimPoints = 33;
 constexpr int32_t kFullLevel = 255;
 constexpr uint16_t kPlainFlags = 9, kBoxFlags = 4, kDrumFlags = 2560;
-constexpr double kRadian = std::numbers::pi / 180.0;
+constexpr double kViewPreviewRadian = std::numbers::pi / 180.0;
 
 int32_t roundHalfAway(double v) { return static_cast<int32_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
 int32_t truncated(double v) {
@@ -57,7 +57,7 @@ ChartView viewOf(const ViewDialogState* s) {
     eyeDistance(v) = s->eyeBlock[viewfield::eyeDistance];
     computeObliqueFactors(v);
     for (int i = 0; i < 3; ++i) {
-        v.angles[i] = s->angles[i] * kRadian;
+        v.angles[i] = s->angles[i] * kViewPreviewRadian;
         lightPosition(v)[i] = s->lightPosition[i];
         secondPoint(v)[i] = s->secondPoint[i];
     }
@@ -276,7 +276,7 @@ void initViewState(ViewDialogState* s, Chart* chart, int32_t itemWidth, int32_t 
     s->shadingPercent = static_cast<int16_t>(std::clamp(roundHalfAway(shadingPercent(v)), 0, 100));
     s->viewScale = static_cast<int16_t>(std::clamp(roundHalfAway(viewScale(v)), -32768, 32767));
     for (int i = 0; i < 3; ++i) {
-        s->angles[i] = v.angles[i] / kRadian;
+        s->angles[i] = v.angles[i] / kViewPreviewRadian;
         s->lightPosition[i] = lightPosition(v)[i];
         s->secondPoint[i] = secondPoint(v)[i];
     }
@@ -291,12 +291,12 @@ void initViewState(ViewDialogState* s, Chart* chart, int32_t itemWidth, int32_t 
     s->eyeBlock[5] = halfObliqueX(v);
     s->eyeBlock[6] = halfObliqueY(v);
     const ExtentBox box = sceneBoxOf(chart);
-    const double width = (double(box.maxX) - box.minX) / kUnitsPerCm;
-    const double height = (double(box.maxY) - box.minY) / kUnitsPerCm;
+    const double width = (double(box.maxX) - box.minX) / kViewPreviewUnitsPerCm;
+    const double height = (double(box.maxY) - box.minY) / kViewPreviewUnitsPerCm;
     s->halfWidth = width / 2;
     s->halfHeight = height / 2;
     s->extent = std::max(width, height);
-    s->depth = (double(box.maxZ) - box.minZ) / kUnitsPerCm;
+    s->depth = (double(box.maxZ) - box.minZ) / kViewPreviewUnitsPerCm;
     const double cx = (double(box.minX) + box.maxX) / 2, cz = (double(box.minZ) + box.maxZ) / 2;
     for (int32_t i = 0; i < kRimPoints; ++i) {
         const double angle = -i * (2 * std::numbers::pi / 32);
@@ -320,10 +320,10 @@ int16_t chooseProjection(ViewDialogState* s, int16_t projection) {
     if (projection == projectionkind::central) {
         s->eyeBlock[viewfield::eyeX] = 2.0 * (double(box.maxX) - box.minX);
         s->eyeBlock[viewfield::eyeY] = double((int64_t{box.maxY} - box.minY) / 2);
-        s->eyeBlock[viewfield::eyeDistance] = 40 * kUnitsPerCm;
+        s->eyeBlock[viewfield::eyeDistance] = 40 * kViewPreviewUnitsPerCm;
     } else {
-        s->eyeBlock[viewfield::eyeX] = s->eyeBlock[viewfield::eyeY] = 10 * kUnitsPerCm;
-        s->eyeBlock[viewfield::eyeDistance] = 20 * kUnitsPerCm;
+        s->eyeBlock[viewfield::eyeX] = s->eyeBlock[viewfield::eyeY] = 10 * kViewPreviewUnitsPerCm;
+        s->eyeBlock[viewfield::eyeDistance] = 20 * kViewPreviewUnitsPerCm;
     }
     s->angles[0] = s->angles[1] = 0;
     return 1;
@@ -351,8 +351,8 @@ void lightFromHandle(ViewDialogState* s) {
     if (p.w <= 0 || p.h <= 0) return;
     const double cx = s->light.box.x + s->light.box.w / 2 - p.x;
     const double cy = s->light.box.y + s->light.box.h / 2 - p.y;
-    s->lightPosition[0] = (200.0 * cx / p.w - 100.0) * kUnitsPerCm;
-    s->lightPosition[1] = -(200.0 * cy / p.h - 100.0) * kUnitsPerCm;
+    s->lightPosition[0] = (200.0 * cx / p.w - 100.0) * kViewPreviewUnitsPerCm;
+    s->lightPosition[1] = -(200.0 * cy / p.h - 100.0) * kViewPreviewUnitsPerCm;
 }
 
 void eyeFromHandle(ViewDialogState* s) {
@@ -363,21 +363,21 @@ void eyeFromHandle(ViewDialogState* s) {
     const double ky = s->eye.box.y + s->eye.box.h / 2 - p.y;
     const double px = kx * 2 * u / p.w - u;
     const double py = -(ky * 2 * u / p.h - u);
-    s->eyeBlock[viewfield::eyeX] = expandEye(px, s->halfWidth, 0.5) * kUnitsPerCm;
-    s->eyeBlock[viewfield::eyeY] = expandEye(py, s->halfHeight, 1.0) * kUnitsPerCm;
+    s->eyeBlock[viewfield::eyeX] = expandEye(px, s->halfWidth, 0.5) * kViewPreviewUnitsPerCm;
+    s->eyeBlock[viewfield::eyeY] = expandEye(py, s->halfHeight, 1.0) * kViewPreviewUnitsPerCm;
 }
 
 void placeViewHandles(ViewDialogState* s, int32_t lightSize[2], int32_t eyeSize[2]) {
     const Rect& p = s->preview;
-    const int32_t lx = p.x + roundHalfAway((s->lightPosition[0] / kUnitsPerCm + 100) * p.w / 200);
-    const int32_t ly = p.y + roundHalfAway((-s->lightPosition[1] / kUnitsPerCm + 100) * p.h / 200);
+    const int32_t lx = p.x + roundHalfAway((s->lightPosition[0] / kViewPreviewUnitsPerCm + 100) * p.w / 200);
+    const int32_t ly = p.y + roundHalfAway((-s->lightPosition[1] / kViewPreviewUnitsPerCm + 100) * p.h / 200);
     s->light.box = handleAt(lx, ly, lightSize);
     const Rect wanted = s->light.box;
     keepInPreview(s, &s->light.box);
     if (wanted.x != s->light.box.x || wanted.y != s->light.box.y) lightFromHandle(s);
     const double u = s->extent > 0 ? s->extent : 1;
-    const double ex = compressEye(s->eyeBlock[viewfield::eyeX] / kUnitsPerCm, s->halfWidth, 0.5);
-    const double ey = compressEye(s->eyeBlock[viewfield::eyeY] / kUnitsPerCm, s->halfHeight, 1.0);
+    const double ex = compressEye(s->eyeBlock[viewfield::eyeX] / kViewPreviewUnitsPerCm, s->halfWidth, 0.5);
+    const double ey = compressEye(s->eyeBlock[viewfield::eyeY] / kViewPreviewUnitsPerCm, s->halfHeight, 1.0);
     const int32_t x = p.x + roundHalfAway((ex + u) * p.w / (2 * u));
     const int32_t y = p.y + roundHalfAway((-ey + u) * p.h / (2 * u));
     s->eye.box = handleAt(x, y, eyeSize);
@@ -400,7 +400,7 @@ void paintViewPreview(Vgc* vgc, const ViewDialogState* s, const QplImageData* li
     setVgcClipRect(vgc, &inside);
     const double u = s->extent;
     if (u > 0 && s->chart->primitives) {
-        const double sx = r.w / (2 * u * kUnitsPerCm), sy = r.h / (2 * u * kUnitsPerCm);
+        const double sx = r.w / (2 * u * kViewPreviewUnitsPerCm), sy = r.h / (2 * u * kViewPreviewUnitsPerCm);
         const int32_t cx = x + r.x + r.w / 2, cy = y + r.y + r.h / 2;
         std::vector<Point> points;
         for (int32_t i = 1; i <= s->primitiveCount; ++i) {

@@ -29,7 +29,7 @@ struct ChartStep {
     int16_t kindChange; // 1: the kind of one chart
 };
 
-constexpr int32_t kStepSize = static_cast<int32_t>(sizeof(ChartStep));
+constexpr int32_t kWholeChartChangeStepSize = static_cast<int32_t>(sizeof(ChartStep));
 
 Chart* chartAt(const DynArray* list, int32_t i) { return *static_cast<Chart**>(getArrayItem(list, i)); }
 
@@ -40,13 +40,15 @@ void freeCopies(ChartStep* step) {
 }
 
 // What a step adds to the window's undo total.
-int32_t accountedSize(const ChartStep* step) { return step->byteSize + (step->kindChange ? kStepSize : 0); }
+int32_t accountedSize(const ChartStep* step) {
+    return step->byteSize + (step->kindChange ? kWholeChartChangeStepSize : 0);
+}
 
 StringId menuTextOf(const ChartStep* step) {
     return step->kindChange ? ids::grapheditor::undoChartKind : ids::grapheditor::undoCharts;
 }
 
-void recalculate(QplWindow* window, const ChartStep* step) {
+void recalculateWholeChartChange(QplWindow* window, const ChartStep* step) {
     if (step->charts.count > 0) updateCharts(window, nullptr, &step->charts, nullptr, 0);
 }
 
@@ -55,7 +57,7 @@ int16_t undoChartStep(QplWindow* view, void* data, int16_t type);
 // Pushes `step` (copied into a heap record) as the first step of its
 // copies (shared 0) or as the redo step of an undo (shared 1).
 bool pushStep(GraphDocument* d, const ChartStep* step, int16_t shared) {
-    auto* record = static_cast<ChartStep*>(allocMem(kStepSize));
+    auto* record = static_cast<ChartStep*>(allocMem(kWholeChartChangeStepSize));
     if (!record) return false;
     *record = *step;
     if (shared) {
@@ -97,7 +99,7 @@ int16_t undoChartStep(QplWindow* view, void* data, int16_t type) {
     if (!d) return 0;
     for (int32_t i = 0; i < step->charts.count; ++i)
         exchangeChartContents(chartAt(&step->charts, i), chartAt(&step->copies, i));
-    recalculate(view, step);
+    recalculateWholeChartChange(view, step);
     if (type != 1) return 1;
     if (!pushStep(d, step, 1)) {
         abandonUndo(d, 0);
@@ -107,10 +109,10 @@ int16_t undoChartStep(QplWindow* view, void* data, int16_t type) {
 }
 
 // The undo state of a diagram change between begin and commit.
-ChartStep* stateOf(DiagramChange* change) { return static_cast<ChartStep*>(change->undoState); }
+ChartStep* stateOfWholeChartChange(DiagramChange* change) { return static_cast<ChartStep*>(change->undoState); }
 
 void dropState(DiagramChange* change) {
-    if (ChartStep* step = stateOf(change)) {
+    if (ChartStep* step = stateOfWholeChartChange(change)) {
         for (int32_t i = 0; i < step->copies.count; ++i) freeChart(chartAt(&step->copies, i), 1);
         freeArray(&step->copies);
         freeMem(step);
@@ -135,7 +137,7 @@ int16_t beginChange(QplWindow* window, DiagramChange* change, const DynArray* ch
     if (!d || !d->undoEnabled) return 1;
     // Every copy is made here, before the caller changes anything: a lack of
     // memory fails the change with the charts as they were.
-    auto* step = static_cast<ChartStep*>(allocMem(kStepSize));
+    auto* step = static_cast<ChartStep*>(allocMem(kWholeChartChangeStepSize));
     if (!step) {
         failChange(d, change);
         return 0;
@@ -143,7 +145,7 @@ int16_t beginChange(QplWindow* window, DiagramChange* change, const DynArray* ch
     *step = ChartStep{};
     initArray(&step->charts, sizeof(Chart*));
     initArrayStep(&step->copies, sizeof(Chart*), std::max<int32_t>(1, change->charts.count));
-    step->byteSize = kStepSize;
+    step->byteSize = kWholeChartChangeStepSize;
     step->shareRef = -1;
     change->undoState = step;
     for (int32_t i = 0; i < change->charts.count; ++i) {
@@ -173,7 +175,7 @@ int16_t commitChange(QplWindow* window, DiagramChange* change, int16_t mode) {
         if (d) abandonUndo(d, 0);
         return 1;
     }
-    ChartStep* step = stateOf(change);
+    ChartStep* step = stateOfWholeChartChange(change);
     updateCharts(window, nullptr, &change->charts, nullptr, 0);
     if (!step || !d || !d->undoEnabled) {
         dropState(change);
@@ -259,7 +261,7 @@ int16_t beginKindChange(ChartTransaction* t) {
     t->working = t->chart;
     if (!d || !d->undoEnabled) return 1;
     t->working = nullptr;
-    auto* step = static_cast<ChartStep*>(allocMem(kStepSize));
+    auto* step = static_cast<ChartStep*>(allocMem(kWholeChartChangeStepSize));
     if (!step) {
         abandonUndo(d, 0);
         return 0;

@@ -20,10 +20,10 @@
 namespace {
 
 constexpr double kTiny = 1e-300;
-constexpr double kUnitsPerCm = 10000.0;
+constexpr double kAutoscaleUnitsPerCm = 10000.0;
 
 bool isYAxis(const ChartAxis* axis) { return axis->placement >= axisLeftY && axis->placement <= axisLastFurtherY; }
-bool isDateAxis(const ChartAxis* axis) { return (axis->dateFlags & dateaxis::dateAxis) != 0; }
+bool isAutoscaleDateAxis(const ChartAxis* axis) { return (axis->dateFlags & dateaxis::dateAxis) != 0; }
 uint8_t transformOf(const ChartAxis* axis) { return static_cast<uint8_t>(axis->scaleTransform & 0xFF); }
 double divisorOf(const ChartAxis* axis) { return axis->labelDivisor != 0 ? axis->labelDivisor : 1.0; }
 
@@ -31,8 +31,8 @@ double divisorOf(const ChartAxis* axis) { return axis->labelDivisor != 0 ? axis-
 bool measureLabel(const Chart* chart, const ChartAxis* axis, const char* text, double* w, double* h) {
     int32_t width = 0, height = 0;
     if (!measureTextExtent(chart, text, &axis->labels.style, &width, &height, 1)) return false;
-    *w = width / kUnitsPerCm;
-    *h = height / kUnitsPerCm;
+    *w = width / kAutoscaleUnitsPerCm;
+    *h = height / kAutoscaleUnitsPerCm;
     return true;
 }
 
@@ -60,7 +60,8 @@ int16_t computeLogStep(Chart* chart, ChartAxis* axis, double low, double high, b
     if (!formatNumberLabel(chart, axis, untransformAxisValue(axis, e), static_cast<int16_t>(e), label, &w, &h,
                            axis->labels, 1))
         return 0;
-    const double fit = along ? axis->length / (3 * h / kUnitsPerCm) : axis->length / (1.5 * w / kUnitsPerCm);
+    const double fit =
+        along ? axis->length / (3 * h / kAutoscaleUnitsPerCm) : axis->length / (1.5 * w / kAutoscaleUnitsPerCm);
     const double s = std::max(1.0, std::floor(decades / fit));
     if (!std::isfinite(s)) return 0;
     *step = axis->majorStep = s;
@@ -155,14 +156,14 @@ bool dateTickPair(const ChartAxis* axis, double* first, double* next) {
     return *first != kMissingValue && *next != kMissingValue;
 }
 
-bool isBetween(double v, double a, double b) { return (a <= v && v <= b) || (b <= v && v <= a); }
+bool isAutoscaleBetween(double v, double a, double b) { return (a <= v && v <= b) || (b <= v && v <= a); }
 
 // True when the date ticks of the present unit and step need another search.
 // No whole step between the limits (k = 0) counts as unreadable only for the
 // autoscaling.
 bool dateTicksUnreadable(const ChartAxis* axis, bool noStepUnreadable) {
     double first = 0, next = 0;
-    if (!dateTickPair(axis, &first, &next) || !isBetween(next, axis->minimum, axis->maximum)) return true;
+    if (!dateTickPair(axis, &first, &next) || !isAutoscaleBetween(next, axis->minimum, axis->maximum)) return true;
     const double d = std::fabs(next - first);
     if (d <= 0) return false;
     const double k = std::floor(std::fabs(axis->minimum - axis->maximum) / d);
@@ -222,7 +223,7 @@ int16_t computeTickStep(Chart* chart, ChartAxis* axis, double* step) {
     const bool along = isYAxis(axis) || axis->labels.style.angle != 0;
     if (axis->flags & axislabel::logBits) return computeLogStep(chart, axis, low, high, along, step);
     if (!(high - low >= kTiny)) return 0;
-    if (isDateAxis(axis)) {
+    if (isAutoscaleDateAxis(axis)) {
         if (!chooseDateTicks(chart, axis, 0)) return 0;
         *step = axis->majorStep;
         return 1;
@@ -238,7 +239,7 @@ int16_t prepareAxisTicks(Chart* chart, ChartAxis* axis, double* step) {
     axis->majorStep = kept;
     if (!done) return 0;
     *step = chosen;
-    if (isDateAxis(axis)) {
+    if (isAutoscaleDateAxis(axis)) {
         const double units = std::nearbyint(std::clamp(chosen, 1.0, double{INT16_MAX}));
         alignDateTickOrigin(axis, static_cast<int16_t>(units));
     }
@@ -246,7 +247,7 @@ int16_t prepareAxisTicks(Chart* chart, ChartAxis* axis, double* step) {
 }
 
 int16_t ticksAcceptable([[maybe_unused]] const Chart* chart, const ChartAxis* axis) {
-    if (isDateAxis(axis)) return dateTicksUnreadable(axis, false) ? 0 : 1;
+    if (isAutoscaleDateAxis(axis)) return dateTicksUnreadable(axis, false) ? 0 : 1;
     const bool transformed = transformOf(axis) != scaleLinear;
     auto g = [&](double x) { return transformed ? transformAxisValue(axis, x) : x; };
     const double n = std::fabs(g(axis->maximum) - g(axis->minimum)) / axis->majorStep;
@@ -272,7 +273,7 @@ void autoscaleAxis(Chart* chart, ChartAxis* axis, double* step) {
         if (!userRange) {
             axis->flags |= axislabel::scaledAutomatically;
             axis->flags &= ~axislabel::clearedByAutoscale;
-            if (isDateAxis(axis)) {
+            if (isAutoscaleDateAxis(axis)) {
                 // The tick-label format is chosen anew for an axis without
                 // a format of its own, and for one that has no label
                 // format yet: a new chart's axis takes its format from its

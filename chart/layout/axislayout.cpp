@@ -37,8 +37,8 @@ namespace {
 
 // ChartAxis::flags
 constexpr uint32_t kDrawnAsCategory = 0x01;
-constexpr uint32_t kFarSide = 0x02;
-constexpr uint32_t kMirrored = 0x04;
+constexpr uint32_t kAxisLayoutFarSide = 0x02;
+constexpr uint32_t kAxisLayoutMirrored = 0x04;
 constexpr uint32_t kAutomaticStep = 0x08;
 constexpr uint32_t kDepthWall = 0x10;
 constexpr uint32_t kTicksPositive = 0x80;
@@ -46,23 +46,23 @@ constexpr uint32_t kZigzagBreak = 0x100;
 constexpr uint32_t kTickList = 0x200;
 constexpr uint32_t kNoOriginTick = 0x800;
 constexpr uint32_t kNoEndTick = 0x1000;
-constexpr uint32_t kMirrorLabels = 0x10000;
-constexpr uint32_t kMirrorMajorTicks = 0x20000;
-constexpr uint32_t kMirrorMinorTicks = 0x40000;
-constexpr uint32_t kLabelsPositive = 0x00800000;
-constexpr uint32_t kNoMajorTicks = 0x01000000;
-constexpr uint32_t kNoMinorTicks = 0x02000000;
+constexpr uint32_t kAxisLayoutMirrorLabels = 0x10000;
+constexpr uint32_t kAxisLayoutMirrorMajorTicks = 0x20000;
+constexpr uint32_t kAxisLayoutMirrorMinorTicks = 0x40000;
+constexpr uint32_t kAxisLayoutLabelsPositive = 0x00800000;
+constexpr uint32_t kAxisLayoutNoMajorTicks = 0x01000000;
+constexpr uint32_t kAxisLayoutNoMinorTicks = 0x02000000;
 constexpr uint32_t kNoWall = 0x04000000;
 constexpr uint32_t kStrokeBreak = 0x20000000;
 // ChartAxis::flags2
 constexpr uint32_t kFlaggedEntries = 0x01;
 constexpr uint32_t kTitleSpansChain = 0x02;
 // AxisTickSet::flags (grid records)
-constexpr uint16_t kGridOn = 0x01;
+constexpr uint16_t kAxisLayoutGridOn = 0x01;
 constexpr uint16_t kNoGridAtOrigin = 0x02;
 constexpr uint16_t kNoGridAtEnd = 0x04;
 // NumberLabelFormat::style.flags (textOptions)
-constexpr int16_t kLabelsOn = 0x02;
+constexpr int16_t kAxisLayoutLabelsOn = 0x02;
 constexpr int16_t kAlignLow = 0x08;
 constexpr int16_t kAlignHigh = 0x10;
 // Chart::stateFlags
@@ -71,7 +71,7 @@ constexpr uint32_t kChainsInUse = 0x20000000;
 constexpr uint32_t kChainsBroken = 0x40000000;
 // Chart::kindFlags, byte 0 bits 0x01 and 0x80, byte 1 bits 0x04 and 0x08,
 // byte 2 bit 0x02.
-constexpr uint32_t kWithDepth = 0x01;
+constexpr uint32_t kAxisLayoutWithDepth = 0x01;
 constexpr uint32_t kNoTitles = 0x80;
 constexpr uint32_t kNoTitlesTurned = 0x0400;
 constexpr uint32_t kNoTitles2 = 0x0800;
@@ -149,7 +149,7 @@ struct AxisFrame {
     }
 };
 
-double transformOf(const ChartAxis* axis, double x) {
+double transformOfAxisLayout(const ChartAxis* axis, double x) {
     return transformScale(static_cast<uint8_t>(axis->scaleTransform & 0xFF), x);
 }
 
@@ -164,7 +164,7 @@ void placeTicks(const AxisFrame& f, TickKind& t, int32_t storedLength, int32_t d
     t.base = f.across;
     if (crossing) t.base += (ticksPositive ? 1 : -1) * (length / 2);
     const int32_t reach = crossing ? length / 2 : length;
-    if (flags & kLabelsPositive) {
+    if (flags & kAxisLayoutLabelsPositive) {
         t.labelDistance = distance;
         if (ticksPositive)
             t.labelDistance += reach;
@@ -184,14 +184,14 @@ bool inWindow(double p, double low, double high) { return p >= low && p <= high;
 // The grid line (or circle of a radial axis) at drawing position P.
 void drawGridLine(AxisFrame& f, TickKind& t, int32_t P, double p) {
     const uint16_t flags = t.grid->flags;
-    if (!(flags & kGridOn)) return;
+    if (!(flags & kAxisLayoutGridOn)) return;
     if ((flags & kNoGridAtOrigin) && std::fabs(p - f.start) < f.length / 1000) return;
     if ((flags & kNoGridAtEnd) && std::fabs(p - (f.start + f.length)) < f.length / 1000) return;
     setElementId(f.chart, f.n, t.gridGroup);
     setAttributes(f.chart, &t.grid->line, f.vertical ? f.partFill : nullptr);
     if (f.axis->valueMode & kCartesian) {
         setLineSegmentValue(f.chart, 0);
-        const int32_t overhang = (f.axis->flags & kFarSide) ? t.grid->value : -t.grid->value;
+        const int32_t overhang = (f.axis->flags & kAxisLayoutFarSide) ? t.grid->value : -t.grid->value;
         f.line(P, f.across + overhang, f.zOrigin, P, f.farAcross, f.zFar);
         setLineSegmentValue(f.chart, f.owner);
     } else {
@@ -274,7 +274,7 @@ void registerPart(Chart* chart, const ChartAxis* axis, int16_t n, int16_t group,
 void drawWallOrBackLine(AxisFrame& f) {
     Chart* chart = f.chart;
     ChartAxis* axis = f.axis;
-    const bool gridOn = (axis->tickSets[0].flags & kGridOn) != 0;
+    const bool gridOn = (axis->tickSets[0].flags & kAxisLayoutGridOn) != 0;
     if (!gridOn && !(axis->flags & kDepthWall)) return;
     const int32_t axisLength = f.alongEnd - f.alongStart;
     if (f.orientation > kFlatPass && (axis->flags & kDepthWall) && !(axis->flags & kNoWall)) {
@@ -300,7 +300,7 @@ void drawWallOrBackLine(AxisFrame& f) {
         setLineSegmentValue(chart, f.owner);
         return;
     }
-    const bool anyGrid = gridOn || (axis->tickSets[1].flags & kGridOn);
+    const bool anyGrid = gridOn || (axis->tickSets[1].flags & kAxisLayoutGridOn);
     const auto walled = [&](int16_t k) {
         const ChartAxis& a = chart->axes[k - 1];
         return a.placement != 0 && (a.flags & kDepthWall);
@@ -317,7 +317,7 @@ bool drawMinorTicks(AxisFrame& f, TickKind& minor, TickSequence seq, double v, d
     if (f.minorTicks >= kMaxMinorTicks) return true;
     Chart* chart = f.chart;
     ChartAxis* axis = f.axis;
-    const bool labelsOn = (axis->labels2.style.flags & kLabelsOn) != 0;
+    const bool labelsOn = (axis->labels2.style.flags & kAxisLayoutLabelsOn) != 0;
     int32_t gridCounter = minor.grid->length + 1;
     int32_t labelCounter = minor.labelInterval + 1;
     double u = firstMinorTick(axis, &seq, v);
@@ -368,7 +368,7 @@ bool drawTicks(AxisFrame& f, TickKind& major, TickKind& minor) {
     } end{&seq};
     int32_t gridCounter = 1;
     int32_t labelCounter = 1;
-    const bool labelsOn = (axis->labels.style.flags & kLabelsOn) != 0;
+    const bool labelsOn = (axis->labels.style.flags & kAxisLayoutLabelsOn) != 0;
     while (v != kMissingValue) {
         const TickSequence atV = seq;
         double p = 0;
@@ -388,7 +388,7 @@ bool drawTicks(AxisFrame& f, TickKind& major, TickKind& minor) {
             }
             major.positions.push_back(p - f.start);
             const bool strict = inWindow(p, f.strictLow, f.strictHigh);
-            if (strict && !(axis->flags & kNoMajorTicks)) drawTickMark(f, major, P);
+            if (strict && !(axis->flags & kAxisLayoutNoMajorTicks)) drawTickMark(f, major, P);
             if (strict && labelsOn && labelCounter <= 0 && !isMarkerValue(v, axis)) {
                 labelCounter += major.labelInterval + 1;
                 placeLabel(f, major, P, w, h, true);
@@ -415,16 +415,16 @@ void drawMirroredCopy(AxisFrame& f) {
     int16_t labelFlags[2] = {axis->labels.style.flags, axis->labels2.style.flags};
     const double origin[2] = {axis->originX, axis->originY};
 
-    for (AxisTickSet& set : axis->tickSets) set.flags &= ~kGridOn;
+    for (AxisTickSet& set : axis->tickSets) set.flags &= ~kAxisLayoutGridOn;
     for (AxisMark& mark : axis->marks) mark.kind = 0;
     axis->titleText = nullptr;
-    uint32_t mirrored = (flags ^ (kTicksPositive | kLabelsPositive)) & ~kMirrored;
-    if (!(flags & kMirrorMajorTicks)) mirrored |= kNoMajorTicks;
-    if (!(flags & kMirrorMinorTicks)) mirrored |= kNoMinorTicks;
+    uint32_t mirrored = (flags ^ (kTicksPositive | kAxisLayoutLabelsPositive)) & ~kAxisLayoutMirrored;
+    if (!(flags & kAxisLayoutMirrorMajorTicks)) mirrored |= kAxisLayoutNoMajorTicks;
+    if (!(flags & kAxisLayoutMirrorMinorTicks)) mirrored |= kAxisLayoutNoMinorTicks;
     axis->flags = mirrored;
-    if (!(flags & kMirrorLabels)) {
-        axis->labels.style.flags &= ~kLabelsOn;
-        axis->labels2.style.flags &= ~kLabelsOn;
+    if (!(flags & kAxisLayoutMirrorLabels)) {
+        axis->labels.style.flags &= ~kAxisLayoutLabelsOn;
+        axis->labels2.style.flags &= ~kAxisLayoutLabelsOn;
     }
     const double* corner = farCornerOf(f.chart, axis, f.n);
     if (corner) {
@@ -489,7 +489,8 @@ int16_t mapTickPosition(const ChartAxis* axis, double factor, double value, doub
     if (value == kMissingValue) return 0;
     const auto t = static_cast<int16_t>(axis->scaleTransform & 0xFF);
     if (t != 0 && !isValidAxisValue(t, value)) return 0;
-    const double p = (transformOf(axis, value) - transformOf(axis, axis->minimum)) * factor + offset;
+    const double p =
+        (transformOfAxisLayout(axis, value) - transformOfAxisLayout(axis, axis->minimum)) * factor + offset;
     if (!std::isfinite(p)) return 0;
     *position = p;
     return 1;
@@ -577,7 +578,7 @@ void alignAxisLabels(AxisFrame& f, const TickKind& major, const TickKind& minor,
     const int32_t last = measuring ? 0 : countRecords(chart->primitives, 0);
     setElementId(chart, n, 0);
     int32_t extent = 0;
-    if (axis->labels2.style.flags & kLabelsOn) {
+    if (axis->labels2.style.flags & kAxisLayoutLabelsOn) {
         const auto id = static_cast<int16_t>(getElementGroupBase(10) + n);
         if (f.vertical)
             alignLabelsAlongY(chart, axis, axis->labels2, id, first, last, f.across + minor.labelDistance, &extent);
@@ -602,19 +603,19 @@ void registerAxisParts(const AxisFrame& f, const TickKind& major, const TickKind
     Chart* chart = f.chart;
     ChartAxis* axis = f.axis;
     const int16_t n = f.n;
-    const bool majorLabels = (axis->labels.style.flags & kLabelsOn) != 0;
-    const bool minorLabels = (axis->labels2.style.flags & kLabelsOn) != 0;
+    const bool majorLabels = (axis->labels.style.flags & kAxisLayoutLabelsOn) != 0;
+    const bool minorLabels = (axis->labels2.style.flags & kAxisLayoutLabelsOn) != 0;
     if (major.drewGrid && axis->tickSets[0].line.width > 0) registerPart(chart, axis, n, 1, 0x204);
     if (minor.drewGrid && axis->tickSets[1].line.width > 0) registerPart(chart, axis, n, 8, 0x204);
     const bool majorPart = major.emittedMark || major.emittedLabel;
-    if (majorPart &&
-        ((axis->tickLength != 0 && axis->tickLine.width > 0) || (majorLabels && !(axis->flags & kNoMajorTicks))))
+    if (majorPart && ((axis->tickLength != 0 && axis->tickLine.width > 0) ||
+                      (majorLabels && !(axis->flags & kAxisLayoutNoMajorTicks))))
         registerPart(chart, axis, n, 9, 0x205);
     const bool minorPart = minor.emittedMark || minor.emittedLabel;
     if (minorPart && ((axis->minorTickLength != 0 && axis->minorTickLine.width > 0) ||
-                      (minorLabels && !(axis->flags & kNoMinorTicks))))
+                      (minorLabels && !(axis->flags & kAxisLayoutNoMinorTicks))))
         registerPart(chart, axis, n, 10, 0x205);
-    if ((chart->kindFlags & kWithDepth) && !(chart->stateFlags & chartstate::turned) && f.vertical &&
+    if ((chart->kindFlags & kAxisLayoutWithDepth) && !(chart->stateFlags & chartstate::turned) && f.vertical &&
         (axis->flags & kDepthWall))
         registerPart(chart, axis, n, 4, 0x214);
 }
@@ -626,7 +627,8 @@ int16_t drawAxis(int16_t orientation, ChartAxis* axis, int16_t axisNumber, Chart
     double* farCorner = farCornerOf(chart, axis, n);
     // The record comes back as it came; bit 0x01 stays cleared and bit 0x02
     // keeps the side found by the layout.
-    AxisRecordGuard guard(axis, farCorner, axisrecord::switches, ~(kDrawnAsCategory | kFarSide), kDrawnAsCategory);
+    AxisRecordGuard guard(axis, farCorner, axisrecord::switches, ~(kDrawnAsCategory | kAxisLayoutFarSide),
+                          kDrawnAsCategory);
     OwnerIndexReset ownerReset{chart};
     const bool measuring = (chart->stateFlags & chartstate::measuring) != 0;
 
@@ -668,13 +670,13 @@ int16_t drawAxis(int16_t orientation, ChartAxis* axis, int16_t axisNumber, Chart
     const double alongStartCm = f.vertical ? axis->originY : axis->originX;
     const double acrossCm = f.vertical ? axis->originX : axis->originY;
     const double farCm = f.vertical ? corner[0] : corner[1];
-    if (!f.vertical || !(chart->kindFlags & kWithDepth)) {
+    if (!f.vertical || !(chart->kindFlags & kAxisLayoutWithDepth)) {
         if (farCm < acrossCm)
-            axis->flags |= kFarSide;
+            axis->flags |= kAxisLayoutFarSide;
         else
-            axis->flags &= ~kFarSide;
+            axis->flags &= ~kAxisLayoutFarSide;
     }
-    if (axis->flags & kFarSide) axis->flags ^= kTicksPositive | kLabelsPositive;
+    if (axis->flags & kAxisLayoutFarSide) axis->flags ^= kTicksPositive | kAxisLayoutLabelsPositive;
 
     f.alongStart = toDrawingCoord(chart, alongStartCm);
     f.alongEnd = toDrawingCoord(chart, alongStartCm + axis->length);
@@ -693,12 +695,13 @@ int16_t drawAxis(int16_t orientation, ChartAxis* axis, int16_t axisNumber, Chart
     f.strictLow = f.looseLow + ((axis->flags & kNoOriginTick) ? 2 * slack : 0);
     f.strictHigh = f.looseHigh - ((axis->flags & kNoEndTick) ? 2 * slack : 0);
     f.tickList = (axis->flags & kTickList) != 0;
-    f.negativeSide = (axis->flags & kLabelsPositive) ? 0 : 1;
+    f.negativeSide = (axis->flags & kAxisLayoutLabelsPositive) ? 0 : 1;
     f.partFill = f.vertical ? &chart->plotFill : &chart->secondFill;
 
-    TickKind major{&axis->tickSets[0], &axis->labels, axis->labelOption, &axis->tickLine, 0, 0, 0, 1, 9, kNoMajorTicks};
-    TickKind minor{&axis->tickSets[1], &axis->labels2, axis->labelOption2, &axis->minorTickLine, 0, 0, 0, 8, 10,
-                   kNoMinorTicks};
+    TickKind major{&axis->tickSets[0],     &axis->labels, axis->labelOption, &axis->tickLine, 0, 0, 0, 1, 9,
+                   kAxisLayoutNoMajorTicks};
+    TickKind minor{&axis->tickSets[1],     &axis->labels2, axis->labelOption2, &axis->minorTickLine, 0, 0, 0, 8, 10,
+                   kAxisLayoutNoMinorTicks};
     placeTicks(f, major, axis->tickLength, axis->labelDistance);
     placeTicks(f, minor, axis->minorTickLength, axis->labelDistance2);
     f.majorLabelDistance = major.labelDistance;
@@ -710,7 +713,7 @@ int16_t drawAxis(int16_t orientation, ChartAxis* axis, int16_t axisNumber, Chart
     clearValueList(&axis->tickSets[0].values);
     clearValueList(&axis->tickSets[1].values);
     setLineSegmentValue(chart, f.owner);
-    f.factor = f.length / (transformOf(axis, axis->maximum) - transformOf(axis, axis->minimum));
+    f.factor = f.length / (transformOfAxisLayout(axis, axis->maximum) - transformOfAxisLayout(axis, axis->minimum));
     if (!std::isfinite(f.factor)) return 0;
 
     const bool ticksDone = drawTicks(f, major, minor);
@@ -720,12 +723,12 @@ int16_t drawAxis(int16_t orientation, ChartAxis* axis, int16_t axisNumber, Chart
 
     alignAxisLabels(f, major, minor, first, measuring);
 
-    if ((guard.entryFlags() & kMirrored) && orientation == kFlatPass) drawMirroredCopy(f);
+    if ((guard.entryFlags() & kAxisLayoutMirrored) && orientation == kFlatPass) drawMirroredCopy(f);
 
     registerAxisParts(f, major, minor);
 
     int16_t titles = orientation <= 100 && !(chart->kindFlags & (kNoTitles | kNoTitles2)) &&
-                     !(orientation == 90 && (guard.entryFlags() & kMirrored));
+                     !(orientation == 90 && (guard.entryFlags() & kAxisLayoutMirrored));
     if (f.vertical && (chart->kindFlags & kNoTitlesTurned) && (chart->stateFlags & chartstate::turned)) titles = 0;
     drawClosingParts(f, titles);
 

@@ -16,14 +16,14 @@
 namespace {
 
 // ChartAxis::flags
-constexpr uint32_t kFarSide = 0x02;
-constexpr uint32_t kMirrored = 0x04;
-constexpr uint32_t kHorizontalAxis = 0x2000;
+constexpr uint32_t kAxisPlacementFarSide = 0x02;
+constexpr uint32_t kAxisPlacementMirrored = 0x04;
+constexpr uint32_t kAxisPlacementHorizontalAxis = 0x2000;
 // Chart::kindFlags
 constexpr uint32_t kDepthKind = 0x01;
-constexpr uint32_t kProfileKind = 0x0400;
+constexpr uint32_t kAxisPlacementProfileKind = 0x0400;
 // ChartAxis::valueMode: the angle units of a polar chart.
-constexpr int16_t kAngleModes = 0x1fe;
+constexpr int16_t kAxisPlacementAngleModes = 0x1fe;
 // ChartCurve::options
 constexpr uint32_t kBar = 0x04;
 constexpr uint32_t kStacked = 0x08;
@@ -37,21 +37,21 @@ constexpr uint32_t kSwitchedOff = 0x10000000;
 
 constexpr double kLeastDepth = 0.03;
 
-ChartAxis& axisOf(Chart* chart, int n) { return chart->axes[n - 1]; }
+ChartAxis& axisOfAxisPlacement(Chart* chart, int n) { return chart->axes[n - 1]; }
 
 // The scale factor of an axis in use; an axis that cannot show its scale
 // is now linear and named in the message.
-void scaleAxis(ChartAxis* axis, const char* caption) {
+void scaleAxisPlacementAxis(ChartAxis* axis, const char* caption) {
     if (!computeAxisScale(axis)) showMessage(ids::analysis::axisScaleReset, 1, caption);
 }
 
-double* farCornerOf(Chart* chart, int n) {
+double* farCornerOfAxisPlacement(Chart* chart, int n) {
     ChartLayoutWork* work = getLayoutWork(chart);
     return work ? work->farCorner[n - 1] : nullptr;
 }
 
 void setFarCorner(Chart* chart, int n, double x, double y, double z) {
-    if (double* corner = farCornerOf(chart, n)) {
+    if (double* corner = farCornerOfAxisPlacement(chart, n)) {
         corner[0] = x;
         corner[1] = y;
         corner[2] = z;
@@ -94,7 +94,7 @@ void moveChain(Chart* chart, ChartAxis* axis, double value, int16_t setY, int16_
     setChainOrigins(chart, axis, value, setY, setX);
 }
 
-bool isPolar(const ChartAxis& bottomX) { return (bottomX.valueMode & kAngleModes) != 0; }
+bool isPolar(const ChartAxis& bottomX) { return (bottomX.valueMode & kAxisPlacementAngleModes) != 0; }
 
 // The axes before a main axis in its chain stand beyond it along its
 // direction, in the order of the chain, each after the gap of the member
@@ -158,40 +158,40 @@ void computeChartDepth(Chart* chart, const ChartAxis* bottomX) {
 
 void alignFlaggedAxes(Chart* chart, double coordinate, int16_t top) {
     for (ChartAxis& a : chart->axes) {
-        if (a.placement == 0 || !(a.flags & kFarSide)) continue;
-        if (top && (a.flags & kHorizontalAxis))
+        if (a.placement == 0 || !(a.flags & kAxisPlacementFarSide)) continue;
+        if (top && (a.flags & kAxisPlacementHorizontalAxis))
             a.originY = coordinate;
-        else if (!top && !(a.flags & kHorizontalAxis) && a.placement != 20 && a.placement != 21)
+        else if (!top && !(a.flags & kAxisPlacementHorizontalAxis) && a.placement != 20 && a.placement != 21)
             a.originX = coordinate;
     }
 }
 
 void placeAxes(Chart* chart) {
-    ChartAxis& bottom = axisOf(chart, 1);
-    ChartAxis& topX = axisOf(chart, 2);
-    ChartAxis& left = axisOf(chart, 4);
-    ChartAxis& right = axisOf(chart, 5);
+    ChartAxis& bottom = axisOfAxisPlacement(chart, 1);
+    ChartAxis& topX = axisOfAxisPlacement(chart, 2);
+    ChartAxis& left = axisOfAxisPlacement(chart, 4);
+    ChartAxis& right = axisOfAxisPlacement(chart, 5);
     const bool depth = (chart->kindFlags & kDepthKind) != 0;
     const double d = depth ? -(chart->axes[19].length * chart->zInUse) : 0.0;
     const double xExtent = extentOf(chart, 1, 2);
     const double yExtent = extentOf(chart, 4, 5);
 
-    bottom.flags |= kHorizontalAxis;
-    topX.flags |= kHorizontalAxis;
+    bottom.flags |= kAxisPlacementHorizontalAxis;
+    topX.flags |= kAxisPlacementHorizontalAxis;
     if (chart->bottomXInUse && chart->topXInUse) {
-        bottom.flags &= ~kMirrored;
-        topX.flags &= ~kMirrored;
+        bottom.flags &= ~kAxisPlacementMirrored;
+        topX.flags &= ~kAxisPlacementMirrored;
     }
 
     if (chart->leftYInUse) {
-        if (chart->kindFlags & kProfileKind) {
+        if (chart->kindFlags & kAxisPlacementProfileKind) {
             // One Y axis per curve, stacked upwards with the curves' gaps.
             double y = bottom.originY;
             const int32_t curves = std::min<int32_t>(chart->leftYInUse, 16);
             for (int32_t i = 1; i <= curves; ++i) {
-                ChartAxis& a = axisOf(chart, 3 + i);
+                ChartAxis& a = axisOfAxisPlacement(chart, 3 + i);
                 if (i > 1) {
-                    const ChartAxis& before = axisOf(chart, 2 + i);
+                    const ChartAxis& before = axisOfAxisPlacement(chart, 2 + i);
                     y = before.originY + before.length + chart->slots[wrapCurveNumber(i - 1)].depthOffset;
                 }
                 a.originY = y;
@@ -235,13 +235,13 @@ void placeAxes(Chart* chart) {
         setChainFarCorners(chart, &right, bottom.originX, right.originY);
         setFarCorner(chart, 5, bottom.originX, right.originY, right.offset);
         if (chart->topXInUse) {
-            if (double* corner = farCornerOf(chart, 2)) corner[0] = x;
+            if (double* corner = farCornerOfAxisPlacement(chart, 2)) corner[0] = x;
         }
     }
 
     if (chart->leftYInUse && chart->rightYInUse) {
-        left.flags &= ~kMirrored;
-        right.flags &= ~kMirrored;
+        left.flags &= ~kAxisPlacementMirrored;
+        right.flags &= ~kAxisPlacementMirrored;
     }
 
     if (depth) {
@@ -250,7 +250,7 @@ void placeAxes(Chart* chart) {
         if (chart->rightYInUse) right.offset = z;
     }
 
-    if (!(chart->kindFlags & kProfileKind)) {
+    if (!(chart->kindFlags & kAxisPlacementProfileKind)) {
         if (chart->bottomXInUse) placeChainMembers(chart, &bottom, false);
         if (chart->topXInUse) placeChainMembers(chart, &topX, false);
         if (chart->leftYInUse) placeChainMembers(chart, &left, true);
@@ -259,45 +259,46 @@ void placeAxes(Chart* chart) {
 }
 
 void checkAxisScales(Chart* chart) {
-    ChartAxis& bottom = axisOf(chart, 1);
-    ChartAxis& topX = axisOf(chart, 2);
-    ChartAxis& left = axisOf(chart, 4);
-    ChartAxis& right = axisOf(chart, 5);
-    ChartAxis& z = axisOf(chart, 20);
+    ChartAxis& bottom = axisOfAxisPlacement(chart, 1);
+    ChartAxis& topX = axisOfAxisPlacement(chart, 2);
+    ChartAxis& left = axisOfAxisPlacement(chart, 4);
+    ChartAxis& right = axisOfAxisPlacement(chart, 5);
+    ChartAxis& z = axisOfAxisPlacement(chart, 20);
     ChartAxis* xPartner = chart->bottomXInUse ? &bottom : &topX;
     ChartAxis* yPartner = chart->leftYInUse ? &left : &right;
 
     if (chart->leftYInUse) {
-        const int32_t axes = (chart->kindFlags & kProfileKind) ? std::min<int32_t>(chart->leftYInUse, 16) : 1;
+        const int32_t axes =
+            (chart->kindFlags & kAxisPlacementProfileKind) ? std::min<int32_t>(chart->leftYInUse, 16) : 1;
         for (int32_t i = 1; i <= axes; ++i) {
-            ChartAxis& a = axisOf(chart, 3 + i);
-            scaleAxis(&a, "L Y");
+            ChartAxis& a = axisOfAxisPlacement(chart, 3 + i);
+            scaleAxisPlacementAxis(&a, "L Y");
             setAxisEndCoords(chart, &a, xPartner);
         }
     }
-    if (chart->rightYInUse && !(chart->kindFlags & kProfileKind)) {
-        scaleAxis(&right, "R Y");
+    if (chart->rightYInUse && !(chart->kindFlags & kAxisPlacementProfileKind)) {
+        scaleAxisPlacementAxis(&right, "R Y");
         setAxisEndCoords(chart, &right, xPartner);
         right.endPoints[4] = toDrawingCoord(chart, xPartner->originX);
         right.endPoints[5] = toDrawingCoord(chart, xPartner->originX + xPartner->length);
     }
     if (chart->bottomXInUse) {
-        scaleAxis(&bottom, "U X");
+        scaleAxisPlacementAxis(&bottom, "U X");
         setAxisEndCoordsX(chart, &bottom, yPartner);
     }
     if (chart->topXInUse) {
-        scaleAxis(&topX, "O X");
+        scaleAxisPlacementAxis(&topX, "O X");
         setAxisEndCoordsX(chart, &topX, yPartner);
     }
     if (chart->zInUse) {
-        scaleAxis(&z, "Z");
+        scaleAxisPlacementAxis(&z, "Z");
         setAxisEndCoordsZ(chart, &z, xPartner);
     }
 }
 
 void shiftPolarAxes(Chart* chart) {
-    ChartAxis& bottom = axisOf(chart, 1);
-    ChartAxis& left = axisOf(chart, 4);
+    ChartAxis& bottom = axisOfAxisPlacement(chart, 1);
+    ChartAxis& left = axisOfAxisPlacement(chart, 4);
     if (!bottom.placement || !left.placement || !isPolar(bottom)) return;
     const double l = left.length;
     bottom.originY = left.originY - l;

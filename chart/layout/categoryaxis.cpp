@@ -42,37 +42,37 @@
 
 namespace {
 
-constexpr uint32_t kFarSide = 0x02; // ChartAxis::flags
-constexpr uint32_t kDepthWall = 0x10;
-constexpr uint32_t kTicksPositive = 0x80;
-constexpr uint32_t kTickList = 0x200;
-constexpr uint32_t kNoOriginTick = 0x800;
-constexpr uint32_t kNoEndTick = 0x1000;
-constexpr uint32_t kLabelsPositive = 0x00800000;
-constexpr uint32_t kNoMajorTicks = 0x01000000;
-constexpr uint32_t kNoMinorTicks = 0x02000000;
-constexpr uint32_t kFlaggedEntries = 0x01; // ChartAxis::flags2
+constexpr uint32_t kCategoryAxisFarSide = 0x02; // ChartAxis::flags
+constexpr uint32_t kCategoryAxisDepthWall = 0x10;
+constexpr uint32_t kCategoryAxisTicksPositive = 0x80;
+constexpr uint32_t kCategoryAxisTickList = 0x200;
+constexpr uint32_t kCategoryAxisNoOriginTick = 0x800;
+constexpr uint32_t kCategoryAxisNoEndTick = 0x1000;
+constexpr uint32_t kCategoryAxisLabelsPositive = 0x00800000;
+constexpr uint32_t kCategoryAxisNoMajorTicks = 0x01000000;
+constexpr uint32_t kCategoryAxisNoMinorTicks = 0x02000000;
+constexpr uint32_t kCategoryAxisFlaggedEntries = 0x01; // ChartAxis::flags2
 constexpr uint32_t kChainTitle = 0x02;
-constexpr uint32_t kColourScaleAxis = 0x20000; // Chart::kindFlags
-constexpr uint32_t kChainsInUse = 0x20000000;  // Chart::stateFlags
-constexpr int16_t kLabelsOn = 0x02;            // ChartTextStyle::flags
+constexpr uint32_t kCategoryAxisColourScaleAxis = 0x20000; // Chart::kindFlags
+constexpr uint32_t kCategoryAxisChainsInUse = 0x20000000;  // Chart::stateFlags
+constexpr int16_t kCategoryAxisLabelsOn = 0x02;            // ChartTextStyle::flags
 constexpr int16_t kFixedAngle = 0x04;
 constexpr int16_t kAlignPlus = 0x08;
 constexpr int16_t kAlignMinus = 0x10;
-constexpr uint16_t kGridOn = 0x01; // AxisTickSet::flags
-constexpr uint16_t kNoGridAtOrigin = 0x02;
-constexpr uint16_t kNoGridAtEnd = 0x04;
-constexpr int16_t kDepthAxis = 20;
+constexpr uint16_t kCategoryAxisGridOn = 0x01; // AxisTickSet::flags
+constexpr uint16_t kCategoryAxisNoGridAtOrigin = 0x02;
+constexpr uint16_t kCategoryAxisNoGridAtEnd = 0x04;
+constexpr int16_t kCategoryAxisDepthAxis = 20;
 
 bool isYNumber(int16_t n) { return n >= 4 && n <= 19; }
 
-int16_t registryBase(const Chart* chart, int16_t n) {
-    return (chart->kindFlags & kColourScaleAxis) && n == 21 ? 23100 : 20000;
+int16_t registryCategoryAxisBase(const Chart* chart, int16_t n) {
+    return (chart->kindFlags & kCategoryAxisColourScaleAxis) && n == 21 ? 23100 : 20000;
 }
 
-void registerPart(Chart* chart, const ChartAxis* axis, int16_t n, int16_t group, int32_t flags) {
-    if (axis->flags2 & kFlaggedEntries) flags |= 0x10000000;
-    registerElement(chart, n, group, 4, flags, registryBase(chart, n));
+void registerCategoryAxisPart(Chart* chart, const ChartAxis* axis, int16_t n, int16_t group, int32_t flags) {
+    if (axis->flags2 & kCategoryAxisFlaggedEntries) flags |= 0x10000000;
+    registerElement(chart, n, group, 4, flags, registryCategoryAxisBase(chart, n));
 }
 
 // Everything the layout changes only for its own duration, given back on
@@ -82,7 +82,7 @@ public:
     CategoryAxisGuard(Chart* chart, ChartAxis* axis, double* corner)
         : chart_(chart), axis_(axis),
           state_(chart->stateFlags), angles_{axis->labels.style.angle, axis->labels2.style.angle} {
-        record_.emplace(axis, corner, axisrecord::limits, kTicksPositive | kLabelsPositive);
+        record_.emplace(axis, corner, axisrecord::limits, kCategoryAxisTicksPositive | kCategoryAxisLabelsPositive);
     }
     CategoryAxisGuard(const CategoryAxisGuard&) = delete;
     CategoryAxisGuard& operator=(const CategoryAxisGuard&) = delete;
@@ -154,14 +154,14 @@ bool formatClass(Layout& l, int32_t k, ClassLabel& out) {
 
 bool hasLabel(const Layout& l, int32_t k) { return l.dateColumn > 0 || (l.labels && l.labels[k]); }
 
-bool measure(const Chart* chart, const char* text, const ChartTextStyle* style, int32_t* w, int32_t* h) {
+bool measureCategoryAxis(const Chart* chart, const char* text, const ChartTextStyle* style, int32_t* w, int32_t* h) {
     return measureTextExtent(chart, text ? text : "", style, w, h, 1) != 0;
 }
 
 // Step 10: the automatic label angle. False when a label failed.
-bool chooseLabelAngle(Layout& l) {
+bool chooseCategoryAxisLabelAngle(Layout& l) {
     ChartAxis* axis = l.axis;
-    const bool minorInForce = l.grouped && (axis->labels2.style.flags & kLabelsOn);
+    const bool minorInForce = l.grouped && (axis->labels2.style.flags & kCategoryAxisLabelsOn);
     ChartTextStyle& style = minorInForce ? axis->labels2.style : axis->labels.style;
     if (l.exchanged || (style.flags & kFixedAngle)) return true;
     const bool own = l.regular && !isYNumber(l.n);
@@ -176,7 +176,7 @@ bool chooseLabelAngle(Layout& l) {
         if (!formatClass(l, k, c)) return false;
         const char* text = l.grouped && !minorInForce ? c.group : c.text;
         int32_t w = 0, h = 0;
-        if (!measure(l.chart, text, &style, &w, &h)) return false;
+        if (!measureCategoryAxis(l.chart, text, &style, &w, &h)) return false;
         widest = std::max(widest, w);
     }
     if (own) style.angle = widest / 10000.0 > l.w ? 900 : 0;
@@ -201,7 +201,7 @@ void drawMarksAndGrid(Layout& l, int set, const std::vector<double>& skip, bool*
     const double eps = l.L / 1000;
     const double T = (major ? axis->tickLength : axis->minorTickLength) / 10000.0;
     const LineStyleEntry& markStyle = major ? axis->tickLine : axis->minorTickLine;
-    const bool noMarks = (axis->flags & (major ? kNoMajorTicks : kNoMinorTicks)) != 0;
+    const bool noMarks = (axis->flags & (major ? kCategoryAxisNoMajorTicks : kCategoryAxisNoMinorTicks)) != 0;
     const int16_t interval = ticks.length;
     int32_t counter = major ? 1 : interval + 1;
     size_t at = 0;
@@ -213,10 +213,11 @@ void drawMarksAndGrid(Layout& l, int set, const std::vector<double>& skip, bool*
         if (at < skip.size() && std::fabs(skip[at] - p) <= eps) continue;
         const double x = x0 + p;
         const bool atOrigin = std::fabs(p) <= eps, atEnd = std::fabs(p - l.L) <= eps;
-        if (!noMarks && !((axis->flags & kNoOriginTick) && atOrigin) && !((axis->flags & kNoEndTick) && atEnd)) {
+        if (!noMarks && !((axis->flags & kCategoryAxisNoOriginTick) && atOrigin) &&
+            !((axis->flags & kCategoryAxisNoEndTick) && atEnd)) {
             double b = y0;
             if (!l.depthPass && T < 0) b += std::fabs(T) / 2;
-            if (!l.depthPass && (axis->flags & kTicksPositive)) b += std::fabs(T);
+            if (!l.depthPass && (axis->flags & kCategoryAxisTicksPositive)) b += std::fabs(T);
             setElementId(chart, l.n, major ? 9 : 10);
             setAttributes(chart, &markStyle, &chart->secondFill);
             emitLineAt(chart, x, b, 0, x, b - std::fabs(T), 0);
@@ -224,9 +225,9 @@ void drawMarksAndGrid(Layout& l, int set, const std::vector<double>& skip, bool*
         }
         if (--counter > 0) continue;
         counter += interval + 1;
-        if (!(ticks.flags & kGridOn)) continue;
-        if ((ticks.flags & kNoGridAtOrigin) && std::fabs(x - x0) <= eps) continue;
-        if ((ticks.flags & kNoGridAtEnd) && std::fabs(x - (x0 + l.L)) <= eps) continue;
+        if (!(ticks.flags & kCategoryAxisGridOn)) continue;
+        if ((ticks.flags & kCategoryAxisNoGridAtOrigin) && std::fabs(x - x0) <= eps) continue;
+        if ((ticks.flags & kCategoryAxisNoGridAtEnd) && std::fabs(x - (x0 + l.L)) <= eps) continue;
         const int32_t owner = chart->lineSegmentValue;
         setLineSegmentValue(chart, 0);
         setElementId(chart, l.n, major ? 1 : 8);
@@ -257,9 +258,9 @@ bool drawGroups(Layout& l, int32_t row, const ChartTextStyle& style, int32_t* ex
     ValueList& major = axis->tickSets[0].values;
     appendPosition(chart, &major, 0.0);
     const bool boundaries = (axis->flags & categoryaxis::ticksAtBoundaries) != 0;
-    const bool positive = (axis->flags & kLabelsPositive) != 0;
+    const bool positive = (axis->flags & kCategoryAxisLabelsPositive) != 0;
     const int32_t X0 = toDrawingCoord(chart, axis->originX);
-    const bool labelsOn = (axis->labels.style.flags & kLabelsOn) != 0;
+    const bool labelsOn = (axis->labels.style.flags & kCategoryAxisLabelsOn) != 0;
     int32_t c = 0, counter = 1;
     const int32_t first = std::max(l.lo, 1), last = std::min(l.hi, l.count);
     std::string groupText;
@@ -296,7 +297,7 @@ bool drawGroups(Layout& l, int32_t row, const ChartTextStyle& style, int32_t* ex
         counter += axis->labelOption + 1;
         if (!labelsOn) continue;
         int32_t w = 0, h = 0;
-        if (!measure(chart, groupText.c_str(), &style, &w, &h)) return false;
+        if (!measureCategoryAxis(chart, groupText.c_str(), &style, &w, &h)) return false;
         const int32_t P = X0 + toDrawingCoord(chart, centre);
         int32_t start = 0;
         const int32_t x = l.exchanged ? uprightLabelX(P, w, h, axis->labels.style.flags) - (positive ? h : 0)
@@ -338,7 +339,7 @@ int16_t abandonCategoryAxis(CategoryAxisPass& p) {
     Chart* chart = p.l.chart;
     ChartAxis* axis = p.l.axis;
     chart->stateFlags |= chartstate::error;
-    if (axis->flags & kFarSide) axis->flags ^= kTicksPositive | kLabelsPositive;
+    if (axis->flags & kCategoryAxisFarSide) axis->flags ^= kCategoryAxisTicksPositive | kCategoryAxisLabelsPositive;
     return int16_t{0};
 }
 
@@ -352,13 +353,13 @@ void scaleAndTurnDepthAxis(CategoryAxisPass& p, Chart* chart, ChartAxis* axis, i
     depthOrigin[0] = axis->originX;
     depthOrigin[1] = axis->originY;
     depthOrigin[2] = axis->offset;
-    if (n == kDepthAxis && !depthPass) {
+    if (n == kCategoryAxisDepthAxis && !depthPass) {
         chart->stateFlags |= chartstate::turned;
         std::swap(axis->originX, axis->originY);
         std::swap(axis->minimum, axis->maximum);
         if (corner) std::swap(corner[0], corner[1]);
         computeAxisScale(axis);
-    } else if (n == kDepthAxis) {
+    } else if (n == kCategoryAxisDepthAxis) {
         axis->originX = axis->originY = axis->offset = 0;
         if (corner)
             for (int k = 0; k < 3; ++k) corner[k] -= depthOrigin[k];
@@ -375,7 +376,7 @@ void setUpCategoryClasses(CategoryAxisPass& p, Chart* chart, ChartAxis* axis, in
     l.cross = crossAxis;
     l.n = n;
     l.depthPass = depthPass;
-    l.regular = (n >= 1 && n <= 2) || isYNumber(n) || (n == kDepthAxis && depthPass);
+    l.regular = (n >= 1 && n <= 2) || isYNumber(n) || (n == kCategoryAxisDepthAxis && depthPass);
     l.exchanged = (chart->stateFlags & chartstate::turned) != 0;
     l.grouped = (axis->flags & categoryaxis::groupedLabels) != 0;
     l.measuring = p.measuring;
@@ -419,7 +420,7 @@ bool fitCategoryLabels(CategoryAxisPass& p) {
         const int32_t a = std::max<int32_t>(1, l.lo), b = std::min<int32_t>(l.hi, store.rows);
         if (a <= b) fitCategoryDateUnits(axis, store.cells[a][l.dateColumn], store.cells[b][l.dateColumn]);
     }
-    return chooseLabelAngle(l);
+    return chooseCategoryAxisLabelAngle(l);
 }
 
 // The origin and length in drawing units, the row of the class labels past
@@ -435,13 +436,14 @@ void placeLabelRow(CategoryAxisPass& p) {
     const int32_t Y0 = p.Y0;
     const int32_t T = l.grouped ? axis->minorTickLength : axis->tickLength;
     const int32_t D = l.grouped ? axis->labelDistance2 : axis->labelDistance;
-    p.positive = (axis->flags & kLabelsPositive) != 0;
+    p.positive = (axis->flags & kCategoryAxisLabelsPositive) != 0;
     const bool positive = p.positive;
     int32_t allowance = std::abs(T);
-    if (!depthPass && (axis->flags & kTicksPositive) && T >= 0) allowance = positive ? T : 0;
-    if (depthPass && (axis->flags & kDepthWall)) allowance = std::max(axis->tickSize, T);
+    if (!depthPass && (axis->flags & kCategoryAxisTicksPositive) && T >= 0) allowance = positive ? T : 0;
+    if (depthPass && (axis->flags & kCategoryAxisDepthWall)) allowance = std::max(axis->tickSize, T);
     if (!depthPass && T < 0) allowance = std::abs(T) / 2;
-    p.row = positive ? ((axis->flags & kTicksPositive) || T <= 0 ? Y0 + D + allowance : Y0 + D) : Y0 - D - allowance;
+    p.row = positive ? ((axis->flags & kCategoryAxisTicksPositive) || T <= 0 ? Y0 + D + allowance : Y0 + D)
+                     : Y0 - D - allowance;
     p.titleDistance = D + allowance;
 }
 
@@ -459,7 +461,7 @@ bool drawClassLabels(CategoryAxisPass& p) {
     bool& emittedLabel = p.emittedLabel;
     const NumberLabelFormat& record = l.grouped ? axis->labels2 : axis->labels;
     const int16_t labelGroup = l.grouped ? 10 : 9;
-    p.labelsOn = (record.style.flags & kLabelsOn) != 0;
+    p.labelsOn = (record.style.flags & kCategoryAxisLabelsOn) != 0;
     const bool labelsOn = p.labelsOn;
     const int16_t interval = l.grouped ? axis->labelOption2 : axis->labelOption;
     int32_t counter = 1;
@@ -471,7 +473,7 @@ bool drawClassLabels(CategoryAxisPass& p) {
         ClassLabel c;
         if (!formatClass(l, k, c)) return false;
         int32_t w = 0, h = 0;
-        if (!measure(chart, c.text, &record.style, &w, &h)) return false;
+        if (!measureCategoryAxis(chart, c.text, &record.style, &w, &h)) return false;
         if (!l.regular) continue;
         const int32_t P = mapAxisValue(chart, k, axis);
         int32_t start = 0;
@@ -527,7 +529,7 @@ bool placeCategoryTicks(CategoryAxisPass& p) {
         int32_t groupExtent = 0;
         if (!drawGroups(l, groupRow, axis->labels.style, &groupExtent)) return false;
         titleDistance = std::max(titleDistance, std::abs(Y0 - groupRow) + groupExtent);
-        if (!measuring && (axis->labels.style.flags & kLabelsOn)) {
+        if (!measuring && (axis->labels.style.flags & kCategoryAxisLabelsOn)) {
             const int32_t last = countRecords(chart->primitives, 0);
             alignLabelsAlongX(chart, axis, axis->labels, static_cast<int16_t>(getElementGroupBase(9) + n), groupFirst,
                               last, groupRow, &groupExtent);
@@ -548,21 +550,21 @@ void drawCategoryMarks(CategoryAxisPass& p) {
     const std::vector<double> majorList = listOf(axis->tickSets[0].values);
     bool minorMark = false, minorGrid = false, majorMark = false, majorGrid = false;
     drawMarksAndGrid(l, 1, majorList, &minorMark, &minorGrid);
-    if (minorGrid && (axis->tickSets[1].flags & kGridOn) && axis->tickSets[1].line.width > 0)
-        registerPart(chart, axis, n, 8, 0x204);
+    if (minorGrid && (axis->tickSets[1].flags & kCategoryAxisGridOn) && axis->tickSets[1].line.width > 0)
+        registerCategoryAxisPart(chart, axis, n, 8, 0x204);
     drawMarksAndGrid(l, 0, {}, &majorMark, &majorGrid);
-    if (majorGrid && (axis->tickSets[0].flags & kGridOn) && axis->tickSets[0].line.width > 0)
-        registerPart(chart, axis, n, 1, 0x204);
+    if (majorGrid && (axis->tickSets[0].flags & kCategoryAxisGridOn) && axis->tickSets[0].line.width > 0)
+        registerCategoryAxisPart(chart, axis, n, 1, 0x204);
     setLineSegmentValue(chart, 0);
     setElementId(chart, n, 0);
     const bool minorLabels = l.grouped && labelsOn;
-    const bool majorLabels = (axis->labels.style.flags & kLabelsOn) != 0;
+    const bool majorLabels = (axis->labels.style.flags & kCategoryAxisLabelsOn) != 0;
     if ((minorMark || (l.grouped && emittedLabel)) && ((axis->minorTickLength != 0 && axis->minorTickLine.width > 0) ||
-                                                       (minorLabels && !(axis->flags & kNoMinorTicks))))
-        registerPart(chart, axis, n, 10, 0x205);
-    if ((majorMark || (!l.grouped && emittedLabel)) &&
-        ((axis->tickLength != 0 && axis->tickLine.width > 0) || (majorLabels && !(axis->flags & kNoMajorTicks))))
-        registerPart(chart, axis, n, 9, 0x205);
+                                                       (minorLabels && !(axis->flags & kCategoryAxisNoMinorTicks))))
+        registerCategoryAxisPart(chart, axis, n, 10, 0x205);
+    if ((majorMark || (!l.grouped && emittedLabel)) && ((axis->tickLength != 0 && axis->tickLine.width > 0) ||
+                                                        (majorLabels && !(axis->flags & kCategoryAxisNoMajorTicks))))
+        registerCategoryAxisPart(chart, axis, n, 9, 0x205);
 }
 
 // Step 19: the axis line, the depth edge and the markers.
@@ -630,12 +632,12 @@ void drawCategoryTitle(CategoryAxisPass& p) {
     int32_t& labelExtent = p.labelExtent;
     int32_t& titleDistance = p.titleDistance;
     const bool hasTitle = axis->titleText && *axis->titleText;
-    if (l.regular && hasTitle) registerPart(chart, axis, n, 3, 0x201);
+    if (l.regular && hasTitle) registerCategoryAxisPart(chart, axis, n, 3, 0x201);
     if (p.positive) labelExtent = titleDistance = 0;
     int32_t titleLength = p.lambda;
-    if ((chart->stateFlags & kChainsInUse) && (axis->flags2 & kChainTitle))
+    if ((chart->stateFlags & kCategoryAxisChainsInUse) && (axis->flags2 & kChainTitle))
         titleLength = toDrawingCoord(chart, getAxisChainOffset(chart->axes, axis));
-    if (n == kDepthAxis && depthPass) {
+    if (n == kCategoryAxisDepthAxis && depthPass) {
         setElementId(chart, n, 3);
         if (hasTitle)
             drawTitleForAxisAlongX(0, axis, -titleDistance, labelExtent, X0, Y0, titleLength, chart, depthPass);
@@ -666,7 +668,7 @@ int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, cons
                          char* const* categoryLabels, int16_t depthPass, int16_t dateCategories) {
     const int16_t n = axisNumber;
     if (!(axis->flags & categoryaxis::laidOut)) axis->minorStep = 1;
-    if (axis->flags & kTickList) {
+    if (axis->flags & kCategoryAxisTickList) {
         const int16_t r = drawAxis(0, axis, n, chart, depthPass);
         axis->flags |= categoryaxis::laidOut;
         return r;
@@ -674,7 +676,7 @@ int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, cons
     ChartLayoutWork* work = getLayoutWork(chart);
     double* corner = work && n >= 1 && n <= kChartAxisCount ? work->farCorner[n - 1] : nullptr;
     CategoryAxisGuard guard(chart, axis, corner);
-    if (axis->flags & kFarSide) axis->flags ^= kTicksPositive | kLabelsPositive;
+    if (axis->flags & kCategoryAxisFarSide) axis->flags ^= kCategoryAxisTicksPositive | kCategoryAxisLabelsPositive;
     axis->flags |= categoryaxis::laidOut;
     const bool measuring = (chart->stateFlags & chartstate::measuring) != 0;
     CategoryAxisPass p{.guard = guard,
@@ -691,6 +693,6 @@ int16_t drawCategoryAxis(Chart* chart, ChartAxis* axis, int16_t axisNumber, cons
     drawCategoryAxisLine(p);
     drawCategoryTitle(p);
     setElementId(chart, n, 0);
-    if (axis->flags & kFarSide) axis->flags ^= kTicksPositive | kLabelsPositive;
+    if (axis->flags & kCategoryAxisFarSide) axis->flags ^= kCategoryAxisTicksPositive | kCategoryAxisLabelsPositive;
     return 1;
 }

@@ -31,29 +31,29 @@ constexpr PolarGridOps kNoPolarGrid{};
 const PolarGridOps* gPolarGridOps = &kNoPolarGrid;
 
 // Chart::kindFlags
-constexpr uint32_t kDepthKind = 0x01;
+constexpr uint32_t kChartAxesDepthKind = 0x01;
 constexpr uint32_t kPolarGridKind = 0x800;
-constexpr uint32_t kPolarGridOption = 0x200; // template options
+constexpr uint32_t kChartAxesPolarGridOption = 0x200; // template options
 // ChartAxis::flags
-constexpr uint32_t kFarSide = 0x02;
+constexpr uint32_t kChartAxesFarSide = 0x02;
 constexpr uint32_t kWall = 0x10;
-constexpr uint32_t kHorizontalAxis = 0x2000;
+constexpr uint32_t kChartAxesHorizontalAxis = 0x2000;
 constexpr uint32_t kRightYAxis = 0x4000000;
 // ChartAxis::flags2
 constexpr uint32_t kDrawnMark = 0x04;
 // ChartAxis::valueMode
-constexpr int16_t kFromData = 0x01;
-constexpr int16_t kAngleModes = 0x1fe;
+constexpr int16_t kChartAxesFromData = 0x01;
+constexpr int16_t kChartAxesAngleModes = 0x1fe;
 
 constexpr int16_t kAutomaticAngle = -1000;
 constexpr int32_t kWallFlags = 532;
 constexpr int32_t kReferenceFlags = 517;
-constexpr int16_t kGroupBase = 20000;
+constexpr int16_t kChartAxesGroupBase = 20000;
 constexpr int16_t kWallLevel = 255;
 constexpr uint16_t kWallDrawFlags = 13;
 constexpr int32_t kThinWall = 300;
 
-double* farCornerOf(Chart* chart, int n) {
+double* farCornerOfChartAxes(Chart* chart, int n) {
     ChartLayoutWork* work = getLayoutWork(chart);
     return work ? work->farCorner[n - 1] : nullptr;
 }
@@ -67,7 +67,7 @@ struct TurnedAxis {
 // An X axis turned upright: origin (y, x + extent - length), limits
 // swapped.
 void turnUpright(Chart* chart, ChartAxis* axis, int n, double extent, TurnedAxis* turned) {
-    double* corner = farCornerOf(chart, n);
+    double* corner = farCornerOfChartAxes(chart, n);
     turned->record.emplace(axis, corner, axisrecord::limits, 0u);
     const double x = axis->originX;
     axis->placement = static_cast<int16_t>(n == 1 ? 4 : 5);
@@ -83,7 +83,7 @@ void turnUpright(Chart* chart, ChartAxis* axis, int n, double extent, TurnedAxis
 // A Y axis laid along the X direction: origin x and y exchanged, the far
 // corner across the bottom X axis's length.
 void layAlong(Chart* chart, ChartAxis* axis, int n, int16_t placement, TurnedAxis* turned) {
-    double* corner = farCornerOf(chart, n);
+    double* corner = farCornerOfChartAxes(chart, n);
     turned->record.emplace(axis, corner, axisrecord::limits, 0u);
     axis->placement = placement;
     std::swap(axis->originX, axis->originY);
@@ -95,7 +95,7 @@ void layAlong(Chart* chart, ChartAxis* axis, int n, int16_t placement, TurnedAxi
 
 // The wall of a Y axis of rotated output as a box along it.
 void drawTurnedWall(Chart* chart, ChartAxis* axis, int16_t n, double thickness) {
-    registerElement(chart, n, 4, 4, kWallFlags, kGroupBase);
+    registerElement(chart, n, 4, 4, kWallFlags, kChartAxesGroupBase);
     setElementId(chart, n, 4);
     setAttributes(chart, &chart->plotFrame, &chart->plotFill);
     setPrimitiveLevel(chart, kWallLevel);
@@ -105,19 +105,19 @@ void drawTurnedWall(Chart* chart, ChartAxis* axis, int16_t n, double thickness) 
               -chart->axes[19].length);
 }
 
-bool isDepthChart(const Chart* chart) { return (chart->kindFlags & kDepthKind) != 0; }
+bool isDepthChart(const Chart* chart) { return (chart->kindFlags & kChartAxesDepthKind) != 0; }
 
 // ---- profile charts: one Y axis per curve, stacked up the page ----------
 
-constexpr uint32_t kProfileKind = 0x400;
-constexpr int32_t kAxisLineFlags = 516;
+constexpr uint32_t kChartAxesProfileKind = 0x400;
+constexpr int32_t kChartAxesAxisLineFlags = 516;
 constexpr int32_t kProfileTitleFlags = 513;
 constexpr int16_t kProfileTitleGroup = 3;
-constexpr const char* kLineHeightText = "\xDCg";
+constexpr const char* kChartAxesLineHeightText = "\xDCg";
 
-bool isProfileChart(const Chart* chart) { return (chart->kindFlags & kProfileKind) != 0; }
+bool isProfileChart(const Chart* chart) { return (chart->kindFlags & kChartAxesProfileKind) != 0; }
 
-int32_t profileCurveCount(const Chart* chart) { return std::clamp<int32_t>(chart->leftYInUse, 0, 16); }
+int32_t profileChartAxesCurveCount(const Chart* chart) { return std::clamp<int32_t>(chart->leftYInUse, 0, 16); }
 
 // The number of the Y axis of curve n of a profile chart; 0 without one.
 int16_t profileAxisNumber(const Chart* chart, int32_t n) {
@@ -133,14 +133,14 @@ void drawProfileGrids(Chart* chart) {
     const double span = transformScale(t, bottom.maximum) - transformScale(t, bottom.minimum);
     const double scale = span != 0 ? bottom.length / span : 0;
     const int16_t groups[2] = {1, 8};
-    for (int32_t n = 2; n <= profileCurveCount(chart); ++n) {
+    for (int32_t n = 2; n <= profileChartAxesCurveCount(chart); ++n) {
         const int16_t number = profileAxisNumber(chart, n);
         if (!number) continue;
         const ChartAxis& y = chart->axes[number - 1];
         for (int k = 0; k < 2; ++k) {
             const AxisTickSet& list = bottom.tickSets[k];
             if (!(list.flags & gridflag::on)) continue;
-            registerElement(chart, number, groups[k], 4, kAxisLineFlags, kGroupBase);
+            registerElement(chart, number, groups[k], 4, kChartAxesAxisLineFlags, kChartAxesGroupBase);
             setElementId(chart, number, groups[k]);
             drawGridLines(chart, &bottom, y.originY, y.originY + y.length, list);
         }
@@ -155,7 +155,7 @@ bool drawProfileTitle(Chart* chart, const ChartAxis* axis, int16_t number) {
     if (!axis->titleText || !*axis->titleText) return true;
     int32_t w = 0, h = 0, lineW = 0, lineH = 0;
     if (!measureTextExtent(chart, axis->titleText, &axis->titleStyle, &w, &h, 1) ||
-        !measureTextExtent(chart, kLineHeightText, &axis->titleStyle, &lineW, &lineH, 1)) {
+        !measureTextExtent(chart, kChartAxesLineHeightText, &axis->titleStyle, &lineW, &lineH, 1)) {
         chart->stateFlags |= chartstate::error;
         return false;
     }
@@ -169,7 +169,7 @@ bool drawProfileTitle(Chart* chart, const ChartAxis* axis, int16_t number) {
     else if (option == 2 || option == 10)
         x = x0 + length - w;
     const int32_t y = toDrawingCoord(chart, axis->originY + axis->length) + lineH / 2 + axis->extraValue;
-    registerElement(chart, number, kProfileTitleGroup, 4, kProfileTitleFlags, kGroupBase);
+    registerElement(chart, number, kProfileTitleGroup, 4, kProfileTitleFlags, kChartAxesGroupBase);
     setElementId(chart, number, kProfileTitleGroup);
     setAttributes(chart, &axis->titleStyle.frame, &axis->titleStyle.background);
     emitStyledText(chart, x, y, toDrawingCoord(chart, axis->offset), w, h, axis->titleText, &axis->titleStyle,
@@ -212,7 +212,7 @@ int16_t drawPolarGrid(Chart* chart) { return gPolarGridOps->drawPolarGrid ? gPol
 
 int32_t drawAxisWall(Chart* chart, ChartAxis* axis) {
     if (!(axis->flags & kWall)) return 0;
-    registerElement(chart, 1, 4, 4, kWallFlags, kGroupBase);
+    registerElement(chart, 1, 4, 4, kWallFlags, kChartAxesGroupBase);
     setElementId(chart, 1, 4);
     setAttributes(chart, &chart->plotFrame, &chart->plotFill);
     setPrimitiveLevel(chart, kWallLevel);
@@ -231,7 +231,7 @@ void drawReferenceLine(Chart* chart, const ChartAxis* partner, const ChartAxis* 
     const AxisMark& m = axis->marks[mark];
     if (m.kind == 0 || !isInRange(m.position, axis->minimum, axis->maximum)) return;
     if (m.line.width > 0 || (m.text && *m.text))
-        registerElement(chart, partnerNumber, group, 4, kReferenceFlags, kGroupBase);
+        registerElement(chart, partnerNumber, group, 4, kReferenceFlags, kChartAxesGroupBase);
     setElementId(chart, partnerNumber, group);
     setAttributes(chart, &m.line, nullptr);
     const auto t = static_cast<uint8_t>(axis->scaleTransform);
@@ -266,8 +266,8 @@ int16_t drawXAxes(Chart* chart) {
             const bool useBottom = chart->bottomXInUse != 0;
             ChartAxis& axis = useBottom ? bottom : topX;
             const int16_t n = useBottom ? 1 : 2;
-            topX.flags &= ~kFarSide;
-            axis.flags |= kHorizontalAxis;
+            topX.flags &= ~kChartAxesFarSide;
+            axis.flags |= kChartAxesHorizontalAxis;
             ChartLayoutWork* work = getLayoutWork(chart);
             double kept[3] = {0, 0, 0};
             double* corner = work ? work->farCorner[n - 1] : nullptr;
@@ -282,13 +282,13 @@ int16_t drawXAxes(Chart* chart) {
                 for (int k = 0; k < 3; ++k) corner[k] = kept[k];
         }
         setLineSegmentValue(chart, 0);
-    } else if (!rowNumbers && (bottom.valueMode & kFromData)) {
+    } else if (!rowNumbers && (bottom.valueMode & kChartAxesFromData)) {
         if (chart->bottomXInUse) {
-            bottom.flags |= kHorizontalAxis;
+            bottom.flags |= kChartAxesHorizontalAxis;
             drawAxis(kAutomaticAngle, &bottom, 1, chart, 0);
         }
         if (chart->topXInUse) {
-            topX.flags |= kHorizontalAxis;
+            topX.flags |= kChartAxesHorizontalAxis;
             drawAxis(kAutomaticAngle, &topX, 2, chart, 0);
         }
         // The extra axes along x, once, against the left Y axis (the
@@ -298,7 +298,7 @@ int16_t drawXAxes(Chart* chart) {
 
     if (rowNumbers) {
         setElementId(chart, 1, 0);
-        bottom.flags |= kHorizontalAxis;
+        bottom.flags |= kChartAxesHorizontalAxis;
         const ChartAxis* partner = chart->leftYInUse ? &chart->axes[3] : &chart->axes[4];
         const bool named = (chart->layoutFlags & (layoutflag::columnsAsValues | layoutflag::columnsAsValues2)) != 0;
         // Class k of a box plot is column k: the names are indexed by column.
@@ -321,7 +321,7 @@ int16_t drawTurnedYAxes(Chart* chart) {
     const bool depth = isDepthChart(chart);
     const bool boxes = (chart->stateFlags & chartstate::wallsAsBoxes) != 0;
     if (isProfileChart(chart)) {
-        for (int32_t n = 1; n <= profileCurveCount(chart); ++n) {
+        for (int32_t n = 1; n <= profileChartAxesCurveCount(chart); ++n) {
             const int16_t number = profileAxisNumber(chart, n);
             if (!number) continue;
             TurnedAxis turned;
@@ -340,7 +340,7 @@ int16_t drawTurnedYAxes(Chart* chart) {
             drawTurnedWall(chart, &left, 4, t);
             if (!drawAxis(-90, &left, 4, chart, 1) && (chart->stateFlags & chartstate::error)) return 0;
         } else {
-            if (depth && boxes) registerElement(chart, 4, 4, 4, kWallFlags, kGroupBase);
+            if (depth && boxes) registerElement(chart, 4, 4, 4, kWallFlags, kChartAxesGroupBase);
             if (!drawAxis(kAutomaticAngle, &left, 4, chart, 0) && (chart->stateFlags & chartstate::error)) return 0;
         }
     }
@@ -362,7 +362,7 @@ int16_t drawYAxes(Chart* chart) {
     ChartAxis& right = chart->axes[4];
     if (chart->leftYInUse) registerAxisLine(chart, &left, 4);
     if (isProfileChart(chart))
-        for (int32_t n = 2; n <= profileCurveCount(chart); ++n)
+        for (int32_t n = 2; n <= profileChartAxesCurveCount(chart); ++n)
             if (const int16_t number = profileAxisNumber(chart, n); number && number != 4)
                 registerAxisLine(chart, &chart->axes[number - 1], number);
     if (chart->rightYInUse) registerAxisLine(chart, &right, 5);
@@ -381,14 +381,14 @@ int16_t drawYAxes(Chart* chart) {
         return drawAxes3D(chart, columns, 1, 0.0) ? 1 : 0;
     }
     if (isProfileChart(chart)) {
-        for (int32_t n = 1; n <= profileCurveCount(chart); ++n)
+        for (int32_t n = 1; n <= profileChartAxesCurveCount(chart); ++n)
             if (const int16_t number = profileAxisNumber(chart, n))
                 if (!drawProfileAxis(chart, &chart->axes[number - 1], number)) return 0;
         return 1;
     }
     if (chart->leftYInUse) {
-        if (bottom.valueMode & kAngleModes) {
-            if ((chart->kindFlags & kPolarGridKind) && (chart->templateCurve.options & kPolarGridOption)) {
+        if (bottom.valueMode & kChartAxesAngleModes) {
+            if ((chart->kindFlags & kPolarGridKind) && (chart->templateCurve.options & kChartAxesPolarGridOption)) {
                 if (!drawPolarGrid(chart)) return 0;
             } else {
                 spanPolarCircle(chart, bottom, left);
@@ -446,7 +446,7 @@ int16_t drawChartAxes(Chart* chart) {
         // across the plot to its far corner.
         drawXAxes(chart);
         ChartAxis& left = chart->axes[3];
-        const double* corner = farCornerOf(chart, 4);
+        const double* corner = farCornerOfChartAxes(chart, 4);
         drawYWallAndGrid(chart, left.originX, corner ? corner[0] : left.originX + chart->axes[0].length, &left);
     }
     for (ChartAxis& a : chart->axes) a.flags2 &= ~kDrawnMark;

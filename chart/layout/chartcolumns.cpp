@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr double kTiny = 1e-300;
+constexpr double kChartColumnsTiny = 1e-300;
 
 int16_t columnTypeOf(const Chart* chart, int32_t column) {
     return static_cast<int16_t>(chart->dataStore.cells[0][column]);
 }
 
-uint8_t transformOf(const ChartAxis& axis) { return static_cast<uint8_t>(axis.scaleTransform & 0xFF); }
+uint8_t transformOfChartColumns(const ChartAxis& axis) { return static_cast<uint8_t>(axis.scaleTransform & 0xFF); }
 
 // The AxisNumber whose axis shows columns of the type; 0 for other types.
 int16_t axisOfType(int16_t type) {
@@ -46,8 +46,8 @@ double cellPosition(const ChartAxis& axis, double origin, double scale, int32_t 
                     const Chart* chart) {
     const double v = chart->dataStore.cells[row][column];
     if (v == kMissingValue) return kMissingValue;
-    const uint8_t t = transformOf(axis);
-    if (t != scaleLinear && v < kTiny) {
+    const uint8_t t = transformOfChartColumns(axis);
+    if (t != scaleLinear && v < kChartColumnsTiny) {
         showMessage(ids::analysis::valueOutsideScale, 1, row);
         return kMissingValue;
     }
@@ -179,7 +179,7 @@ int16_t clearNonPositiveCells(Chart* chart, int32_t column) {
     if (!store.cells || column < 1 || column > store.columns) return 1;
     for (int32_t row = 1; row <= store.rows; ++row) {
         double& v = store.cells[row][column];
-        if (v != kMissingValue && v < kTiny) {
+        if (v != kMissingValue && v < kChartColumnsTiny) {
             showMessage(ids::analysis::valueOutsideScale, 1, row);
             v = kMissingValue;
         }
@@ -189,7 +189,7 @@ int16_t clearNonPositiveCells(Chart* chart, int32_t column) {
 
 int16_t checkColumnsForLogAxis(Chart* chart, int16_t type) {
     const int16_t n = axisOfType(type);
-    if (n && transformOf(chart->axes[n - 1]) == scaleLinear) return 1;
+    if (n && transformOfChartColumns(chart->axes[n - 1]) == scaleLinear) return 1;
     if (!chart->dataStore.cells) return 1;
     for (int32_t c = 1; c <= chart->dataStore.columns; ++c)
         if (columnTypeOf(chart, c) == type) clearNonPositiveCells(chart, c);

@@ -13,18 +13,21 @@ namespace {
 
 constexpr int16_t kRoleVersion = 54; // charts from this version look columns up by group
 
-int16_t columnType(const Chart* chart, int32_t c) { return static_cast<int16_t>(chart->dataStore.cells[0][c]); }
+int16_t columnColumnRolesType(const Chart* chart, int32_t c) {
+    return static_cast<int16_t>(chart->dataStore.cells[0][c]);
+}
 
 bool columnMatches(const Chart* chart, int32_t c, int16_t dataSet, int16_t ordinal, int16_t type) {
     const ChartColumnInfo& info = chart->dataStore.columnInfo[c - 1];
-    return info.dataSet == dataSet && (ordinal <= 0 || info.curveGroup == ordinal) && columnType(chart, c) == type;
+    return info.dataSet == dataSet && (ordinal <= 0 || info.curveGroup == ordinal) &&
+           columnColumnRolesType(chart, c) == type;
 }
 
 bool switchedOff(const Chart* chart, int32_t c) {
     return c > 0 && c <= chart->dataStore.columns && (chart->dataStore.columnInfo[c - 1].flags & 1);
 }
 
-ChartCurve& curveSlot(Chart* chart, int32_t curve) { return chart->slots[wrapCurveNumber(curve)]; }
+ChartCurve& curveColumnRolesSlot(Chart* chart, int32_t curve) { return chart->slots[wrapCurveNumber(curve)]; }
 
 // One search cursor per ColumnType.
 struct Cursors {
@@ -206,7 +209,7 @@ int32_t shareDataSetXColumn(Chart* chart, int16_t dataSet, int32_t lastCurve, in
     int32_t xColumn = 0;
     int16_t xAxis = axisBottomX;
     for (int32_t curve = 1; curve <= lastCurve; ++curve) {
-        const ChartCurve& c = curveSlot(chart, curve);
+        const ChartCurve& c = curveColumnRolesSlot(chart, curve);
         if (c.dataSet != dataSet) continue;
         if (c.yColumn) ++withY;
         if (c.xColumn) {
@@ -217,7 +220,7 @@ int32_t shareDataSetXColumn(Chart* chart, int16_t dataSet, int32_t lastCurve, in
     }
     if (withY == withX) return xColumn;
     for (int32_t curve = 1; curve <= lastCurve; ++curve) {
-        ChartCurve& c = curveSlot(chart, curve);
+        ChartCurve& c = curveColumnRolesSlot(chart, curve);
         if (c.dataSet != dataSet || c.xColumn) continue;
         c.xColumn = xColumn;
         c.xAxis = xAxis;
@@ -230,14 +233,14 @@ int16_t fillMissingXCols(Chart* chart) {
     const int32_t n = chart->layoutCurveCount;
     int32_t first = 0;
     for (int32_t curve = 1; curve <= n && !first; ++curve)
-        if (curveSlot(chart, curve).xColumn) first = curve;
+        if (curveColumnRolesSlot(chart, curve).xColumn) first = curve;
     if (!first) {
         debugMessage("Error no valid XCol found in pmkdiagr fillMissingXCols()");
         return 0;
     }
-    const ChartCurve& source = curveSlot(chart, first);
+    const ChartCurve& source = curveColumnRolesSlot(chart, first);
     for (int32_t curve = 1; curve < first; ++curve) {
-        ChartCurve& c = curveSlot(chart, curve);
+        ChartCurve& c = curveColumnRolesSlot(chart, curve);
         c.xColumn = source.xColumn;
         c.xAxis = source.xAxis;
         if (source.options & kCurveSwitchedOff) c.options |= kCurveSwitchedOff;
@@ -245,7 +248,7 @@ int16_t fillMissingXCols(Chart* chart) {
     int32_t lastX = source.xColumn;
     int16_t lastAxis = source.xAxis;
     for (int32_t curve = first + 1; curve <= n; ++curve) {
-        ChartCurve& c = curveSlot(chart, curve);
+        ChartCurve& c = curveColumnRolesSlot(chart, curve);
         if (c.xColumn) {
             lastX = c.xColumn;
             lastAxis = c.xAxis;
@@ -297,7 +300,7 @@ int16_t assignColumnRoles(Chart* chart, const ColumnTypeCounts* counts) {
     a.cursors.reset();
 
     for (int32_t curve = 1; curve <= n;) {
-        ChartCurve w = curveSlot(chart, curve);
+        ChartCurve w = curveColumnRolesSlot(chart, curve);
         clearCurveColumns(w);
         w.dataSet = a.dataSet;
         w.options &= ~kCurveSwitchedOff;
@@ -387,7 +390,7 @@ int16_t assignColumnRoles(Chart* chart, const ColumnTypeCounts* counts) {
             if (a.dataSet >= highest) {
                 if (chart->templateCurve.options & 0x01000000) {
                     // The remaining curves show nothing.
-                    for (int32_t rest = curve; rest <= n; ++rest) clearCurveColumns(curveSlot(chart, rest));
+                    for (int32_t rest = curve; rest <= n; ++rest) clearCurveColumns(curveColumnRolesSlot(chart, rest));
                     return 1;
                 }
                 debugMessage("Indexes of columns not matching (e.g. X2 and Y3) for this charttype!");
@@ -398,7 +401,7 @@ int16_t assignColumnRoles(Chart* chart, const ColumnTypeCounts* counts) {
             a.cursors.reset();
             continue;
         }
-        curveSlot(chart, curve) = w;
+        curveColumnRolesSlot(chart, curve) = w;
         if (hasX && shareDataSetXColumn(chart, a.dataSet, curve, xSwitch) == 0) mustFill = true;
         ++curve;
     }
@@ -406,14 +409,14 @@ int16_t assignColumnRoles(Chart* chart, const ColumnTypeCounts* counts) {
     if (mustFill && !fillMissingXCols(chart)) return 0;
     if (kind & 0x400) {
         for (int32_t curve = 1; curve <= n; ++curve) {
-            ChartCurve& c = curveSlot(chart, curve);
+            ChartCurve& c = curveColumnRolesSlot(chart, curve);
             if (c.yAxis == axisLeftY) c.yAxis = static_cast<int16_t>(curve + 3);
         }
     }
     if (!newVersion) {
         const bool oneX = n > 1 && counts->xTotal == 1;
         for (int32_t curve = 1; curve <= n; ++curve) {
-            ChartCurve& c = curveSlot(chart, curve);
+            ChartCurve& c = curveColumnRolesSlot(chart, curve);
             const int16_t group = static_cast<int16_t>(curve);
             c.dataSet = 0;
             setColumnGroup(chart, c.xColumn, oneX ? 1 : group);
@@ -426,7 +429,7 @@ int16_t assignColumnRoles(Chart* chart, const ColumnTypeCounts* counts) {
     }
     if (!hasX) {
         for (int32_t curve = 1; curve <= n; ++curve) {
-            ChartCurve& c = curveSlot(chart, curve);
+            ChartCurve& c = curveColumnRolesSlot(chart, curve);
             c.xColumn = 0;
             c.xAxis = axisBottomX;
         }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t kPolarAngleBits = 0x1FE; // ChartAxis::valueMode
+constexpr uint32_t kCurveDataPolarAngleBits = 0x1FE; // ChartAxis::valueMode
 constexpr uint32_t kSmoothing = 0x80000000;
 constexpr uint32_t kMarginInterpolations = 0x00010000 | 0x00020000 | 0x04000000;
 constexpr uint32_t kAnalysisInterpolation = 0x04000000;
@@ -35,7 +35,9 @@ double cellValue(const Chart* chart, int32_t row, int32_t column) {
 
 bool hasRows(const Chart* chart) { return chart->dataStore.cells && chart->dataStore.rows >= 1; }
 
-int16_t transformOf(const ChartAxis* axis) { return axis ? static_cast<int16_t>(axis->scaleTransform & 0xFF) : 0; }
+int16_t transformOfCurveData(const ChartAxis* axis) {
+    return axis ? static_cast<int16_t>(axis->scaleTransform & 0xFF) : 0;
+}
 
 bool hasSmoothing(const ChartCurve* curve) {
     return curve->curveValue != 0 || (curve->options & kSmoothing) || (curve->options4 & 0x01);
@@ -53,7 +55,7 @@ bool hasFilter(const ChartCurve* curve) { return (curve->filterFlags & 0x0F) != 
 int16_t modelNumber(const ChartCurve* curve) { return curve->fit ? static_cast<int16_t>(curve->fit->model) : 0; }
 int16_t parameterCount(const ChartCurve* curve) { return curve->fit ? curve->fit->termCount : 0; }
 
-void freeArray(void** array) {
+void freeCurveDataArray(void** array) {
     freeMem(*array);
     *array = nullptr;
 }
@@ -176,13 +178,13 @@ void findCurveRowRange(Chart* chart, const ChartCurve* curve, double low, double
 int16_t loadColumnArray(Chart* chart, const ChartAxis* axis, int32_t column, double** array, int16_t useConstant,
                         double constant, int32_t firstRow, int32_t lastRow) {
     const int32_t n = std::max(0, lastRow - firstRow + 1);
-    if (*array && plotArrayCount(*array) != n) freeArray(reinterpret_cast<void**>(array));
+    if (*array && plotArrayCount(*array) != n) freeCurveDataArray(reinterpret_cast<void**>(array));
     if (!*array) {
         // One spare entry beyond the n values, as every plot array has.
         if (!allocPlotArray(chart, sizeof(double), reinterpret_cast<void**>(array), n)) return 0;
     }
     double* a = *array;
-    const int16_t t = transformOf(axis);
+    const int16_t t = transformOfCurveData(axis);
     const bool check = axis && t != 0;
     if (useConstant) {
         if (check && !isValidAxisValue(t, constant)) {
@@ -212,7 +214,7 @@ namespace {
 // Releases the arrays of a failed load and nulls the caller's pointers.
 int16_t failLoad(std::initializer_list<void**> arrays) {
     for (void** a : arrays)
-        if (a) freeArray(a);
+        if (a) freeCurveDataArray(a);
     return 0;
 }
 
@@ -235,7 +237,7 @@ int16_t loadCurveRows(Chart* chart, ChartCurve* curve, int32_t** rows, double** 
     };
     if (!loadColumnArray(chart, xAxis, rowCategories ? 0 : curve->xColumn, x, 0, 0.0, first, last)) return fail();
     const int32_t count = last - first + 1;
-    freeArray(reinterpret_cast<void**>(rows));
+    freeCurveDataArray(reinterpret_cast<void**>(rows));
     if (!allocPlotArray(chart, sizeof(int32_t), reinterpret_cast<void**>(rows), count)) return fail();
     for (int32_t k = 1; k <= count; ++k) (*rows)[k] = first + k - 1;
     if (!loadColumnArray(chart, yAxis, curve->yColumn, y, 0, 0.0, first, last)) return fail();
@@ -348,7 +350,7 @@ bool findRowsToLoad(CurveLoad& p) {
     fitTo = curve->shapeValues[7];
     first = 1;
     last = chart->dataStore.rows;
-    if (interpolating || nonlinear || polynomial || (xAxis->valueMode & kPolarAngleBits))
+    if (interpolating || nonlinear || polynomial || (xAxis->valueMode & kCurveDataPolarAngleBits))
         findCurveRowRange(chart, curve, fitFrom, fitTo, restrict, curve->xColumn, yColumn, &first, &last);
     else if (!hasFilter(curve))
         findCurveRowRange(chart, curve, xAxis->minimum, xAxis->maximum, restrict, curve->xColumn, yColumn, &first,
@@ -373,9 +375,9 @@ bool allocateCurveArrays(CurveLoad& p) {
     auto fail = [&p] { return failCurveLoad(p); };
     const int32_t room = std::max(0, last - first + 1);
     for (void** a : {reinterpret_cast<void**>(rows), reinterpret_cast<void**>(x), reinterpret_cast<void**>(y)})
-        freeArray(a);
-    if (devColumn) freeArray(reinterpret_cast<void**>(deviation));
-    if (xDevColumn) freeArray(reinterpret_cast<void**>(xDeviation));
+        freeCurveDataArray(a);
+    if (devColumn) freeCurveDataArray(reinterpret_cast<void**>(deviation));
+    if (xDevColumn) freeCurveDataArray(reinterpret_cast<void**>(xDeviation));
     if (!allocPlotArray(chart, sizeof(double), reinterpret_cast<void**>(x), room) ||
         !allocPlotArray(chart, sizeof(double), reinterpret_cast<void**>(y), room) ||
         !allocPlotArray(chart, sizeof(int32_t), reinterpret_cast<void**>(rows), room) ||
@@ -410,7 +412,7 @@ void copyCurveRows(CurveLoad& p) {
     int32_t& last = p.last;
     bool& rowCategories = p.rowCategories;
     int32_t& k = p.k;
-    const int16_t xTransform = transformOf(xAxis), yTransform = transformOf(yAxis);
+    const int16_t xTransform = transformOfCurveData(xAxis), yTransform = transformOfCurveData(yAxis);
     int32_t firstInvalid = 0;
     for (int32_t row = first; row <= last; ++row) {
         double xv = rowCategories ? row : cellValue(chart, row, curve->xColumn);

@@ -19,11 +19,13 @@
 
 namespace {
 
-constexpr double kUnitsPerCm = 10000.0;
+constexpr double kDateTicksUnitsPerCm = 10000.0;
 constexpr int kMaxPasses = 15;
 
 bool isCalendar(int16_t flags) { return (flags & dateaxis::calendar) != 0; }
-bool isYAxis(const ChartAxis* axis) { return axis->placement >= axisLeftY && axis->placement <= axisLastFurtherY; }
+bool isDateTicksYAxis(const ChartAxis* axis) {
+    return axis->placement >= axisLeftY && axis->placement <= axisLastFurtherY;
+}
 int16_t unitOf(int16_t flags) { return static_cast<int16_t>(flags & dateaxis::unitMask); }
 
 int16_t startUnit(int16_t flags) {
@@ -47,8 +49,8 @@ bool measureDateLabel(const Chart* chart, const ChartAxis* axis, int16_t flags, 
     const int16_t measured = measureTextExtent(chart, escaped, &style, &width, &height, 1);
     freeMem(escaped);
     if (!measured) return false;
-    *w = width / kUnitsPerCm;
-    *h = height / kUnitsPerCm;
+    *w = width / kDateTicksUnitsPerCm;
+    *h = height / kDateTicksUnitsPerCm;
     return true;
 }
 
@@ -76,9 +78,9 @@ int16_t fitDateTicks(Chart* chart, int16_t checkFormat, ChartAxis* axis, int16_t
     }
     double w = 0, h = 0;
     if (!measureDateLabel(chart, axis, *flags, high, axis->labels.style, true, &w, &h)) return 0;
-    double maxTicks = isYAxis(axis) ? axis->length / (3 * h)
-                      : *angle != 0 ? axis->length / (2 * h)
-                                    : axis->length / (h + w);
+    double maxTicks = isDateTicksYAxis(axis) ? axis->length / (3 * h)
+                      : *angle != 0          ? axis->length / (2 * h)
+                                             : axis->length / (h + w);
     if (!(maxTicks >= 1)) maxTicks = 1; // also a label of no size
     trial->maxTicks = maxTicks;
     int32_t count = 0;
@@ -111,7 +113,7 @@ int16_t chooseDateTicks(Chart* chart, ChartAxis* axis, int16_t checkFormat) {
     const DateValue low = std::min(axis->minimum, axis->maximum);
     const DateValue high = std::max(axis->minimum, axis->maximum);
     const bool fixed = (axis->labels.style.flags & 0x4) != 0;
-    const bool along = isYAxis(axis);
+    const bool along = isDateTicksYAxis(axis);
     int16_t angle = startAngle(axis);
     int16_t flags = startUnit(static_cast<int16_t>(axis->dateFlags & ~dateaxis::unitMask));
     DateTickTrial trial{};

@@ -27,15 +27,17 @@
 
 namespace {
 
-constexpr uint32_t kFarSide = 0x02;
+constexpr uint32_t kDepthWallsFarSide = 0x02;
 constexpr uint32_t kWallsWanted = 0x02; // Chart::stateFlags
 constexpr uint32_t kWithDepth = 0x01;   // Chart::kindFlags
 
-int16_t numberOf(const Chart* chart, const ChartAxis* axis) { return static_cast<int16_t>(axis - chart->axes + 1); }
+int16_t numberOfDepthWalls(const Chart* chart, const ChartAxis* axis) {
+    return static_cast<int16_t>(axis - chart->axes + 1);
+}
 
 double farZ(const Chart* chart, const ChartAxis* axis) {
     const ChartLayoutWork* work = getLayoutWork(chart);
-    const int16_t n = numberOf(chart, axis);
+    const int16_t n = numberOfDepthWalls(chart, axis);
     if (!work || n < 1 || n > kChartAxisCount) return axis->offset;
     return work->farCorner[n - 1][2];
 }
@@ -99,7 +101,7 @@ void drawWallGridX(Chart* chart, const ChartAxis* xAxis, double y1, double y2, c
 void drawDepthGrid(Chart* chart, const ChartAxis* axis, const AxisTickSet& grid) {
     setAttributeRecord(chart, &grid.line);
     const ChartLayoutWork* work = getLayoutWork(chart);
-    const int16_t n = numberOf(chart, axis);
+    const int16_t n = numberOfDepthWalls(chart, axis);
     const double farX = work && n >= 1 && n <= kChartAxisCount ? work->farCorner[n - 1][0] : axis->originX;
     forGridPositions(axis, grid, false,
                      [&](double q) { emitLineAt(chart, farX, axis->originY, -q, axis->originX, axis->originY, -q); });
@@ -108,7 +110,7 @@ void drawDepthGrid(Chart* chart, const ChartAxis* axis, const AxisTickSet& grid)
 int16_t drawAxisForDepth(Chart* chart, ChartAxis* axis, int16_t number) {
     int16_t orientation = 0;
     if ((chart->stateFlags & kWallsWanted) && (axis->flags & depthwall::noWall))
-        orientation = (axis->flags & kFarSide) ? 90 : -90;
+        orientation = (axis->flags & kDepthWallsFarSide) ? 90 : -90;
     return drawAxis(orientation, axis, number, chart, 1);
 }
 
@@ -130,9 +132,9 @@ namespace {
 
 int16_t drawAxisAtEdge(Chart* chart, ChartAxis* axis, int16_t number, bool back) {
     if (back)
-        axis->flags |= kFarSide;
+        axis->flags |= kDepthWallsFarSide;
     else
-        axis->flags &= ~kFarSide;
+        axis->flags &= ~kDepthWallsFarSide;
     ChartLayoutWork* work = getLayoutWork(chart);
     if (work && number >= 1 && number <= kChartAxisCount) {
         double* corner = work->farCorner[number - 1];
@@ -192,7 +194,7 @@ void restoreOutput(RecordList** kept, Chart* chart, RecordList* saved) {
 
 namespace {
 
-constexpr uint32_t kMirrored = 0x04;
+constexpr uint32_t kDepthWallsMirrored = 0x04;
 constexpr uint32_t kMirrorLabels = 0x10000;
 constexpr uint32_t kMirrorMajorTicks = 0x20000;
 constexpr uint32_t kMirrorMinorTicks = 0x40000;
@@ -239,7 +241,7 @@ bool isSideWallInFront(const Chart* chart, const ViewProjection& view, const Cha
                             0,
                             0,
                             0};
-    const bool farSide = (yAxis->flags & kFarSide) != 0;
+    const bool farSide = (yAxis->flags & kDepthWallsFarSide) != 0;
     return hasDrawingOrderTurned(chart, &view, box, farSide ? box[1] : box[0], 0, depth, farSide ? 1 : 0) != 0;
 }
 
@@ -249,7 +251,7 @@ bool isSideWallInFront(const Chart* chart, const ViewProjection& view, const Cha
 bool isFloorInFront(const Chart* chart, const ViewProjection& view, const ChartAxis* xAxis, const ChartAxis* yAxis,
                     int32_t depth) {
     const bool turned = (chart->stateFlags & chartstate::turned) != 0;
-    const bool top = (xAxis->flags & kFarSide) != 0;
+    const bool top = (xAxis->flags & kDepthWallsFarSide) != 0;
     const int32_t half = toDrawingCoordQuiet(chart, yAxis->length) / 2;
     const int32_t q = top ? half : -half;
     int32_t x1 = turned ? q : 0, y1 = turned ? 0 : q, z1 = 0;
@@ -273,7 +275,7 @@ bool drawAxisAside(Chart* chart, ChartAxis* axis, int16_t number, bool vertical,
     const bool floor = corner && !vertical;
     const double farY = corner ? corner[1] : 0;
     if (floor) corner[1] = axis->originY;
-    if (axis->flags & kFarSide)
+    if (axis->flags & kDepthWallsFarSide)
         drawAxisAtBack(chart, axis, number);
     else
         drawAxisAtFront(chart, axis, number);
@@ -319,7 +321,7 @@ int16_t drawMirrorCopyForDepth(Chart* chart, ChartAxis* axis, int16_t number, do
     for (AxisTickSet& set : axis->tickSets) set.flags &= ~kGridOn;
     for (AxisMark& mark : axis->marks) mark.kind = 0;
     axis->titleText = nullptr;
-    uint32_t copy = (flags & ~(kMirrored | depthwall::wall)) | kFarSide;
+    uint32_t copy = (flags & ~(kDepthWallsMirrored | depthwall::wall)) | kDepthWallsFarSide;
     if (!(flags & kMirrorMajorTicks)) copy |= kNoMajorTicks;
     if (!(flags & kMirrorMinorTicks)) copy |= kNoMinorTicks;
     axis->flags = copy;
@@ -378,7 +380,7 @@ int16_t drawDepthAxisPair(Chart* chart, ChartAxis* yAxis, int16_t drawY, int16_t
     yAxis->drawnItems2 = yList;
 
     int32_t faceA = 0, faceB = 0;
-    const bool mirrored = drawY && (yAxis->flags & kMirrored);
+    const bool mirrored = drawY && (yAxis->flags & kDepthWallsMirrored);
     if (drawY || drawX) {
         emitBackWall(chart, &faceA, &faceB, depth, yNumber, yAxis, xAxis);
         drawWallGrids(chart, yAxis, yNumber, xAxis, xNumber, faceA, !yFront && !mirrored);
@@ -400,9 +402,9 @@ int16_t drawDepthAxisPair(Chart* chart, ChartAxis* yAxis, int16_t drawY, int16_t
 
 namespace {
 
-constexpr uint32_t kRowCategories = 0x200000;    // Chart::layoutFlags
-constexpr int16_t kVerticalNumbers[2] = {4, 5};  // the pair's vertical axis
-constexpr int16_t kUprightNumbers[2] = {20, 21}; // with the Z axis upright
+constexpr uint32_t kDepthWallsRowCategories = 0x200000; // Chart::layoutFlags
+constexpr int16_t kVerticalNumbers[2] = {4, 5};         // the pair's vertical axis
+constexpr int16_t kUprightNumbers[2] = {20, 21};        // with the Z axis upright
 
 // The fields of an axis that the 3-D layout moves for a while.
 struct AxisPlacementSave {
@@ -417,7 +419,7 @@ struct AxisPlacementSave {
         : axis(a), corner(c), flags(a->flags), placement(a->placement), origin{a->originX, a->originY, a->offset},
           farCorner{c[0], c[1], c[2]}, grids{a->tickSets[0].flags, a->tickSets[1].flags} {}
     void restoreRecord() const {
-        axis->flags = (flags & ~kFarSide) | (axis->flags & kFarSide);
+        axis->flags = (flags & ~kDepthWallsFarSide) | (axis->flags & kDepthWallsFarSide);
         axis->placement = placement;
         axis->originX = origin[0];
         axis->originY = origin[1];
@@ -447,7 +449,7 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
     double* xc = work->farCorner[0];
     double* zc = work->farCorner[depthN - 1];
     double* vc = work->farCorner[verticalN - 1];
-    const bool category = (chart->layoutFlags & kRowCategories) != 0;
+    const bool category = (chart->layoutFlags & kDepthWallsRowCategories) != 0;
 
     // The floor under the plot.
     if (draw && ((x.flags & depthwall::wall) || (z.flags & depthwall::wall))) {
@@ -465,7 +467,7 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
     xc[0] = x.originX - depth;
     xc[1] = x.originY;
     xc[2] = x.offset - (z.length + depth);
-    x.flags &= ~kFarSide;
+    x.flags &= ~kDepthWallsFarSide;
     if (draw) {
         if (category)
             drawCategoryAxis(chart, &x, 1, &v, nullptr, 1, 0);
@@ -480,7 +482,7 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
     {
         const AxisPlacementSave saved(&z, zc);
         const bool hasGrid = (saved.grids[0] & kGridOn) || (saved.grids[1] & kGridOn);
-        z.flags &= ~(depthwall::wall | kFarSide);
+        z.flags &= ~(depthwall::wall | kDepthWallsFarSide);
         z.tickSets[0].flags &= ~kGridOn;
         z.tickSets[1].flags &= ~kGridOn;
         bool drawn = false;

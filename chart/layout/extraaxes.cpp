@@ -20,17 +20,21 @@ namespace {
 
 constexpr int16_t kFirstExtra = 6;
 constexpr int16_t kLastExtra = 19;
-constexpr uint32_t kTitleBits = 0x200 | 0x02000000;
-constexpr uint32_t kRowCategories = 0x200000; // Chart::layoutFlags
+constexpr uint32_t kExtraAxesTitleBits = 0x200 | 0x02000000;
+constexpr uint32_t kExtraAxesRowCategories = 0x200000; // Chart::layoutFlags
 
-bool isAxisNumber(int n) { return n >= 1 && n <= kChartAxisCount; }
-int16_t numberOf(const Chart* chart, const ChartAxis* axis) { return static_cast<int16_t>(axis - chart->axes + 1); }
-bool isLinked(const ChartAxis& a) { return isAxisNumber(a.chainPrevious) || isAxisNumber(a.chainNext); }
+bool isExtraAxesAxisNumber(int n) { return n >= 1 && n <= kChartAxisCount; }
+int16_t numberOfExtraAxes(const Chart* chart, const ChartAxis* axis) {
+    return static_cast<int16_t>(axis - chart->axes + 1);
+}
+bool isExtraAxesLinked(const ChartAxis& a) {
+    return isExtraAxesAxisNumber(a.chainPrevious) || isExtraAxesAxisNumber(a.chainNext);
+}
 
 // The previous member of a sound chain, or 0.
 int16_t previousMember(const ChartAxis* axes, int16_t n) {
     const int16_t p = axes[n - 1].chainPrevious;
-    return isAxisNumber(p) ? p : 0;
+    return isExtraAxesAxisNumber(p) ? p : 0;
 }
 
 // Calls visit(member number) for n and each member reached from it through
@@ -51,7 +55,7 @@ void moveOffMarkers(ChartAxis& a) {
         if (m.kind == 0) m.position = a.minimum;
 }
 
-double* farCornerOf(Chart* chart, int16_t n) {
+double* farCornerOfExtraAxes(Chart* chart, int16_t n) {
     ChartLayoutWork* work = getLayoutWork(chart);
     return work ? work->farCorner[n - 1] : nullptr;
 }
@@ -137,17 +141,18 @@ void spreadRangeOverChain(Chart* chart, ChartAxis* axis, int16_t rescale, int16_
 int16_t shareAxisRange(Chart* chart, ChartAxis* axis, const char* columnName, int16_t rescale,
                        AxisTitleFromColumn setTitle) {
     ChartAxis* axes = chart->axes;
-    const bool renew = rescale || (chart->stateFlags & kTitleBits);
+    const bool renew = rescale || (chart->stateFlags & kExtraAxesTitleBits);
     const double entryMin = axis->minimum, entryMax = axis->maximum;
     const int16_t kind = axis->placement;
     if (kind == 1 || kind == 2 || kind == 4 || kind == 5)
         spreadRangeOverChain(chart, axis, rescale, 1, axis->values[0], axis->values[1], axis->minimum, axis->maximum);
     double highest = axis->maximum;
-    forMemberAndPrevious(axes, numberOf(chart, axis), [&](int16_t n) { highest = axes[n - 1].maximum; });
+    forMemberAndPrevious(axes, numberOfExtraAxes(chart, axis), [&](int16_t n) { highest = axes[n - 1].maximum; });
 
     for (int16_t n = kFirstExtra; n <= kLastExtra; ++n) {
         ChartAxis& a = axes[n - 1];
-        if (&a == axis || kind == 0 || a.placement != kind || isLinked(a) || (a.flags2 & extraaxis::rangeShared))
+        if (&a == axis || kind == 0 || a.placement != kind || isExtraAxesLinked(a) ||
+            (a.flags2 & extraaxis::rangeShared))
             continue;
         a.values[0] = axis->values[0];
         a.values[1] = axis->values[1];
@@ -199,7 +204,7 @@ int16_t drawExtraYAxis(Chart* chart, ChartAxis* axis, int16_t number, const Char
         drawAxis(-1000, axis, number, chart, 0);
         return 1;
     }
-    double* corner = farCornerOf(chart, number);
+    double* corner = farCornerOfExtraAxes(chart, number);
     AxisRestore restore(axis, corner);
     axis->placement = 1;
     std::swap(axis->originX, axis->originY);
@@ -209,7 +214,7 @@ int16_t drawExtraYAxis(Chart* chart, ChartAxis* axis, int16_t number, const Char
 }
 
 int16_t drawExtraYAxes(Chart* chart, int16_t n) {
-    if (!stateAllowsExtraAxes(chart) || !isAxisNumber(n)) return 0;
+    if (!stateAllowsExtraAxes(chart) || !isExtraAxesAxisNumber(n)) return 0;
     ChartAxis* axes = chart->axes;
     int16_t drawn = 0;
     forMemberAndPrevious(axes, n, [&](int16_t member) {
@@ -235,7 +240,7 @@ int16_t drawExtraXAxis(Chart* chart, ChartAxis* axis, double position, int16_t n
     registerExtraAxis(chart, axis, number);
     computeAxisScale(axis);
     setAxisEndCoordsX(chart, axis, mainAxis);
-    if (chart->layoutFlags & kRowCategories) {
+    if (chart->layoutFlags & kExtraAxesRowCategories) {
         drawCategoryAxis(chart, axis, number, mainAxis, categoryLabels, static_cast<int16_t>(chart->kindFlags & 0x01),
                          0);
         return 1;
@@ -244,7 +249,7 @@ int16_t drawExtraXAxis(Chart* chart, ChartAxis* axis, double position, int16_t n
         drawAxis(-1000, axis, number, chart, 0);
         return 1;
     }
-    double* corner = farCornerOf(chart, number);
+    double* corner = farCornerOfExtraAxes(chart, number);
     AxisRestore restore(axis, corner);
     const double oldY = axis->originY;
     axis->placement = 4;
@@ -257,7 +262,7 @@ int16_t drawExtraXAxis(Chart* chart, ChartAxis* axis, double position, int16_t n
 }
 
 int16_t drawExtraXAxes(Chart* chart, int16_t n, char* const* categoryLabels) {
-    if (!stateAllowsExtraAxes(chart) || !isAxisNumber(n)) return 0;
+    if (!stateAllowsExtraAxes(chart) || !isExtraAxesAxisNumber(n)) return 0;
     ChartAxis* axes = chart->axes;
     const ChartAxis& first = axes[0].placement == 1 ? axes[0] : axes[1];
     const double position =

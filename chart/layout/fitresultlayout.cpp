@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int32_t kBoxGap = 10000;     // 1 cm between the box and the chart
-constexpr int32_t kPageMargin = 10000; // and between the box and the edge of the page
-constexpr int kSizeSteps = 6;          // the legend's size and 90 % down to 50 %
+constexpr int32_t kBoxGap = 10000;                    // 1 cm between the box and the chart
+constexpr int32_t kFitResultLayoutPageMargin = 10000; // and between the box and the edge of the page
+constexpr int kSizeSteps = 6;                         // the legend's size and 90 % down to 50 %
 
 bool isBreak(char c) { return c == '\n' || c == '\r'; }
 
@@ -232,7 +232,7 @@ int16_t placeFitResultBox(const Chart* chart, char* text, const DrawingBox& lege
         *setting = whole;
         return 1;
     }
-    const PageRoom room = roomOf(chart, legendBox, legendShown, legendBelow, *box, kPageMargin);
+    const PageRoom room = roomOf(chart, legendBox, legendShown, legendBelow, *box, kFitResultLayoutPageMargin);
     const Place places[] = {Place::beside, Place::below, Place::above};
     bool taken = false;
     const int32_t pageWidth = room.right - room.left;

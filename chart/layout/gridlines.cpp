@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr uint32_t kHorizontalAxis = 0x2000;
+constexpr uint32_t kGridLinesHorizontalAxis = 0x2000;
 constexpr int32_t kAxisLineFlags = 516;
 constexpr int16_t kGroupBase = 20000;
 
 bool isHorizontal(const ChartAxis* axis) {
-    return (axis->flags & kHorizontalAxis) || axis->placement == 1 || axis->placement == 2;
+    return (axis->flags & kGridLinesHorizontalAxis) || axis->placement == 1 || axis->placement == 2;
 }
 
 double farZOf(const Chart* chart, const ChartAxis* axis) {

@@ -28,7 +28,7 @@ bool isNew(const ChartAxis& axis) { return axis.placement == 0; }
 bool is3d(const Chart* chart) { return chart->kindFlags & 0x1; }
 int32_t curveCountOf(const Chart* chart) { return std::min<int32_t>(chart->layoutCurveCount, kMaxLayoutCurves); }
 
-void copyFlagBits(uint32_t* to, uint32_t from, uint32_t bits) { *to = (*to & ~bits) | (from & bits); }
+void copyKindPresetsFlagBits(uint32_t* to, uint32_t from, uint32_t bits) { *to = (*to & ~bits) | (from & bits); }
 
 void setMajorTicks(ChartAxis& axis, unsigned lineType) {
     axis.tickSets[0].flags |= 0x01;
@@ -141,10 +141,10 @@ void applyCurveKindPresets(Chart* chart, ChartCurve* curve, int32_t number) {
     curve->shapeValues[0] = tpl.shapeValues[0]; // 4
     curve->curveValue = tpl.curveValue;
     curve->inset = tpl.inset;
-    copyFlagBits(&curve->options5, tpl.options5, 0x100000);
+    copyKindPresetsFlagBits(&curve->options5, tpl.options5, 0x100000);
     curve->labelValue = 0;
     if ((o & 0x01) && !(o & 0x04)) { // 5
-        if (o & (0x200 | 0x10 | 0x20)) copyFlagBits(&curve->options5, tpl.options5, 0x200000);
+        if (o & (0x200 | 0x10 | 0x20)) copyKindPresetsFlagBits(&curve->options5, tpl.options5, 0x200000);
         if (o & 0x1000) {
             curve->options5 |= 0x400;
             curve->shapeValues[1] = tpl.shapeValues[1];
@@ -155,10 +155,10 @@ void applyCurveKindPresets(Chart* chart, ChartCurve* curve, int32_t number) {
     }
     if (o & 0x200000) { // 6
         curve->options5 |= 0x200;
-        if (o & 0x200) copyFlagBits(&curve->options5, tpl.options5, 0x200000);
+        if (o & 0x200) copyKindPresetsFlagBits(&curve->options5, tpl.options5, 0x200000);
     }
     if (o & 0x04) { // 7
-        copyFlagBits(&curve->options5, tpl.options5, 0x200000);
+        copyKindPresetsFlagBits(&curve->options5, tpl.options5, 0x200000);
         if (!(o & 0x40)) {
             curve->shapeValues[kBarWidth] = tpl.shapeValues[kBarWidth];
             curve->shapeValues[kBarGap] = tpl.shapeValues[kBarGap];
@@ -183,7 +183,7 @@ void applyCurveKindPresets(Chart* chart, ChartCurve* curve, int32_t number) {
                 axisOf(chart, axisRightY).marks[1].position = curve->shapeValues[kMeanReference];
         }
     }
-    if ((o & 0x08) && (o & (0x200 | 0x04))) copyFlagBits(&curve->options5, tpl.options5, 0x200000); // 8
+    if ((o & 0x08) && (o & (0x200 | 0x04))) copyKindPresetsFlagBits(&curve->options5, tpl.options5, 0x200000); // 8
     const bool pairedFirst = number == 1 && (o & 0x01) && (o & 0x10);
     if ((curve->options5 & 0x200000) && (curve->options5 & 0x10000000)) { // 9
         if ((o & 0x08) || ((o & 0x200) && (o & (0x01 | 0x200000))) || (o & 0x04) || pairedFirst)

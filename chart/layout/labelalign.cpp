@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int16_t kEqualWidths = 0x01; // label textOptions
-constexpr int16_t kLabelsOn = 0x02;
+constexpr int16_t kLabelAlignLabelsOn = 0x02;
 constexpr uint32_t kLabelsPositive = 0x00800000; // ChartAxis::flags
 
 // Text primitive n of the list when it carries the element id, else null.
@@ -29,8 +29,8 @@ ChartPrimitive* labelAt(const Chart* chart, int32_t n, int16_t elementId) {
 int32_t lastLabel(const Chart* chart, int32_t last) { return std::min(last, countRecords(chart->primitives, 0)); }
 
 bool nothingToAlign(const Chart* chart, const NumberLabelFormat& labels, int32_t first) {
-    return (chart->stateFlags & chartstate::measuring) || !(labels.style.flags & kLabelsOn) || !chart->primitives ||
-           countRecords(chart->primitives, 0) < first;
+    return (chart->stateFlags & chartstate::measuring) || !(labels.style.flags & kLabelAlignLabelsOn) ||
+           !chart->primitives || countRecords(chart->primitives, 0) < first;
 }
 
 // Labels on the positive side are anchored at their other end: alignment

@@ -38,13 +38,13 @@
 
 namespace {
 
-constexpr uint32_t kWithDepth = 0x01;
+constexpr uint32_t kMakeDiagramWithDepth = 0x01;
 constexpr uint32_t kOneAxisPerCurve = 0x400;
 constexpr uint32_t kPolar = 0x800;
 constexpr uint32_t kPowerSpectrum = 0x40000 | 0x80000;
 constexpr uint32_t kFourier = 0x100000;
 constexpr uint32_t kPeriodogram = 0x02000000;
-constexpr int16_t kPolarModes = 0x1fe;
+constexpr int16_t kMakeDiagramPolarModes = 0x1fe;
 constexpr uint32_t kPolarGridOption = 0x200;
 constexpr uint32_t kStatisticsWindow = 0x2000; // options6 of the template
 constexpr uint32_t kPassMark = 0x08;           // options5
@@ -108,7 +108,7 @@ void clearLayoutWords(Chart* chart) {
 
 // Curves, stacks and column roles (steps up to the data that a spectrum
 // replaces). false when the computation ends; *result is its result.
-bool prepareCurves(DiagramRun& run, int16_t* result) {
+bool prepareMakeDiagramCurves(DiagramRun& run, int16_t* result) {
     Chart* chart = run.chart;
     *result = 0;
     clearLayoutWords(chart);
@@ -123,7 +123,7 @@ bool prepareCurves(DiagramRun& run, int16_t* result) {
         }
         run.stacked = true;
     }
-    if (chart->kindFlags & kWithDepth) {
+    if (chart->kindFlags & kMakeDiagramWithDepth) {
         if (!mergeTopXColumns(chart, run.counts, &run.mergedTypes)) return false;
         run.merged = true;
     }
@@ -157,7 +157,7 @@ int16_t drawDiagram(Chart* chart, ColumnTypeCounts* counts, int16_t rescaleX, in
     if (!computeAxisRanges(chart, counts, rescaleX, rescaleY, setAxisTitleFromColumn)) return 0;
     snapToHalfUnits(&bottom, static_cast<int16_t>((chart->layoutFlags & layoutflag::rowNumbers) != 0));
     snapToHalfUnits(&axes[19], static_cast<int16_t>((chart->layoutFlags & layoutflag::noZColumns) != 0));
-    const bool depth = (chart->kindFlags & kWithDepth) != 0;
+    const bool depth = (chart->kindFlags & kMakeDiagramWithDepth) != 0;
     if (depth) computeChartDepth(chart, &bottom);
     placeAxes(chart);
     checkAxisScales(chart);
@@ -176,7 +176,7 @@ int16_t drawDiagram(Chart* chart, ColumnTypeCounts* counts, int16_t rescaleX, in
     }
     if (!drawChartCurves(chart, &bottom, &depthShift)) return 0;
     // Polar charts carry their grid below and above the curves.
-    if ((bottom.valueMode & kPolarModes) && (chart->kindFlags & kPolar) &&
+    if ((bottom.valueMode & kMakeDiagramPolarModes) && (chart->kindFlags & kPolar) &&
         (chart->templateCurve.options & kPolarGridOption))
         drawPolarGrid(chart);
     for (ChartCurve& curve : chart->slots) curve.options5 &= ~kPassMark;
@@ -253,7 +253,7 @@ int16_t computeOnWorkingStore(void* window, Chart* chart, ColumnTypeCounts* coun
     }
     int16_t rescaleX = 0, rescaleY = 0;
     try {
-        if (prepareChart(chart, &rescaleX, &rescaleY) && prepareCurves(run, &result))
+        if (prepareChart(chart, &rescaleX, &rescaleY) && prepareMakeDiagramCurves(run, &result))
             result = drawDiagram(chart, counts, rescaleX, rescaleY);
     } catch (const ChartLayoutError&) {
         // A kernel met what would have trapped (an axis of equal limits).

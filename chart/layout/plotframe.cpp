@@ -13,17 +13,17 @@
 
 namespace {
 
-constexpr uint32_t kFarSide = 0x02; // ChartAxis::flags
-constexpr uint32_t kMirrored = 0x04;
+constexpr uint32_t kPlotFrameFarSide = 0x02; // ChartAxis::flags
+constexpr uint32_t kPlotFrameMirrored = 0x04;
 constexpr uint32_t kBreakBefore = 0x100;
-constexpr uint32_t kFrameWanted = 0x02; // Chart::stateFlags
-constexpr uint32_t kChainsInUse = 0x20000000;
+constexpr uint32_t kPlotFrameFrameWanted = 0x02; // Chart::stateFlags
+constexpr uint32_t kPlotFrameChainsInUse = 0x20000000;
 constexpr uint32_t kChainsSpanned = 0x40000000;
-constexpr uint32_t kWithDepth = 0x01;  // Chart::kindFlags byte 0
-constexpr int16_t kPolarModes = 0x1fe; // Chart::layoutMode
-constexpr int16_t kFrameParts = 4;     // registry group of depth walls
+constexpr uint32_t kPlotFrameWithDepth = 0x01;  // Chart::kindFlags byte 0
+constexpr int16_t kPlotFramePolarModes = 0x1fe; // Chart::layoutMode
+constexpr int16_t kFrameParts = 4;              // registry group of depth walls
 
-bool isAxisNumber(int16_t n) { return n >= 1 && n <= kChartAxisCount; }
+bool isPlotFrameAxisNumber(int16_t n) { return n >= 1 && n <= kChartAxisCount; }
 
 int32_t clampCoord(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, kMinDrawingCoord, kMaxDrawingCoord));
@@ -32,11 +32,11 @@ int32_t clampCoord(int64_t v) {
 // True when the axis lies on the frame side (far or near) with bands: a
 // chained, unshifted axis there itself or as the mirrored copy.
 bool sideHasBands(const Chart* chart, const ChartAxis* axis, bool far) {
-    if (!axis || !(chart->stateFlags & kChainsInUse)) return false;
-    if (!isAxisNumber(axis->chainPrevious) || axis->offsetValue != 0) return false;
-    const bool onFar = (axis->flags & kFarSide) != 0;
+    if (!axis || !(chart->stateFlags & kPlotFrameChainsInUse)) return false;
+    if (!isPlotFrameAxisNumber(axis->chainPrevious) || axis->offsetValue != 0) return false;
+    const bool onFar = (axis->flags & kPlotFrameFarSide) != 0;
     if (onFar == far) return true;
-    return (axis->flags & kMirrored) && onFar != far;
+    return (axis->flags & kPlotFrameMirrored) && onFar != far;
 }
 
 // The four sides in the order the polygon follows them from the corner
@@ -98,7 +98,7 @@ int32_t addBreakBands(Chart* chart, const ChartAxis* axis, int32_t side, int32_t
     int64_t p = int64_t{edge} + toDrawingCoordQuiet(chart, start->length);
     int16_t from = static_cast<int16_t>(start - axes + 1);
     int16_t at = start->chainNext;
-    for (int steps = 0; isAxisNumber(at) && steps < kChartAxisCount; ++steps) {
+    for (int steps = 0; isPlotFrameAxisNumber(at) && steps < kChartAxisCount; ++steps) {
         const ChartAxis& m = axes[at - 1];
         if (m.chainPrevious != from) break; // a broken link ends the walk
         const int64_t gap = toDrawingCoordQuiet(chart, m.chainGap);
@@ -133,7 +133,7 @@ int32_t addBreakBandsBackward(Chart* chart, const ChartAxis* axis, int32_t side,
     for (int steps = 0; steps < kChartAxisCount; ++steps) {
         const ChartAxis& m = axes[at - 1];
         const int16_t previous = m.chainPrevious;
-        if (!isAxisNumber(previous) || axes[previous - 1].chainNext != at) break;
+        if (!isPlotFrameAxisNumber(previous) || axes[previous - 1].chainNext != at) break;
         const int64_t e = p - toDrawingCoordQuiet(chart, m.length);
         const int64_t a = e - toDrawingCoordQuiet(chart, m.chainGap);
         if (m.flags & kBreakBefore) {
@@ -163,7 +163,8 @@ void drawFrameOutlineExchanged(Chart* chart, const ChartAxis* horizontalAxis, co
 }
 
 void drawPlotFrame(Chart* chart, ChartAxis* axis, int16_t axisNumber) {
-    if (!(chart->stateFlags & kFrameWanted) || (chart->kindFlags & kWithDepth) || (chart->layoutMode & kPolarModes))
+    if (!(chart->stateFlags & kPlotFrameFrameWanted) || (chart->kindFlags & kPlotFrameWithDepth) ||
+        (chart->layoutMode & kPlotFramePolarModes))
         return;
     ChartAxis* axes = chart->axes;
     const bool firstInUse = axes[axisBottomX - 1].placement != 0;
@@ -171,7 +172,7 @@ void drawPlotFrame(Chart* chart, ChartAxis* axis, int16_t axisNumber) {
     const int16_t otherNumber = firstInUse ? axisBottomX : axisTopX;
     const bool otherInUse = other->placement != 0;
     FrameRectangle r{axis->endPoints[0], axis->endPoints[3], axis->endPoints[1], axis->endPoints[2]};
-    const bool spanned = (chart->stateFlags & kChainsSpanned) && (chart->stateFlags & kChainsInUse);
+    const bool spanned = (chart->stateFlags & kChainsSpanned) && (chart->stateFlags & kPlotFrameChainsInUse);
     const int32_t verticalChain = toDrawingCoord(chart, getAxisChainOffset(axes, axis));
     const int32_t otherChain = toDrawingCoord(chart, getAxisChainOffset(axes, other));
     if (spanned) {

@@ -34,7 +34,7 @@ struct Traits {
     bool changed(uint32_t t) const { return (now ^ before) & t; }
 };
 
-ChartAxis& axisOf(Chart* chart, int n) { return chart->axes[n - 1]; }
+ChartAxis& axisOfPrePass(Chart* chart, int n) { return chart->axes[n - 1]; }
 bool inUse(const ChartAxis& axis) { return axis.placement != 0; }
 
 // The alignment of the texts of both label formats: 1 left, 2 centre, 4 right.
@@ -55,7 +55,7 @@ int entryOf(int k) { return k - 1; }
 ChartCurve& curve(Chart* chart, int k) { return chart->slots[k]; }
 
 int16_t reinitAxis(Chart* chart, int n) {
-    ChartAxis& axis = axisOf(chart, n);
+    ChartAxis& axis = axisOfPrePass(chart, n);
     freeAxisParts(&axis, 0);
     if (!initAxis(&axis, n - 1)) {
         chart->stateFlags |= chartstate::error;
@@ -71,12 +71,12 @@ bool isChainMember(const ChartAxis& axis) {
 
 void reinitChainedFurtherAxes(Chart* chart) {
     for (int n = axisFirstFurtherY; n <= axisLastFurtherY; ++n)
-        if (isChainMember(axisOf(chart, n))) reinitAxis(chart, n);
+        if (isChainMember(axisOfPrePass(chart, n))) reinitAxis(chart, n);
 }
 
 double largerChainOffset(Chart* chart, int a, int b) {
-    return std::max(getAxisChainOffset(chart->axes, &axisOf(chart, a)),
-                    getAxisChainOffset(chart->axes, &axisOf(chart, b)));
+    return std::max(getAxisChainOffset(chart->axes, &axisOfPrePass(chart, a)),
+                    getAxisChainOffset(chart->axes, &axisOfPrePass(chart, b)));
 }
 
 } // namespace
@@ -692,7 +692,7 @@ void alignLabelsOfUnusedAxes(PrePass& p) {
         }
         if (k & 0x400) {
             for (int n = axisFirstFurtherY; n <= axisLastFurtherY; ++n) {
-                ChartAxis& axis = axisOf(chart, n);
+                ChartAxis& axis = axisOfPrePass(chart, n);
                 if (!inUse(axis)) setLabelAlignment(axis, 2);
             }
         }
@@ -760,8 +760,8 @@ void dissolveLeftAxisChains(PrePass& p) {
     uint32_t& s = p.chart->stateFlags;
     if ((ps & chartstate::axisChains) && !(s & chartstate::axisChains)) { // 47
         for (auto [first, second] : {std::pair{axisBottomX, axisTopX}, std::pair{axisLeftY, axisRightY}}) {
-            ChartAxis& p = axisOf(chart, first);
-            ChartAxis& q = axisOf(chart, second);
+            ChartAxis& p = axisOfPrePass(chart, first);
+            ChartAxis& q = axisOfPrePass(chart, second);
             if (!hasChainPredecessor(chart, p) && !hasChainPredecessor(chart, q)) continue;
             const double length = largerChainOffset(chart, first, second);
             for (ChartAxis* axis : {&p, &q}) {
@@ -776,7 +776,7 @@ void dissolveLeftAxisChains(PrePass& p) {
     }
     if ((ps & chartstate::joinedFurtherAxes) && !(s & chartstate::joinedFurtherAxes)) { // 48
         for (int n = axisFirstFurtherY; n <= axisLastFurtherY; ++n)
-            if (axisOf(chart, n).flags2 & 0x1) reinitAxis(chart, n);
+            if (axisOfPrePass(chart, n).flags2 & 0x1) reinitAxis(chart, n);
         s &= ~kJoinedAxesInUse;
     }
 }
@@ -815,11 +815,11 @@ int16_t prepareChart(Chart* chart, int16_t* rescaleX, int16_t* rescaleY) {
               .k = k,
               .pk = pk,
               .ps = chart->previousStateFlags,
-              .x = axisOf(chart, axisBottomX),
-              .x2 = axisOf(chart, axisTopX),
-              .y = axisOf(chart, axisLeftY),
-              .y2 = axisOf(chart, axisRightY),
-              .z = axisOf(chart, axisZ),
+              .x = axisOfPrePass(chart, axisBottomX),
+              .x2 = axisOfPrePass(chart, axisTopX),
+              .y = axisOfPrePass(chart, axisLeftY),
+              .y2 = axisOfPrePass(chart, axisRightY),
+              .z = axisOfPrePass(chart, axisZ),
               .a = (k & 0x10) != 0, // 3
               .aBefore = (pk & 0x10) != 0,
               .b = (k & (0x800 | 0x40)) != 0,

@@ -7,7 +7,7 @@ namespace {
 constexpr int32_t kManyColumns = 32;
 constexpr int32_t kManyRows = 1000000;
 
-uint32_t kindByte(const Chart* chart, int n) { return (chart->kindFlags >> (8 * n)) & 0xFF; }
+uint32_t kindRoleLimitsByte(const Chart* chart, int n) { return (chart->kindFlags >> (8 * n)) & 0xFF; }
 
 // No columns on the top X axis.
 void ruleA(ColumnRoleLimits* l) { l->bothX = l->pairTopX = 0; }
@@ -31,8 +31,8 @@ void setStartValues(ColumnRoleLimits* l) {
 // The rules of the 3-D look and the template options, before the kind rows.
 void applyOptionRules(const Chart* chart, ColumnRoleLimits* l) {
     const uint32_t options = chart->templateCurve.options;
-    if (kindByte(chart, 0) & 0x01) ruleA(l);
-    if (kindByte(chart, 0) & 0x40) l->bothY = l->maxY2 = l->pairRightY = 0;
+    if (kindRoleLimitsByte(chart, 0) & 0x01) ruleA(l);
+    if (kindRoleLimitsByte(chart, 0) & 0x40) l->bothY = l->maxY2 = l->pairRightY = 0;
     if (options & 0x08) {
         l->maxX2 = 0;
         l->maxX = 1;
@@ -61,12 +61,12 @@ void applyGroupedY(ColumnRoleLimits* l, int32_t perCurve) {
 
 void applyLineKind(const Chart* chart, ColumnRoleLimits* l) {
     const uint32_t options = chart->templateCurve.options;
-    if (kindByte(chart, 2) & 0x02) {
+    if (kindRoleLimitsByte(chart, 2) & 0x02) {
         l->minZTotal = l->pairZ = l->keepZ = 1;
         l->maxZ = l->maxZ2 = kManyColumns;
     }
-    if (kindByte(chart, 2) & 0x18) {
-        const int32_t y = (kindByte(chart, 2) & 0x08) ? 1 : 2;
+    if (kindRoleLimitsByte(chart, 2) & 0x18) {
+        const int32_t y = (kindRoleLimitsByte(chart, 2) & 0x08) ? 1 : 2;
         l->maxX = 1;
         ruleA(l);
         l->maxY = l->minY = y;
@@ -77,7 +77,7 @@ void applyLineKind(const Chart* chart, ColumnRoleLimits* l) {
         l->maxY = 16;
         l->columnGroup = 2;
         l->bothY = 0;
-    } else if (kindByte(chart, 3) & 0x02) {
+    } else if (kindRoleLimitsByte(chart, 3) & 0x02) {
         l->maxXTotal = l->maxYTotal = 1;
         l->columnGroup = 1;
         l->bothX = l->bothY = 0;
@@ -128,7 +128,8 @@ void applyLevelKind(const Chart* chart, ColumnRoleLimits* l) {
 
 // The first kind row that matches.
 void applyKindRow(const Chart* chart, ColumnRoleLimits* l) {
-    const uint32_t b0 = kindByte(chart, 0), b1 = kindByte(chart, 1), b2 = kindByte(chart, 2);
+    const uint32_t b0 = kindRoleLimitsByte(chart, 0), b1 = kindRoleLimitsByte(chart, 1),
+                   b2 = kindRoleLimitsByte(chart, 2);
     if (b1 & 0x60) {
         applyGroupedY(l, (b1 & 0x20) ? 3 : 4);
     } else if (b1 & 0x80) {
@@ -193,6 +194,6 @@ void getColumnRoleLimits(const Chart* chart, ColumnRoleLimits* limits) {
     setStartValues(limits);
     applyOptionRules(chart, limits);
     applyKindRow(chart, limits);
-    if (kindByte(chart, 0) & 0x0C) limits->keepZ = 1; // matrix charts
-    if (kindByte(chart, 3) & 0x01) limits->minY = 1;  // object maps
+    if (kindRoleLimitsByte(chart, 0) & 0x0C) limits->keepZ = 1; // matrix charts
+    if (kindRoleLimitsByte(chart, 3) & 0x01) limits->minY = 1;  // object maps
 }

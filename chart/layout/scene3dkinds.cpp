@@ -31,7 +31,7 @@ void noteOverflow(Chart* chart) {
     if (overflowSeen(chart->view)) chart->stateFlags |= chartstate::overflow;
 }
 
-void measureLine(ExtentBox* box, const ChartPrimitive* p) { measurePoints(box, p, 0, 2); }
+void measureScene3dkindsLine(ExtentBox* box, const ChartPrimitive* p) { measurePoints(box, p, 0, 2); }
 void measureQuad(ExtentBox* box, const ChartPrimitive* p) { measurePoints(box, p, 0, 4); }
 void measureCentre(ExtentBox* box, const ChartPrimitive* p) { measurePoints(box, p, 0, 1); }
 void measureAll(ExtentBox* box, const ChartPrimitive* p) { measurePoints(box, p, 0, p->pointCount); }
@@ -98,16 +98,16 @@ void projectMarker(Chart* chart, ChartPrimitive* p) {
 
 // By kind 0..9.
 const SceneKindOps kKindOps[10] = {
-    {nullptr, nullptr},             // 0 dropped
-    {measureLine, projectLine},     // 1 line
-    {measureQuad, projectQuad},     // 2 quadrilateral
-    {measureCentre, projectMarker}, // 3 marker
-    {measureQuad, projectEllipse},  // 4 ellipse: the four axis ends
-    {measureAll, projectPolyline},  // 5 polyline
-    {nullptr, nullptr},             // 6
-    {measureAll, projectPolyline},  // 7 polygon
-    {measureNothing, projectText},  // 8 text
-    {measureLine, projectImage},    // 9 image: the first two points
+    {nullptr, nullptr},                      // 0 dropped
+    {measureScene3dkindsLine, projectLine},  // 1 line
+    {measureQuad, projectQuad},              // 2 quadrilateral
+    {measureCentre, projectMarker},          // 3 marker
+    {measureQuad, projectEllipse},           // 4 ellipse: the four axis ends
+    {measureAll, projectPolyline},           // 5 polyline
+    {nullptr, nullptr},                      // 6
+    {measureAll, projectPolyline},           // 7 polygon
+    {measureNothing, projectText},           // 8 text
+    {measureScene3dkindsLine, projectImage}, // 9 image: the first two points
 };
 
 } // namespace

@@ -29,7 +29,9 @@ void putTypesBack(Chart* chart, const int16_t* saved) {
         if (saved[c] != -1) chart->dataStore.cells[0][c] = saved[c];
 }
 
-int16_t columnType(const Chart* chart, int32_t c) { return static_cast<int16_t>(chart->dataStore.cells[0][c]); }
+int16_t columnStackedValuesType(const Chart* chart, int32_t c) {
+    return static_cast<int16_t>(chart->dataStore.cells[0][c]);
+}
 
 // The type the Y columns were unified onto.
 int16_t stackedType(const int16_t* saved) { return saved[0] == columnY ? columnYRight : columnY; }
@@ -37,7 +39,7 @@ int16_t stackedType(const int16_t* saved) { return saved[0] == columnY ? columnY
 int32_t countStackedColumns(const Chart* chart, int16_t type) {
     int32_t n = 0;
     for (int32_t c = 1; c <= chart->dataStore.columns; ++c)
-        if (columnType(chart, c) == type) ++n;
+        if (columnStackedValuesType(chart, c) == type) ++n;
     return n;
 }
 
@@ -58,7 +60,7 @@ int16_t prepareStackedValues(Chart* chart, ColumnTypeCounts* counts, int32_t yCo
     const int16_t to = toLeft ? columnY : columnYRight;
     saved[0] = from;
     for (int32_t c = 1; c <= store.columns; ++c) {
-        if (columnType(chart, c) != from) continue;
+        if (columnStackedValuesType(chart, c) != from) continue;
         saved[c] = from;
         store.cells[0][c] = to;
     }
@@ -75,7 +77,7 @@ int16_t prepareStackedValues(Chart* chart, ColumnTypeCounts* counts, int32_t yCo
     const uint32_t flags = chart->layoutFlags;
     if (!(flags & layoutflag::bars) || (flags & layoutflag::stackedBars)) {
         for (int32_t c = 1; c <= store.columns; ++c) {
-            if (columnType(chart, c) != to) continue;
+            if (columnStackedValuesType(chart, c) != to) continue;
             for (int32_t r = 1; r <= store.rows; ++r) {
                 if (store.cells[r][c] != kMissingValue) continue;
                 alertMessage(ids::analysis::emptyChartCell);
@@ -106,7 +108,7 @@ int16_t prepareStackedValues(Chart* chart, ColumnTypeCounts* counts, int32_t yCo
         double sum = 0;
         bool any = false;
         for (int32_t c = 1; c <= store.columns; ++c) {
-            if (columnType(chart, c) != to) continue;
+            if (columnStackedValuesType(chart, c) != to) continue;
             const double v = store.cells[r][c];
             *original++ = v;
             if (v == kMissingValue) continue;
@@ -119,7 +121,7 @@ int16_t prepareStackedValues(Chart* chart, ColumnTypeCounts* counts, int32_t yCo
         factors[r] = factor;
         if (!any) continue;
         for (int32_t c = 1; c <= store.columns; ++c) {
-            if (columnType(chart, c) != to || store.cells[r][c] == kMissingValue) continue;
+            if (columnStackedValuesType(chart, c) != to || store.cells[r][c] == kMissingValue) continue;
             store.cells[r][c] = factor == -std::numeric_limits<double>::infinity() ? share : store.cells[r][c] * factor;
         }
     }
@@ -136,7 +138,7 @@ void restoreStackedValues(Chart* chart, int16_t** savedTypes, double** rowFactor
         const double* original = factors + store.rows + 1;
         for (int32_t r = 1; r <= store.rows; ++r) {
             for (int32_t c = 1; c <= store.columns; ++c) {
-                if (columnType(chart, c) != type) continue;
+                if (columnStackedValuesType(chart, c) != type) continue;
                 const double v = *original++;
                 if (factors[r] != kMissingValue) store.cells[r][c] = v;
             }
@@ -156,7 +158,7 @@ int16_t mergeTopXColumns(Chart* chart, ColumnTypeCounts* counts, int16_t** saved
     if (!*savedTypes) return 0;
     int16_t* saved = *savedTypes;
     for (int32_t c = 1; c <= chart->dataStore.columns; ++c) {
-        if (columnType(chart, c) != columnXTop) continue;
+        if (columnStackedValuesType(chart, c) != columnXTop) continue;
         saved[c] = columnXTop;
         chart->dataStore.cells[0][c] = columnX;
     }

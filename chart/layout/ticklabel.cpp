@@ -18,9 +18,9 @@
 
 namespace {
 
-int transformOf(const ChartAxis* axis) { return axis->scaleTransform & 0xFF; }
+int transformOfTickLabel(const ChartAxis* axis) { return axis->scaleTransform & 0xFF; }
 bool isLogTransform(const ChartAxis* axis) {
-    const int t = transformOf(axis);
+    const int t = transformOfTickLabel(axis);
     return t == scaleLn || t == scaleLog2 || t == scaleLog10;
 }
 
@@ -65,7 +65,7 @@ int16_t formatNumberLabel(const Chart* chart, const ChartAxis* axis, double valu
     text.clear();
     const bool power = format.exponentForm && isLogTransform(axis);
     if (power && powerAllowed) {
-        const int t = transformOf(axis);
+        const int t = transformOfTickLabel(axis);
         const char* base = t == scaleLn ? "e" : t == scaleLog2 ? "2" : "10";
         const double reference = std::nearbyint(transformScale(static_cast<uint8_t>(t), getPowerReference(axis)));
         const double exponent = index - (std::isfinite(reference) ? reference : 0.0);
@@ -110,7 +110,7 @@ int16_t formatTickLabel(Chart* chart, const ChartAxis* axis, const TickSequence*
         }
         int16_t shown = index;
         if (format.exponentForm && isLogTransform(axis)) {
-            const double e = std::floor(transformScale(static_cast<uint8_t>(transformOf(axis)), value));
+            const double e = std::floor(transformScale(static_cast<uint8_t>(transformOfTickLabel(axis)), value));
             shown = std::isfinite(e) && std::fabs(e) <= INT16_MAX ? static_cast<int16_t>(e) : int16_t{0};
         }
         return formatNumberLabel(chart, axis, value, shown, text, width, height, format, 0);

@@ -22,7 +22,7 @@ constexpr int64_t kMaxMatrixCells = 10000000;
 constexpr uint32_t kMissingValuesAllowed = 0x200000;
 constexpr uint32_t kMatrixAxesFromData = 0x40;
 
-uint32_t kindByte(const Chart* chart, int n) { return (chart->kindFlags >> (8 * n)) & 0xFF; }
+uint32_t kindValueMatrixByte(const Chart* chart, int n) { return (chart->kindFlags >> (8 * n)) & 0xFF; }
 
 int16_t typeOfColumn(const ChartDataStore& store, int32_t column) {
     return static_cast<int16_t>(store.cells[0][column]);
@@ -150,7 +150,7 @@ int16_t prepareMatrixColumns(Chart* chart, const ColumnTypeCounts* counts, int16
         chart->layoutMode |= kZValueColumns;
     else
         chart->layoutMode &= ~kZValueColumns;
-    if (!(kindByte(chart, 0) & 0x08)) return 1; // the matrix surface reads its working store
+    if (!(kindValueMatrixByte(chart, 0) & 0x08)) return 1; // the matrix surface reads its working store
 
     // The full 3-D surface copies the matrix, rows sorted by X, from a
     // working copy of the store: the user's store, its row order and row
@@ -174,7 +174,7 @@ int16_t prepareMatrixColumns(Chart* chart, const ColumnTypeCounts* counts, int16
 }
 
 int16_t arrangeMatrixWorkingStore(Chart* chart, const ColumnTypeCounts* counts) {
-    if (!counts || !(kindByte(chart, 0) & 0x0C) || !isValueMatrix(chart, counts)) return 1;
+    if (!counts || !(kindValueMatrixByte(chart, 0) & 0x0C) || !isValueMatrix(chart, counts)) return 1;
     int32_t xColumn = 0;
     bool hasTitleRow = false;
     return arrangeStore(chart, &xColumn, &hasTitleRow);

@@ -9,7 +9,9 @@
 
 namespace {
 
-int32_t roundHalfAway(double v) { return static_cast<int32_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
+int32_t roundViewProjectionHalfAway(double v) {
+    return static_cast<int32_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
 
 int32_t clampProjected(double v) {
     if (v > kProjectionLimit) return kProjectionLimit;
@@ -48,9 +50,9 @@ void rotateViewPoint(const ViewProjection* view, int32_t* x, int32_t* y, int32_t
     const double px = *x, py = *y, pz = *z;
     double out[3];
     for (int j = 0; j < 3; ++j) out[j] = (px * r[0][j] + py * r[1][j] + pz * r[2][j]) / 16384.0;
-    *x = roundHalfAway(out[0]);
-    *y = roundHalfAway(out[1]);
-    *z = roundHalfAway(out[2]);
+    *x = roundViewProjectionHalfAway(out[0]);
+    *y = roundViewProjectionHalfAway(out[1]);
+    *z = roundViewProjectionHalfAway(out[2]);
 }
 
 void projectViewPoint(const ViewProjection* view, int32_t* x, int32_t* y, int32_t z) {

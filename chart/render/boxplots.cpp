@@ -30,13 +30,13 @@ namespace {
 
 using namespace boxoption;
 
-constexpr uint32_t kBlockBars = 0x1000;         // ChartCurve::options
-constexpr uint32_t kCurveHidden = 0x10000000;   // ChartCurve::options
-constexpr uint32_t kCurveDrawn = 0x08;          // ChartCurve::options5
-constexpr uint32_t kFullDrawCommand = 0x200000; // ChartCurve::options5
-constexpr uint32_t kCurveToTable = 0x1000000;   // ChartCurve::options5
-constexpr uint32_t kBreakMarks = 0x20000000;    // ChartCurve::options5
-constexpr int kErrorCapWidth = 0;               // ChartCurve::shapeValues
+constexpr uint32_t kBoxPlotsBlockBars = 0x1000;       // ChartCurve::options
+constexpr uint32_t kCurveHidden = 0x10000000;         // ChartCurve::options
+constexpr uint32_t kBoxPlotsCurveDrawn = 0x08;        // ChartCurve::options5
+constexpr uint32_t kFullDrawCommand = 0x200000;       // ChartCurve::options5
+constexpr uint32_t kBoxPlotsCurveToTable = 0x1000000; // ChartCurve::options5
+constexpr uint32_t kBreakMarks = 0x20000000;          // ChartCurve::options5
+constexpr int kErrorCapWidth = 0;                     // ChartCurve::shapeValues
 constexpr int kWidthPercent = 3;
 constexpr int kDepthPercent = 4;
 constexpr int32_t kClampedHigh = 2147483600; // where mapAxisValue puts what lies beyond
@@ -80,7 +80,7 @@ struct Category {
 
 int32_t yOf(const Category& c, double v) { return mapAxisValue(c.chart, v, c.segment); }
 
-ChartCurve& styleOf(const Category& c) { return c.chart->slots[wrapSlot(c.index)]; }
+ChartCurve& styleOfBoxPlots(const Category& c) { return c.chart->slots[wrapSlot(c.index)]; }
 
 void line(const Category& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     emitClippedLine(c.chart, x1, y1, c.z, x2, y2, c.z, c.clip);
@@ -96,7 +96,7 @@ void marker(const Category& c, const ChartCurve& style, int32_t x, int32_t y) {
 }
 
 void drawCountLabel(const Category& c, int32_t count, int32_t centre) {
-    const ChartCurve& style = styleOf(c);
+    const ChartCurve& style = styleOfBoxPlots(c);
     const uint32_t options = style.options3;
     if (!(options & countLabel)) return;
     const bool hasPrevious = linkedAxis(c.chart, c.segment->chainPrevious) != nullptr;
@@ -134,7 +134,7 @@ void drawCountLabel(const Category& c, int32_t count, int32_t centre) {
 
 void drawHingeBox(Category& c) {
     Chart* chart = c.chart;
-    const ChartCurve& style = styleOf(c);
+    const ChartCurve& style = styleOfBoxPlots(c);
     const ColumnStatistics& s = c.stats;
     const int32_t centre = c.x + c.w / 2;
     const int32_t right = c.x + c.w;
@@ -192,7 +192,7 @@ void drawHingeBox(Category& c) {
 
 void drawNotchedBox(Category& c) {
     Chart* chart = c.chart;
-    const ChartCurve& style = styleOf(c);
+    const ChartCurve& style = styleOfBoxPlots(c);
     const ColumnStatistics& s = c.stats;
     const int32_t centre = c.x + c.w / 2;
     const int32_t right = c.x + c.w;
@@ -227,7 +227,7 @@ void drawNotchedBox(Category& c) {
 void drawStatBox(Category& c) {
     setDrawFlags(c.chart, 8);
     setPrimitiveLevel(c.chart, 255);
-    if (styleOf(c).options & (hingeBoxes | outlierBoxes))
+    if (styleOfBoxPlots(c).options & (hingeBoxes | outlierBoxes))
         drawHingeBox(c);
     else
         drawNotchedBox(c);
@@ -235,7 +235,7 @@ void drawStatBox(Category& c) {
 
 void drawDotPlot(Category& c) {
     Chart* chart = c.chart;
-    const ChartCurve& style = styleOf(c);
+    const ChartCurve& style = styleOfBoxPlots(c);
     const int32_t centre = c.x + c.w / 2;
     const int32_t right = c.x + c.w;
     const int32_t spread = static_cast<int32_t>(2 * int64_t{c.w} / 5);
@@ -291,8 +291,9 @@ int16_t columnType(const Chart* chart, int32_t column) {
 int16_t drawCategory(Chart* chart, int32_t k, int32_t m, int32_t unit, int32_t z, int16_t* outsideSeen,
                      int16_t* farSeen) {
     ChartCurve& base = chart->slots[wrapSlot(m)];
-    if ((base.options5 & kCurveDrawn) || (base.options & kCurveHidden)) return 1;
-    if ((chart->stateFlags & chartstate::resultsToTable) && chart->resultTable && (base.options5 & kCurveToTable)) {
+    if ((base.options5 & kBoxPlotsCurveDrawn) || (base.options & kCurveHidden)) return 1;
+    if ((chart->stateFlags & chartstate::resultsToTable) && chart->resultTable &&
+        (base.options5 & kBoxPlotsCurveToTable)) {
         int16_t type = 0;
         const ChartAxis* valueAxis = getCurveYAxis(chart, &base, &type);
         if (!writeColumnCells(chart, k, columnType(chart, k), chart->resultColumn, columnName(chart, k), valueAxis, 0,
@@ -307,7 +308,8 @@ int16_t drawCategory(Chart* chart, int32_t k, int32_t m, int32_t unit, int32_t z
     c.unit = unit;
     c.z = z;
     c.w = widthOf(base.shapeValues[kWidthPercent], unit, &base.shapeValues[kWidthPercent]);
-    if (base.options & kBlockBars) widthOf(base.shapeValues[kDepthPercent], unit, &base.shapeValues[kDepthPercent]);
+    if (base.options & kBoxPlotsBlockBars)
+        widthOf(base.shapeValues[kDepthPercent], unit, &base.shapeValues[kDepthPercent]);
     c.index = m + ((base.options & outlierBoxes) ? 2 : 0);
     const int16_t elementId = static_cast<int16_t>(wrapSlot(c.index) + 21);
     setElementId(chart, elementId, 0);

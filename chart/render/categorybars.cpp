@@ -34,11 +34,11 @@ BarArrays::~BarArrays() {
 namespace {
 
 constexpr int kChainLimit = 21; // the longest chain of linked axes
-constexpr uint32_t kTurnedLayout = 0x8000;
+constexpr uint32_t kCategoryBarsTurnedLayout = 0x8000;
 
-bool isValid(double v) { return v < kMissingValue; }
+bool isCategoryBarsValid(double v) { return v < kMissingValue; }
 
-void setError(Chart* chart) { chart->stateFlags |= chartstate::error; }
+void setCategoryBarsError(Chart* chart) { chart->stateFlags |= chartstate::error; }
 
 double cellOf(const Chart* chart, int32_t row, int32_t column) {
     const ChartDataStore& s = chart->dataStore;
@@ -78,7 +78,8 @@ ChartAxis* yAxisOf(Chart* chart, const ChartCurve* curve) {
 }
 
 bool isInAxisRange(const ChartAxis* axis, double v) {
-    return isValid(v) && v >= std::min(axis->minimum, axis->maximum) && v <= std::max(axis->minimum, axis->maximum);
+    return isCategoryBarsValid(v) && v >= std::min(axis->minimum, axis->maximum) &&
+           v <= std::max(axis->minimum, axis->maximum);
 }
 
 // A curve of the pass: shown, drawn as bars and of the kind.
@@ -87,10 +88,10 @@ bool takesPart(const ChartCurve& c, int16_t kind) {
 }
 
 bool isDepthChart(const Chart* chart) { return (chart->kindFlags & depthChart) != 0; }
-bool isTurned(const Chart* chart) { return (chart->stateFlags & kTurnedLayout) != 0; }
+bool isTurned(const Chart* chart) { return (chart->stateFlags & kCategoryBarsTurnedLayout) != 0; }
 bool isRectMarkerBar(const ChartCurve& c) { return (c.options & rectBarOption) && getMarkerBars(&c) != 0; }
 
-const char* rowNameOf(const Chart* chart, int32_t row) {
+const char* rowNameOfCategoryBars(const Chart* chart, int32_t row) {
     const ChartDataStore& s = chart->dataStore;
     if (!s.rowNames || row < 0 || row > s.rows || !s.rowNames[row]) return "";
     return s.rowNames[row];
@@ -203,7 +204,7 @@ bool buildPassProfiles(Pass* p) {
         cp.outer = allocPoints(points);
         if (cv.sectionShape == barsolid::hollowPrism) cp.inner = allocPoints(points);
         if (!cp.outer || (cv.sectionShape == barsolid::hollowPrism && !cp.inner)) {
-            setError(chart);
+            setCategoryBarsError(chart);
             return false;
         }
         int32_t w = 0, d = 0;
@@ -217,7 +218,7 @@ bool buildPassProfiles(Pass* p) {
     if (longest > 0) {
         pp.top = allocPoints(longest);
         if (!pp.top) {
-            setError(chart);
+            setCategoryBarsError(chart);
             return false;
         }
         pp.topPoints = longest;
@@ -243,7 +244,7 @@ struct SegmentList {
     bool begin() {
         list = newRecordList();
         if (!list) {
-            setError(chart);
+            setCategoryBarsError(chart);
             return false;
         }
         saved = chart->primitives;
@@ -354,7 +355,7 @@ void sumStackedRow(BarRowsPass& r, int32_t i) {
     for (int32_t c = 1; c <= r.n; ++c) {
         if (!columnOf[c]) continue;
         const double v = a.at(i, columnOf[c]);
-        if (isValid(v)) run += std::fabs(v);
+        if (isCategoryBarsValid(v)) run += std::fabs(v);
         r.work.sums[c] = run;
     }
     r.total = run;
@@ -382,7 +383,7 @@ bool readBarValue(BarRowsPass& r, RowBar& b) {
     if (!yAxis || column < 1 || v > a.columns) return false;
     getBarWidthAndDepth(cv, p->unit, p->unit, &b.w, &b.d);
     b.value = a.at(b.i, isRangeKind(kind) ? v + 1 : v);
-    if (!isValid(b.value)) {
+    if (!isCategoryBarsValid(b.value)) {
         if (kind != 1) r.offset += r.curveStep * b.w;
         return false;
     }
@@ -423,7 +424,7 @@ bool mapBar(BarRowsPass& r, RowBar& b) {
         }
     } else {
         b.second = r.a.at(b.i, b.v);
-        if (!isValid(b.second)) {
+        if (!isCategoryBarsValid(b.second)) {
             r.offset += curveStep * w;
             return false;
         }
@@ -555,8 +556,8 @@ bool labelBar(BarRowsPass& r, const RowBar& b, int32_t z) {
     const int16_t baseInRange = isInAxisRange(yAxis, cv->shapeValues[barfield::referenceValue]) ? 1 : 0;
     const double labelSecond = isRangeKind(kind) ? b.second : 0.0;
     if (p->depth) {
-        emitCategoryBarLabel(chart, cv, yAxis, baseInRange, kind, b.x, b.w, b.d, b.yBase, b.y, z, rowNameOf(chart, i),
-                             b.value, labelSecond);
+        emitCategoryBarLabel(chart, cv, yAxis, baseInRange, kind, b.x, b.w, b.d, b.yBase, b.y, z,
+                             rowNameOfCategoryBars(chart, i), b.value, labelSecond);
     } else if (!addBarLabel(chart, p->registry, i, static_cast<int16_t>(c + 21), kind, b.x, b.yBase, z, b.w, b.d, b.y,
                             b.value, labelSecond, baseInRange, cv)) {
         return false;
@@ -662,7 +663,7 @@ int32_t drawBarRows(Pass* p, int32_t first, int32_t last, int32_t step, int16_t 
                   .c0 = curveStep > 0 ? 1 : n,
                   .c1 = curveStep > 0 ? n + 1 : 0};
     if (!r.work.allocate(n + 2)) {
-        setError(chart);
+        setCategoryBarsError(chart);
         return noTurn;
     }
     measureBarSlots(r);
@@ -673,7 +674,7 @@ int32_t drawBarRows(Pass* p, int32_t first, int32_t last, int32_t step, int16_t 
     bool firstVisited = true;
     for (int32_t i = first; step > 0 ? i <= last : i >= last; i += step) {
         const double xv = r.a.x[i];
-        if (!isValid(xv) || xv < catLo || xv > catHi) continue;
+        if (!isCategoryBarsValid(xv) || xv < catLo || xv > catHi) continue;
         if (!drawRowBars(r, i, xv)) return r.result;
         chart->drawFlags = r.savedFlags;
         if (r.segments) mergeBarListsByDepth(chart, r.work.slots, n);
@@ -707,7 +708,7 @@ int32_t drawBarsAtX(Pass* p, int32_t first, int32_t last, int32_t step, int16_t 
     const double catHi = std::max(p->categoryAxis->minimum, p->categoryAxis->maximum);
     const uint16_t savedFlags = static_cast<uint16_t>(chart->drawFlags);
     for (int32_t i = first; step > 0 ? i <= last : i >= last; i += step) {
-        if (!isValid(a.x[i])) continue;
+        if (!isCategoryBarsValid(a.x[i])) continue;
         // Row 0 as the lower bound: a walk downward reaches row 1.
         const int32_t j = findNextValidX(a.x, step, 0, a.rows, i);
         if (j == 0) break;
@@ -727,7 +728,7 @@ int32_t drawBarsAtX(Pass* p, int32_t first, int32_t last, int32_t step, int16_t 
             const int32_t column = p->columnOf[c];
             if (!yAxis || column < 1 || column > a.columns) continue;
             const double value = a.at(row, column);
-            if (!isValid(value)) continue;
+            if (!isCategoryBarsValid(value)) continue;
             const int32_t y = mapAxisValue(chart, value, yAxis);
             int64_t yBase = 0, yTop = y;
             if (kind == 2) {
@@ -774,7 +775,7 @@ int32_t drawBarsAtX(Pass* p, int32_t first, int32_t last, int32_t step, int16_t 
             cv->legendSymbolWord |= 0x10 | 0x10000;
             if (cv->options3 & 0x01)
                 emitIntervalBarLabel(chart, cv, yAxis, clampToCoord(int64_t{x0} + width / 2), width, base, top, z,
-                                     rowNameOf(chart, row), value);
+                                     rowNameOfCategoryBars(chart, row), value);
             if (segments) fileSegment(work, c, segment, base, top);
             chart->drawFlags = savedFlags;
         }
@@ -826,7 +827,7 @@ int16_t drawBarsOnAxisChain(Pass* p, int32_t first, int32_t last, int32_t step, 
             if (takesPart(cv, p->kind)) cv.yAxis = yAxisOf(chart, &cv)->chainPrevious;
         }
     }
-    if (!p->depth) placeCategoryBarLabels(chart, &registry, p->categoryAxis->endPoints, rowNameOf);
+    if (!p->depth) placeCategoryBarLabels(chart, &registry, p->categoryAxis->endPoints, rowNameOfCategoryBars);
     freeLabelRegistry(&registry);
     p->registry = nullptr;
     for (int32_t c = 1; c <= n; ++c) chart->slots[c].yAxis = saved[c];
@@ -878,7 +879,7 @@ int16_t buildBarArrays(Chart* chart, int16_t mode, BarArrays* arrays) {
     arrays->columns = columns;
     const int64_t cellCount = static_cast<int64_t>(rows + 1) * std::max(columns, 1);
     if (cellCount * static_cast<int64_t>(sizeof(double)) > 0x7FFFFFF0) {
-        setError(chart);
+        setCategoryBarsError(chart);
         return 0;
     }
     arrays->x = static_cast<double*>(allocMem(static_cast<int32_t>(sizeof(double)) * (rows + 1)));
@@ -888,7 +889,7 @@ int16_t buildBarArrays(Chart* chart, int16_t mode, BarArrays* arrays) {
         freeMem(arrays->cells);
         arrays->x = arrays->cells = nullptr;
         arrays->rows = arrays->columns = 0;
-        setError(chart);
+        setCategoryBarsError(chart);
         return 0;
     }
     const bool rowCategories = (chart->layoutFlags & baroption::rowCategories) || xColumn < 1;
@@ -926,7 +927,7 @@ void getBarWidthAndDepth(const ChartCurve* curve, int32_t a, int32_t b, int32_t*
 
 int32_t findNextValidX(const double* x, int32_t step, int32_t first, int32_t last, int32_t row) {
     for (int32_t r = row + step; step > 0 ? r <= last : r >= first + 1; r += step)
-        if (isValid(x[r])) return r;
+        if (isCategoryBarsValid(x[r])) return r;
     return 0;
 }
 
@@ -989,7 +990,7 @@ int16_t drawCategoryBars(Chart* chart, ChartAxis* categoryAxis, const BarArrays&
         if (!takesPart(cv, kind) || (cv.options5 & curveDrawn)) continue;
         if (writesResultTable(chart) && (cv.options5 & curveToTable) && !(cv.options5 & curveInTable) &&
             !writeCurveColumns(chart, categoryAxis, c, kind)) {
-            setError(chart);
+            setCategoryBarsError(chart);
             return 0;
         }
         cv.options5 |= curveDrawn;
@@ -1031,13 +1032,13 @@ int16_t drawBarPasses(Chart* chart, int32_t* depth) {
     if (!buildBarArrays(chart, mode, &arrays)) return 0;
     if (writesResultTable(chart)) {
         if (!writeColumnCells(chart, 0, 0, chart->resultColumn, nullptr, nullptr, 0, 0)) {
-            setError(chart);
+            setCategoryBarsError(chart);
             return 0;
         }
         ++chart->resultColumn;
     }
     if (!drawCategoryBars(chart, &chart->axes[0], arrays, depth, kind)) {
-        setError(chart);
+        setCategoryBarsError(chart);
         return 0;
     }
     return 1;

@@ -23,16 +23,16 @@ int16_t offsetFrom(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, i
                    int32_t* y, bool backward);
 
 constexpr int kBandWidthField = 2; // ChartCurve::shapeValues
-constexpr int kDepthExtentField = 1;
+constexpr int kCurveBandDepthExtentField = 1;
 constexpr uint32_t kOutlinedFaces = 0x00200000; // ChartCurve::options5
 constexpr int32_t kWalkEnded = static_cast<int32_t>(0x80000030);
 
-int32_t truncated(double v) {
+int32_t truncatedCurveBand(double v) {
     if (!(std::fabs(v) < 2147483000.0)) return v < 0 ? -2147483000 : 2147483000;
     return static_cast<int32_t>(v);
 }
 
-bool inRange(int32_t v) { return v >= -kBandRangeLimit && v <= kBandRangeLimit; }
+bool inCurveBandRange(int32_t v) { return v >= -kBandRangeLimit && v <= kBandRangeLimit; }
 
 struct BandPoint {
     int32_t x, y;
@@ -162,28 +162,28 @@ int16_t offsetFrom(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, i
     const double d = width;
     if (dx1 == 0 && dx2 != 0) {
         const double t = std::atan(dy2 / dx2);
-        *x = truncated(x2 - std::trunc(d * std::sin(t)));
-        *y = truncated(y2 + std::trunc(d * std::cos(t)));
+        *x = truncatedCurveBand(x2 - std::trunc(d * std::sin(t)));
+        *y = truncatedCurveBand(y2 + std::trunc(d * std::cos(t)));
         return 1;
     }
     if (dx2 == 0) {
         if (dx1 == 0) dx1 = 1e-300;
         const double t = std::atan(dy1 / dx1);
-        *x = truncated(x2 - std::trunc(d * std::sin(t)));
-        *y = truncated(y2 + std::trunc(d * std::cos(t)));
+        *x = truncatedCurveBand(x2 - std::trunc(d * std::sin(t)));
+        *y = truncatedCurveBand(y2 + std::trunc(d * std::cos(t)));
         return 1;
     }
     if (dy1 == 0 && dy2 == 0) {
         *x = x2;
-        *y = truncated(static_cast<double>(y2) + width);
+        *y = truncatedCurveBand(static_cast<double>(y2) + width);
         return 1;
     }
     const double m1 = dy1 / dx1, m2 = dy2 / dx2;
     if (std::fabs(m1 - m2) < 1e-05) {
         // Parallel: the neighbour's offset moved by the step to this vertex.
         const int32_t fromX = backward ? x3 : x1, fromY = backward ? y3 : y1;
-        *x = truncated(static_cast<double>(*x) + (static_cast<double>(x2) - fromX));
-        *y = truncated(static_cast<double>(*y) + (static_cast<double>(y2) - fromY));
+        *x = truncatedCurveBand(static_cast<double>(*x) + (static_cast<double>(x2) - fromX));
+        *y = truncatedCurveBand(static_cast<double>(*y) + (static_cast<double>(y2) - fromY));
         return 1;
     }
     // The lines moved by d along their upward normals (atan keeps the side
@@ -191,8 +191,8 @@ int16_t offsetFrom(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, i
     const double c1 = std::cos(std::atan(m1)), c2 = std::cos(std::atan(m2));
     const double X = (m1 * x1 - y1 - d / c1 - m2 * x2 + y2 + d / c2) / (m1 - m2);
     const double Y = m1 * X - m1 * x1 + y1 + d / c1;
-    *x = truncated(X);
-    *y = truncated(Y);
+    *x = truncatedCurveBand(X);
+    *y = truncatedCurveBand(Y);
     return 1;
 }
 
@@ -219,7 +219,7 @@ int16_t checkBandOffsets(Chart* chart, const ChartAxis* yAxis, const ChartAxis* 
         const BandPoint first = k == 1 ? mid : prev;
         const BandPoint third = k == 1 ? at(2) : next;
         offsetVertex(first.x, first.y, mid.x, mid.y, third.x, third.y, w, &o.x, &o.y);
-        if (!inRange(o.x) || !inRange(o.y)) return 0;
+        if (!inCurveBandRange(o.x) || !inCurveBandRange(o.y)) return 0;
     }
     return 1;
 }
@@ -237,7 +237,7 @@ int16_t drawCurveBand(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAx
     c->legendSymbolWord |= 0x0810;
     const int16_t outline = (c->options5 & kOutlinedFaces) ? 1 : 0;
     setDrawFlags(chart, outline ? uint16_t{0x0001} : uint16_t{0x0200});
-    Band b{chart, xAxis,   yAxis, x, y, n, z, toDrawingCoord(chart, c->shapeValues[kDepthExtentField]),
+    Band b{chart, xAxis,   yAxis, x, y, n, z, toDrawingCoord(chart, c->shapeValues[kCurveBandDepthExtentField]),
            0,     outline, {},    {}};
     for (int k = 0; k < 6; ++k) b.box[k] = yAxis->endPoints[k];
     // Offsets out of range draw the band flat in this computation; the

@@ -30,13 +30,13 @@
 
 namespace {
 
-constexpr int16_t kPolarBits = 0x1FE;          // ChartAxis::valueMode, Chart::layoutMode
-constexpr int16_t kCartesian = 0x01;           // Chart::layoutMode
-constexpr uint32_t kCurveToTable = 0x1000000;  // ChartCurve::options5
-constexpr uint32_t kCurveInTable = 0x40000000; // ChartCurve::options5
-constexpr int kFitFrom = 6;                    // ChartCurve::shapeValues
+constexpr int16_t kPolarBits = 0x1FE;                  // ChartAxis::valueMode, Chart::layoutMode
+constexpr int16_t kCartesian = 0x01;                   // Chart::layoutMode
+constexpr uint32_t kFitCurveCurveToTable = 0x1000000;  // ChartCurve::options5
+constexpr uint32_t kFitCurveCurveInTable = 0x40000000; // ChartCurve::options5
+constexpr int kFitFrom = 6;                            // ChartCurve::shapeValues
 constexpr int kFitTo = 7;
-constexpr uint16_t kLineDrawFlags = 0x0800;
+constexpr uint16_t kFitCurveLineDrawFlags = 0x0800;
 constexpr double kTwoPi = 6.283185307179586;
 // No plot asks for more: a line of a million points is finer than any device.
 constexpr int32_t kMostSteps = 1000000;
@@ -45,9 +45,9 @@ constexpr size_t kTitleLength = 80;
 
 int32_t modelOf(const ChartCurve* curve) { return curve->fit ? curve->fit->model : 0; }
 
-bool isValue(double v) { return v < kMissingValue && !std::isnan(v); }
+bool isFitCurveValue(double v) { return v < kMissingValue && !std::isnan(v); }
 
-double cellOf(const Chart* chart, int32_t row, int32_t column) {
+double cellOfFitCurve(const Chart* chart, int32_t row, int32_t column) {
     const ChartDataStore& s = chart->dataStore;
     if (!s.cells || row < 1 || row > s.rows || column < 1 || column > s.columns) return kMissingValue;
     return s.cells[row][column];
@@ -106,12 +106,12 @@ int16_t writeFitColumns(Chart* chart, const ChartAxis* xAxis, int32_t curveNumbe
     if (mode) {
         if (!put(0, c, header) || !put(0, c + 1, getResString(ids::analysis::fitResidualHeader))) return 0;
         for (int32_t r = 1; r <= chart->dataStore.rows; ++r) {
-            const double x = curve->xColumn ? cellOf(chart, r, curve->xColumn) : r;
-            if (!isValue(x) || !isInRange(x, fitFrom, fitTo)) continue;
+            const double x = curve->xColumn ? cellOfFitCurve(chart, r, curve->xColumn) : r;
+            if (!isFitCurveValue(x) || !isInRange(x, fitFrom, fitTo)) continue;
             const double y = f(x);
             if (!put(r, c, numberText(y, exponent))) return 0;
-            const double observed = cellOf(chart, r, curve->yColumn);
-            if (isValue(observed) && !put(r, c + 1, numberText(y - observed, exponent))) return 0;
+            const double observed = cellOfFitCurve(chart, r, curve->yColumn);
+            if (isFitCurveValue(observed) && !put(r, c + 1, numberText(y - observed, exponent))) return 0;
         }
     } else {
         if (!put(0, c, "X") || !put(0, c + 1, header)) return 0;
@@ -225,7 +225,7 @@ int16_t drawFitCurve(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAxi
     const FitSampling s = planFitSampling(chart, xAxis, yAxis, curve);
     const double yFloor = std::min(yAxis->minimum, yAxis->maximum);
     setAttributes(chart, &curve->line4, nullptr);
-    setDrawFlags(chart, kLineDrawFlags);
+    setDrawFlags(chart, kFitCurveLineDrawFlags);
     pushPolygonPoint(chart, 0, 0, 0, 0);
     int32_t previousX = 0, previousY = 0, count = 0;
     int16_t inRange = 0, drawn = 0;
@@ -239,8 +239,9 @@ int16_t drawFitCurve(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAxi
             addCurvePoint(chart, i + 1, x, y, s.polar, xAxis, yAxis, &previousX, &previousY, &inRange, &count, z, 0);
     }
     pushPolygonPoint(chart, 0, 0, 0, 2);
-    if ((chart->stateFlags & chartstate::resultsToTable) && chart->resultTable && (curve->options5 & kCurveToTable) &&
-        !(curve->options5 & kCurveInTable) && (modelOf(curve) || curve->curveMode) &&
+    if ((chart->stateFlags & chartstate::resultsToTable) && chart->resultTable &&
+        (curve->options5 & kFitCurveCurveToTable) && !(curve->options5 & kFitCurveCurveInTable) &&
+        (modelOf(curve) || curve->curveMode) &&
         !writeFitColumns(chart, xAxis, curveNumber, model, coefficients, alpha, beta))
         return 0;
     return drawn;

@@ -28,21 +28,21 @@
 
 namespace {
 
-constexpr uint32_t kBlockBars = 0x1000;         // ChartCurve::options
-constexpr uint32_t kCurveDrawn = 0x08;          // ChartCurve::options5
-constexpr uint32_t kFullDrawCommand = 0x200000; // ChartCurve::options5
-constexpr uint32_t kCurveToTable = 0x1000000;   // ChartCurve::options5
-constexpr uint32_t kCurveInTable = 0x40000000;  // ChartCurve::options5
-constexpr uint32_t kValueLabels = 0x01;         // ChartCurve::options3
-constexpr uint32_t kDepthChart = 0x01;          // Chart::kindFlags
-constexpr int kDepthExtent = 1;                 // ChartCurve::shapeValues
+constexpr uint32_t kHighLowBlockBars = 0x1000;         // ChartCurve::options
+constexpr uint32_t kHighLowCurveDrawn = 0x08;          // ChartCurve::options5
+constexpr uint32_t kHighLowFullDrawCommand = 0x200000; // ChartCurve::options5
+constexpr uint32_t kHighLowCurveToTable = 0x1000000;   // ChartCurve::options5
+constexpr uint32_t kHighLowCurveInTable = 0x40000000;  // ChartCurve::options5
+constexpr uint32_t kHighLowValueLabels = 0x01;         // ChartCurve::options3
+constexpr uint32_t kHighLowDepthChart = 0x01;          // Chart::kindFlags
+constexpr int kDepthExtent = 1;                        // ChartCurve::shapeValues
 constexpr int32_t kNoTurn = static_cast<int32_t>(0x80000030);
 constexpr int16_t kRangeRegistryCode = 3;
 constexpr int32_t kRangeRegistryFlags = 264;
 
-bool isValue(double v) { return v < kMissingValue && !std::isnan(v); }
+bool isHighLowValue(double v) { return v < kMissingValue && !std::isnan(v); }
 
-double cellOf(const Chart* chart, int32_t row, int32_t column) {
+double cellOfHighLow(const Chart* chart, int32_t row, int32_t column) {
     const ChartDataStore& s = chart->dataStore;
     if (!s.cells || row < 1 || row > s.rows || column < 1 || column > s.columns) return kMissingValue;
     return s.cells[row][column];
@@ -54,7 +54,7 @@ int16_t columnTypeOf(const Chart* chart, int32_t column) {
     return static_cast<int16_t>(s.cells[0][column]);
 }
 
-const char* columnNameOf(const Chart* chart, int32_t column) {
+const char* columnNameOfHighLow(const Chart* chart, int32_t column) {
     const ChartDataStore& s = chart->dataStore;
     return s.columnNames && column >= 0 && column <= s.columns ? s.columnNames[column] : nullptr;
 }
@@ -89,10 +89,10 @@ int32_t drawHighLowRows(RowWalk& w, int32_t first, int32_t last, int32_t step, i
     const int16_t curveId = static_cast<int16_t>(w.curveNumber + 21);
     const int16_t rangeId = static_cast<int16_t>(w.curveNumber + 1021);
     const int32_t* clip = w.valueAxis->endPoints;
-    const bool blocks = (curve.options & kBlockBars) != 0;
+    const bool blocks = (curve.options & kHighLowBlockBars) != 0;
     setElementId(chart, curveId, 0);
     setAttributes(chart, &curve.line2, &curve.fill2);
-    setDrawFlags(chart, (curve.options5 & kFullDrawCommand) ? 9 : 0x208);
+    setDrawFlags(chart, (curve.options5 & kHighLowFullDrawCommand) ? 9 : 0x208);
     if (rows.count < 1) return kNoTurn;
     const int16_t down = last < first ? 1 : 0;
     for (int32_t i = first; isOrdered(down, i, last); i += step) {
@@ -127,7 +127,7 @@ int32_t drawHighLowRows(RowWalk& w, int32_t first, int32_t last, int32_t step, i
             curve.legendSymbolWord |= 0x10 | 0x800;
         }
         w.drawn = 1;
-        if (curve.options3 & kValueLabels) {
+        if (curve.options3 & kHighLowValueLabels) {
             setAttributeRecord(chart, &curve.valueLabels.style.frame);
             drawValueLabel(chart, xA, yA, w.z, 0, 0, w.valueAxis, rows.at(i, at.p), curve.options3 | 0x4000, 0, nullptr,
                            curve.valueLabels.style, &curve);
@@ -146,7 +146,7 @@ int16_t writeHighLowColumns(Chart* chart, ChartCurve& curve, int32_t curveNumber
         ++chart->resultColumn;
         return true;
     };
-    if (curve.xColumn && !write(curve.xColumn, columnNameOf(chart, curve.xColumn), &chart->axes[0])) return 0;
+    if (curve.xColumn && !write(curve.xColumn, columnNameOfHighLow(chart, curve.xColumn), &chart->axes[0])) return 0;
     if (!curve.yColumn) return 1;
     if (!write(curve.yColumn, curve.legendText, valueAxis)) return 0;
     int32_t column = curve.yColumn;
@@ -155,7 +155,7 @@ int16_t writeHighLowColumns(Chart* chart, ChartCurve& curve, int32_t curveNumber
         int32_t next = 0;
         if (!advanceColumnOfType(chart, curveNumber, &next, &switched, column, 1, valueType)) break;
         column = next;
-        if (!write(column, columnNameOf(chart, column), valueAxis)) return 0;
+        if (!write(column, columnNameOfHighLow(chart, column), valueAxis)) return 0;
     }
     return 1;
 }
@@ -208,9 +208,9 @@ int16_t readHighLowRows(Chart* chart, int32_t curve, HighLowRows* rows) {
     std::iota(order, order + n, 1);
     if (c.xColumn)
         std::stable_sort(order, order + n, [&](int32_t a, int32_t bRow) {
-            const double xa = cellOf(chart, a, c.xColumn), xb = cellOf(chart, bRow, c.xColumn);
-            if (!isValue(xb)) return isValue(xa);
-            return isValue(xa) && xa < xb;
+            const double xa = cellOfHighLow(chart, a, c.xColumn), xb = cellOfHighLow(chart, bRow, c.xColumn);
+            if (!isHighLowValue(xb)) return isHighLowValue(xa);
+            return isHighLowValue(xa) && xa < xb;
         });
     bool reported = false;
     auto report = [&](int32_t row) {
@@ -220,16 +220,16 @@ int16_t readHighLowRows(Chart* chart, int32_t curve, HighLowRows* rows) {
     int32_t i = 1;
     for (int32_t j = 0; j < n; ++j) {
         const int32_t r = order[j];
-        const double x = c.xColumn ? cellOf(chart, r, c.xColumn) : r;
-        if (!isValue(x)) continue;
+        const double x = c.xColumn ? cellOfHighLow(chart, r, c.xColumn) : r;
+        if (!isHighLowValue(x)) continue;
         if (!isValidAxisValue(xAxis->scaleTransform, x)) {
             report(r);
             break;
         }
         bool accepted = true;
         for (int32_t k = 0; k < b && accepted; ++k) {
-            const double v = cellOf(chart, r, columns[k]);
-            if (!isValue(v)) {
+            const double v = cellOfHighLow(chart, r, columns[k]);
+            if (!isHighLowValue(v)) {
                 accepted = false;
             } else if (!isValidAxisValue(valueAxis->scaleTransform, v)) {
                 // A value the axis cannot show leaves the row out, as a
@@ -255,11 +255,11 @@ int16_t drawHighLowCurve(Chart* chart, int32_t* depthCursor, int32_t curveNumber
     ChartCurve& curve = chart->slots[slot];
     HighLowRows rows;
     if (!readHighLowRows(chart, curveNumber, &rows)) return 0;
-    if (curve.options5 & kCurveDrawn) return 1;
+    if (curve.options5 & kHighLowCurveDrawn) return 1;
     int16_t valueType = 0;
     const ChartAxis* valueAxis = getCurveYAxis(chart, &curve, &valueType);
     const ChartAxis* xAxis = &chart->axes[0];
-    if (chart->kindFlags & kDepthChart)
+    if (chart->kindFlags & kHighLowDepthChart)
         *depthCursor += toDrawingCoord(chart, curve.shapeValues[kDepthExtent] + curve.depthOffset);
     RowWalk walk{chart, &curve, slot, &rows, xAxis, valueAxis, *depthCursor, 0, nullptr, 0};
     walk.depth = toDrawingCoord(chart, curve.shapeValues[kDepthExtent]);
@@ -267,7 +267,7 @@ int16_t drawHighLowCurve(Chart* chart, int32_t* depthCursor, int32_t curveNumber
     if (xAxis->maximum < xAxis->minimum) first = rows.count, last = 1, step = -1;
     int16_t reverse = 0;
     ViewProjection view{};
-    if (curve.options & kBlockBars) {
+    if (curve.options & kHighLowBlockBars) {
         setupViewProjection(chart, &view);
         walk.view = &view;
         if (chart->stateFlags & chartstate::turned) {
@@ -281,16 +281,16 @@ int16_t drawHighLowCurve(Chart* chart, int32_t* depthCursor, int32_t curveNumber
         // The rest is drawn from the other end back to the row that turned.
         drawHighLowRows(walk, last, turned, -step, reverse ? 0 : 1);
     }
-    if ((chart->stateFlags & chartstate::resultsToTable) && chart->resultTable && (curve.options5 & kCurveToTable) &&
-        !(curve.options5 & kCurveInTable) &&
+    if ((chart->stateFlags & chartstate::resultsToTable) && chart->resultTable &&
+        (curve.options5 & kHighLowCurveToTable) && !(curve.options5 & kHighLowCurveInTable) &&
         !writeHighLowColumns(chart, curve, curveNumber, valueAxis, valueType, rows.width))
         return 0;
-    curve.options5 |= kCurveDrawn;
+    curve.options5 |= kHighLowCurveDrawn;
     if (curve.legendSymbolWord) {
         curve.legendSymbolWord |= 0x4200000;
         if (!buildCurveLegendText(chart, 1, slot, curve.yColumn, -1, nullptr)) return 0;
         if (!emitLegendEntry(chart, slot, curve.legendSymbolWord, nullptr)) return 0;
-        if (!(curve.options & kBlockBars))
+        if (!(curve.options & kHighLowBlockBars))
             registerElement(chart, static_cast<int16_t>(slot + 1021), 0, kRangeRegistryCode, kRangeRegistryFlags,
                             static_cast<int16_t>(slot + 21));
         registerCurveElement(chart, slot, static_cast<int32_t>(convertCurveFlags(curve.legendSymbolWord, 0)));

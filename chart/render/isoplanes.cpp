@@ -31,19 +31,19 @@
 namespace {
 
 // ChartCurve::options
-constexpr uint32_t kFilled = 0x200;
+constexpr uint32_t kIsoPlanesFilled = 0x200;
 constexpr uint32_t kSmooth = 0x10000;
 // ChartCurve::options5
-constexpr uint32_t kSlotDrawn = 0x40;
+constexpr uint32_t kIsoPlanesSlotDrawn = 0x40;
 constexpr uint32_t kHachures = 0x800000;
-constexpr uint32_t kSecondOutline = 0x200000;
+constexpr uint32_t kIsoPlanesSecondOutline = 0x200000;
 // ChartCurve::options3 (and options4 for upright labels)
 constexpr uint32_t kLineLabels = 0x1;
 constexpr uint32_t kUpright = 0x20000;
 // Chart::stateFlags
 constexpr uint32_t kSubdivision = 0x40000;
 // ChartAxis::flags
-constexpr uint32_t kUserTickList = 0x200;
+constexpr uint32_t kIsoPlanesUserTickList = 0x200;
 
 constexpr int32_t kMaxBezierPoints = 2044;
 constexpr int16_t kTopLevel = 255;
@@ -145,7 +145,7 @@ LinePoint controlAt(const LinePoint& p, double ux, double uy, double distance) {
                      static_cast<int32_t>(std::lround(p.second + uy * distance / 3)), 0};
 }
 
-double pointDistance(const LinePoint& a, const LinePoint& b) {
+double pointIsoPlanesDistance(const LinePoint& a, const LinePoint& b) {
     return std::hypot(static_cast<double>(a.first) - b.first, static_cast<double>(a.second) - b.second);
 }
 
@@ -158,8 +158,8 @@ void bezierControls(const LinePoint& a, const LinePoint& p, const LinePoint& b, 
         *before = *after = LinePoint{p.first, p.second, 0};
         return;
     }
-    *before = controlAt(p, dx / length, dy / length, pointDistance(p, a));
-    *after = controlAt(p, -dx / length, -dy / length, pointDistance(p, b));
+    *before = controlAt(p, dx / length, dy / length, pointIsoPlanesDistance(p, a));
+    *after = controlAt(p, -dx / length, -dy / length, pointIsoPlanesDistance(p, b));
 }
 
 LinePoint thirdOfTheWay(const LinePoint& from, const LinePoint& to) {
@@ -557,9 +557,9 @@ int16_t drawLevelPlanes(Chart* chart, int16_t slot, ContourLevelTable* table, co
 
 int16_t isoPlanesToHeap(Chart* chart, ContourLevelTable* table, TraceContext* context) {
     scaleLinesToDrawing(table, context);
-    chart->templateCurve.options5 |= kSlotDrawn;
+    chart->templateCurve.options5 |= kIsoPlanesSlotDrawn;
     TickListHolder ticks;
-    if (context->levelAxis && (context->levelAxis->flags & kUserTickList)) {
+    if (context->levelAxis && (context->levelAxis->flags & kIsoPlanesUserTickList)) {
         ticks.list = parseTickList(context->levelAxis->tickListText);
         if (!ticks.list) {
             chart->stateFlags |= chartstate::error;
@@ -582,15 +582,15 @@ int16_t isoPlanesToHeap(Chart* chart, ContourLevelTable* table, TraceContext* co
         // The class below the lowest level is the plane of the frame alone,
         // outlined as the levels' planes are.
         const ChartCurve& settings = lowestClass ? chart->slots[1] : curve;
-        context->filled = (settings.options & kFilled) || lowestClass ? 1 : 0;
+        context->filled = (settings.options & kIsoPlanesFilled) || lowestClass ? 1 : 0;
         context->lineWalk = (settings.options5 & kHachures) && !context->filled ? 1 : 0;
         context->smooth = (settings.options & kSmooth) && !lowestClass ? 1 : 0;
-        context->secondOutline = (settings.options5 & kSecondOutline) ? 1 : 0;
+        context->secondOutline = (settings.options5 & kIsoPlanesSecondOutline) ? 1 : 0;
         context->labelSpacing = walkDistance(chart, curve.shapeValues[contourfield::labelSpacing], kLabelSpacing);
         context->hachureSpacing = walkDistance(chart, curve.shapeValues[contourfield::hachureSpacing], kHachureSpacing);
         context->hachureLength = walkDistance(chart, curve.shapeValues[contourfield::hachureLength], kHachureLength);
         curve.legendSymbolWord = 0x400000u | (context->filled ? 0x10u : 0x1u) | 0x800u | 0x4000000u;
-        if (!lowestClass) curve.options5 |= kSlotDrawn;
+        if (!lowestClass) curve.options5 |= kIsoPlanesSlotDrawn;
         if (lowestClass) {
             // Picked, the plane stands for the first level, whose style its
             // colour follows.

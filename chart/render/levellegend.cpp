@@ -15,13 +15,13 @@
 namespace {
 
 constexpr uint32_t kOwnLegendStyle = 0x200000 | 0x01000000; // kindFlags byte 2 0x20, byte 3 0x01
-constexpr uint32_t kOutlinedCells = 0x200000;               // options5
+constexpr uint32_t kLevelLegendOutlinedCells = 0x200000;    // options5
 constexpr uint32_t kContourLines = 0x2000000;               // template options5
-constexpr uint32_t kReversedValues = 0x10;                  // template options5
-constexpr uint32_t kLevelBands = 0x40000;                   // stateFlags
-constexpr uint32_t kUserTickList = 0x200;                   // ChartAxis::flags
+constexpr uint32_t kLevelLegendReversedValues = 0x10;       // template options5
+constexpr uint32_t kLevelLegendLevelBands = 0x40000;        // stateFlags
+constexpr uint32_t kLevelLegendUserTickList = 0x200;        // ChartAxis::flags
 
-int16_t fail(Chart* chart) {
+int16_t failLevelLegend(Chart* chart) {
     chart->stateFlags |= chartstate::error;
     return 0;
 }
@@ -75,9 +75,9 @@ int16_t takeTickListLabel(const ChartAxis* level, const TickList* ticks, int16_t
 
 int16_t buildLevelLegend(Chart* chart, const ChartAxis* level, int32_t levelCount) {
     TickListHolder ticks;
-    if (level->flags & kUserTickList) {
+    if (level->flags & kLevelLegendUserTickList) {
         ticks.list = parseTickList(level->tickListText);
-        if (!ticks.list) return fail(chart);
+        if (!ticks.list) return failLevelLegend(chart);
     }
     const bool descending = level->minimum > level->maximum;
     const ChartCurve& tpl = chart->templateCurve;
@@ -92,21 +92,22 @@ int16_t buildLevelLegend(Chart* chart, const ChartAxis* level, int32_t levelCoun
         if (!ownStyle) {
             setDrawFlags(chart, 0x208);
             style = 0x810;
-            if ((slot.options5 & kOutlinedCells) || (tpl.options5 & kContourLines)) setDrawFlags(chart, 9);
-            if (chart->stateFlags & kLevelBands) style |= 0x400000;
+            if ((slot.options5 & kLevelLegendOutlinedCells) || (tpl.options5 & kContourLines)) setDrawFlags(chart, 9);
+            if (chart->stateFlags & kLevelLegendLevelBands) style |= 0x400000;
         }
         std::string text = " ";
         if (k > 0 || ownStyle) {
             const int16_t labelled = takeTickListLabel(level, ticks.list, &index, &text);
-            if (labelled < 0) return fail(chart);
+            if (labelled < 0) return failLevelLegend(chart);
             if (!labelled) text = formatLevelText(getLevelValue(&slot), slot.valueLabels);
         } else {
-            const bool inverted = (chart->stateFlags & chartstate::stacksOfHundred) && (tpl.options5 & kReversedValues);
+            const bool inverted =
+                (chart->stateFlags & chartstate::stacksOfHundred) && (tpl.options5 & kLevelLegendReversedValues);
             const char* sign = inverted ? (descending ? "<" : ">") : (descending ? ">" : "<");
             text.assign(sign);
             text.append(formatLevelText(getLevelValue(&chart->slots[2]), slot.valueLabels));
         }
-        if (!emitLegendEntry(chart, k + 1, style, text.c_str())) return fail(chart);
+        if (!emitLegendEntry(chart, k + 1, style, text.c_str())) return failLevelLegend(chart);
     }
     return count;
 }

@@ -47,23 +47,23 @@
 namespace {
 
 // Bits of the chart's words read here (stateFlags unless named otherwise).
-constexpr uint32_t kDepthLook = 0x01;             // kindFlags byte 0
-constexpr uint32_t kMatrixSurface = 0x04;         // kindFlags byte 0
-constexpr uint32_t kFullSurface = 0x08;           // kindFlags byte 0
-constexpr uint32_t kPositionColours = 0x18000000; // kindFlags byte 3 0x08 and 0x10
-constexpr uint32_t kKeepTickList = 0x100;         // byte 9 0x01
-constexpr uint32_t kRenewTitles = 0x200;          // byte 9 0x02
-constexpr uint32_t kRenewTitles2 = 0x2000000;     // byte 11 0x02
-constexpr uint32_t kNoHeightShading = 0x20000;    // byte 10 0x02
-constexpr uint32_t kRelayoutLevels = 0x80000;     // byte 10 0x08
-constexpr uint32_t kRescaleDepth = 0x100000;      // byte 10 0x10
-constexpr uint32_t kRescaleAlways = 0x4000000;    // byte 11 0x04
-constexpr uint32_t kUserTickList = 0x200;         // ChartAxis::flags
-constexpr uint32_t kAutomaticStep = 0x08;         // ChartAxis::flags
-constexpr uint32_t kReversedValues = 0x10;        // template options5
-constexpr uint32_t kSortRows = 0x100000;          // template options5
-constexpr uint32_t kOutlinedCells = 0x200000;     // options5
-constexpr uint32_t kSlotDrawn = 0x40;             // options5
+constexpr uint32_t kDepthLook = 0x01;                       // kindFlags byte 0
+constexpr uint32_t kMatrixSurface = 0x04;                   // kindFlags byte 0
+constexpr uint32_t kFullSurface = 0x08;                     // kindFlags byte 0
+constexpr uint32_t kPositionColours = 0x18000000;           // kindFlags byte 3 0x08 and 0x10
+constexpr uint32_t kKeepTickList = 0x100;                   // byte 9 0x01
+constexpr uint32_t kRenewTitles = 0x200;                    // byte 9 0x02
+constexpr uint32_t kRenewTitles2 = 0x2000000;               // byte 11 0x02
+constexpr uint32_t kNoHeightShading = 0x20000;              // byte 10 0x02
+constexpr uint32_t kRelayoutLevels = 0x80000;               // byte 10 0x08
+constexpr uint32_t kRescaleDepth = 0x100000;                // byte 10 0x10
+constexpr uint32_t kMatrixSurfaceRescaleAlways = 0x4000000; // byte 11 0x04
+constexpr uint32_t kMatrixSurfaceUserTickList = 0x200;      // ChartAxis::flags
+constexpr uint32_t kMatrixSurfaceAutomaticStep = 0x08;      // ChartAxis::flags
+constexpr uint32_t kMatrixSurfaceReversedValues = 0x10;     // template options5
+constexpr uint32_t kSortRows = 0x100000;                    // template options5
+constexpr uint32_t kOutlinedCells = 0x200000;               // options5
+constexpr uint32_t kMatrixSurfaceSlotDrawn = 0x40;          // options5
 constexpr int16_t kTypeX = 2;
 constexpr int16_t kLevelAxis = 6;
 constexpr double kTiny = 1e-300;
@@ -96,13 +96,13 @@ private:
     char* text_ = nullptr;
 };
 
-double transformed(const ChartAxis& axis, double v) {
+double transformedMatrixSurface(const ChartAxis& axis, double v) {
     return axis.scaleTransform == scaleLinear ? v : transformScale(static_cast<uint8_t>(axis.scaleTransform), v);
 }
 
 bool isUsable(double v) { return std::isfinite(v); }
 
-int32_t truncated(double v) {
+int32_t truncatedMatrixSurface(double v) {
     if (!(v > -2147483600.0)) return -2147483600;
     if (!(v < 2147483600.0)) return 2147483600;
     return static_cast<int32_t>(v);
@@ -110,8 +110,9 @@ int32_t truncated(double v) {
 
 // The scale factor of an axis; a range the transform collapses ends the
 // computation as a floating-point error would.
-double scaleOf(const ChartAxis& axis) {
-    const double f = axis.length / (transformed(axis, axis.maximum) - transformed(axis, axis.minimum));
+double scaleOfMatrixSurface(const ChartAxis& axis) {
+    const double f =
+        axis.length / (transformedMatrixSurface(axis, axis.maximum) - transformedMatrixSurface(axis, axis.minimum));
     if (!std::isfinite(f)) throw ChartLayoutError{"matrix surface scale"};
     return f;
 }
@@ -140,8 +141,8 @@ void applyRange(Chart* chart, ChartAxis& axis, double lo, double hi, bool isDate
 
 // Clamps a range of ordinals 1..count; false when fewer than two remain.
 bool clampRange(double lo, double hi, int32_t count, int32_t* first, int32_t* last, int32_t* direction) {
-    *first = truncated(lo);
-    *last = truncated(hi);
+    *first = truncatedMatrixSurface(lo);
+    *last = truncatedMatrixSurface(hi);
     if (*first == *last) return false;
     if (*last > *first) {
         *first = std::max(*first, 1);
@@ -167,7 +168,7 @@ void checkStoreForLogAxis(Chart* chart, int16_t type, bool hasCoordinateRow) {
     if (hasCoordinateRow) ++store.rows;
 }
 
-void copyNumberFormat(NumberLabelFormat& to, const NumberLabelFormat& from) {
+void copyMatrixSurfaceNumberFormat(NumberLabelFormat& to, const NumberLabelFormat& from) {
     to.decimals = from.decimals;
     to.digits = from.digits;
     to.exponentForm = from.exponentForm;
@@ -222,7 +223,8 @@ void setUpLevels(Chart* chart, SurfaceStrips& s, ChartAxis& value, bool xWasInUs
     level.minimum = value.minimum;
     level.maximum = value.maximum;
     chart->stateFlags |= chartstate::measuring;
-    const bool rescaled = !xWasInUse || valueFresh || (state & kRelayoutLevels) || (state & kRescaleAlways);
+    const bool rescaled =
+        !xWasInUse || valueFresh || (state & kRelayoutLevels) || (state & kMatrixSurfaceRescaleAlways);
     if (rescaled) {
         level.values[0] = value.values[0];
         level.values[1] = value.values[1];
@@ -233,21 +235,22 @@ void setUpLevels(Chart* chart, SurfaceStrips& s, ChartAxis& value, bool xWasInUs
         }
     }
     if (rescaled && (!xWasInUse || valueFresh || (state & kRelayoutLevels))) {
-        level.flags |= kAutomaticStep;
+        level.flags |= kMatrixSurfaceAutomaticStep;
         drawAxis(0, &level, 4, chart, 0);
         if (getTickOrigin(&level) != level.minimum) {
             setTickOrigin(&level, level.minimum);
             drawAxis(0, &level, 4, chart, 0);
         }
-        level.flags &= ~kAutomaticStep;
+        level.flags &= ~kMatrixSurfaceAutomaticStep;
     } else {
         drawAxis(0, &level, 4, chart, 0);
     }
     chart->stateFlags &= ~chartstate::measuring;
 
     if (valueFresh || (state & kRelayoutLevels)) {
-        copyNumberFormat(tpl.valueLabels, level.labels);
-        for (int k = 0; k < kChartSlotCount - 1; ++k) copyNumberFormat(chart->slots[k].valueLabels, level.labels);
+        copyMatrixSurfaceNumberFormat(tpl.valueLabels, level.labels);
+        for (int k = 0; k < kChartSlotCount - 1; ++k)
+            copyMatrixSurfaceNumberFormat(chart->slots[k].valueLabels, level.labels);
     }
 
     // The levels: at most 31, so that every band has a slot.
@@ -292,8 +295,8 @@ void setUpLevels(Chart* chart, SurfaceStrips& s, ChartAxis& value, bool xWasInUs
     // The data value of every level: slot k + 2 for level k, slot 1 below.
     double levels[kChartSlotCount];
     std::fill(levels, levels + kChartSlotCount, kMissingValue);
-    const double t0 = transformed(level, level.minimum);
-    const double span = transformed(level, level.maximum) - t0;
+    const double t0 = transformedMatrixSurface(level, level.minimum);
+    const double span = transformedMatrixSurface(level, level.maximum) - t0;
     for (int32_t k = 0; k < L && k + 2 < kChartSlotCount; ++k) {
         const double t = t0 + positions.values[k] / level.length * span;
         levels[k + 2] = level.scaleTransform == scaleLinear
@@ -325,7 +328,7 @@ void setUpLevels(Chart* chart, SurfaceStrips& s, ChartAxis& value, bool xWasInUs
 }
 
 // The data into the result table, with the markers that read it back.
-int16_t writeResultTable(Chart* chart) {
+int16_t writeMatrixSurfaceResultTable(Chart* chart) {
     auto* table = static_cast<TableDocument*>(chart->resultTable);
     if (!table) return 1;
     const ValueMatrix& matrix = chart->valueMatrix;
@@ -363,7 +366,7 @@ int16_t writeResultTable(Chart* chart) {
     return 1;
 }
 
-int16_t outOfMemory(bool* noMemory) {
+int16_t outOfMemoryMatrixSurface(bool* noMemory) {
     *noMemory = true;
     return 0;
 }
@@ -390,7 +393,7 @@ int16_t layoutStoreSurface(Chart* chart, int16_t xFresh, int16_t valueFresh, boo
         if (at) {
             coordinateRow = true;
             if (!(hasZ ? valueTitle : depthTitle).assign(name, static_cast<size_t>(at - name)))
-                return outOfMemory(noMemory);
+                return outOfMemoryMatrixSurface(noMemory);
         }
     }
     // The column marker: the X column.
@@ -401,7 +404,7 @@ int16_t layoutStoreSurface(Chart* chart, int16_t xFresh, int16_t valueFresh, boo
         const char* at = std::strstr(name, "@X");
         if (!at) at = std::strstr(name, "@x");
         if (!at) continue;
-        if (!xTitle.assign(name, static_cast<size_t>(at - name))) return outOfMemory(noMemory);
+        if (!xTitle.assign(name, static_cast<size_t>(at - name))) return outOfMemoryMatrixSurface(noMemory);
         store.cells[0][c] = kTypeX;
         xFound = true;
     }
@@ -413,24 +416,25 @@ int16_t layoutStoreSurface(Chart* chart, int16_t xFresh, int16_t valueFresh, boo
     if (!xFound && countColumnsOfType(kTypeX, chart) == 1) {
         if (x.placement == 0) {
             if (const char* name = nameOf(store.columnNames, findXColumn(chart)); name && !xTitle.assign(name))
-                return outOfMemory(noMemory);
+                return outOfMemoryMatrixSurface(noMemory);
         }
         xFound = true;
     }
     if (x.placement == 0 && !xFound)
-        if (const char* name = nameOf(store.columnNames, 0); name && !xTitle.assign(name)) return outOfMemory(noMemory);
+        if (const char* name = nameOf(store.columnNames, 0); name && !xTitle.assign(name))
+            return outOfMemoryMatrixSurface(noMemory);
     const int32_t n = coordinateRow ? r - 1 : r;
     if (!xFound) {
         if (hasZ) {
             const int32_t c = findZColumn(chart) ? findZColumn(chart) : findZ2Column(chart);
             if (const char* name = nameOf(store.columnNames, c); name && !depthTitle.assign(name))
-                return outOfMemory(noMemory);
+                return outOfMemoryMatrixSurface(noMemory);
         } else {
             const int16_t valueAxis = findYColumn(chart) ? 4 : 5;
             const int32_t c = findYColumn(chart) ? findYColumn(chart) : findY2Column(chart);
             const char* name = nameOf(store.columnNames, c);
             if (chart->axes[valueAxis - 1].placement == 0 && name && *name && !valueTitle.assign(name))
-                return outOfMemory(noMemory);
+                return outOfMemoryMatrixSurface(noMemory);
         }
     }
     return layoutMatrixSurface(chart, store.cells, n, m, xTitle.get(), valueTitle.get(), depthTitle.get(), xFresh,
@@ -462,7 +466,7 @@ int16_t computeMatrix(Chart* chart, ColumnTypeCounts* counts) {
         result = layoutStoreSurface(chart, xFresh, valueFresh, &noMemory);
         if (noMemory) return 0;
     }
-    if ((chart->stateFlags & chartstate::resultsToTable) && !writeResultTable(chart)) return 0;
+    if ((chart->stateFlags & chartstate::resultsToTable) && !writeMatrixSurfaceResultTable(chart)) return 0;
     return result;
 }
 
@@ -644,7 +648,7 @@ bool rangeSurfaceXAxis(SurfacePass& p) {
     if (fromStore) checkStoreForLogAxis(chart, roles.valueType, coordinateRow);
     if (xColumn && fromStore && (tpl.options5 & kSortRows)) sortRowsByColumn(chart, xColumn, 1, n, 1);
     if (xFresh || rescaleAlways) {
-        if (xFresh && !(state & kKeepTickList)) x.flags &= ~kUserTickList;
+        if (xFresh && !(state & kKeepTickList)) x.flags &= ~kMatrixSurfaceUserTickList;
         double lo = 1, hi = n;
         if (xColumn) {
             lo = kMissingValue;
@@ -749,7 +753,7 @@ bool rangeDepthAxis(SurfacePass& p) {
         if (threeColumns && axisDateStateChanged(chart, depth, (chart->layoutMode & kZValueColumns) ? 1 : 3, &isDate))
             xFresh = 1;
         if (rescaleDepth || xFresh) {
-            if (!rescaleDepth) depth.flags &= ~kUserTickList;
+            if (!rescaleDepth) depth.flags &= ~kMatrixSurfaceUserTickList;
             applyRange(chart, depth, lo, hi, isDate);
         }
         depth.values[0] = lo;
@@ -840,18 +844,19 @@ bool rangeSurfaceValueAxis(SurfacePass& p) {
                 return false;
             }
         }
-        if (tpl.options5 & kReversedValues) std::swap(lo, hi);
+        if (tpl.options5 & kMatrixSurfaceReversedValues) std::swap(lo, hi);
         value.values[0] = lo;
         value.values[1] = hi;
         if (valueFresh) {
-            if (!(state & kRelayoutLevels)) value.flags &= ~kUserTickList;
+            if (!(state & kRelayoutLevels)) value.flags &= ~kMatrixSurfaceUserTickList;
             value.minimum = lo;
             value.maximum = hi;
-            value.flags |= kAutomaticStep;
+            value.flags |= kMatrixSurfaceAutomaticStep;
             if (std::fabs(value.maximum - value.minimum) < kTiny) {
                 if (value.minimum == 0) value.minimum = 1;
-                value.maximum = (tpl.options5 & kReversedValues) ? value.minimum - std::fabs(value.minimum)
-                                                                 : value.minimum + std::fabs(value.minimum);
+                value.maximum = (tpl.options5 & kMatrixSurfaceReversedValues)
+                                    ? value.minimum - std::fabs(value.minimum)
+                                    : value.minimum + std::fabs(value.minimum);
             }
             swapReversedAxisLimits(&value);
         }
@@ -971,9 +976,9 @@ void prepareSurfaceStrips(SurfacePass& p) {
         fill.kind = (chart->kindFlags & kPositionColours) ? 5 : 1;
     }
 
-    s.fx = scaleOf(x);
-    s.fz = -scaleOf(depth);
-    s.fy = scaleOf(value);
+    s.fx = scaleOfMatrixSurface(x);
+    s.fz = -scaleOfMatrixSurface(depth);
+    s.fy = scaleOfMatrixSurface(value);
 }
 
 // The elements of the surface.
@@ -997,7 +1002,7 @@ void registerSurfaceElements(SurfacePass& p) {
         setDrawFlags(chart, s.sideWalls ? drawflag::cullBackFaces : drawflag::clearCull);
         for (int32_t k = 0; k <= s.levelCount; ++k) {
             ChartCurve& slot = chart->slots[k + 1];
-            slot.options5 |= kSlotDrawn;
+            slot.options5 |= kMatrixSurfaceSlotDrawn;
             copyFlagBits(&slot.options5, &tpl.options5, kOutlinedCells);
             slot.line2 = tpl.line2;
             registerElement(chart, static_cast<int16_t>(22 + k), 0, 3, 0x94, 20000);
@@ -1061,7 +1066,7 @@ int16_t layoutMatrixSurface(Chart* chart, double** cells, int32_t n, int32_t m, 
     const bool fromStore = cells == chart->dataStore.cells;
     const bool coordinateRow = hasCoordinateRow != 0;
     const uint32_t state = chart->stateFlags;
-    const bool rescaleAlways = state & kRescaleAlways;
+    const bool rescaleAlways = state & kMatrixSurfaceRescaleAlways;
     const bool renewTitles = state & (kRenewTitles | kRenewTitles2);
     const bool bands = state & kLevelBands;
     const bool threeColumns = fromStore && chart->dataStore.columns == 3;

@@ -58,13 +58,13 @@ constexpr uint32_t kObjectMapKind = 0x1000000;      // kindFlags byte 3 0x01
 constexpr uint32_t kRescaleEachTime = 0x80000;      // byte 10 0x08
 constexpr uint32_t kKeepClassScale = 0x4000000;     // byte 11 0x04
 constexpr uint32_t kMapDrawn = 0x2000000;           // byte 11 0x02
-constexpr uint32_t kAutomaticStep = 0x08;           // ChartAxis::flags
+constexpr uint32_t kObjectMapAutomaticStep = 0x08;  // ChartAxis::flags
 constexpr uint32_t kSquareRootGrading = 0x800000;   // template options5
-constexpr uint32_t kSlotDrawn = 0x40;               // options5
-constexpr uint32_t kCurveDrawn = 0x08;              // options5
-constexpr uint32_t kLabelsOn = 0x01;                // options3
-constexpr uint32_t kLabelBelow = 0x08;              // options3
-constexpr uint32_t kLabelAbove = 0x10;              // options3
+constexpr uint32_t kObjectMapSlotDrawn = 0x40;      // options5
+constexpr uint32_t kObjectMapCurveDrawn = 0x08;     // options5
+constexpr uint32_t kObjectMapLabelsOn = 0x01;       // options3
+constexpr uint32_t kObjectMapLabelBelow = 0x08;     // options3
+constexpr uint32_t kObjectMapLabelAbove = 0x10;     // options3
 constexpr uint32_t kAutomaticLabelColour = 0x40000; // options3
 constexpr int16_t kValueType = 1;
 constexpr int16_t kClassAxis = 4;
@@ -74,16 +74,16 @@ constexpr int32_t kLegendRightRoom = 30000;
 constexpr ColourRecord kWhite{255, 255, 255, 0};
 constexpr ColourRecord kBlack{0, 0, 0, 255};
 
-uint32_t& legendWordOf(Chart* chart) { return reinterpret_cast<uint32_t&>(chart->valueBoxes[0].value1); }
+uint32_t& legendWordOfObjectMap(Chart* chart) { return reinterpret_cast<uint32_t&>(chart->valueBoxes[0].value1); }
 
-double transformed(const ChartAxis& axis, double v) {
+double transformedObjectMap(const ChartAxis& axis, double v) {
     return axis.scaleTransform == scaleLinear ? v : transformScale(static_cast<uint8_t>(axis.scaleTransform), v);
 }
 
-// The axis factor: segment length over the transformed range (0 for an
+// The axis factor: segment length over the transformedObjectMap range (0 for an
 // empty range).
 double axisFactor(const ChartAxis& axis) {
-    const double span = transformed(axis, axis.maximum) - transformed(axis, axis.minimum);
+    const double span = transformedObjectMap(axis, axis.maximum) - transformedObjectMap(axis, axis.minimum);
     const double f = axis.length / span;
     return std::isfinite(f) ? f : 0;
 }
@@ -216,7 +216,7 @@ int16_t labelNamedElements(MapWork& w, ChartAxis& axis, int32_t row) {
     FillStyleEntry fill{};
     const int32_t cls = findClassStyle(chart, &line, &fill, &axis, value, w.gradeDistance, w.gradeWidth);
     ChartCurve& slot = chart->slots[cls];
-    if (!(slot.options3 & kLabelsOn)) return 0;
+    if (!(slot.options3 & kObjectMapLabelsOn)) return 0;
     const int32_t x = largest.x + largest.w / 2 + chart->originX;
     int32_t y = chart->originY - largest.y - largest.h / 2;
     setElementId(chart, static_cast<int16_t>(cls + 21), 0);
@@ -226,9 +226,9 @@ int16_t labelNamedElements(MapWork& w, ChartAxis& axis, int32_t row) {
         setDrawFlags(chart, 0x80);
         setOverrideColour(chart, needsLightText(elementFill.colour) ? kWhite : kBlack);
     }
-    if (slot.options3 & kLabelAbove)
+    if (slot.options3 & kObjectMapLabelAbove)
         y += largest.h / 2;
-    else if (slot.options3 & kLabelBelow)
+    else if (slot.options3 & kObjectMapLabelBelow)
         y -= largest.h / 2;
     const int16_t drawn = drawValueLabel(chart, x, y, 0, largest.w, largest.h, &axis, value, 0, 0,
                                          w.names[static_cast<size_t>(row)].c_str(), slot.valueLabels.style, &slot);
@@ -247,7 +247,7 @@ void styleClasses(MapWork& w, ChartAxis& axis, bool restyle) {
     const int32_t last = std::clamp(n, 1, kMostClassSlots);
     if (restyle) {
         chart->stateFlags |= mapstate::gradingOn;
-        axis.flags &= ~kAutomaticStep;
+        axis.flags &= ~kObjectMapAutomaticStep;
         if (scheme & mapscheme::lineClasses)
             assignLineClassStyles(chart, &axis);
         else
@@ -280,7 +280,7 @@ void styleClasses(MapWork& w, ChartAxis& axis, bool restyle) {
 void scrollToMap(Chart* chart, GraphDocument* d, const Rect& dirty) {
     QplWindow* view = d ? d->viewWindow : nullptr;
     if (!view || !d->viewVgc) return;
-    const bool below = legendWordOf(chart) & legendflag::below;
+    const bool below = legendWordOfObjectMap(chart) & legendflag::below;
     const int32_t x = below ? dirty.x + dirty.w / 2 : dirty.x + dirty.w;
     const int32_t y = below ? dirty.y + dirty.h + 20000 : dirty.y + dirty.h / 2 + 20000;
     double xCm = 0, yCm = 0;
@@ -327,7 +327,7 @@ int16_t setUpClassAxis(Chart* chart, int16_t type, ChartAxis* axis, int16_t numb
     if (state & kKeepClassScale) {
         drawAxis(0, axis, number, chart, 0);
     } else if (rescale || (state & kRescaleEachTime)) {
-        axis->flags |= kAutomaticStep;
+        axis->flags |= kObjectMapAutomaticStep;
         drawAxis(0, axis, number, chart, 0);
         if (countClassLimits(axis) > 0) {
             double first = axis->minimum;
@@ -336,14 +336,14 @@ int16_t setUpClassAxis(Chart* chart, int16_t type, ChartAxis* axis, int16_t numb
             axis->minimum = first;
         }
         drawAxis(0, axis, number, chart, 0);
-        axis->flags &= ~kAutomaticStep;
+        axis->flags &= ~kObjectMapAutomaticStep;
     } else {
         drawAxis(0, axis, number, chart, 0);
     }
     if ((tpl.options & mapscheme::colourRamp) && (tpl.options5 & kSquareRootGrading) &&
         (axis->values[0] < 0 || axis->minimum < 0 || axis->maximum < 0))
         tpl.options5 &= ~kSquareRootGrading;
-    if (rescale && !((state & kRescaleEachTime) && (axis->flags & kAutomaticStep))) {
+    if (rescale && !((state & kRescaleEachTime) && (axis->flags & kObjectMapAutomaticStep))) {
         copyNumberFormat(&tpl.valueLabels, &axis->labels);
         for (ChartCurve& slot : chart->slots) copyNumberFormat(&slot.valueLabels, &axis->labels);
     }
@@ -351,9 +351,9 @@ int16_t setUpClassAxis(Chart* chart, int16_t type, ChartAxis* axis, int16_t numb
     if (rescale && (state & mapstate::discreteClasses) && !isMissingValue(getClassLimit(chart, 2))) {
         axis->minimum = getClassLimit(chart, 2);
         setTickOrigin(axis, axis->minimum);
-        axis->flags |= kAutomaticStep;
+        axis->flags |= kObjectMapAutomaticStep;
         drawAxis(0, axis, number, chart, 0);
-        axis->flags &= ~kAutomaticStep;
+        axis->flags &= ~kObjectMapAutomaticStep;
         fillClassLimits(chart, *axis);
     }
     chart->curveCount = 32;
@@ -379,7 +379,7 @@ int64_t countRowElements(Chart* chart, void* window, int32_t valueColumn, int16_
 
 int32_t legendBelowIfRoom(Chart* chart, int32_t needed) {
     if (chart->textExtent.minY < needed) return chart->textExtent.minY;
-    legendWordOf(chart) |= legendflag::rows | legendflag::below;
+    legendWordOfObjectMap(chart) |= legendflag::rows | legendflag::below;
     return 0;
 }
 
@@ -388,12 +388,12 @@ int32_t legendRightIfRoom(Chart* chart, int32_t needed) {
     getChartPageRectCm(chart, page);
     const int32_t space = roundToInt(page[2] * kUnitsPerCm) - chart->textExtent.maxX;
     if (needed > space) return space;
-    legendWordOf(chart) |= legendflag::columns | legendflag::reverse | legendflag::right;
+    legendWordOfObjectMap(chart) |= legendflag::columns | legendflag::reverse | legendflag::right;
     return 0;
 }
 
 void setRampLegendLayout(Chart* chart) {
-    uint32_t& word = legendWordOf(chart);
+    uint32_t& word = legendWordOfObjectMap(chart);
     word &= ~(legendflag::rows | legendflag::columns | legendflag::reverse | legendflag::below | legendflag::right);
     if (legendBelowIfRoom(chart, kLegendBelowRoom) && legendRightIfRoom(chart, kLegendRightRoom))
         legendBelowIfRoom(chart, 0);
@@ -412,7 +412,7 @@ void setRampLegendLayout(Chart* chart) {
 }
 
 void setPatternLegendLayout(Chart* chart) {
-    uint32_t& word = legendWordOf(chart);
+    uint32_t& word = legendWordOfObjectMap(chart);
     ChartValueBox& box = chart->valueBoxes[0];
     box.values2[0] = 100.0;
     box.values2[1] = 40.0;
@@ -444,7 +444,7 @@ void centreBelowNarrowMap(Chart* chart) {
 }
 
 void keepLegendOnPage(Chart* chart, int32_t first, int32_t last) {
-    uint32_t& word = legendWordOf(chart);
+    uint32_t& word = legendWordOfObjectMap(chart);
     const ChartValueBox& box = chart->valueBoxes[0];
     if (!(word & legendflag::right) || box.workWord == 0) return;
     // The columns the layout will fill: entries stacked down the map's
@@ -494,7 +494,7 @@ int16_t buildClassLegend(Chart* chart, const ChartAxis* axis) {
         ChartCurve& slot = chart->slots[i + 1];
         if (isMissingValue(getClassLimit(chart, i + 1))) continue;
         slot.legendSymbolWord = 0x400000 + 0x4000000 + (lines ? 0x01 : 0x810);
-        slot.options5 |= kSlotDrawn | kCurveDrawn;
+        slot.options5 |= kObjectMapSlotDrawn | kObjectMapCurveDrawn;
     }
     if (n == 0) return 1;
     const int16_t entries = buildLevelLegend(chart, axis, n - 1);
@@ -550,7 +550,7 @@ int16_t drawObjectMapChart(Chart* chart) {
         if (!snapshot.saved.empty()) w.document->modified = 1;
         invalidateDocRect(w.document, dirty);
 
-        tpl.options5 |= kSlotDrawn;
+        tpl.options5 |= kObjectMapSlotDrawn;
         ExtentBox& extent = chart->textExtent;
         extent.minX = dirty.x + chart->originX;
         extent.maxX = extent.minX + dirty.w;
@@ -570,7 +570,7 @@ int16_t drawObjectMapChart(Chart* chart) {
         }
         double page[4];
         getChartPageRectCm(chart, page);
-        const uint32_t legend = legendWordOf(chart);
+        const uint32_t legend = legendWordOfObjectMap(chart);
         if (legend & legendflag::below) {
             centreBelowNarrowMap(chart);
         } else if ((legend & legendflag::right) && (scheme & mapscheme::colourRamp) &&

@@ -34,18 +34,18 @@ PairPolygon::~PairPolygon() {
 
 namespace {
 
-constexpr uint32_t kHidden = 0x10000000;   // ChartCurve::options
-constexpr uint32_t kCurveDrawn = 0x08;     // ChartCurve::options5
-constexpr uint32_t kLineOver = 0x00200000; // the curve line is drawn over the fill
-constexpr uint32_t kLabelsOn = 0x01;       // ChartCurve::options3
-constexpr uint32_t kLabelBelow = 0x08;
-constexpr uint32_t kLabelAbove = 0x10;
+constexpr uint32_t kHidden = 0x10000000;       // ChartCurve::options
+constexpr uint32_t kPairFillCurveDrawn = 0x08; // ChartCurve::options5
+constexpr uint32_t kLineOver = 0x00200000;     // the curve line is drawn over the fill
+constexpr uint32_t kPairFillLabelsOn = 0x01;   // ChartCurve::options3
+constexpr uint32_t kPairFillLabelBelow = 0x08;
+constexpr uint32_t kPairFillLabelAbove = 0x10;
 constexpr uint32_t kLabelHalfDown = 0x40;
-constexpr uint32_t kAreaSamples = 0x0810;
+constexpr uint32_t kPairFillAreaSamples = 0x0810;
 constexpr uint32_t kDrawnSamples = 0x04600000;
-constexpr int kDepthExtentField = 1;
+constexpr int kPairFillDepthExtentField = 1;
 
-void setError(Chart* chart) { chart->stateFlags |= chartstate::error; }
+void setPairFillError(Chart* chart) { chart->stateFlags |= chartstate::error; }
 
 // A curve's valid points in the order of their X values (equal X in row
 // order); the data store is not touched.
@@ -85,7 +85,7 @@ bool loadSorted(Chart* chart, ChartCurve* curve, SortedCurve* out) {
     }
     freeMem(x);
     freeMem(y);
-    if (!ok) setError(chart);
+    if (!ok) setPairFillError(chart);
     return ok;
 }
 
@@ -106,7 +106,7 @@ bool buildPolygon(Chart* chart, const SortedCurve& first, const SortedCurve& sec
     p->y = static_cast<int32_t*>(allocMem(static_cast<int32_t>(sizeof(int32_t)) * (n + 2)));
     p->value = static_cast<double*>(allocMem(static_cast<int32_t>(sizeof(double)) * (n + 2)));
     if (!p->x || !p->y || !p->value) {
-        setError(chart);
+        setPairFillError(chart);
         return false;
     }
     p->n = n;
@@ -169,7 +169,7 @@ bool fillRegions(Chart* chart, int pass, PairSide* firstSide, PairSide* secondSi
     const int32_t m = p.m, n = p.n;
     OwnedBlock<Point> region;
     if (!region.allocate(n + 4)) {
-        setError(chart);
+        setPairFillError(chart);
         return false;
     }
     bool firstTurn = true; // the region takes the first curve's fill
@@ -195,29 +195,29 @@ bool fillRegions(Chart* chart, int pass, PairSide* firstSide, PairSide* secondSi
             const int16_t threeD = (c->options & areaoption::ribbon) == areaoption::ribbon ? 1 : 0;
             setElementId(chart, static_cast<int16_t>(wrapCurveNumber(side->number) + 21), 0);
             setAttributes(chart, &c->line2, &c->fill2);
-            c->legendSymbolWord |= kAreaSamples;
+            c->legendSymbolWord |= kPairFillAreaSamples;
             setDrawFlags(chart, 0x0008);
             Point* clipped = nullptr;
             int32_t clippedCount = 0;
             const int32_t* box = side->data->yAxis->endPoints;
             if (!clipPolygonToBox(chart, region.get(), count, &clipped, &clippedCount, box)) {
-                setError(chart);
+                setPairFillError(chart);
                 return false;
             }
             if (clippedCount >= 3) {
                 emitAreaPolygon(chart, box, threeD, 0, 0, clipped, clippedCount, z,
-                                toDrawingCoord(chart, c->shapeValues[kDepthExtentField]));
+                                toDrawingCoord(chart, c->shapeValues[kPairFillDepthExtentField]));
                 side->drawn = true;
             }
             freeMem(clipped);
         } else {
             // The points of this region, each labelled by the curve it lies on.
             for (int32_t k = s1; k <= i; ++k)
-                if (firstSide->curve->options3 & kLabelsOn)
+                if (firstSide->curve->options3 & kPairFillLabelsOn)
                     labelFillPoint(chart, firstSide->curve, firstSide->data->yAxis, firstSide->number % 2 == 1, p, k,
                                    z);
             for (int32_t k = j; k <= s2; ++k)
-                if (secondSide->curve->options3 & kLabelsOn)
+                if (secondSide->curve->options3 & kPairFillLabelsOn)
                     labelFillPoint(chart, secondSide->curve, secondSide->data->yAxis, firstSide->number % 2 == 1, p, k,
                                    z);
         }
@@ -246,11 +246,11 @@ bool finishCurve(Chart* chart, ChartCurve* c, int32_t number, bool drawn) {
 } // namespace
 
 void swapLabelSides(uint32_t* labelOptions) {
-    if (!(*labelOptions & kLabelsOn)) return;
-    if (*labelOptions & kLabelBelow)
-        *labelOptions = (*labelOptions & ~kLabelBelow) | kLabelAbove;
-    else if (*labelOptions & kLabelAbove)
-        *labelOptions = (*labelOptions & ~kLabelAbove) | kLabelBelow;
+    if (!(*labelOptions & kPairFillLabelsOn)) return;
+    if (*labelOptions & kPairFillLabelBelow)
+        *labelOptions = (*labelOptions & ~kPairFillLabelBelow) | kPairFillLabelAbove;
+    else if (*labelOptions & kPairFillLabelAbove)
+        *labelOptions = (*labelOptions & ~kPairFillLabelAbove) | kPairFillLabelBelow;
 }
 
 bool findPolylineCrossing(const PairPolygon& p, int32_t s1, int32_t s2, int32_t* i, int32_t* j) {
@@ -326,13 +326,13 @@ int16_t fillBetweenCurves(Chart* chart, int32_t a, int32_t b, int32_t z) {
     ChartCurve* curveA = &chart->slots[wrapCurveNumber(a)];
     ChartCurve* curveB = &chart->slots[wrapCurveNumber(b)];
     for (const ChartCurve* c : {curveA, curveB})
-        if ((c->options5 & kCurveDrawn) || (c->options & kHidden)) return 1;
+        if ((c->options5 & kPairFillCurveDrawn) || (c->options & kHidden)) return 1;
     SortedCurve dataA, dataB;
     if (!loadSorted(chart, curveA, &dataA) || !loadSorted(chart, curveB, &dataB)) return 0;
     if (!dataA.xAxis || !dataA.yAxis || !dataB.xAxis || !dataB.yAxis) return 1;
     if (!writeCurveResultColumns(chart, a, dataA.xAxis, dataA.yAxis) ||
         !writeCurveResultColumns(chart, b, dataB.xAxis, dataB.yAxis)) {
-        setError(chart);
+        setPairFillError(chart);
         return 0;
     }
     // The first curve is the lower one where the two first differ.
@@ -361,9 +361,9 @@ int16_t fillBetweenCurves(Chart* chart, int32_t a, int32_t b, int32_t z) {
             side->drawn = true;
         }
     }
-    curveA->options5 |= kCurveDrawn;
-    curveB->options5 |= kCurveDrawn;
-    if (polygon.m >= 1 && ((curveA->options3 | curveB->options3) & kLabelsOn)) {
+    curveA->options5 |= kPairFillCurveDrawn;
+    curveB->options5 |= kPairFillCurveDrawn;
+    if (polygon.m >= 1 && ((curveA->options3 | curveB->options3) & kPairFillLabelsOn)) {
         // The label sides belong to the lower curve: exchanged while A is first.
         if (firstIsA) swapLabelSides(&curveA->options3), swapLabelSides(&curveB->options3);
         setDrawFlags(chart, 0x0208);
@@ -372,7 +372,7 @@ int16_t fillBetweenCurves(Chart* chart, int32_t a, int32_t b, int32_t z) {
         if (!ok) return 0;
     }
     if (!finishCurve(chart, curveA, a, sideA.drawn) || !finishCurve(chart, curveB, b, sideB.drawn)) {
-        setError(chart);
+        setPairFillError(chart);
         return 0;
     }
     return (chart->stateFlags & chartstate::error) ? 0 : 1;

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int16_t kRegistryParent = 20000;
+constexpr int16_t kPieChartRegistryParent = 20000;
 constexpr uint32_t kLegendSamples = 0x4600810;
 constexpr int32_t kSectorFlags = 0x20194;
 constexpr double kDegree = std::numbers::pi / 180.0;
@@ -43,7 +43,7 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr int16_t kOldLegendStamp = 43;
 constexpr int16_t kOldReferenceStamp = 57;
 
-bool isValue(double v) { return std::isfinite(v); }
+bool isPieChartValue(double v) { return std::isfinite(v); }
 
 int32_t firstColumnOfType(const ChartDataStore& store, double type) {
     for (int32_t c = 1; store.cells && c <= store.columns; ++c)
@@ -78,7 +78,7 @@ struct PieWork {
     }
 };
 
-int16_t outOfMemory(Chart* chart) {
+int16_t outOfMemoryPieChart(Chart* chart) {
     chart->stateFlags |= chartstate::error;
     return 0;
 }
@@ -88,7 +88,8 @@ int16_t outOfMemory(Chart* chart) {
 bool convertToPercentages(PieWork& work, int32_t sizeColumn, int32_t heightColumn) {
     ChartDataStore& store = work.chart->dataStore;
     auto both = [&](int32_t r) {
-        return isValue(store.cells[r][sizeColumn]) && (!heightColumn || isValue(store.cells[r][heightColumn]));
+        return isPieChartValue(store.cells[r][sizeColumn]) &&
+               (!heightColumn || isPieChartValue(store.cells[r][heightColumn]));
     };
     for (int32_t column : {sizeColumn, heightColumn}) {
         if (!column) continue;
@@ -175,7 +176,7 @@ void writeHeightTitle(Chart* chart, int32_t heightColumn, int32_t pieX, int32_t 
     int32_t w = 0, h = 0;
     if (!measureTextExtent(chart, name, &axis.titleStyle, &w, &h, 1)) return;
     setElementId(chart, 4, 0);
-    registerElement(chart, 4, 0, 3, 0, kRegistryParent);
+    registerElement(chart, 4, 0, 3, 0, kPieChartRegistryParent);
     setAttributeRecord(chart, &axis.titleStyle.frame);
     emitStyledText(chart, pieX - w / 2, yBase + h / 2 + 2, pieZ, w, h, name, &axis.titleStyle,
                    static_cast<uint16_t>(axis.titleStyle.flags), 0);
@@ -221,7 +222,8 @@ int16_t emitSectorLegend(Chart* chart, const PieSector& s, double shownValue) {
                           (slot.options3 & piebits::percentSign) ? "/sn/u0%" : "");
         }
         char* text = nullptr;
-        if (!joinMarkupTexts(&text, s.name ? s.name : "", suffix, chart->legendStyle)) return outOfMemory(chart);
+        if (!joinMarkupTexts(&text, s.name ? s.name : "", suffix, chart->legendStyle))
+            return outOfMemoryPieChart(chart);
         slot.legendText = text;
     }
     if (s.row > 32) return 1;
@@ -323,7 +325,7 @@ bool collectPieRows(PiePass& p) {
     total = 0;
     for (int32_t row = 1; row <= store.rows; ++row) {
         const double size = store.cells[row][sizeColumn];
-        if (!isValue(size) || (heightColumn && !isValue(store.cells[row][heightColumn]))) continue;
+        if (!isPieChartValue(size) || (heightColumn && !isPieChartValue(store.cells[row][heightColumn]))) continue;
         ++n;
         work.values[n] = std::fabs(size);
         work.sectors[n].row = row;
@@ -524,8 +526,8 @@ void registerPieSectors(const PiePass& p) {
     for (int32_t k = 1; k <= p.n; ++k)
         if (work.sectors[k].value > 0)
             registerElement(chart, static_cast<int16_t>(pieSlotOf(work.sectors[k].row) + 21), 0, 3, kSectorFlags,
-                            kRegistryParent);
-    registerElement(chart, kRegistryParent, 0, 0, 0, 0);
+                            kPieChartRegistryParent);
+    registerElement(chart, kPieChartRegistryParent, 0, 0, 0, 0);
 }
 
 int16_t computePie(Chart* chart, int16_t separated, int16_t solid, int16_t tilt) {
@@ -536,15 +538,15 @@ int16_t computePie(Chart* chart, int16_t separated, int16_t solid, int16_t tilt)
 
     PieWork work(chart);
     p.work = &work;
-    if (!allocatePieWork(p)) return outOfMemory(chart);
+    if (!allocatePieWork(p)) return outOfMemoryPieChart(chart);
     if (!setUpPieScene(p, tilt)) return 0;
     if ((chart->stateFlags & piebits::percentages) && !convertToPercentages(work, p.sizeColumn, p.heightColumn))
-        return outOfMemory(chart);
+        return outOfMemoryPieChart(chart);
     if (!collectPieRows(p)) return 0;
     sizePie(p);
     if ((chart->stateFlags & chartstate::resultsToTable) && !writePieResults(chart, p.first, p.second)) return 0;
     widenSmallSectors(p);
-    if (!storePieSectors(p)) return outOfMemory(chart);
+    if (!storePieSectors(p)) return outOfMemoryPieChart(chart);
     if (!drawPieSectors(p)) return 0;
     extendOverPie(p);
     buildPieLegend(p);
@@ -564,7 +566,7 @@ int16_t pieChart(Chart* chart, int16_t separated, int16_t solid, int16_t tilt) {
     try {
         return computePie(chart, separated, solid, tilt);
     } catch (const std::bad_alloc&) {
-        return outOfMemory(chart);
+        return outOfMemoryPieChart(chart);
     }
 }
 

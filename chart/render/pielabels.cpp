@@ -31,10 +31,10 @@
 namespace {
 
 constexpr int32_t kFar = 6000000;
-constexpr int16_t kRegistryParent = 20000;
-constexpr double kDegree = std::numbers::pi / 180.0;
+constexpr int16_t kPieLabelsRegistryParent = 20000;
+constexpr double kPieLabelsDegree = std::numbers::pi / 180.0;
 
-int16_t failed(Chart* chart) {
+int16_t failedPieLabels(Chart* chart) {
     chart->stateFlags |= chartstate::error;
     return 0;
 }
@@ -42,7 +42,7 @@ int16_t failed(Chart* chart) {
 bool between(double v, double a, double b) { return a <= b ? v >= a && v <= b : v >= b && v <= a; }
 
 int32_t naturalZ(Chart* chart, const PieSector& s, int32_t pieZ, double factor) {
-    return pieZ + toDrawingCoord(chart, factor * std::sin(-s.midAngle * kDegree) * s.radius);
+    return pieZ + toDrawingCoord(chart, factor * std::sin(-s.midAngle * kPieLabelsDegree) * s.radius);
 }
 
 int16_t stackLabels(Chart* chart, PieSector* sectors, int32_t n, double from, double to, int16_t direction,
@@ -66,9 +66,9 @@ int16_t stackLabels(Chart* chart, PieSector* sectors, int32_t n, double from, do
     return 1;
 }
 
-PiePoint pointAt(Chart* chart, int32_t pieX, int32_t pieZ, double r, double mid) {
-    return {pieX + toDrawingCoord(chart, r * std::cos(-mid * kDegree)),
-            pieZ + toDrawingCoord(chart, r * std::sin(-mid * kDegree))};
+PiePoint pointAtPieLabels(Chart* chart, int32_t pieX, int32_t pieZ, double r, double mid) {
+    return {pieX + toDrawingCoord(chart, r * std::cos(-mid * kPieLabelsDegree)),
+            pieZ + toDrawingCoord(chart, r * std::sin(-mid * kPieLabelsDegree))};
 }
 
 double distanceOf(PiePoint a, int32_t x, int32_t z) { return std::hypot(double(a.x) - x, double(a.z) - z); }
@@ -130,7 +130,7 @@ void placeColumnLabel(Chart* chart, const LabelFrame& f, const PieSector& sec, i
     const int32_t B = static_cast<int32_t>(refY + shift.dy * std::cos(f.tilt));
     PiePoint K{};
     if (A == f.pieZ)
-        K = {f.pieX + toDrawingCoord(chart, (1 + (f.factor - 1) / 2) * Rp * std::cos(-mid * kDegree)), A};
+        K = {f.pieX + toDrawingCoord(chart, (1 + (f.factor - 1) / 2) * Rp * std::cos(-mid * kPieLabelsDegree)), A};
     else
         K = {interpolateX(f.pieX, f.pieZ, P.x, P.z, A), A};
     bool knee = static_cast<int32_t>(distanceOf(K, f.pieX, f.pieZ)) > r105;
@@ -146,7 +146,7 @@ void placeColumnLabel(Chart* chart, const LabelFrame& f, const PieSector& sec, i
             place.x = shift.anchorX / 10000.0;
         }
     }
-    const int32_t rimX = f.pieX + static_cast<int32_t>(r105 * std::cos(-mid * kDegree));
+    const int32_t rimX = f.pieX + static_cast<int32_t>(r105 * std::cos(-mid * kPieLabelsDegree));
     if (knee && (distanceOf(K, f.pieX, f.pieZ) > boxCornerDistance(f.pieX, f.pieZ, X, A, w, hL) ||
                  (left ? !(K.x < rimX) : !(K.x > rimX))))
         knee = false;
@@ -221,7 +221,7 @@ int16_t placeOutsideLabels(Chart* chart, PieSector* sectors, int32_t n, int16_t 
     setPrimitiveLevel(chart, 255);
     setDrawFlags(chart, 0x801);
     int32_t w = 0, h = 0;
-    if (!measureTextExtent(chart, "k", &chart->legendStyle, &w, &h, 1)) return failed(chart);
+    if (!measureTextExtent(chart, "k", &chart->legendStyle, &w, &h, 1)) return failedPieLabels(chart);
     LabelFrame f{};
     f.pieX = pieX;
     f.pieZ = pieZ;
@@ -276,17 +276,17 @@ int16_t placeOutsideLabels(Chart* chart, PieSector* sectors, int32_t n, int16_t 
         const int32_t s = pieSlotOf(sec.row);
         ChartCurve& slot = chart->slots[s];
         if (!slot.legendText && !buildPieLabelText(chart, &slot, &slot.legendText, sec.name, sec.value))
-            return failed(chart);
+            return failedPieLabels(chart);
         int32_t w = 0, hL = 0;
-        if (!measureTextExtent(chart, slot.legendText, &chart->legendStyle, &w, &hL, 1)) return failed(chart);
+        if (!measureTextExtent(chart, slot.legendText, &chart->legendStyle, &w, &hL, 1)) return failedPieLabels(chart);
         const int32_t refY = toDrawingCoord(chart, solid ? sec.topY : sec.centreY);
         const double Rp = sec.radius + (solid ? 0.0 : pullOutDistance(slot));
         const int32_t r105 = toDrawingCoord(chart, 1.05 * Rp);
-        const PiePoint P = pointAt(chart, pieX, pieZ, 1.05 * Rp, sec.midAngle);
-        const PiePoint F = pointAt(chart, pieX, pieZ, 4 * sec.radius, sec.midAngle);
+        const PiePoint P = pointAtPieLabels(chart, pieX, pieZ, 1.05 * Rp, sec.midAngle);
+        const PiePoint F = pointAtPieLabels(chart, pieX, pieZ, 4 * sec.radius, sec.midAngle);
         setAttributes(chart, &slot.line2, nullptr);
-        registerElement(chart, static_cast<int16_t>(s + 1021), 0, 3, 0x88, kRegistryParent);
-        registerElement(chart, static_cast<int16_t>(s + 21), 1, 3, 0x89, kRegistryParent);
+        registerElement(chart, static_cast<int16_t>(s + 1021), 0, 3, 0x88, kPieLabelsRegistryParent);
+        registerElement(chart, static_cast<int16_t>(s + 21), 1, 3, 0x89, kPieLabelsRegistryParent);
         const LabelShift shift = shiftOf(chart, s);
         if (columns)
             placeColumnLabel(chart, f, sec, s, w, hL, refY, P, F, r105, Rp, shift);
@@ -306,7 +306,7 @@ int16_t placeValueLabel(Chart* chart, const PieSector& sec, int32_t n, int16_t s
     const bool composite = (options & piebits::compositeLabel) != 0;
     std::string text;
     if (composite && isDateAxis(&chart->axes[3])) {
-        if (!formatAxisDateMarkup(&chart->axes[3], sec.value, text)) return failed(chart);
+        if (!formatAxisDateMarkup(&chart->axes[3], sec.value, text)) return failedPieLabels(chart);
     } else {
         char number[kNumberMarkupSize];
         formatNumberMarkup(number, sec.value, slot.valueLabels, 1);
@@ -322,14 +322,14 @@ int16_t placeValueLabel(Chart* chart, const PieSector& sec, int32_t n, int16_t s
     std::string label(room, '\0');
     if (!composeAffixedLabel(label.data(), static_cast<int32_t>(room), text.c_str(), slot.valueLabels,
                              slot.valueLabels.style))
-        return failed(chart);
+        return failedPieLabels(chart);
     label.resize(std::strlen(label.c_str()));
     int32_t w = 0, h = 0;
-    if (!measureTextExtent(chart, label.c_str(), &slot.valueLabels.style, &w, &h, 1)) return failed(chart);
+    if (!measureTextExtent(chart, label.c_str(), &slot.valueLabels.style, &w, &h, 1)) return failedPieLabels(chart);
     const double pull = solid ? 0.0 : pullOutDistance(slot);
     double radius = 0;
     if (n > 1) radius = composite ? 1.1 * (sec.radius + w / 2 / 10000.0) + 1.1 * pull : sec.labelRadius + pull;
-    const double mid = sec.midAngle * kDegree;
+    const double mid = sec.midAngle * kPieLabelsDegree;
     const int32_t x = pieX + static_cast<int32_t>(toDrawingCoord(chart, radius * std::cos(mid)));
     const int32_t z = pieZ - static_cast<int32_t>(toDrawingCoord(chart, radius * std::sin(mid)));
     const int32_t y = toDrawingCoord(chart, solid ? sec.topY : sec.centreY) + h / 2;

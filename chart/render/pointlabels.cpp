@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t kBarCurve = 0x04; // ChartCurve::options
 constexpr uint32_t kRangeBars = 0x10 | 0x20;
-constexpr uint32_t kValueLabels = 0x01; // ChartCurve::defaultFeatures
+constexpr uint32_t kPointLabelsValueLabels = 0x01; // ChartCurve::defaultFeatures
 
 const char* rowName(const Chart* chart, int32_t row) {
     const ChartDataStore& s = chart->dataStore;
@@ -36,7 +36,7 @@ int16_t beginPointLabels(Chart* chart, int32_t curve) {
     closeRegistry(work);
     const ChartCurve& c = chart->slots[wrapCurveNumber(curve)];
     if (!(chart->stateFlags & chartstate::barValueLabels) || !(c.options & kBarCurve) || (c.options & kRangeBars) ||
-        !(c.defaultFeatures & kValueLabels))
+        !(c.defaultFeatures & kPointLabelsValueLabels))
         return 1;
     auto* registry = static_cast<LabelRegistry*>(allocMem(sizeof(LabelRegistry)));
     if (!registry || !newLabelRegistry(chart, registry)) {

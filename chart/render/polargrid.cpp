@@ -28,18 +28,18 @@ constexpr int16_t kGrads = 0x10;
 constexpr int16_t kPolarCoordinates = 0x02 | 0x04 | 0x08 | 0x10;
 // ChartAxis::flags
 constexpr uint32_t kMirrored = 0x04;
-constexpr uint32_t kFarSide = 0x02;
+constexpr uint32_t kPolarGridFarSide = 0x02;
 constexpr uint32_t kTicksPositive = 0x80;
 constexpr uint32_t kLabelsPositive = 0x00800000;
 // AxisTickSet::flags, NumberLabelFormat::style.flags
-constexpr uint16_t kGridOn = 0x01;
-constexpr int16_t kLabelsOn = 0x02;
+constexpr uint16_t kPolarGridGridOn = 0x01;
+constexpr int16_t kPolarGridLabelsOn = 0x02;
 // Identifier groups of the angle axis's parts.
 constexpr int16_t kRadialGridGroup = 1; // 10000 + n
 constexpr int16_t kMinorGridGroup = 8;  // 30500 + n
 constexpr int16_t kMajorTickGroup = 9;  // 30600 + n, labels too
 constexpr int16_t kMinorTickGroup = 10; // 30700 + n
-constexpr int16_t kRegistryParent = 20000;
+constexpr int16_t kPolarGridRegistryParent = 20000;
 // Minor ticks one circle gets at most.
 constexpr int32_t kMaxMinorTicks = kMaxAngleTicks * 10;
 // A label point this close to the centre's x (drawing units) is centred.
@@ -50,7 +50,7 @@ struct CirclePoint {
 };
 
 // The point at `rho` drawing units from (cx, cy) at `degrees`.
-CirclePoint pointAt(int32_t cx, int32_t cy, double rho, double degrees) {
+CirclePoint pointAtPolarGrid(int32_t cx, int32_t cy, double rho, double degrees) {
     const double a = degToRad(degrees);
     return {static_cast<int32_t>(std::trunc(cx + rho * std::cos(a))),
             static_cast<int32_t>(std::trunc(cy + rho * std::sin(a)))};
@@ -143,9 +143,9 @@ int16_t drawAngleTicks(Chart* chart, ChartAxis* angleAxis, int16_t angleNumber, 
     const double last = a0 + direction * 359.9;
     const double step = direction * a.majorStep;
     const int32_t minorCount = std::max<int32_t>(a.minorStep, 0);
-    const bool majorGridOn = (majorGrid.flags & kGridOn) != 0;
-    const bool minorGridOn = (minorGrid.flags & kGridOn) != 0;
-    const bool labelsOn = (a.labels.style.flags & kLabelsOn) != 0;
+    const bool majorGridOn = (majorGrid.flags & kPolarGridGridOn) != 0;
+    const bool minorGridOn = (minorGrid.flags & kPolarGridGridOn) != 0;
+    const bool labelsOn = (a.labels.style.flags & kPolarGridLabelsOn) != 0;
 
     int32_t gridCounter = 1, labelCounter = 1, minorTicks = 0;
     bool majorDrawn = false, minorDrawn = false;
@@ -158,12 +158,12 @@ int16_t drawAngleTicks(Chart* chart, ChartAxis* angleAxis, int16_t angleNumber, 
             gridCounter += majorGrid.length + 1;
             setElementId(chart, angleNumber, kRadialGridGroup);
             setAttributes(chart, &majorGrid.line, &chart->secondFill);
-            lineBetween(chart, pointAt(cx, cy, radius, theta), centre);
+            lineBetween(chart, pointAtPolarGrid(cx, cy, radius, theta), centre);
         }
         if (M != 0) {
             setAttributes(chart, &a.tickLine, &chart->secondFill);
             setElementId(chart, angleNumber, kMajorTickGroup);
-            lineBetween(chart, pointAt(cx, cy, oM, theta), pointAt(cx, cy, oM - M, theta));
+            lineBetween(chart, pointAtPolarGrid(cx, cy, oM, theta), pointAtPolarGrid(cx, cy, oM - M, theta));
             majorDrawn = true;
             const double delta = step / (minorCount + 1);
             int32_t minorGridCounter = minorGrid.length + 1;
@@ -174,11 +174,11 @@ int16_t drawAngleTicks(Chart* chart, ChartAxis* angleAxis, int16_t angleNumber, 
                     minorGridCounter += minorGrid.length + 1;
                     setElementId(chart, angleNumber, kMinorGridGroup);
                     setAttributes(chart, &minorGrid.line, &chart->secondFill);
-                    lineBetween(chart, pointAt(cx, cy, radius, phi), centre);
+                    lineBetween(chart, pointAtPolarGrid(cx, cy, radius, phi), centre);
                 }
                 setAttributes(chart, &a.minorTickLine, &chart->secondFill);
                 setElementId(chart, angleNumber, kMinorTickGroup);
-                lineBetween(chart, pointAt(cx, cy, ok, phi), pointAt(cx, cy, ok - k, phi));
+                lineBetween(chart, pointAtPolarGrid(cx, cy, ok, phi), pointAtPolarGrid(cx, cy, ok - k, phi));
                 minorDrawn = true;
             }
         }
@@ -191,7 +191,7 @@ int16_t drawAngleTicks(Chart* chart, ChartAxis* angleAxis, int16_t angleNumber, 
         if (labelsOn && labelCounter <= 0) {
             labelCounter += a.labelOption + 1;
             majorDrawn = true;
-            const CirclePoint p = pointAt(cx, cy, L, theta);
+            const CirclePoint p = pointAtPolarGrid(cx, cy, L, theta);
             placeAngleLabel(chart, text.c_str(), &a.labels.style, cx, cy, p.x, p.y, w, h, rightmost);
         }
         // A step that no longer moves the angle ends the circle.
@@ -201,13 +201,13 @@ int16_t drawAngleTicks(Chart* chart, ChartAxis* angleAxis, int16_t angleNumber, 
     }
 
     if (majorDrawn && a.tickLine.width > 0)
-        registerElement(chart, angleNumber, kMajorTickGroup, 4, 0x205, kRegistryParent);
+        registerElement(chart, angleNumber, kMajorTickGroup, 4, 0x205, kPolarGridRegistryParent);
     if (minorDrawn && a.minorTickLine.width > 0)
-        registerElement(chart, angleNumber, kMinorTickGroup, 4, 0x205, kRegistryParent);
+        registerElement(chart, angleNumber, kMinorTickGroup, 4, 0x205, kPolarGridRegistryParent);
     if (majorGridOn && majorGrid.line.width > 0)
-        registerElement(chart, angleNumber, kRadialGridGroup, 4, 0x204, kRegistryParent);
+        registerElement(chart, angleNumber, kRadialGridGroup, 4, 0x204, kPolarGridRegistryParent);
     if (minorGridOn && minorGrid.line.width > 0)
-        registerElement(chart, angleNumber, kMinorGridGroup, 4, 0x204, kRegistryParent);
+        registerElement(chart, angleNumber, kMinorGridGroup, 4, 0x204, kPolarGridRegistryParent);
     return 1;
 }
 
@@ -238,7 +238,7 @@ void drawPolarRadiusAxis(ChartAxis* radiusAxis, int16_t radiusNumber, Chart* cha
     if (!(chart->layoutMode & kPolarCoordinates)) return;
     const int32_t first = nextIndex(chart);
     const uint32_t mirrored = radiusAxis->flags & kMirrored;
-    radiusAxis->flags &= ~(kMirrored | kFarSide);
+    radiusAxis->flags &= ~(kMirrored | kPolarGridFarSide);
     drawAxis(-1000, radiusAxis, radiusNumber, chart, 0);
     radiusAxis->flags |= mirrored;
     if (!isMeasuring(chart))

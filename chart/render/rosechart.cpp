@@ -29,44 +29,46 @@
 namespace {
 
 // Chart::layoutMode (coordinateMode): the angle unit.
-constexpr int16_t kDegrees = 0x02;
-constexpr int16_t kRadians = 0x08;
-constexpr int16_t kGrads = 0x10;
+constexpr int16_t kRoseChartDegrees = 0x02;
+constexpr int16_t kRoseChartRadians = 0x08;
+constexpr int16_t kRoseChartGrads = 0x10;
 constexpr int16_t kUnitBits = 0x1FF;
 // Chart::stateFlags
 constexpr uint32_t kRadialAxisShown = 0x01; // set when the unit is chosen
 // ChartAxis::flags
-constexpr uint32_t kKeptMaximum = 0x200;
+constexpr uint32_t kRoseChartKeptMaximum = 0x200;
 constexpr uint32_t kAxisWall = 0x10;
 constexpr uint32_t kRadialAxis = 0x1000;
 // ChartCurve::options, options5, options3
-constexpr uint32_t kFilled = 0x200;
-constexpr uint32_t kOutlined = 0x200000;
-constexpr uint32_t kSlotDrawn = 0x40;
-constexpr uint32_t kLabelsOn = 0x01;
+constexpr uint32_t kRoseChartFilled = 0x200;
+constexpr uint32_t kRoseChartOutlined = 0x200000;
+constexpr uint32_t kRoseChartSlotDrawn = 0x40;
+constexpr uint32_t kRoseChartLabelsOn = 0x01;
 constexpr uint32_t kLabelInward = 0x08;
 constexpr uint32_t kLabelOutward = 0x10;
-constexpr int16_t kRegistryParent = 20000;
+constexpr int16_t kRoseChartRegistryParent = 20000;
 constexpr int16_t kSectorsId = 22; // the element of curve 1
 
 double periodOf(int16_t mode) {
-    if (mode & kDegrees) return 360.0;
-    if (mode & kRadians) return 2.0 * std::numbers::pi;
+    if (mode & kRoseChartDegrees) return 360.0;
+    if (mode & kRoseChartRadians) return 2.0 * std::numbers::pi;
     return 400.0;
 }
 
 // The sector count of a unit when the chart has none.
-int16_t defaultSectors(int16_t mode) { return (mode & kGrads) && !(mode & (kDegrees | kRadians)) ? 20 : 18; }
+int16_t defaultSectors(int16_t mode) {
+    return (mode & kRoseChartGrads) && !(mode & (kRoseChartDegrees | kRoseChartRadians)) ? 20 : 18;
+}
 
 double toDegrees(double a, int16_t mode) {
-    if (mode & kDegrees) return a;
-    if (mode & kRadians) return a * 180.0 / std::numbers::pi;
+    if (mode & kRoseChartDegrees) return a;
+    if (mode & kRoseChartRadians) return a * 180.0 / std::numbers::pi;
     return a / 400.0 * 360.0;
 }
 
 double fromDegrees(double a, int16_t mode) {
-    if (mode & kDegrees) return a;
-    if (mode & kRadians) return a * std::numbers::pi / 180.0;
+    if (mode & kRoseChartDegrees) return a;
+    if (mode & kRoseChartRadians) return a * std::numbers::pi / 180.0;
     return a / 360.0 * 400.0;
 }
 
@@ -102,19 +104,19 @@ int16_t chooseUnit(Chart* chart) {
     angle.values[1] = high;
     int16_t mode = static_cast<int16_t>(chart->layoutMode & ~kUnitBits);
     if (high < 2.0 * std::numbers::pi)
-        mode = static_cast<int16_t>(mode | kRadians);
+        mode = static_cast<int16_t>(mode | kRoseChartRadians);
     else if (high < 360.0)
-        mode = static_cast<int16_t>(mode | kDegrees);
+        mode = static_cast<int16_t>(mode | kRoseChartDegrees);
     else
-        mode = static_cast<int16_t>(mode | kGrads);
+        mode = static_cast<int16_t>(mode | kRoseChartGrads);
     chart->layoutMode = mode;
     chart->sectorOption2 = defaultSectors(mode);
     chart->stateFlags |= kRadialAxisShown;
     // The labels of the unit: an axis set up for radians before (multiples
     // of pi, two places) would write degrees as "90.00" in power form.
-    angle.labels.decimals = (mode & kRadians) ? int16_t{2} : int16_t{0};
-    angle.labels.exponentForm = (mode & kRadians) ? int16_t{1} : int16_t{0};
-    angle.minorStep = (mode & kDegrees) ? 8 : (mode & kRadians) ? 4 : 10;
+    angle.labels.decimals = (mode & kRoseChartRadians) ? int16_t{2} : int16_t{0};
+    angle.labels.exponentForm = (mode & kRoseChartRadians) ? int16_t{1} : int16_t{0};
+    angle.minorStep = (mode & kRoseChartDegrees) ? 8 : (mode & kRoseChartRadians) ? 4 : 10;
     return 1;
 }
 
@@ -128,10 +130,10 @@ void firstUseOfAngleAxis(Chart* chart, int16_t mode) {
     a.tickSets[0].line.packed = linebits::withLineType(a.tickSets[0].line.packed, 2);
     setViewAngles(chart, 0, 0, 0);
     setViewExtents(chart, 0, 0, 50);
-    a.flags &= ~kKeptMaximum;
-    if (mode & kDegrees) {
+    a.flags &= ~kRoseChartKeptMaximum;
+    if (mode & kRoseChartDegrees) {
         a.minorStep = 8;
-    } else if (mode & kRadians) {
+    } else if (mode & kRoseChartRadians) {
         a.minorStep = 4;
         a.labels.decimals = 2;
         a.labels.exponentForm = 1; // multiples of pi
@@ -141,8 +143,8 @@ void firstUseOfAngleAxis(Chart* chart, int16_t mode) {
     a.majorStep = 45.0;
     a.values[5] = 0.0; // tick origin
     a.minimum = 0.0;
-    chart->templateCurve.options &= ~kFilled;
-    chart->slots[1].options &= ~kFilled;
+    chart->templateCurve.options &= ~kRoseChartFilled;
+    chart->slots[1].options &= ~kRoseChartFilled;
     chart->slots[1].valueLabels.decimals = 0;
     chart->templateCurve.valueLabels.decimals = 0;
 }
@@ -259,7 +261,8 @@ int16_t drawRoseChart(Chart* chart) {
     }
     if (chart->kindFlags != chart->previousKindFlags && !chooseUnit(chart)) return 0;
     int16_t mode = chart->layoutMode;
-    if (!(mode & (kDegrees | kRadians | kGrads))) mode = static_cast<int16_t>(mode | kDegrees);
+    if (!(mode & (kRoseChartDegrees | kRoseChartRadians | kRoseChartGrads)))
+        mode = static_cast<int16_t>(mode | kRoseChartDegrees);
     // A sector count the chart does not hold (a file may give 0) is the
     // unit's own.
     if (chart->sectorOption2 <= 0) chart->sectorOption2 = defaultSectors(mode);
@@ -283,8 +286,8 @@ int16_t drawRoseChart(Chart* chart) {
     const uint32_t largest = *std::max_element(work.counts + 1, work.counts + sectors + 1);
     bool rescaled = false;
     if (rescaleY || largest >= radial.maximum) {
-        if (!((chart->stateFlags & chartstate::rescaleY) && (radial.flags & kKeptMaximum)))
-            radial.flags &= ~kKeptMaximum;
+        if (!((chart->stateFlags & chartstate::rescaleY) && (radial.flags & kRoseChartKeptMaximum)))
+            radial.flags &= ~kRoseChartKeptMaximum;
         radial.maximum = largest;
         if (radial.maximum - radial.minimum < 1.0) radial.maximum = radial.minimum + 1.0;
         radial.minimum = 0.0;
@@ -300,7 +303,7 @@ int16_t drawRoseChart(Chart* chart) {
     angle.renderOption2 = chart->renderOption2 < 0 ? -1 : 1;
     angle.maximum = period;
     const double start = fromDegrees(angle.renderOption / 10.0, mode);
-    registerElement(chart, 1, 0, 4, 0x204, kRegistryParent);
+    registerElement(chart, 1, 0, 4, 0x204, kRoseChartRegistryParent);
     slot.yAxis = 4;
     if (radial.placement == 0) firstUseOfRadialAxis(chart);
     radial.valueMode = mode;
@@ -325,19 +328,19 @@ int16_t drawRoseChart(Chart* chart) {
     radial.endPoints[3] = toDrawingCoord(chart, cy - R);
     drawPolarAngleAxis(&radial, &angle, 1, chart);
 
-    registerElement(chart, kSectorsId, 0, 3, 0x194, kRegistryParent);
+    registerElement(chart, kSectorsId, 0, 3, 0x194, kRoseChartRegistryParent);
     setElementId(chart, kSectorsId, 0);
     setPrimitiveLevel(chart, 255);
     setDrawFlags(chart, 1);
-    if (slot.options & kFilled) {
+    if (slot.options & kRoseChartFilled) {
         setDrawFlags(chart, 0x208);
-        if (slot.options5 & kOutlined) setDrawFlags(chart, 1);
+        if (slot.options5 & kRoseChartOutlined) setDrawFlags(chart, 1);
     } else {
         setDrawFlags(chart, 0x800);
     }
     setAttributes(chart, &slot.line2, &slot.fill2);
-    slot.options5 |= kSlotDrawn;
-    chart->templateCurve.options5 |= kSlotDrawn;
+    slot.options5 |= kRoseChartSlotDrawn;
+    chart->templateCurve.options5 |= kRoseChartSlotDrawn;
 
     const double step = angle.renderOption2 * width;
     std::string text;
@@ -358,13 +361,13 @@ int16_t drawRoseChart(Chart* chart) {
             emitRadius(chart, cx, cy, r, ((t0 + 1800) % 3600) / 10.0);
             emitRadius(chart, cx, cy, r, ((t1 + 1800) % 3600) / 10.0);
         }
-        if ((slot.options3 & kLabelsOn) && r <= radial.length && count != 0) {
+        if ((slot.options3 & kRoseChartLabelsOn) && r <= radial.length && count != 0) {
             const RoseSector sector{.count = count, .r = r, .a0 = a0, .a1 = a1, .cx = cx, .cy = cy, .axial = axial};
             drawSectorLabel(chart, radial, slot, sector, text);
         }
     }
     if (chart->stateFlags & kRadialAxisShown) {
-        registerElement(chart, 4, 0, 4, 0x204, kRegistryParent);
+        registerElement(chart, 4, 0, 4, 0x204, kRoseChartRegistryParent);
         drawPolarRadiusAxis(&radial, 4, chart);
     }
     setDrawFlags(chart, 0x801);
@@ -376,6 +379,6 @@ int16_t drawRoseChart(Chart* chart) {
     angle.originY = savedAngleY;
     radial.originX = savedRadialX;
     radial.originY = savedRadialY;
-    registerElement(chart, kRegistryParent, 0, 0, 0, 0);
+    registerElement(chart, kRoseChartRegistryParent, 0, 0, 0, 0);
     return 1;
 }

@@ -37,36 +37,36 @@
 namespace {
 
 // stateFlags (kind flag bytes 9 to 11)
-constexpr uint32_t kKeepXTicks = 0x100;        // byte 9 0x01
-constexpr uint32_t kRenewTitles = 0x200;       // byte 9 0x02
-constexpr uint32_t kRescaleValues = 0x80000;   // byte 10 0x08
-constexpr uint32_t kRescaleDepth = 0x100000;   // byte 10 0x10
-constexpr uint32_t kRenewTitles2 = 0x2000000;  // byte 11 0x02
-constexpr uint32_t kRescaleAlways = 0x4000000; // byte 11 0x04
-constexpr uint32_t kDataToTable = 0x800000;    // byte 10 0x80
+constexpr uint32_t kKeepXTicks = 0x100;                 // byte 9 0x01
+constexpr uint32_t kScatter3dRenewTitles = 0x200;       // byte 9 0x02
+constexpr uint32_t kRescaleValues = 0x80000;            // byte 10 0x08
+constexpr uint32_t kScatter3dRescaleDepth = 0x100000;   // byte 10 0x10
+constexpr uint32_t kScatter3dRenewTitles2 = 0x2000000;  // byte 11 0x02
+constexpr uint32_t kScatter3dRescaleAlways = 0x4000000; // byte 11 0x04
+constexpr uint32_t kDataToTable = 0x800000;             // byte 10 0x80
 // ChartCurve::options
-constexpr uint32_t kOutlined = 0x100;
+constexpr uint32_t kScatter3dOutlined = 0x100;
 constexpr uint32_t kErrorBars = 0x400;
 constexpr uint32_t kDropLines = 0x4000;
 constexpr uint32_t kMarkers = 0x8000;
 // ChartCurve::options5
-constexpr uint32_t kSlotDrawn = 0x40;
+constexpr uint32_t kScatter3dSlotDrawn = 0x40;
 constexpr uint32_t kJoined = 0x80000;
 constexpr uint32_t kSizeFromDeviation = 0x400000;
-constexpr uint32_t kAreaProportional = 0x800000;
-constexpr uint32_t kCurveToTable = 0x1000000;
+constexpr uint32_t kScatter3dAreaProportional = 0x800000;
+constexpr uint32_t kScatter3dCurveToTable = 0x1000000;
 // ChartAxis::flags
-constexpr uint32_t kFarSide = 0x02;
-constexpr uint32_t kMirrored = 0x04;
-constexpr uint32_t kUserTickList = 0x200;
+constexpr uint32_t kScatter3dFarSide = 0x02;
+constexpr uint32_t kScatter3dMirrored = 0x04;
+constexpr uint32_t kScatter3dUserTickList = 0x200;
 constexpr uint32_t kHorizontal = 0x2000;
 constexpr uint32_t kEntryFlags = 0x4600000;
-constexpr int16_t kTypeX = 2;
-constexpr int16_t kRegistryParent = 20000;
+constexpr int16_t kScatter3dTypeX = 2;
+constexpr int16_t kScatter3dRegistryParent = 20000;
 constexpr double kWallGap = 0.6;
-constexpr double kTiny = 1e-300;
+constexpr double kScatter3dTiny = 1e-300;
 
-double transformed(const ChartAxis& axis, double v) {
+double transformedScatter3d(const ChartAxis& axis, double v) {
     return axis.scaleTransform == scaleLinear ? v : transformScale(static_cast<uint8_t>(axis.scaleTransform), v);
 }
 
@@ -80,7 +80,7 @@ bool isWithinAxis(double position, double origin, double length) {
 }
 
 double factorOf(const ChartAxis& axis) {
-    return axis.length / (transformed(axis, axis.maximum) - transformed(axis, axis.minimum));
+    return axis.length / (transformedScatter3d(axis, axis.maximum) - transformedScatter3d(axis, axis.minimum));
 }
 
 // The column lists of one computation, released on every return.
@@ -105,10 +105,10 @@ struct RegistryGroup {
     explicit RegistryGroup(Chart* c) : chart(c) {}
     RegistryGroup(const RegistryGroup&) = delete;
     RegistryGroup& operator=(const RegistryGroup&) = delete;
-    ~RegistryGroup() { registerElement(chart, kRegistryParent, 0, 0, 0, 0); }
+    ~RegistryGroup() { registerElement(chart, kScatter3dRegistryParent, 0, 0, 0, 0); }
 };
 
-struct Roles {
+struct Scatter3dRoles {
     int16_t valueType;
     int16_t valueNumber;
     int16_t depthType;
@@ -116,16 +116,16 @@ struct Roles {
     bool secondary;
 };
 
-Roles findRoles(const Chart* chart, const ColumnTypeCounts* counts) {
+Scatter3dRoles findScatter3dRoles(const Chart* chart, const ColumnTypeCounts* counts) {
     if (chart->layoutMode & kZValueColumns) {
         const bool first = counts ? counts->z > 0 : countColumnsOfType(3, chart) > 0;
-        return first ? Roles{3, 20, 1, 4, false} : Roles{10, 21, 1, 4, true};
+        return first ? Scatter3dRoles{3, 20, 1, 4, false} : Scatter3dRoles{10, 21, 1, 4, true};
     }
     const bool first = counts ? counts->y > 0 : countColumnsOfType(1, chart) > 0;
-    return first ? Roles{1, 4, 3, 20, false} : Roles{8, 5, 3, 20, true};
+    return first ? Scatter3dRoles{1, 4, 3, 20, false} : Scatter3dRoles{8, 5, 3, 20, true};
 }
 
-const char* columnName(const Chart* chart, int32_t column) {
+const char* columnScatter3dName(const Chart* chart, int32_t column) {
     const ChartDataStore& store = chart->dataStore;
     if (!store.columnNames || column < 0 || column > store.columns) return nullptr;
     return store.columnNames[column];
@@ -160,7 +160,7 @@ int16_t readTypeRange(Chart* chart, ChartAxis& axis, int16_t type, bool* dateCha
 void takeDataRange(ChartAxis& axis) {
     axis.minimum = axis.values[0];
     axis.maximum = axis.values[1];
-    if (std::fabs(axis.maximum - axis.minimum) < kTiny) axis.maximum = std::fabs(axis.minimum) + axis.minimum;
+    if (std::fabs(axis.maximum - axis.minimum) < kScatter3dTiny) axis.maximum = std::fabs(axis.minimum) + axis.minimum;
 }
 
 void autoscaleDateAxis(Chart* chart, ChartAxis& axis) {
@@ -169,7 +169,7 @@ void autoscaleDateAxis(Chart* chart, ChartAxis& axis) {
     autoscaleAxis(chart, &axis, &step);
 }
 
-void setUpBoxAxis(ChartAxis& axis, int16_t number, int16_t textFlag) {
+void setScatter3dUpBoxAxis(ChartAxis& axis, int16_t number, int16_t textFlag) {
     axis.placement = number;
     axis.labelDistance = 4000;
     axis.tickSize = 3000;
@@ -210,10 +210,10 @@ int16_t drawScatterSet3D(Chart* chart, const SetDrawing& s) {
     const ChartDataStore& store = chart->dataStore;
     const bool wallLines = chart->subtype == 6 || chart->subtype == 8;
     const bool dropLines = wallLines || (curve.options & kDropLines);
-    const bool bars = (curve.options & kOutlined) && getMarkerBars(&curve) != 0;
+    const bool bars = (curve.options & kScatter3dOutlined) && getMarkerBars(&curve) != 0;
     const bool errorBars = curve.options & kErrorBars;
     const bool sized = curve.options5 & kSizeFromDeviation;
-    const bool area = curve.options5 & kAreaProportional;
+    const bool area = curve.options5 & kScatter3dAreaProportional;
     curve.legendSymbolWord = 0;
 
     const double sideX = xAxis.originX - s.g;
@@ -257,7 +257,7 @@ int16_t drawScatterSet3D(Chart* chart, const SetDrawing& s) {
         setElementId(chart, s.id, 0);
 
         if (wallLines && (v.flags & depthwall::wall)) {
-            if (v.flags & kMirrored) {
+            if (v.flags & kScatter3dMirrored) {
                 const ChartLayoutWork* work = getLayoutWork(chart);
                 const double farZ = work ? work->farCorner[s.valueNumber - 1][2] : v.offset;
                 emitLine(chart, ix, iy, -iz, ix, iy, toDrawingCoord(chart, farZ));
@@ -299,7 +299,7 @@ int16_t drawScatterSet3D(Chart* chart, const SetDrawing& s) {
         }
         if (chart->stateFlags & chartstate::error) return 0;
     }
-    curve.options5 |= kSlotDrawn;
+    curve.options5 |= kScatter3dSlotDrawn;
     return (chart->stateFlags & chartstate::error) ? 0 : 1;
 }
 
@@ -307,7 +307,7 @@ int16_t writeSetToTable(Chart* chart, const SetDrawing& s) {
     const auto write = [&](int32_t column, int32_t offset, const ChartAxis* axis) {
         const double type = chart->dataStore.cells[0][column];
         return writeColumnCells(chart, column, static_cast<int16_t>(type), chart->resultColumn + offset,
-                                columnName(chart, column), axis, 0, 0) != 0;
+                                columnScatter3dName(chart, column), axis, 0, 0) != 0;
     };
     if (!write(s.xColumn, 0, &chart->axes[0]) || !write(s.valueColumn, 1, s.valueAxis) ||
         !write(s.depthColumn, 2, s.depthAxis))
@@ -332,7 +332,7 @@ struct ScatterPass {
     uint32_t state; // stateFlags as the chart came
     bool renewTitles;
     bool always; // every range read again
-    Roles roles;
+    Scatter3dRoles roles;
     int32_t n; // sets: the columns of each role
     int32_t nx;
     int32_t nz;
@@ -355,13 +355,13 @@ struct ScatterPass {
 void markScatterAxes(ScatterPass& p) {
     Chart* chart = p.chart;
     ChartCurve& tpl = p.chart->templateCurve;
-    const Roles& roles = p.roles;
+    const Scatter3dRoles& roles = p.roles;
     chart->axes[(chart->layoutMode & kZValueColumns ? roles.valueNumber : roles.depthNumber) - 1].flags |=
         depthwall::drawnIn3D;
     if (chart->kindFlags != chart->previousKindFlags) tpl.options |= kMarkers;
 
     checkColumnsForLogAxis(chart, roles.valueType);
-    checkColumnsForLogAxis(chart, kTypeX);
+    checkColumnsForLogAxis(chart, kScatter3dTypeX);
     checkColumnsForLogAxis(chart, roles.depthType);
 }
 
@@ -369,7 +369,7 @@ void markScatterAxes(ScatterPass& p) {
 bool collectErrorColumns(ScatterPass& p) {
     Chart* chart = p.chart;
     ChartCurve& tpl = p.chart->templateCurve;
-    const Roles& roles = p.roles;
+    const Scatter3dRoles& roles = p.roles;
     const int32_t n = p.n;
     ColumnLists& lists = p.lists;
     int32_t& nDev = p.nDev;
@@ -389,9 +389,9 @@ bool collectErrorColumns(ScatterPass& p) {
             for (int16_t type : {devType, minusType, plusType}) checkColumnsForLogAxis(chart, type);
         }
     }
-    if ((tpl.options5 & kAreaProportional) && (nMinus > 0 || nPlus > 0)) {
-        tpl.options5 &= ~kAreaProportional;
-        setAllSlots(chart, &ChartCurve::options5, kAreaProportional, false);
+    if ((tpl.options5 & kScatter3dAreaProportional) && (nMinus > 0 || nPlus > 0)) {
+        tpl.options5 &= ~kScatter3dAreaProportional;
+        setAllSlots(chart, &ChartCurve::options5, kScatter3dAreaProportional, false);
         alertMessage(ids::analysis::areaSizesNeedDeviations);
     }
     if (!(tpl.options & kErrorBars)) setAllSlots(chart, &ChartCurve::options, kErrorBars, false);
@@ -400,7 +400,8 @@ bool collectErrorColumns(ScatterPass& p) {
     chart->view.workWords[1] = 1;
     setDrawFlags(chart, 1);
     setPrimitiveLevel(chart, 255);
-    if (!listColumnsOfType(chart, kTypeX, n, &lists.x) || !listColumnsOfType(chart, roles.valueType, n, &lists.value) ||
+    if (!listColumnsOfType(chart, kScatter3dTypeX, n, &lists.x) ||
+        !listColumnsOfType(chart, roles.valueType, n, &lists.value) ||
         !listColumnsOfType(chart, roles.depthType, n, &lists.depth))
         return false;
     return true;
@@ -412,7 +413,7 @@ void setUpScatterXAndValueAxes(ScatterPass& p) {
     ChartCurve& tpl = p.chart->templateCurve;
     const uint32_t state = p.state;
     const bool renewTitles = p.renewTitles;
-    const Roles& roles = p.roles;
+    const Scatter3dRoles& roles = p.roles;
     const int32_t n = p.n;
     const int32_t nx = p.nx;
     ChartAxis& x = p.x;
@@ -422,9 +423,9 @@ void setUpScatterXAndValueAxes(ScatterPass& p) {
     ColumnLists& lists = p.lists;
     bool& rightHand = p.rightHand;
     if (nx == 1 && (x.placement == 0 || rescaleX || renewTitles))
-        setAxisTitleFromColumn(chart, columnName(chart, lists.x[1]), &x);
+        setAxisTitleFromColumn(chart, columnScatter3dName(chart, lists.x[1]), &x);
     if (x.placement == 0) {
-        setUpBoxAxis(x, 1, 0x10);
+        setScatter3dUpBoxAxis(x, 1, 0x10);
         x.offset = 0.0;
         rescaleX = 1;
     }
@@ -432,13 +433,13 @@ void setUpScatterXAndValueAxes(ScatterPass& p) {
 
     // The value axis.
     if (n == 1 && (v.placement == 0 || (state & kRescaleValues) || rescaleValue || renewTitles))
-        setAxisTitleFromColumn(chart, columnName(chart, lists.value[1]), &v);
+        setAxisTitleFromColumn(chart, columnScatter3dName(chart, lists.value[1]), &v);
     // An axis's kind is its role: with Z values upright axis 20 (21) is laid
     // out as a vertical axis and axis 4 along the depth.
     const auto valueKind = static_cast<int16_t>(roles.valueNumber == 21 ? 5 : 4);
     if (v.placement == 0) {
         v.placement = valueKind;
-        v.flags |= kMirrored;
+        v.flags |= kScatter3dMirrored;
         v.tickSets[0].flags |= 0x01;
         v.labelDistance = 4000;
         setViewAngles(chart, 15, -30, 0);
@@ -448,8 +449,8 @@ void setUpScatterXAndValueAxes(ScatterPass& p) {
     }
     rightHand = roles.valueNumber == 5 || roles.valueNumber == 21;
     if (rightHand) {
-        v.flags |= kFarSide;
-        v.flags &= ~kMirrored;
+        v.flags |= kScatter3dFarSide;
+        v.flags &= ~kScatter3dMirrored;
     }
 }
 
@@ -467,7 +468,7 @@ void setUpScatterDepthAxis(ScatterPass& p) {
     bool& rightHand = p.rightHand;
     double& g = p.g;
     if (d.placement == 0) {
-        setUpBoxAxis(d, 20, 0x08);
+        setScatter3dUpBoxAxis(d, 20, 0x08);
         d.length = x.length;
         rescaleDepth = 1;
     }
@@ -475,8 +476,8 @@ void setUpScatterDepthAxis(ScatterPass& p) {
     v.originX = rightHand ? x.originX + x.length + g : x.originX - g;
     v.originY = x.originY;
     v.offset = x.offset;
-    if (nz == 1 && ((state & kRescaleDepth) || rescaleDepth || renewTitles))
-        setAxisTitleFromColumn(chart, columnName(chart, lists.depth[1]), &d);
+    if (nz == 1 && ((state & kScatter3dRescaleDepth) || rescaleDepth || renewTitles))
+        setAxisTitleFromColumn(chart, columnScatter3dName(chart, lists.depth[1]), &d);
 }
 
 // Ranges.
@@ -485,7 +486,7 @@ bool rangeScatterAxes(ScatterPass& p) {
     ChartCurve& tpl = p.chart->templateCurve;
     const uint32_t state = p.state;
     const bool always = p.always;
-    const Roles& roles = p.roles;
+    const Scatter3dRoles& roles = p.roles;
     ChartAxis& x = p.x;
     ChartAxis& v = p.v;
     ChartAxis& d = p.d;
@@ -497,11 +498,11 @@ bool rangeScatterAxes(ScatterPass& p) {
     int32_t& nPlus = p.nPlus;
     bool dateChanged = false;
     if (rescaleX || always) {
-        if (!readTypeRange(chart, x, kTypeX, &dateChanged)) return false;
+        if (!readTypeRange(chart, x, kScatter3dTypeX, &dateChanged)) return false;
         if (dateChanged) rescaleX = 1;
         if (rescaleX) {
             takeDataRange(x);
-            if (!((state & kKeepXTicks) && (x.flags & kUserTickList))) x.flags &= ~kUserTickList;
+            if (!((state & kKeepXTicks) && (x.flags & kScatter3dUserTickList))) x.flags &= ~kScatter3dUserTickList;
             autoscaleDateAxis(chart, x);
             swapReversedAxisLimits(&x);
         }
@@ -514,31 +515,32 @@ bool rangeScatterAxes(ScatterPass& p) {
             v.maximum = v.values[1];
             if (tpl.options & kErrorBars)
                 widenRangeByDeviations(chart, roles.valueType, nDev, nMinus, nPlus, &v.minimum, &v.maximum);
-            if (!((state & kRescaleValues) && (v.flags & kUserTickList))) v.flags &= ~kUserTickList;
+            if (!((state & kRescaleValues) && (v.flags & kScatter3dUserTickList))) v.flags &= ~kScatter3dUserTickList;
             checkAxisScale(&v, "Y");
             double step = 0;
             autoscaleAxis(chart, &v, &step);
             swapReversedAxisLimits(&v);
         }
     }
-    if ((state & kRescaleDepth) || rescaleDepth || always) {
+    if ((state & kScatter3dRescaleDepth) || rescaleDepth || always) {
         if (!readTypeRange(chart, d, roles.depthType, &dateChanged)) return false;
-        if ((state & kRescaleDepth) || rescaleDepth) {
+        if ((state & kScatter3dRescaleDepth) || rescaleDepth) {
             takeDataRange(d);
-            if (!((state & kRescaleDepth) && (d.flags & kUserTickList))) d.flags &= ~kUserTickList;
+            if (!((state & kScatter3dRescaleDepth) && (d.flags & kScatter3dUserTickList)))
+                d.flags &= ~kScatter3dUserTickList;
             autoscaleDateAxis(chart, d);
             swapReversedAxisLimits(&d);
         }
     }
-    if (std::fabs(d.maximum - d.minimum) < kTiny) {
+    if (std::fabs(d.maximum - d.minimum) < kScatter3dTiny) {
         alertMessage(ids::analysis::noColumnInDepthRange);
         return false;
     }
-    if (std::fabs(v.maximum - v.minimum) < kTiny) {
+    if (std::fabs(v.maximum - v.minimum) < kScatter3dTiny) {
         alertMessage(ids::analysis::valueAxisWithoutRange);
         return false;
     }
-    if (std::fabs(x.maximum - x.minimum) < kTiny) {
+    if (std::fabs(x.maximum - x.minimum) < kScatter3dTiny) {
         alertMessage(ids::analysis::noRowInXRange);
         return false;
     }
@@ -563,13 +565,13 @@ void placeScatterBox(ScatterPass& p) {
 // The axes of the box, registered and drawn.
 bool drawScatterAxes(ScatterPass& p) {
     Chart* chart = p.chart;
-    const Roles& roles = p.roles;
+    const Scatter3dRoles& roles = p.roles;
     const int32_t n = p.n;
     const int32_t nx = p.nx;
     const int32_t nz = p.nz;
     double& g = p.g;
     for (int16_t number : {int16_t{1}, roles.valueNumber, roles.depthNumber})
-        registerElement(chart, number, 0, 4, 0x204, kRegistryParent);
+        registerElement(chart, number, 0, 4, 0x204, kScatter3dRegistryParent);
     int16_t columns[kChartAxisCount + 1] = {};
     const auto clampCount = [](int32_t c) { return static_cast<int16_t>(std::min<int32_t>(c, INT16_MAX)); };
     columns[1] = clampCount(nx);
@@ -584,7 +586,7 @@ bool drawScatterSets(ScatterPass& p) {
     Chart* chart = p.chart;
     ChartCurve& tpl = p.chart->templateCurve;
     const uint32_t state = p.state;
-    const Roles& roles = p.roles;
+    const Scatter3dRoles& roles = p.roles;
     const int32_t n = p.n;
     ChartAxis& x = p.x;
     ChartAxis& v = p.v;
@@ -612,7 +614,7 @@ bool drawScatterSets(ScatterPass& p) {
         if (!writeColumnCells(chart, 0, 0, chart->resultColumn, nullptr, nullptr, 0, 0)) return false;
         ++chart->resultColumn;
     }
-    tpl.options5 |= kSlotDrawn;
+    tpl.options5 |= kScatter3dSlotDrawn;
     bool deviationRangeRead = false;
     double vmax = 0;
     const bool backward = d.minimum < d.maximum;
@@ -645,15 +647,16 @@ bool drawScatterSets(ScatterPass& p) {
         curve.zAxis = roles.depthNumber;
         s.sizeScale = 1;
         if (curve.options5 & kSizeFromDeviation) {
-            const double m = std::max<double>(curve.styleValue, kTiny);
-            s.sizeScale = (curve.options5 & kAreaProportional) ? std::sqrt(vmax / std::numbers::pi) / m : vmax / m;
-            if (!(s.sizeScale > 0)) s.sizeScale = kTiny;
+            const double m = std::max<double>(curve.styleValue, kScatter3dTiny);
+            s.sizeScale =
+                (curve.options5 & kScatter3dAreaProportional) ? std::sqrt(vmax / std::numbers::pi) / m : vmax / m;
+            if (!(s.sizeScale > 0)) s.sizeScale = kScatter3dTiny;
         }
         s.xColumn = lists.x[set];
         s.valueColumn = lists.value[set];
         s.depthColumn = lists.depth[set];
         s.id = static_cast<int16_t>(std::min<int32_t>(21 + set, INT16_MAX - 1000));
-        if (toTable && (curve.options5 & kCurveToTable) && !writeSetToTable(chart, s)) return false;
+        if (toTable && (curve.options5 & kScatter3dCurveToTable) && !writeSetToTable(chart, s)) return false;
         if (!drawScatterSet3D(chart, s)) return false;
         if (curve.legendSymbolWord != 0) {
             // The entry belongs to the slot the set was drawn with: its
@@ -668,7 +671,8 @@ bool drawScatterSets(ScatterPass& p) {
                 registerElement(chart, static_cast<int16_t>(s.id + 1000), 0, 3, 8, s.id);
             if (f & (legendsample::line | legendsample::marker | legendsample::dropLine | legendsample::bar))
                 registerElement(chart, s.id, 0, 3,
-                                static_cast<int32_t>(convertCurveFlags(f, getMarkerBars(&curve) > 0)), kRegistryParent);
+                                static_cast<int32_t>(convertCurveFlags(f, getMarkerBars(&curve) > 0)),
+                                kScatter3dRegistryParent);
         }
     }
     return true;
@@ -677,7 +681,7 @@ bool drawScatterSets(ScatterPass& p) {
 // The axis objects and the legend.
 int16_t finishScatter(ScatterPass& p) {
     Chart* chart = p.chart;
-    const Roles& roles = p.roles;
+    const Scatter3dRoles& roles = p.roles;
     int32_t& lastEntry = p.lastEntry;
     if (!commitAxisObjects(chart, roles.valueNumber, 0)) {
         chart->stateFlags |= chartstate::error;
@@ -692,10 +696,10 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
     if (!prepareChart(chart, &rescaleX, &rescaleValue)) return 0;
     const uint32_t state = chart->stateFlags;
 
-    // Roles and sets.
-    const Roles roles = findRoles(chart, counts);
+    // Scatter3dRoles and sets.
+    const Scatter3dRoles roles = findScatter3dRoles(chart, counts);
     const int32_t n = countColumnsOfType(roles.valueType, chart);
-    const int32_t nx = countColumnsOfType(kTypeX, chart);
+    const int32_t nx = countColumnsOfType(kScatter3dTypeX, chart);
     const int32_t nz = countColumnsOfType(roles.depthType, chart);
     if (n != nx || n != nz) {
         showMessage(ids::analysis::columnCountsUnfit, 1);
@@ -703,8 +707,8 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
     }
     ScatterPass p{.chart = chart,
                   .state = state,
-                  .renewTitles = (state & (kRenewTitles | kRenewTitles2)) != 0,
-                  .always = (state & kRescaleAlways) != 0,
+                  .renewTitles = (state & (kScatter3dRenewTitles | kScatter3dRenewTitles2)) != 0,
+                  .always = (state & kScatter3dRescaleAlways) != 0,
                   .roles = roles,
                   .n = n,
                   .nx = nx,
@@ -731,12 +735,12 @@ int16_t drawScatter(Chart* chart, ColumnTypeCounts* counts) {
 double cellAxisOffset(double factor, int32_t row, int32_t column, const ChartAxis* axis, const Chart* chart) {
     const double v = chart->dataStore.cells[row][column];
     if (isMissingValue(v)) return kMissingValue;
-    return (transformed(*axis, v) - transformed(*axis, axis->minimum)) * factor;
+    return (transformedScatter3d(*axis, v) - transformedScatter3d(*axis, axis->minimum)) * factor;
 }
 
 double valueAxisPosition(const ChartAxis* axis, double factor, double value) {
     if (axis->scaleTransform != scaleLinear && (!(value > 0) || !(axis->minimum > 0))) return kMissingValue;
-    return (transformed(*axis, value) - transformed(*axis, axis->minimum)) * factor + axis->originY;
+    return (transformedScatter3d(*axis, value) - transformedScatter3d(*axis, axis->minimum)) * factor + axis->originY;
 }
 
 void drawClippedErrorBar(Chart* chart, const ChartAxis* valueAxis, double x, double y, double z, double capWidth,

@@ -29,17 +29,17 @@ constexpr uint32_t kStacked = 0x08;           // ChartCurve::options
 constexpr uint32_t kLineOrSteps = 0x00200001; // with kStacked: a stacked area
 constexpr uint32_t kBarCurve = 0x04;          // with kStacked: a stacked bar
 constexpr uint32_t kFillDown = 0x00000200;
-constexpr uint32_t kHidden = 0x10000000;
-constexpr uint32_t kCurveDrawn = 0x08; // ChartCurve::options5
-constexpr uint32_t kDepthChart = 0x01; // Chart::kindFlags
-constexpr uint32_t kLabelsOn = 0x01;   // ChartCurve::options3
+constexpr uint32_t kStackedAreasHidden = 0x10000000;
+constexpr uint32_t kStackedAreasCurveDrawn = 0x08; // ChartCurve::options5
+constexpr uint32_t kStackedAreasDepthChart = 0x01; // Chart::kindFlags
+constexpr uint32_t kStackedAreasLabelsOn = 0x01;   // ChartCurve::options3
 constexpr uint32_t kLabelHalfWay = 0x40;
 constexpr uint32_t kLabelAtLower = 0x00E00000;
-constexpr uint32_t kAreaSamples = 0x0810;
-constexpr uint32_t kDrawnSamples = 0x04600000;
-constexpr int kDepthExtentField = 1;
+constexpr uint32_t kStackedAreasAreaSamples = 0x0810;
+constexpr uint32_t kStackedAreasDrawnSamples = 0x04600000;
+constexpr int kStackedAreasDepthExtentField = 1;
 
-void setError(Chart* chart) { chart->stateFlags |= chartstate::error; }
+void setStackedAreasError(Chart* chart) { chart->stateFlags |= chartstate::error; }
 
 int32_t lastCurve(const Chart* chart) { return std::clamp<int32_t>(chart->curveCount, 0, kChartSlotCount - 1); }
 
@@ -61,7 +61,7 @@ struct StackWalk {
 bool startWalk(StackWalk* w) {
     const int32_t n = w->rows + 1;
     if (!w->below.allocate(n) || !w->above.allocate(n) || !w->sums.allocate(n)) {
-        setError(w->chart);
+        setStackedAreasError(w->chart);
         return false;
     }
     w->below[0] = w->above[0] = w->rows;
@@ -87,7 +87,8 @@ int32_t greatestDepth(Chart* chart) {
     double most = 0;
     for (int32_t c = 1; c <= lastCurve(chart); ++c) {
         const ChartCurve& cv = chart->slots[c];
-        if (isStackedArea(cv) && !(cv.options5 & kCurveDrawn)) most = std::max(most, cv.shapeValues[kDepthExtentField]);
+        if (isStackedArea(cv) && !(cv.options5 & kStackedAreasCurveDrawn))
+            most = std::max(most, cv.shapeValues[kStackedAreasDepthExtentField]);
     }
     return toDrawingCoord(chart, most);
 }
@@ -95,9 +96,9 @@ int32_t greatestDepth(Chart* chart) {
 // The depth of a curve's area: the depth cursor, moved to its place in a
 // depth chart, or centred on the deepest curve for a 3-D ribbon.
 int32_t depthOf(Chart* chart, const ChartCurve& cv, int32_t z, int32_t deepest) {
-    if (chart->kindFlags & kDepthChart) z += toDrawingCoord(chart, cv.depthOffset);
+    if (chart->kindFlags & kStackedAreasDepthChart) z += toDrawingCoord(chart, cv.depthOffset);
     if ((cv.options & areaoption::ribbon) == areaoption::ribbon)
-        z += (toDrawingCoord(chart, cv.shapeValues[kDepthExtentField]) + deepest) / 2;
+        z += (toDrawingCoord(chart, cv.shapeValues[kStackedAreasDepthExtentField]) + deepest) / 2;
     return z;
 }
 
@@ -111,9 +112,9 @@ bool drawOneStack(StackWalk* w, int32_t c, bool fill, int32_t z, int32_t deepest
     setPrimitiveLevel(chart, 255);
     setAttributes(chart, &cv.line2, &cv.fill2);
     setDrawFlags(chart, fill ? uint16_t{0x0208} : uint16_t{0x0801});
-    cv.legendSymbolWord |= fill ? kAreaSamples : 0x01u;
+    cv.legendSymbolWord |= fill ? kStackedAreasAreaSamples : 0x01u;
     const int32_t depthHere = depthOf(chart, cv, z, deepest);
-    const int32_t extent = toDrawingCoord(chart, cv.shapeValues[kDepthExtentField]);
+    const int32_t extent = toDrawingCoord(chart, cv.shapeValues[kStackedAreasDepthExtentField]);
     const int16_t threeD = (cv.options & areaoption::ribbon) == areaoption::ribbon ? 1 : 0;
     setElementId(chart, static_cast<int16_t>(c + 21), 0);
     const double* x = w->data->x;
@@ -139,7 +140,7 @@ bool drawOneStack(StackWalk* w, int32_t c, bool fill, int32_t z, int32_t deepest
 void labelStack(StackWalk* w, int32_t c, int32_t k, int32_t z) {
     Chart* chart = w->chart;
     ChartCurve& cv = chart->slots[c];
-    if (!(cv.options3 & kLabelsOn)) return;
+    if (!(cv.options3 & kStackedAreasLabelsOn)) return;
     int16_t type = 0;
     const ChartAxis* yAxis = getCurveYAxis(chart, &cv, &type);
     if (!yAxis) return;
@@ -165,11 +166,11 @@ bool finishStack(Chart* chart, ChartAxis* xAxis, int32_t c) {
     int16_t type = 0;
     const ChartAxis* yAxis = getCurveYAxis(chart, &cv, &type);
     if (!writeCurveResultColumns(chart, c, xAxis, yAxis)) {
-        setError(chart);
+        setStackedAreasError(chart);
         return false;
     }
-    cv.options5 |= kCurveDrawn;
-    cv.legendSymbolWord |= kDrawnSamples;
+    cv.options5 |= kStackedAreasCurveDrawn;
+    cv.legendSymbolWord |= kStackedAreasDrawnSamples;
     registerCurveElement(chart, c, static_cast<int32_t>(convertCurveFlags(cv.legendSymbolWord, getMarkerBars(&cv))));
     if (!buildCurveLegendText(chart, 1, c, cv.yColumn, -1, nullptr)) return false;
     // A filled area shows a box in its fill as its key; an upper boundary
@@ -194,11 +195,11 @@ int16_t walkStacks(Chart* chart, ChartAxis* axis, const StackedCurveData* data, 
         if (!(cv.options & kStacked)) continue;
         ++k;
         if (k > data->count) break;
-        if (!isStackedArea(cv) || (cv.options & kHidden)) continue;
+        if (!isStackedArea(cv) || (cv.options & kStackedAreasHidden)) continue;
         stackColumn(&w, k);
         reached = std::max(reached, depthOf(chart, cv, z, deepest));
-        if (areas && (cv.options5 & kCurveDrawn)) continue;
-        if (!areas && !(cv.options5 & kCurveDrawn)) continue;
+        if (areas && (cv.options5 & kStackedAreasCurveDrawn)) continue;
+        if (!areas && !(cv.options5 & kStackedAreasCurveDrawn)) continue;
         const bool fill = (cv.options & kFillDown) != 0;
         const bool drawsHere = areas ? fill || alone : !fill;
         if (drawsHere && !drawOneStack(&w, c, fill, z, deepest)) return 0;
@@ -224,7 +225,7 @@ int16_t collectStackedAreaData(Chart* chart, ChartAxis* axis, StackedCurveData* 
     const int32_t columns = arrays.columns;
     auto** y = static_cast<double**>(allocMem(static_cast<int32_t>(sizeof(double*)) * std::max(columns, 1)));
     if (!y) {
-        setError(chart);
+        setStackedAreasError(chart);
         return 0;
     }
     for (int32_t k = 1; k <= columns; ++k) y[k - 1] = arrays.column(k);

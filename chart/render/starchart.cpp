@@ -40,22 +40,22 @@ constexpr uint32_t kShowScale = 0x01;
 constexpr uint32_t kBackgroundDisc = 0x02;
 constexpr uint32_t kPercentMode = 0x04;
 constexpr uint32_t kPlainSpokes = 0x400000;
-constexpr uint32_t kRescaleAlways = 0x04000000;
-constexpr uint32_t kResultTable = 0x800000;
+constexpr uint32_t kStarChartRescaleAlways = 0x04000000;
+constexpr uint32_t kStarChartResultTable = 0x800000;
 // ChartCurve::options, options5
-constexpr uint32_t kFilled = 0x200;
+constexpr uint32_t kStarChartFilled = 0x200;
 constexpr uint32_t kOutlinedMarkers = 0x100;
 constexpr uint32_t kCornerMarkers = 0x8000;
 constexpr uint32_t kSpokesFirst = 0x8000; // template options
-constexpr uint32_t kOutlined = 0x200000;
+constexpr uint32_t kStarChartOutlined = 0x200000;
 constexpr uint32_t kSortStars = 0x100000;
 constexpr uint32_t kRowToResult = 0x01000000;
-constexpr uint32_t kSlotDrawn = 0x40;
-constexpr uint32_t kLabelsOn = 0x01;
+constexpr uint32_t kStarChartSlotDrawn = 0x40;
+constexpr uint32_t kStarChartLabelsOn = 0x01;
 // ChartAxis::flags
-constexpr uint32_t kKeptMaximum = 0x200;
+constexpr uint32_t kStarChartKeptMaximum = 0x200;
 constexpr uint32_t kAxisSide = 0x02;
-constexpr int16_t kRegistryParent = 20000;
+constexpr int16_t kStarChartRegistryParent = 20000;
 constexpr double kYType = 1.0;
 constexpr double kSecondYType = 8.0;
 
@@ -104,9 +104,9 @@ struct StarGeometry {
     uint8_t transform;
 };
 
-bool isValue(double v) { return v < kMissingValue && !std::isnan(v); }
+bool isStarChartValue(double v) { return v < kMissingValue && !std::isnan(v); }
 
-int32_t countColumnsOfType(const ChartDataStore& store, double type) {
+int32_t countStarChartColumnsOfType(const ChartDataStore& store, double type) {
     int32_t n = 0;
     for (int32_t c = 1; store.cells && c <= store.columns; ++c)
         if (store.cells[0][c] == type) ++n;
@@ -129,7 +129,7 @@ bool drawnValue(const Chart* chart, const StarWork& work, int32_t j, double* v) 
 }
 
 TableDocument* resultTableOf(const Chart* chart) {
-    return (chart->stateFlags & kResultTable) ? static_cast<TableDocument*>(chart->resultTable) : nullptr;
+    return (chart->stateFlags & kStarChartResultTable) ? static_cast<TableDocument*>(chart->resultTable) : nullptr;
 }
 
 // A cell of the result table could not be stored: the chart fails as when
@@ -139,7 +139,7 @@ int16_t failResultCell(Chart* chart) {
     return 0;
 }
 
-ChartCurve& slotOf(Chart* chart, int32_t row) {
+ChartCurve& slotOfStarChart(Chart* chart, int32_t row) {
     int32_t s = row;
     while (s > 32) s -= 32;
     return chart->slots[s];
@@ -164,7 +164,7 @@ void firstLayout(Chart* chart) {
     chart->stateFlags |= kPercentMode | kPlainSpokes;
     chart->stateFlags &= ~kShowScale;
     chart->secondFill.colour = ColourRecord{255, 255, 255, 0};
-    if (chart->templateCurve.options & kFilled) {
+    if (chart->templateCurve.options & kStarChartFilled) {
         chart->templateCurve.options5 |= kSortStars;
     } else {
         for (int s = 1; s <= 32; ++s) chart->slots[s].styleValue = 0;
@@ -182,7 +182,7 @@ int16_t scaleValueAxis(Chart* chart, int16_t rescale) {
     if (!getColumnTypeRange(1, chart, &low, &high, 0)) return 0;
     if (low < 0) chart->stateFlags &= ~kPercentMode;
     if ((chart->previousStateFlags & kPercentMode) && !(chart->stateFlags & kPercentMode)) rescale = 1;
-    if (!rescale && !(chart->stateFlags & kRescaleAlways)) return 1;
+    if (!rescale && !(chart->stateFlags & kStarChartRescaleAlways)) return 1;
     if (!(chart->stateFlags & kPercentMode)) {
         left.values[0] = low;
         left.values[1] = high;
@@ -202,7 +202,8 @@ int16_t scaleValueAxis(Chart* chart, int16_t rescale) {
         }
     }
     if (rescale) {
-        if (!((chart->stateFlags & kRescaleAlways) && (left.flags & kKeptMaximum))) left.flags &= ~kKeptMaximum;
+        if (!((chart->stateFlags & kStarChartRescaleAlways) && (left.flags & kStarChartKeptMaximum)))
+            left.flags &= ~kStarChartKeptMaximum;
         swapReversedAxisLimits(&left);
     }
     return 1;
@@ -218,7 +219,7 @@ int16_t fillRowTable(Chart* chart, StarWork& work, int32_t nY) {
         int32_t n = 0;
         for (int32_t j = 0; j < nY; ++j) {
             const double v = store.cells[r][work.yColumns[j]];
-            if (!isValue(v)) continue;
+            if (!isStarChartValue(v)) continue;
             sum += v;
             ++n;
         }
@@ -238,7 +239,7 @@ void findLargestMagnitudes(const Chart* chart, StarWork& work, int32_t nY) {
         double m = 0;
         for (int32_t r = 1; r <= store.rows; ++r) {
             const double v = store.cells[r][work.yColumns[j]];
-            if (isValue(v)) m = std::max(m, std::fabs(v));
+            if (isStarChartValue(v)) m = std::max(m, std::fabs(v));
         }
         work.largest[j] = m;
     }
@@ -318,11 +319,11 @@ int16_t drawSpokes(Chart* chart, const StarGeometry& g, const StarWork& work, in
     }
     if (!plain) {
         if (majorDrawn && left.tickLength != 0 && left.tickLine.width > 0 && !(left.flags & 0x01000000))
-            registerElement(chart, 4, 9, 4, 0x205, kRegistryParent);
+            registerElement(chart, 4, 9, 4, 0x205, kStarChartRegistryParent);
         if (minorDrawn && left.minorTickLength != 0 && left.minorTickLine.width > 0 && !(left.flags & 0x02000000))
-            registerElement(chart, 4, 10, 4, 0x205, kRegistryParent);
+            registerElement(chart, 4, 10, 4, 0x205, kStarChartRegistryParent);
     }
-    if (labelDrawn) registerElement(chart, 4, 3, 4, 0x201, kRegistryParent);
+    if (labelDrawn) registerElement(chart, 4, 3, 4, 0x201, kStarChartRegistryParent);
     setDrawFlags(chart, 0x8000);
     if (!measuring) {
         const int32_t r = toDrawingCoord(chart, g.radius);
@@ -380,18 +381,18 @@ ChartPoint pointOn(Chart* chart, const StarGeometry& g, double v, double theta) 
 int16_t drawStar(Chart* chart, const StarGeometry& g, const StarWork& work, int32_t nY, int32_t k, int32_t row) {
     const ChartDataStore& store = chart->dataStore;
     const int16_t s = slotNumber(row);
-    ChartCurve& slot = slotOf(chart, row);
+    ChartCurve& slot = slotOfStarChart(chart, row);
     slot.xAxis = 1;
     slot.yAxis = 4;
     uint32_t legend = 0;
-    if (!(slot.options & kFilled)) {
+    if (!(slot.options & kStarChartFilled)) {
         legend |= 0x01;
         if (slot.options & kCornerMarkers) legend |= 0x10002;
         setDrawFlags(chart, 0x801);
     } else {
         legend |= 0x810;
         setDrawFlags(chart, 0x200);
-        if (slot.options5 & kOutlined) setDrawFlags(chart, 1);
+        if (slot.options5 & kStarChartOutlined) setDrawFlags(chart, 1);
         setDrawFlags(chart, 8);
     }
     TableDocument* table = (slot.options5 & kRowToResult) ? resultTableOf(chart) : nullptr;
@@ -405,14 +406,15 @@ int16_t drawStar(Chart* chart, const StarGeometry& g, const StarWork& work, int3
     legend |= 0x4600000;
     slot.legendSymbolWord = legend;
     registerElement(chart, static_cast<int16_t>(21 + s), 0, 3,
-                    static_cast<int32_t>(convertCurveFlags(legend, getMarkerBars(&slot) > 0)), kRegistryParent);
+                    static_cast<int32_t>(convertCurveFlags(legend, getMarkerBars(&slot) > 0)),
+                    kStarChartRegistryParent);
     setElementId(chart, static_cast<int16_t>(21 + s), 0);
     ChartPoint first{};
     bool any = false;
     double theta = g.start;
     for (int32_t j = 0; j < nY; ++j, theta -= g.delta) {
         double v = store.cells[row][work.yColumns[j]];
-        if (!isValue(v)) continue;
+        if (!isStarChartValue(v)) continue;
         if (table && !setCellNumber(table, k, work.yColumns[j], v, 0, 0)) return failResultCell(chart);
         if (!drawnValue(chart, work, j, &v)) continue;
         const ChartPoint p = pointOn(chart, g, v, theta);
@@ -429,7 +431,7 @@ int16_t drawStar(Chart* chart, const StarGeometry& g, const StarWork& work, int3
         theta = g.start;
         for (int32_t j = 0; j < nY; ++j, theta -= g.delta) {
             double v = store.cells[row][work.yColumns[j]];
-            if (!isValue(v) || !drawnValue(chart, work, j, &v)) continue;
+            if (!isStarChartValue(v) || !drawnValue(chart, work, j, &v)) continue;
             const ChartPoint p = pointOn(chart, g, v, theta);
             setMarkerSymbol(chart, slot.styleWord);
             if ((slot.options & kOutlinedMarkers) && getMarkerBars(&slot))
@@ -447,14 +449,14 @@ void drawStarLabels(Chart* chart, const StarGeometry& g, const StarWork& work, i
     const ChartDataStore& store = chart->dataStore;
     for (int32_t k = 1; k <= store.rows; ++k) {
         const int32_t row = work.rows[k].row;
-        ChartCurve& slot = slotOf(chart, row);
-        slot.options5 |= kSlotDrawn;
-        if (!(slot.options3 & kLabelsOn)) continue;
+        ChartCurve& slot = slotOfStarChart(chart, row);
+        slot.options5 |= kStarChartSlotDrawn;
+        if (!(slot.options3 & kStarChartLabelsOn)) continue;
         setElementId(chart, static_cast<int16_t>(21 + slotNumber(row)), 0);
         double theta = g.start;
         for (int32_t j = 0; j < nY; ++j, theta -= g.delta) {
             double v = store.cells[row][work.yColumns[j]];
-            if (!isValue(v) || !drawnValue(chart, work, j, &v)) continue;
+            if (!isStarChartValue(v) || !drawnValue(chart, work, j, &v)) continue;
             const ChartPoint p = pointOn(chart, g, v, theta);
             setAttributeRecord(chart, &slot.valueLabels.style.frame);
             drawValueLabel(chart, p.x, p.y, 0, 0, 0, &chart->axes[3], v, 0, 0, nullptr, slot.valueLabels.style, &slot);
@@ -471,12 +473,12 @@ int16_t drawStarChart(Chart* chart) {
     int16_t rescaleX = 0, rescaleY = 0;
     if (!prepareChart(chart, &rescaleX, &rescaleY)) return 0;
     const ChartDataStore& store = chart->dataStore;
-    if (countColumnsOfType(store, kSecondYType)) {
+    if (countStarChartColumnsOfType(store, kSecondYType)) {
         showMessage(ids::analysis::roleColumnNotAllowed, 1, "Y");
         return 0;
     }
     chart->view.workWords[0] = 0;
-    const int32_t nY = countColumnsOfType(store, kYType);
+    const int32_t nY = countStarChartColumnsOfType(store, kYType);
     if (nY > kMostStarColumns) {
         showMessage(ids::analysis::tooManyRoleColumns, 1, "", kMostStarColumns, "Y");
         return 0;
@@ -530,13 +532,13 @@ int16_t drawStarChart(Chart* chart) {
         if (store.cells[0][c] == kYType) work.yColumns[j++] = c;
     if (!fillRowTable(chart, work, nY)) return 0;
     if (chart->stateFlags & kPercentMode) findLargestMagnitudes(chart, work, nY);
-    if ((chart->templateCurve.options5 & kSortStars) && (chart->templateCurve.options & kFilled))
+    if ((chart->templateCurve.options5 & kSortStars) && (chart->templateCurve.options & kStarChartFilled))
         std::stable_sort(work.rows + 1, work.rows + 1 + store.rows, byLargerMean);
     g.cx = left.originX + g.radius;
     g.cy = left.originY + g.radius;
 
     if (chart->stateFlags & kBackgroundDisc) {
-        registerElement(chart, 4, 4, 4, 0x14, kRegistryParent);
+        registerElement(chart, 4, 4, 4, 0x14, kStarChartRegistryParent);
         setElementId(chart, 4, 4);
         setAttributes(chart, &chart->plotFrame, &chart->plotFill);
         setDrawFlags(chart, 9);
@@ -549,8 +551,8 @@ int16_t drawStarChart(Chart* chart) {
     left.endPoints[1] = toDrawingCoord(chart, g.cx + g.radius);
     left.endPoints[2] = toDrawingCoord(chart, g.cy + g.radius);
     left.endPoints[3] = toDrawingCoord(chart, g.cy - g.radius);
-    registerElement(chart, 4, 0, 4, 0x204, kRegistryParent);
-    if (g.hole > 0) registerElement(chart, 2, 4, 4, 0x14, kRegistryParent);
+    registerElement(chart, 4, 0, 4, 0x204, kStarChartRegistryParent);
+    if (g.hole > 0) registerElement(chart, 2, 4, 4, 0x14, kStarChartRegistryParent);
     const uint32_t measuring = chart->stateFlags & chartstate::measuring;
     chart->stateFlags |= chartstate::measuring;
     left.flags &= ~kAxisSide;
@@ -565,9 +567,9 @@ int16_t drawStarChart(Chart* chart) {
             return 0;
         }
     if (!spokesFirst && !drawScale(chart, g, work, nY, spokesFirst)) return 0;
-    chart->templateCurve.options5 |= kSlotDrawn;
+    chart->templateCurve.options5 |= kStarChartSlotDrawn;
     drawStarLabels(chart, g, work, nY);
     buildLegend(chart, 1, store.rows);
-    registerElement(chart, kRegistryParent, 0, 0, 0, 0);
+    registerElement(chart, kStarChartRegistryParent, 0, 0, 0, 0);
     return (chart->stateFlags & chartstate::error) ? 0 : 1;
 }

@@ -51,7 +51,7 @@ StyleRecord* newRecord(int32_t count, StringId text, const void* owner) {
     return r;
 }
 
-GraphElement* elementAt(GraphDocument* d, int32_t position) {
+GraphElement* elementAtStyleSnapshot(GraphDocument* d, int32_t position) {
     auto* e = static_cast<GraphElement*>(getRecord(d->elements, position));
     return e && !isRecordDeleted(e) ? e : nullptr;
 }
@@ -88,7 +88,7 @@ int16_t giveStyles(QplWindow* view, void* data, int16_t type) {
     Rect area{};
     for (int32_t i = 0; i < r->count; ++i) {
         const ElementStyles& s = r->entries[i];
-        GraphElement* e = elementAt(d, s.position);
+        GraphElement* e = elementAtStyleSnapshot(d, s.position);
         if (opposite) opposite->entries[i] = e ? readStyles(e, s.position) : s;
         if (!e) continue;
         growByBounds(&area, e);
@@ -157,7 +157,7 @@ void noteElementStyles(StyleSnapshot* snapshot, int32_t position) {
     GraphDocument* d = snapshot->document;
     if (!d || position <= 0 || static_cast<size_t>(position) >= snapshot->noted.size()) return;
     if (snapshot->noted[static_cast<size_t>(position)]) return;
-    GraphElement* e = elementAt(d, position);
+    GraphElement* e = elementAtStyleSnapshot(d, position);
     if (!e) return;
     snapshot->noted[static_cast<size_t>(position)] = 1;
     snapshot->saved.push_back(readStyles(e, position));
@@ -170,7 +170,7 @@ int16_t pushStyleSnapshot(StyleSnapshot* snapshot, StringId text, const void* ow
     // Only the elements whose styles changed: a computation that gave every
     // element the styles it had makes no step.
     std::erase_if(snapshot->saved, [&](const ElementStyles& s) {
-        GraphElement* e = elementAt(d, s.position);
+        GraphElement* e = elementAtStyleSnapshot(d, s.position);
         if (!e) return true;
         const ElementStyles now = readStyles(e, s.position);
         return now.has == s.has && std::memcmp(&now.line, &s.line, sizeof s.line) == 0 &&

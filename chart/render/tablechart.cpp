@@ -29,13 +29,13 @@ namespace {
 constexpr int32_t kMaxColumns = 28;
 constexpr int64_t kMaxWidth = 8400000;  // 840 cm
 constexpr int64_t kMaxHeight = 1180000; // 118 cm
-constexpr int16_t kRegistryParent = 20000;
+constexpr int16_t kTableChartRegistryParent = 20000;
 constexpr int16_t kRowMarginStamp = 51; // older records kept the row margin as a factor
 constexpr int16_t kFitStamp = 76;       // the size-keeping fields came in
 constexpr int16_t kLineStyleStamp = 78; // up to this stamp slot 1 was the style of the lines
-constexpr int16_t kAlignLeft = 1;
-constexpr int16_t kAlignCentre = 2;
-constexpr int16_t kAlignRight = 4;
+constexpr int16_t kTableChartAlignLeft = 1;
+constexpr int16_t kTableChartAlignCentre = 2;
+constexpr int16_t kTableChartAlignRight = 4;
 constexpr int16_t kColumnWithoutTexts = 0x01; // ChartColumnInfo::flags
 
 ChartAxis& leftAxis(Chart* chart) { return chart->axes[3]; }
@@ -310,7 +310,7 @@ int16_t drawTableTexts(TableContext* ctx, bool checkOnly, double* percent) {
     for (int32_t c = ctx->firstColumn; c <= s.columns; ++c) {
         ChartCurve& slot = chart->slots[v];
         slot.yColumn = c;
-        setUpAlignment(slot, c == 0 ? kAlignLeft : kAlignRight);
+        setUpAlignment(slot, c == 0 ? kTableChartAlignLeft : kTableChartAlignRight);
         setElementId(chart, static_cast<int16_t>(v + 21), 0);
         int32_t y = ctx->originY;
         syncCachedPoint(chart, static_cast<int16_t>(v), &x, &y);
@@ -333,7 +333,7 @@ int16_t drawTableTexts(TableContext* ctx, bool checkOnly, double* percent) {
 
     if (ctx->headerRowShown) {
         ChartCurve& header = chart->slots[1];
-        setUpAlignment(header, kAlignCentre);
+        setUpAlignment(header, kTableChartAlignCentre);
         setElementId(chart, 22, 0);
         x = ctx->originX;
         int32_t y = ctx->originY;
@@ -637,11 +637,11 @@ int16_t layoutTable(Chart* chart, TableContext* ctx) {
     }
     const uint32_t o = ctx->options;
     if (o & tableflag::background)
-        registerElement(chart, 4, 4, 4, chart->plotGroup != 0 ? 0x820 : 0x34, kRegistryParent);
-    if (o & tableflag::horizontalLines) registerElement(chart, 1, 4, 4, 4, kRegistryParent);
-    if (o & tableflag::headerShown) registerElement(chart, 22, 0, 3, 0x95, kRegistryParent);
+        registerElement(chart, 4, 4, 4, chart->plotGroup != 0 ? 0x820 : 0x34, kTableChartRegistryParent);
+    if (o & tableflag::horizontalLines) registerElement(chart, 1, 4, 4, 4, kTableChartRegistryParent);
+    if (o & tableflag::headerShown) registerElement(chart, 22, 0, 3, 0x95, kTableChartRegistryParent);
     for (int32_t k = 1; k <= ctx->rowNamesShown + ctx->store->columns; ++k)
-        registerElement(chart, static_cast<int16_t>(22 + k), 0, 3, 0x95, kRegistryParent);
+        registerElement(chart, static_cast<int16_t>(22 + k), 0, 3, 0x95, kTableChartRegistryParent);
     setPrimitiveLevel(chart, 255);
     if (chart->plotFill.kind != 0 || chart->plotGroup > 0) drawTableBackground(ctx, false);
     drawTable(ctx);

@@ -33,13 +33,13 @@ namespace {
 
 // Chart::stateFlags
 constexpr uint32_t kRetitle = 0x200 | 0x02000000;
-constexpr uint32_t kResultTable = 0x800000;
+constexpr uint32_t kTernaryChartResultTable = 0x800000;
 // ChartCurve::options, options5, options3
-constexpr uint32_t kOutlinedMarkers = 0x100;
-constexpr uint32_t kSlotDrawn = 0x40;
+constexpr uint32_t kTernaryChartOutlinedMarkers = 0x100;
+constexpr uint32_t kTernaryChartSlotDrawn = 0x40;
 constexpr uint32_t kToTable = 0x1000000;
-constexpr uint32_t kLabelsOn = 0x01;
-constexpr int16_t kRegistryParent = 20000;
+constexpr uint32_t kTernaryChartLabelsOn = 0x01;
+constexpr int16_t kTernaryChartRegistryParent = 20000;
 constexpr double kSin60 = 0.866025;
 constexpr double kBaseType = 2.0, kLeftType = 1.0, kRightType = 8.0;
 
@@ -111,7 +111,7 @@ void drawGridSet(Chart* chart, const ChartAxis& axis, int16_t n, int set, const 
     const AxisTickSet& grid = axis.tickSets[set];
     if (!(grid.flags & 0x01)) return;
     const auto group = static_cast<int16_t>(set == 0 ? 1 : 8);
-    registerElement(chart, n, group, 4, 0x204, kRegistryParent);
+    registerElement(chart, n, group, 4, 0x204, kTernaryChartRegistryParent);
     setElementId(chart, n, group);
     setAttributes(chart, &grid.line, fill);
     int32_t counter = 1;
@@ -150,7 +150,7 @@ Point compositionPoint(const Triangle& t, double u, double v) {
 
 int16_t drawTitle(Chart* chart, ChartAxis& axis, int16_t n, const Triangle& t, const ChartAxis& base) {
     if (!axis.titleText || !*axis.titleText) return 1;
-    registerElement(chart, n, 3, 4, 0x201, kRegistryParent);
+    registerElement(chart, n, 3, 4, 0x201, kTernaryChartRegistryParent);
     setElementId(chart, n, 3);
     int32_t w = 0, h = 0, aw = 0, a = 0;
     if (!measureTextExtent(chart, axis.titleText, &axis.titleStyle, &w, &h, 1) ||
@@ -242,9 +242,9 @@ int16_t drawSets(Chart* chart, const Triangle& t, int32_t sets, int32_t* drawn) 
         ChartCurve& slot = chart->slots[k];
         slot.yAxis = 4;
         slot.xAxis = 1;
-        slot.options5 |= kSlotDrawn;
+        slot.options5 |= kTernaryChartSlotDrawn;
         setMarkerSymbol(chart, slot.styleWord);
-        if ((chart->stateFlags & kResultTable) && (slot.options5 & kToTable)) {
+        if ((chart->stateFlags & kTernaryChartResultTable) && (slot.options5 & kToTable)) {
             const int32_t columns[3] = {baseColumn, leftColumn, rightColumn};
             const int16_t axes[3] = {1, 4, 5};
             for (int i = 0; i < 3; ++i) {
@@ -266,12 +266,12 @@ int16_t drawSets(Chart* chart, const Triangle& t, int32_t sets, int32_t* drawn) 
             if (!(sum > 0) || !std::isfinite(sum)) continue;
             const Point p = compositionPoint(t, u / sum, v / sum);
             setAttributes(chart, &slot.line1, &slot.fill1);
-            if ((slot.options & kOutlinedMarkers) && getMarkerBars(&slot))
+            if ((slot.options & kTernaryChartOutlinedMarkers) && getMarkerBars(&slot))
                 emitOutlinedMarker(chart, p.x, p.y, 0, slot.styleValue);
             else
                 emitMarker(chart, p.x, p.y, 0, slot.styleValue);
             any = true;
-            if (slot.options3 & kLabelsOn) {
+            if (slot.options3 & kTernaryChartLabelsOn) {
                 setAttributeRecord(chart, &slot.valueLabels.style.frame);
                 const char* name = store.rowNames ? store.rowNames[r] : nullptr;
                 drawValueLabel(chart, p.x, p.y, 0, 0, 0, &chart->axes[3], kMissingValue, 0, 0, name,
@@ -282,7 +282,7 @@ int16_t drawSets(Chart* chart, const Triangle& t, int32_t sets, int32_t* drawn) 
         const uint32_t legend = 0x02 + 0x10000 + 0x4600000;
         slot.legendSymbolWord = legend;
         registerElement(chart, id, 0, 3, static_cast<int32_t>(convertCurveFlags(legend, getMarkerBars(&slot) > 0)),
-                        kRegistryParent);
+                        kTernaryChartRegistryParent);
         if (!buildCurveLegendText(chart, 1, k, rightColumn, -1, nullptr) ||
             !emitLegendEntry(chart, k, legend, nullptr)) {
             chart->stateFlags |= chartstate::error;
@@ -347,10 +347,10 @@ int16_t drawTernaryChart(Chart* chart) {
     retitle(base, kBaseType, retitleBase);
     if (base.placement == 0) firstUseOfBase(chart, base);
     const bool reversed = !(base.minimum < base.maximum);
-    registerElement(chart, 1, 0, 4, 0x204, kRegistryParent);
+    registerElement(chart, 1, 0, 4, 0x204, kTernaryChartRegistryParent);
     retitle(left, kLeftType, retitleSides);
     if (left.placement == 0) firstUseOfSide(chart, left, base, 4);
-    registerElement(chart, 4, 0, 4, 0x204, kRegistryParent);
+    registerElement(chart, 4, 0, 4, 0x204, kTernaryChartRegistryParent);
     retitle(right, kRightType, retitleSides);
     if (right.placement == 0) firstUseOfSide(chart, right, base, 5);
     left.minimum = reversed ? 0.0 : 100.0;
@@ -372,7 +372,7 @@ int16_t drawTernaryChart(Chart* chart) {
     left.endPoints[1] = t.x1;
     left.endPoints[2] = t.apexY;
     left.endPoints[3] = t.y0;
-    registerElement(chart, 5, 0, 4, 0x204, kRegistryParent);
+    registerElement(chart, 5, 0, 4, 0x204, kTernaryChartRegistryParent);
 
     const double farY = base.originY + left.length;
     measureAxis(chart, &base, 1, farY);
@@ -425,7 +425,7 @@ int16_t drawTernaryChart(Chart* chart) {
         !drawTitle(chart, base, 1, t, base))
         return 0;
 
-    chart->templateCurve.options5 |= kSlotDrawn;
+    chart->templateCurve.options5 |= kTernaryChartSlotDrawn;
     resetExtent3D(&chart->textExtent);
     resetExtent3D(&chart->plotExtent);
     resetExtent3D(&chart->depthExtent);
@@ -433,7 +433,7 @@ int16_t drawTernaryChart(Chart* chart) {
                           &chart->plotExtent);
     unionExtent3D(&chart->depthExtent, &chart->plotExtent);
 
-    if ((chart->stateFlags & kResultTable)) {
+    if ((chart->stateFlags & kTernaryChartResultTable)) {
         if (!writeColumnCells(chart, 0, 0, chart->resultColumn, nullptr, nullptr, 0, 0)) {
             chart->stateFlags |= chartstate::error;
             return 0;
@@ -443,6 +443,6 @@ int16_t drawTernaryChart(Chart* chart) {
     int32_t drawn = 0;
     if (!drawSets(chart, t, sets, &drawn)) return 0;
     buildLegend(chart, 1, drawn);
-    registerElement(chart, kRegistryParent, 0, 0, 0, 0);
+    registerElement(chart, kTernaryChartRegistryParent, 0, 0, 0, 0);
     return (chart->stateFlags & chartstate::error) ? 0 : 1;
 }

@@ -33,25 +33,25 @@ using namespace baroption;
 
 namespace {
 
-constexpr uint32_t kRectBarOption = 0x100;     // ChartCurve::options
-constexpr uint32_t kYErrorBars = 0xC00;        // ChartCurve::options: 0x400 or 0x800
-constexpr uint32_t kCurveToTable = 0x1000000;  // ChartCurve::options5
-constexpr uint32_t kCurveInTable = 0x40000000; // ChartCurve::options5
-constexpr uint32_t kErrorColumns = 0x80;       // Chart::layoutFlags
-constexpr uint32_t kLeftSymmetric = 0x100;     // Chart::layoutFlags: symmetric Y errors, left axes
-constexpr uint32_t kRightSymmetric = 0x800;    // ... right axes
-constexpr uint32_t kLeftXSymmetric = 0x4000;   // symmetric X errors, left axes
-constexpr uint32_t kRightXSymmetric = 0x20000; // ... right axes
-constexpr uint32_t kDepthChart = 0x01;         // Chart::kindFlags
-constexpr uint32_t kNoLegendEntries = 0x400;   // Chart::kindFlags (byte 1, 0x04)
+constexpr uint32_t kRectBarOption = 0x100;           // ChartCurve::options
+constexpr uint32_t kYErrorBars = 0xC00;              // ChartCurve::options: 0x400 or 0x800
+constexpr uint32_t kXyBarsCurveToTable = 0x1000000;  // ChartCurve::options5
+constexpr uint32_t kXyBarsCurveInTable = 0x40000000; // ChartCurve::options5
+constexpr uint32_t kErrorColumns = 0x80;             // Chart::layoutFlags
+constexpr uint32_t kLeftSymmetric = 0x100;           // Chart::layoutFlags: symmetric Y errors, left axes
+constexpr uint32_t kRightSymmetric = 0x800;          // ... right axes
+constexpr uint32_t kLeftXSymmetric = 0x4000;         // symmetric X errors, left axes
+constexpr uint32_t kRightXSymmetric = 0x20000;       // ... right axes
+constexpr uint32_t kXyBarsDepthChart = 0x01;         // Chart::kindFlags
+constexpr uint32_t kNoLegendEntries = 0x400;         // Chart::kindFlags (byte 1, 0x04)
 constexpr int16_t kErrorBarRegistryCode = 3;
 constexpr int32_t kErrorBarRegistryFlags = 0x20088;
 constexpr int16_t kErrorBarParent = 20000;
 constexpr int32_t kRightYAxis = 5;
 
-bool isValid(double v) { return v < kMissingValue && !std::isnan(v); }
+bool isXyBarsValid(double v) { return v < kMissingValue && !std::isnan(v); }
 
-void setError(Chart* chart) { chart->stateFlags |= chartstate::error; }
+void setXyBarsError(Chart* chart) { chart->stateFlags |= chartstate::error; }
 
 bool hasNewError(const Chart* chart, uint32_t before) { return !before && (chart->stateFlags & chartstate::error); }
 
@@ -60,7 +60,9 @@ ChartAxis* axisByNumber(Chart* chart, int32_t number) {
     return &chart->axes[number - 1];
 }
 
-bool isInXRange(const ChartAxis* axis, double v) { return isValid(v) && isInRange(v, axis->minimum, axis->maximum); }
+bool isInXRange(const ChartAxis* axis, double v) {
+    return isXyBarsValid(v) && isInRange(v, axis->minimum, axis->maximum);
+}
 
 // The drawing units of one X unit along the axis; 0 when the axis has no
 // extent (equal limits, limits that are not numbers).
@@ -84,13 +86,13 @@ int32_t countSideBySideCurves(const Chart* chart) {
     return count;
 }
 
-const char* rowNameOf(const Chart* chart, int32_t row) {
+const char* rowNameOfXyBars(const Chart* chart, int32_t row) {
     const ChartDataStore& s = chart->dataStore;
     if (!s.rowNames || row < 0 || row > s.rows || !s.rowNames[row]) return "";
     return s.rowNames[row];
 }
 
-double cellOf(const Chart* chart, int32_t row, int32_t column) {
+double cellOfXyBars(const Chart* chart, int32_t row, int32_t column) {
     const ChartDataStore& s = chart->dataStore;
     if (column < 1 || column > s.columns || row < 1 || row > s.rows || !s.cells) return kMissingValue;
     return s.cells[row][column];
@@ -195,14 +197,14 @@ bool buildProfiles(Chart* chart, const ChartCurve* curve, int32_t curveNumber, i
     return true;
 }
 
-const char* columnNameOf(const Chart* chart, int32_t column) {
+const char* columnNameOfXyBars(const Chart* chart, int32_t column) {
     const ChartDataStore& s = chart->dataStore;
     return s.columnNames && column >= 0 && column <= s.columns ? s.columnNames[column] : nullptr;
 }
 
 // Writes the curve's X column (when it has one) and Y column into the
 // chart's result table. 1, or 0 when a cell could not be written.
-int16_t writeCurveColumns(Chart* chart, const ChartCurve* curve, const ChartAxis* xAxis, const ChartAxis* yAxis) {
+int16_t writeXyBarsCurveColumns(Chart* chart, const ChartCurve* curve, const ChartAxis* xAxis, const ChartAxis* yAxis) {
     const ChartDataStore& s = chart->dataStore;
     auto typeOf = [&s](int32_t column) {
         if (!s.cells || column < 1 || column > s.columns || !std::isfinite(s.cells[0][column])) return int16_t{0};
@@ -210,12 +212,12 @@ int16_t writeCurveColumns(Chart* chart, const ChartCurve* curve, const ChartAxis
     };
     if (curve->xColumn > 0) {
         if (!writeColumnCells(chart, curve->xColumn, typeOf(curve->xColumn), chart->resultColumn,
-                              columnNameOf(chart, curve->xColumn), xAxis, 0, 0))
+                              columnNameOfXyBars(chart, curve->xColumn), xAxis, 0, 0))
             return 0;
         ++chart->resultColumn;
     }
     if (curve->yColumn > 0) {
-        const char* header = curve->legendText ? curve->legendText : columnNameOf(chart, curve->yColumn);
+        const char* header = curve->legendText ? curve->legendText : columnNameOfXyBars(chart, curve->yColumn);
         if (!writeColumnCells(chart, curve->yColumn, typeOf(curve->yColumn), chart->resultColumn, header, yAxis, 0, 0))
             return 0;
         ++chart->resultColumn;
@@ -224,16 +226,16 @@ int16_t writeCurveColumns(Chart* chart, const ChartCurve* curve, const ChartAxis
 }
 
 bool writesToTable(const Chart* chart, const ChartCurve* curve) {
-    return (chart->stateFlags & chartstate::resultsToTable) && (curve->options5 & kCurveToTable) &&
-           !(curve->options5 & kCurveInTable) && !(curve->options & curveHidden);
+    return (chart->stateFlags & chartstate::resultsToTable) && (curve->options5 & kXyBarsCurveToTable) &&
+           !(curve->options5 & kXyBarsCurveInTable) && !(curve->options & curveHidden);
 }
 
 // The row's value of a column over a size reference: 1.0 without the
 // column, for a missing value or a reference that scales nothing.
 double scaleFactor(const Chart* chart, int32_t column, int32_t row, double reference) {
     if (column < 1) return 1.0;
-    const double v = cellOf(chart, row, column);
-    if (!isValid(v) || !std::isfinite(reference) || reference == 0.0) return 1.0;
+    const double v = cellOfXyBars(chart, row, column);
+    if (!isXyBarsValid(v) || !std::isfinite(reference) || reference == 0.0) return 1.0;
     const double f = v / reference;
     return std::isfinite(f) ? f : 1.0;
 }
@@ -262,7 +264,7 @@ int16_t emitScaledBarShape(Chart* chart, const ChartCurve* curve, const ChartAxi
     if (!outer || (!run->inner.empty() && !inner)) {
         freeMem(outer);
         freeMem(inner);
-        setError(chart);
+        setXyBarsError(chart);
         return 1;
     }
     for (size_t k = 0; k < n; ++k) {
@@ -312,7 +314,7 @@ int32_t drawCurveBarRows(Chart* chart, ChartCurve* curve, int32_t curveNumber, C
     for (int32_t i = run->first; run->step > 0 ? i <= run->last : i >= run->last; i += run->step) {
         const double xv = run->x[i];
         const double yv = run->y[i];
-        if (!isInXRange(xAxis, xv) || !isValid(yv)) continue;
+        if (!isInXRange(xAxis, xv) || !isXyBarsValid(yv)) continue;
         int32_t x = 0, y = 0;
         if (!mapPointToDrawing(chart, xv, yv, &x, &y, xAxis, yAxis, 0)) continue;
         x -= run->step * run->offset;
@@ -353,7 +355,7 @@ int32_t drawCurveBarRows(Chart* chart, ChartCurve* curve, int32_t curveNumber, C
             addBarLabel(chart, labels, row, static_cast<int16_t>(wrapCurveNumber(curveNumber) + 21), barkind::curveBar,
                         x, yBase, z, w, d, y, yv, 0, baseInRange, curve);
         } else if (curve->options3 & 0x01) {
-            emitCurveBarLabel(chart, curve, yAxis, baseInRange, x, w, yBase, y, z, rowNameOf(chart, row), yv);
+            emitCurveBarLabel(chart, curve, yAxis, baseInRange, x, w, yBase, y, z, rowNameOfXyBars(chart, row), yv);
         }
         curve->legendSymbolWord |= 0x10 | 0x10000;
     }
@@ -380,13 +382,13 @@ int32_t drawIntervalBars(Chart* chart, ChartCurve* curve, int32_t curveNumber, C
     const int32_t right = std::max(xAxis->endPoints[kClipLeft], xAxis->endPoints[kClipRight]);
     int32_t reached = run->depth;
     for (int32_t i = run->first; run->step > 0 ? i <= run->last : i >= run->last; i += run->step) {
-        if (!isValid(run->x[i])) continue;
+        if (!isXyBarsValid(run->x[i])) continue;
         int32_t j = i + run->step;
-        while (j >= lo && j <= hi && !isValid(run->x[j])) j += run->step;
+        while (j >= lo && j <= hi && !isXyBarsValid(run->x[j])) j += run->step;
         if (j < lo || j > hi) break;
         const int32_t valuePoint = run->step > 0 ? i : j;
         const double value = run->y[valuePoint];
-        if (!isValid(value)) continue;
+        if (!isXyBarsValid(value)) continue;
         const int32_t from = run->step > 0 ? i : j;
         const int32_t to = run->step > 0 ? j : i;
         int32_t x1 = mapAxisValue(chart, run->x[from], xAxis);
@@ -419,8 +421,8 @@ int32_t drawIntervalBars(Chart* chart, ChartCurve* curve, int32_t curveNumber, C
         run->drawn = 1;
         if (curve->options3 & 0x01) {
             const int32_t row = run->rows ? run->rows[valuePoint] : valuePoint;
-            emitIntervalBarLabel(chart, curve, yAxis, start + width / 2, width, yBase, y, z, rowNameOf(chart, row),
-                                 value);
+            emitIntervalBarLabel(chart, curve, yAxis, start + width / 2, width, yBase, y, z,
+                                 rowNameOfXyBars(chart, row), value);
         }
         curve->legendSymbolWord |= 0x10000 | 0x10;
     }
@@ -461,7 +463,7 @@ int16_t drawCurveBarRun(Chart* chart, ChartCurve* curve, int32_t curveNumber, do
             const int32_t slot = depthSlotOf(curve, unit);
             getBarWidthAndDepth(curve, unit, slot, &w, &d);
             if (!buildProfiles(chart, curve, curveNumber, w, d, &profiles)) {
-                setError(chart);
+                setXyBarsError(chart);
                 return 0;
             }
             run.outer = std::span<ChartPoint>(profiles.outer, profiles.points);
@@ -482,7 +484,7 @@ int16_t drawCurveBarRun(Chart* chart, ChartCurve* curve, int32_t curveNumber, do
         run.reverse = 1;
         std::swap(run.first, run.last);
     }
-    if (chart->kindFlags & kDepthChart) *depth += toDrawingCoord(chart, curve->depthOffset);
+    if (chart->kindFlags & kXyBarsDepthChart) *depth += toDrawingCoord(chart, curve->depthOffset);
     run.depth = *depth;
     const int32_t turn = drawCurveBarRows(chart, curve, curveNumber, &run);
     int32_t reached = run.depth;
@@ -500,8 +502,8 @@ int16_t drawCurveBarRun(Chart* chart, ChartCurve* curve, int32_t curveNumber, do
     *depth = std::max(*depth, reached);
     curve->options5 |= curveDrawn;
     *drawn = run.drawn;
-    if (writesToTable(chart, curve) && !writeCurveColumns(chart, curve, xAxis, yAxis)) {
-        setError(chart);
+    if (writesToTable(chart, curve) && !writeXyBarsCurveColumns(chart, curve, xAxis, yAxis)) {
+        setXyBarsError(chart);
         return 0;
     }
     if (curve->legendSymbolWord != 0) curve->legendSymbolWord |= 0x800;
@@ -521,7 +523,7 @@ int16_t emitBarErrorBars(Chart* chart, const ChartAxis* xAxis, const ChartAxis* 
     auto at = [](const double* a, int64_t i) { return a ? a[i] : kMissingValue; };
     // One bar of sign * error; a missing error draws nothing.
     auto bar = [&](double xv, double yv, double error, double sign, uint32_t kind) {
-        if (!isValid(error) || !std::isfinite(error)) return;
+        if (!isXyBarsValid(error) || !std::isfinite(error)) return;
         if (!drawErrorBar(chart, xAxis, yAxis, xv, yv, xShift, depth, sign * error, cap, vertical)) return;
         any = true;
         drawnKinds |= kind;
@@ -529,10 +531,10 @@ int16_t emitBarErrorBars(Chart* chart, const ChartAxis* xAxis, const ChartAxis* 
     for (int64_t i = 1; i <= count; i += every) {
         const double xv = x[i];
         const double yv = y[i];
-        if (!isValid(xv) || !isValid(yv) || !isInXRange(xAxis, xv)) continue;
+        if (!isXyBarsValid(xv) || !isXyBarsValid(yv) || !isInXRange(xAxis, xv)) continue;
         if (symmetric) {
             const double e = symmetric[i];
-            if (!isValid(e)) continue;
+            if (!isXyBarsValid(e)) continue;
             bar(xv, yv, e, 1.0, vertical ? 0x20 : 0x100);
             bar(xv, yv, e, -1.0, vertical ? 0x20 : 0x100);
             continue;
@@ -569,21 +571,21 @@ int16_t drawBarErrorBars(Chart* chart, int32_t xShift, const int32_t* rows, cons
         out->data[0] = count;
         for (int32_t k = 1; k <= count; ++k) {
             const int32_t row = rows ? rows[first + k - 1] : first + k - 1;
-            out->data[k] = column > 0 ? cellOf(chart, row, column) : kMissingValue;
+            out->data[k] = column > 0 ? cellOfXyBars(chart, row, column) : kMissingValue;
         }
         return true;
     };
     if ((symmetricColumn > 0 && !load(symmetricColumn, &symmetric)) || !load(upperColumn, &upper) ||
         (vertical && !load(lowerColumn, &lower))) {
-        setError(chart);
+        setXyBarsError(chart);
         return 0;
     }
     if (writesToTable(chart, curve)) {
         for (int32_t column : {upperColumn, lowerColumn}) {
             if (column < 1 || column > chart->dataStore.columns) continue; // no such column: nothing to copy
-            if (!writeColumnCells(chart, column, 0, chart->resultColumn, columnNameOf(chart, column),
+            if (!writeColumnCells(chart, column, 0, chart->resultColumn, columnNameOfXyBars(chart, column),
                                   vertical ? yAxis : xAxis, 0, 0)) {
-                setError(chart);
+                setXyBarsError(chart);
                 return 0;
             }
             ++chart->resultColumn;
@@ -631,7 +633,7 @@ int16_t drawCurveBars(Chart* chart, int32_t* depth, int32_t curveNumber, double 
     int16_t sorted = 1;
     if ((o & intervalBars) && !(chart->layoutFlags & rowCategories) && curve->xColumn > 0) {
         if (!order.keep(chart)) {
-            setError(chart);
+            setXyBarsError(chart);
             return 0;
         }
         sortRowsByColumn(chart, curve->xColumn, 1, chart->dataStore.rows, 1);

@@ -45,41 +45,41 @@
 namespace {
 
 // Bits of the chart's words read here (stateFlags unless named otherwise).
-constexpr uint32_t kView3D = 0x01;              // kindFlags
-constexpr uint32_t kXyzKind = 0x08;             // kindFlags
-constexpr uint32_t kCellMap = 0x200000;         // kindFlags
-constexpr uint32_t kBitmapCells = 0x400000;     // kindFlags
-constexpr uint32_t kCellVariant = 0x800000;     // kindFlags
-constexpr uint32_t kReRangeYKind = 0x4000000;   // kindFlags
-constexpr uint32_t kPercentValues = 0x04;       // values as percentages 0..100
-constexpr uint32_t kEqualScaling = 0x40;        // row and column axes at one scale
-constexpr uint32_t kKeepYLimits = 0x100;        // re-range the row axis only on request
-constexpr uint32_t kRenewTitles = 0x200;        //
-constexpr uint32_t kGridSettingsValid = 0x2000; //
-constexpr uint32_t kSubdivision = 0x40000;      // level subdivision
-constexpr uint32_t kRelayoutLevels = 0x80000;   // re-range the values
-constexpr uint32_t kReRangeColumns = 0x100000;  // re-title and re-range the column axis
-constexpr uint32_t kRenewAllTitles = 0x2000000; //
-constexpr uint32_t kReRangeAll = 0x4000000;     //
-constexpr uint32_t kZValueColumns = 0x200;      // layoutMode: value and column axes exchanged
-constexpr int16_t kCartesian = 0x01;            // layoutMode: equal scaling allowed
-constexpr int16_t kPolarGrid = 0x1FE;           // layoutMode: a polar grid over the flat plot
-constexpr uint32_t kFilled = 0x200;             // ChartCurve::options
-constexpr uint32_t kReversedValues = 0x10;      // ChartCurve::options5
-constexpr uint32_t kSizedCells = 0x400000;      // ChartCurve::options5
-constexpr uint32_t kAreaCells = 0x800000;       // ChartCurve::options5
-constexpr uint32_t kValueLabels = 0x01;         // ChartCurve::options3
-constexpr uint32_t kKeepLimits = 0x200;         // ChartAxis::flags
-constexpr uint32_t kAutomaticStep = 0x08;       // ChartAxis::flags
-constexpr int16_t kLevelAxis = 6;
-constexpr double kTiny = 1e-300;
+constexpr uint32_t kView3D = 0x01;                    // kindFlags
+constexpr uint32_t kXyzKind = 0x08;                   // kindFlags
+constexpr uint32_t kCellMap = 0x200000;               // kindFlags
+constexpr uint32_t kXyzChartBitmapCells = 0x400000;   // kindFlags
+constexpr uint32_t kCellVariant = 0x800000;           // kindFlags
+constexpr uint32_t kReRangeYKind = 0x4000000;         // kindFlags
+constexpr uint32_t kPercentValues = 0x04;             // values as percentages 0..100
+constexpr uint32_t kEqualScaling = 0x40;              // row and column axes at one scale
+constexpr uint32_t kKeepYLimits = 0x100;              // re-range the row axis only on request
+constexpr uint32_t kXyzChartRenewTitles = 0x200;      //
+constexpr uint32_t kGridSettingsValid = 0x2000;       //
+constexpr uint32_t kXyzChartSubdivision = 0x40000;    // level subdivision
+constexpr uint32_t kXyzChartRelayoutLevels = 0x80000; // re-range the values
+constexpr uint32_t kReRangeColumns = 0x100000;        // re-title and re-range the column axis
+constexpr uint32_t kRenewAllTitles = 0x2000000;       //
+constexpr uint32_t kReRangeAll = 0x4000000;           //
+constexpr uint32_t kXyzChartZValueColumns = 0x200;    // layoutMode: value and column axes exchanged
+constexpr int16_t kXyzChartCartesian = 0x01;          // layoutMode: equal scaling allowed
+constexpr int16_t kXyzChartPolarGrid = 0x1FE;         // layoutMode: a polar grid over the flat plot
+constexpr uint32_t kXyzChartFilled = 0x200;           // ChartCurve::options
+constexpr uint32_t kXyzChartReversedValues = 0x10;    // ChartCurve::options5
+constexpr uint32_t kXyzChartSizedCells = 0x400000;    // ChartCurve::options5
+constexpr uint32_t kXyzChartAreaCells = 0x800000;     // ChartCurve::options5
+constexpr uint32_t kXyzChartValueLabels = 0x01;       // ChartCurve::options3
+constexpr uint32_t kKeepLimits = 0x200;               // ChartAxis::flags
+constexpr uint32_t kXyzChartAutomaticStep = 0x08;     // ChartAxis::flags
+constexpr int16_t kXyzChartLevelAxis = 6;
+constexpr double kXyzChartTiny = 1e-300;
 constexpr int32_t kTraceSpan = 32000;
 
-double transformed(const ChartAxis& axis, double v) {
+double transformedXyzChart(const ChartAxis& axis, double v) {
     return axis.scaleTransform == scaleLinear ? v : transformScale(static_cast<uint8_t>(axis.scaleTransform), v);
 }
 
-bool isUsable(double v) { return std::isfinite(v); }
+bool isXyzChartUsable(double v) { return std::isfinite(v); }
 
 // The minimum and maximum of a run of coordinates; false after the message
 // of an empty cell. On a non-linear axis a value it cannot show is reported
@@ -88,11 +88,11 @@ bool scanRange(ChartAxis& axis, const std::vector<std::pair<double, int32_t>>& v
     *lo = kMissingValue;
     *hi = -kMissingValue;
     for (const auto& [v, row] : values) {
-        if (!isUsable(v)) {
+        if (!isXyzChartUsable(v)) {
             alertMessage(ids::analysis::emptyChartCell);
             return false;
         }
-        if (axis.scaleTransform != scaleLinear && v < kTiny) {
+        if (axis.scaleTransform != scaleLinear && v < kXyzChartTiny) {
             showMessage(ids::analysis::valueOutsideScale, 1, row);
             axis.scaleTransform = scaleLinear;
         }
@@ -193,8 +193,8 @@ std::vector<double> levelValues(const ChartAxis& level) {
     std::vector<double> out;
     const ValueList& positions = level.tickSets[0].values;
     if (!positions.values || positions.count <= 0 || level.length <= 0) return out;
-    const double t0 = transformed(level, level.minimum);
-    const double span = transformed(level, level.maximum) - t0;
+    const double t0 = transformedXyzChart(level, level.minimum);
+    const double span = transformedXyzChart(level, level.maximum) - t0;
     out.reserve(static_cast<size_t>(positions.count));
     for (int32_t k = 0; k < positions.count; ++k) {
         const double t = t0 + positions.values[k] / level.length * span;
@@ -202,7 +202,7 @@ std::vector<double> levelValues(const ChartAxis& level) {
                              ? t
                              : inverseTransformScale(static_cast<uint8_t>(level.scaleTransform), t);
         double normalised = 0;
-        if (isUsable(v) && normaliseLevelValue(level, v, &normalised)) out.push_back(normalised);
+        if (isXyzChartUsable(v) && normaliseLevelValue(level, v, &normalised)) out.push_back(normalised);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -230,7 +230,7 @@ struct ContourWork {
     }
 };
 
-int16_t outOfMemory(Chart* chart) {
+int16_t outOfMemoryXyzChart(Chart* chart) {
     chart->stateFlags |= chartstate::error;
     return 0;
 }
@@ -244,7 +244,7 @@ int32_t drawContours(Chart* chart, const XyzPlot& p, bool view3D, bool resetColo
     ChartAxis& y = *p.yAxis;
     ChartAxis& column = *p.columnAxis;
     ChartAxis& value = *p.valueAxis;
-    const bool subdivide = chart->stateFlags & kSubdivision;
+    const bool subdivide = chart->stateFlags & kXyzChartSubdivision;
     const int32_t nRows = std::abs(p.lastRow - p.firstRow) + 1;
     const int32_t nColumns = std::abs(p.lastColumn - p.firstColumn) + 1;
     auto work = std::make_unique<ContourWork>();
@@ -263,7 +263,7 @@ int32_t drawContours(Chart* chart, const XyzPlot& p, bool view3D, bool resetColo
         const int16_t slot = levelSlot(i);
         wanted.push_back({p.levels[i], slot, 1});
         const ChartCurve& curve = chart->slots[slot];
-        if (subdivide && (curve.options & kFilled) && i + 1 < p.levelCount) {
+        if (subdivide && (curve.options & kXyzChartFilled) && i + 1 < p.levelCount) {
             const double s = curve.shapeValues[12];
             const int32_t steps = static_cast<int32_t>(std::lround(std::clamp(s, 1.0, 1000.0)));
             for (int32_t j = 1; j < steps; ++j)
@@ -275,19 +275,21 @@ int32_t drawContours(Chart* chart, const XyzPlot& p, bool view3D, bool resetColo
     const double vLo = value.minimum, vHi = value.maximum;
     const double vSpan = vHi - vLo;
     const auto traceValue = [&](double v) { return toTrace((v - vLo) * kTraceSpan / vSpan); };
-    const double tyLo = transformed(y, y.minimum), tySpan = transformed(y, y.maximum) - tyLo;
-    const double tcLo = transformed(column, column.minimum), tcSpan = transformed(column, column.maximum) - tcLo;
+    const double tyLo = transformedXyzChart(y, y.minimum), tySpan = transformedXyzChart(y, y.maximum) - tyLo;
+    const double tcLo = transformedXyzChart(column, column.minimum),
+                 tcSpan = transformedXyzChart(column, column.maximum) - tcLo;
     const int32_t W = nRows + 1;
     TraceCell* cells = work->matrix.cells;
     const int32_t rowStep = p.lastRow >= p.firstRow ? 1 : -1;
     const int32_t columnStep = p.lastColumn >= p.firstColumn ? 1 : -1;
     for (int32_t r = p.firstRow, j = 1; j <= nRows; r += rowStep, ++j) {
         const double coordinate = p.numberedRows ? r : p.cells[r][p.columns];
-        cells[j].value = toTrace((transformed(y, coordinate) - tyLo) * kTraceSpan / tySpan);
+        cells[j].value = toTrace((transformedXyzChart(y, coordinate) - tyLo) * kTraceSpan / tySpan);
     }
     for (int32_t o = p.firstColumn, i = 1; i <= nColumns; o += columnStep, ++i) {
         const int32_t c = gridColumnOf(p, o);
-        cells[i * W].value = toTrace((transformed(column, p.cells[p.rows + 1][c]) - tcLo) * kTraceSpan / tcSpan);
+        cells[i * W].value =
+            toTrace((transformedXyzChart(column, p.cells[p.rows + 1][c]) - tcLo) * kTraceSpan / tcSpan);
         for (int32_t r = p.firstRow, j = 1; j <= nRows; r += rowStep, ++j)
             cells[i * W + j].value = traceValue(clampToAxisRange(value, p.cells[r][c]));
     }
@@ -307,7 +309,8 @@ int32_t drawContours(Chart* chart, const XyzPlot& p, bool view3D, bool resetColo
     int32_t lowestCell = kTraceSpan;
     for (int32_t i = 1; i <= nColumns; ++i)
         for (int32_t j = 1; j <= nRows; ++j) lowestCell = std::min(lowestCell, cells[i * W + j].value);
-    const bool lowestClass = (chart->slots[wanted[boundary].slot].options & kFilled) && lowestCell < boundaryTrace;
+    const bool lowestClass =
+        (chart->slots[wanted[boundary].slot].options & kXyzChartFilled) && lowestCell < boundaryTrace;
     *lowestClassDrawn = lowestClass;
     const size_t first = lowestClass ? 1 : 0;
     if (!allocLevelTable(&work->table, static_cast<int32_t>(wanted.size() + first))) return -1;
@@ -332,7 +335,7 @@ int32_t drawContours(Chart* chart, const XyzPlot& p, bool view3D, bool resetColo
         level.traceLevel = traceValue(wanted[k].value) + (k == 0 ? 1 : 0);
         level.mainLevel = wanted[k].main;
         level.slot = wanted[k].slot;
-        level.filled = (chart->slots[level.slot].options & kFilled) ? 1 : 0;
+        level.filled = (chart->slots[level.slot].options & kXyzChartFilled) ? 1 : 0;
     }
 
     auto context = std::make_unique<TraceContext>();
@@ -366,7 +369,7 @@ int32_t drawContours(Chart* chart, const XyzPlot& p, bool view3D, bool resetColo
     t.valueMaximum = std::max(vLo, vHi);
     t.valueDownward = vLo > vHi ? 1 : 0;
     t.valueTransform = static_cast<uint8_t>(value.scaleTransform & 0xFF);
-    const double span = transformed(value, vHi) - transformed(value, vLo);
+    const double span = transformedXyzChart(value, vHi) - transformedXyzChart(value, vLo);
     t.valueFactor = span != 0 && std::isfinite(span) ? value.length / span : 0;
     t.levelAxis = p.levelAxis;
     t.keyAxis = &y;
@@ -405,10 +408,10 @@ void drawDataPoints(Chart* chart, const XyzPlot& p, int16_t thirdType) {
     for (int32_t r = 1; r <= store.rows; ++r) {
         const double a = mapAxisOffset(y, store.cells[r][rowColumn]);
         const double b = mapAxisOffset(column, store.cells[r][columnColumn]);
-        if (!isUsable(a) || !isUsable(b) || !inside(a, y.length) || !inside(b, column.length)) continue;
+        if (!isXyzChartUsable(a) || !isXyzChartUsable(b) || !inside(a, y.length) || !inside(b, column.length)) continue;
         const double x = y.originX + a, yy = column.originY + b;
         emitMarkerAt(chart, x, yy, 0, slot.styleValue);
-        if (slot.options3 & kValueLabels) {
+        if (slot.options3 & kXyzChartValueLabels) {
             drawValueLabel(chart, toDrawingCoord(chart, x), toDrawingCoord(chart, yy), 0, 0, 0, p.valueAxis,
                            store.cells[r][valueColumn], 0, 0, nullptr, slot.valueLabels.style, &slot);
             setAttributes(chart, &slot.line1, &slot.fill1);
@@ -509,8 +512,8 @@ void noteXyzRows(XyzPass& p) {
     if (measured) y.flags &= ~0x01u;
     column.flags = (column.flags & ~0x01u) | (y.flags & 0x01u);
     // 4. The level colours start afresh for a new chart or kind.
-    resetColours =
-        y.placement == 0 || !(before & kXyzKind) || ((before & kCellMap) && !(before & (kBitmapCells | kCellVariant)));
+    resetColours = y.placement == 0 || !(before & kXyzKind) ||
+                   ((before & kCellMap) && !(before & (kXyzChartBitmapCells | kCellVariant)));
 }
 
 // 5. and 6. The row axis and its range.
@@ -595,7 +598,7 @@ bool rangeXyzColumnAxis(XyzPass& p) {
     ChartAxis& column = p.column;
     std::vector<std::pair<double, int32_t>>& coordinates = p.coordinates;
     const bool columnWasInUse = column.placement != 0;
-    if (!columnWasInUse || (state & (kReRangeColumns | kRenewTitles | kRenewAllTitles)) || reRangeY)
+    if (!columnWasInUse || (state & (kReRangeColumns | kXyzChartRenewTitles | kRenewAllTitles)) || reRangeY)
         setAxisTitleFromColumn(chart, columnName, &column);
     if (!view3D && (column.placement == 20 || column.placement == 21)) column.placement = 4;
     if (!columnWasInUse) {
@@ -658,9 +661,9 @@ bool rangeXyzValueAxis(XyzPass& p) {
         value.tickSets[0].flags &= ~0x01u;
         reRangeValues = 1;
     }
-    if (!valueWasInUse || reRangeValues || (state & (kRenewTitles | kRenewAllTitles)))
+    if (!valueWasInUse || reRangeValues || (state & (kXyzChartRenewTitles | kRenewAllTitles)))
         setAxisTitleFromColumn(chart, valueName, &value);
-    newLimits = reRangeValues || (state & kRelayoutLevels) || !valueWasInUse;
+    newLimits = reRangeValues || (state & kXyzChartRelayoutLevels) || !valueWasInUse;
     if (newLimits || (state & kReRangeAll)) {
         double lo = 0, hi = 100;
         if (!(state & kPercentValues)) {
@@ -673,18 +676,18 @@ bool rangeXyzValueAxis(XyzPass& p) {
         value.values[0] = lo;
         value.values[1] = hi;
         if (newLimits) {
-            if (!((state & kRelayoutLevels) && (value.flags & kKeepLimits))) value.flags &= ~kKeepLimits;
+            if (!((state & kXyzChartRelayoutLevels) && (value.flags & kKeepLimits))) value.flags &= ~kKeepLimits;
             y.flags |= 0x04;
-            const bool reversed = tpl.options5 & kReversedValues;
+            const bool reversed = tpl.options5 & kXyzChartReversedValues;
             double m = reversed ? hi : lo;
             double other = reversed ? lo : hi;
-            if (std::fabs(hi - lo) < kTiny) {
+            if (std::fabs(hi - lo) < kXyzChartTiny) {
                 if (m == 0) m = 1;
                 other = reversed ? m - std::fabs(m) : m + std::fabs(m);
             }
             value.minimum = m;
             value.maximum = other;
-            value.flags |= kAutomaticStep;
+            value.flags |= kXyzChartAutomaticStep;
         }
     }
     coordinates = {};
@@ -705,8 +708,8 @@ void startXyzCurvesAndLegend(XyzPass& p) {
     ChartAxis& level = p.level;
     bool& valueWasInUse = p.valueWasInUse;
     if (!valueWasInUse || chart->kindFlags != before ||
-        (!(tpl.options5 & kSizedCells) && ((tpl.options ^ tpl.options2) & kFilled)))
-        resetLevelLegend(chart, tpl.options & kFilled);
+        (!(tpl.options5 & kXyzChartSizedCells) && ((tpl.options ^ tpl.options2) & kXyzChartFilled)))
+        resetLevelLegend(chart, tpl.options & kXyzChartFilled);
 
     // The first use of the curves and the legend with a new value axis.
     if (!valueWasInUse) {
@@ -714,28 +717,28 @@ void startXyzCurvesAndLegend(XyzPass& p) {
         level.labelDistance2 = 8000;
         tpl.valueLabels.decimals = 0;
         int64_t cellsCount = int64_t{rows} * columns;
-        if ((state & kSubdivision) && !(tpl.options5 & kSizedCells)) cellsCount *= 2;
+        if ((state & kXyzChartSubdivision) && !(tpl.options5 & kXyzChartSizedCells)) cellsCount *= 2;
         if (cellsCount > 900 || cellMap)
-            tpl.options3 &= ~kValueLabels;
+            tpl.options3 &= ~kXyzChartValueLabels;
         else
-            tpl.options3 |= kValueLabels;
+            tpl.options3 |= kXyzChartValueLabels;
         if (cellMap && int64_t{rows} * columns > 100) tpl.options5 &= ~0x200000u;
         // The contour lengths (cm), where the surface options page edits
         // them: hachure length, hachure spacing, label spacing.
         tpl.shapeValues[contourfield::hachureLength] = 0.1;
         tpl.shapeValues[contourfield::hachureSpacing] = 0.3;
         tpl.shapeValues[contourfield::labelSpacing] = 2.0;
-        if (!cellMap) tpl.options5 &= ~(kAreaCells | kSizedCells);
+        if (!cellMap) tpl.options5 &= ~(kXyzChartAreaCells | kXyzChartSizedCells);
         for (int k = 0; k < kChartSlotCount; ++k) {
             ChartCurve& slot = chart->slots[k];
-            slot.options3 = (slot.options3 & ~kValueLabels) | (tpl.options3 & kValueLabels);
+            slot.options3 = (slot.options3 & ~kXyzChartValueLabels) | (tpl.options3 & kXyzChartValueLabels);
             if (k <= 31) {
                 for (int f : {contourfield::hachureLength, contourfield::hachureSpacing, contourfield::labelSpacing})
                     slot.shapeValues[f] = tpl.shapeValues[f];
                 slot.options5 = tpl.options5;
             }
         }
-        chart->slots[32].options3 &= ~kValueLabels;
+        chart->slots[32].options3 &= ~kXyzChartValueLabels;
         if (!view3D) {
             chart->slots[32].styleWord = 1;
             chart->slots[32].fill1.colour = ColourRecord{0, 0, 0, 255};
@@ -760,7 +763,7 @@ void placeXyzAxes(XyzPass& p) {
     // Equal scaling: a centimetre means as much along the columns as along
     // the rows, as long as the plot fits the page's height and is not too
     // slim.
-    if ((chart->layoutMode & kCartesian) && (chart->stateFlags & kEqualScaling)) {
+    if ((chart->layoutMode & kXyzChartCartesian) && (chart->stateFlags & kEqualScaling)) {
         const double yRange = std::fabs(y.maximum - y.minimum);
         const double columnRange = std::fabs(column.maximum - column.minimum);
         if (yRange > 0 && columnRange > 0 && std::isfinite(yRange) && std::isfinite(columnRange) && y.length > 0) {
@@ -781,7 +784,7 @@ void placeXyzAxes(XyzPass& p) {
             }
         }
     }
-    if (!view3D && (chart->layoutMode & kPolarGrid)) polar.shrink(y, column);
+    if (!view3D && (chart->layoutMode & kXyzChartPolarGrid)) polar.shrink(y, column);
     column.originX = y.originX;
     column.originY = y.originY;
     column.offset = y.offset;
@@ -852,7 +855,7 @@ bool drawXyzAxesOrFrame(XyzPass& p) {
         counts[1] = 1;
         counts[valueNumber] = static_cast<int16_t>(std::min<int32_t>(gridColumns, INT16_MAX));
         counts[columnNumber] = 1;
-        if (!drawAxes3D(chart, counts, 1, 0)) return outOfMemory(chart) != 0;
+        if (!drawAxes3D(chart, counts, 1, 0)) return outOfMemoryXyzChart(chart) != 0;
         level.scaleTransform = value.scaleTransform;
         level.minimum = value.minimum;
         level.maximum = value.maximum;
@@ -886,7 +889,7 @@ void layOutXyzLevelAxis(XyzPass& p) {
     bool& newLimits = p.newLimits;
     bool& sized = p.sized;
     std::vector<double>& levels = p.levels;
-    sized = cellMap && (tpl.options5 & kSizedCells);
+    sized = cellMap && (tpl.options5 & kXyzChartSizedCells);
     if (sized) {
         if (newLimits || (state & kReRangeAll)) {
             level.values[0] = value.values[0];
@@ -906,7 +909,7 @@ void layOutXyzLevelAxis(XyzPass& p) {
             level.minimum = value.minimum;
             level.maximum = value.maximum;
             level.scaleTransform = value.scaleTransform;
-            level.flags |= kAutomaticStep;
+            level.flags |= kXyzChartAutomaticStep;
         }
         drawAxis(0, &level, 4, chart, 0);
         levels = levelValues(level);
@@ -923,7 +926,7 @@ void layOutXyzLevelAxis(XyzPass& p) {
                 levels = levelValues(level);
             }
         }
-        if (newLimits) level.flags &= ~kAutomaticStep;
+        if (newLimits) level.flags &= ~kXyzChartAutomaticStep;
         chart->stateFlags &= ~chartstate::measuring;
     }
     if (reRangeValues) {
@@ -941,8 +944,8 @@ void subdivideXyzLevels(XyzPass& p) {
     bool& resetColours = p.resetColours;
     std::vector<double>& levels = p.levels;
     bool& subdivisionChanged = p.subdivisionChanged;
-    subdivisionChanged = (state ^ chart->previousStateFlags) & kSubdivision;
-    if ((state & kSubdivision) && !cellMap && (resetColours || subdivisionChanged) && !levels.empty()) {
+    subdivisionChanged = (state ^ chart->previousStateFlags) & kXyzChartSubdivision;
+    if ((state & kXyzChartSubdivision) && !cellMap && (resetColours || subdivisionChanged) && !levels.empty()) {
         const double s = std::round(128.0 / static_cast<double>(levels.size()));
         tpl.shapeValues[12] = s;
         for (int k = 0; k < 32; ++k) chart->slots[k].shapeValues[12] = s;
@@ -1008,8 +1011,8 @@ int16_t drawXyzCellMap(XyzPass& p) {
         chart->curveCount = 1;
     }
     if (!(before & kCellMap) && int64_t{rows} * columns > 100) {
-        tpl.options3 &= ~kValueLabels;
-        for (int k = 0; k < kChartSlotCount; ++k) chart->slots[k].options3 &= ~kValueLabels;
+        tpl.options3 &= ~kXyzChartValueLabels;
+        for (int k = 0; k < kChartSlotCount; ++k) chart->slots[k].options3 &= ~kXyzChartValueLabels;
     }
     return drawCellMap(chart, plot);
 }
@@ -1028,8 +1031,8 @@ bool drawXyzContours(XyzPass& p) {
         showMessage(ids::analysis::noContourLevels, 1);
     } else {
         entries = drawContours(chart, plot, view3D, resetColours, subdivisionChanged, &lowestClass);
-        if (entries < 0) return outOfMemory(chart) != 0;
-        if (!commitAxisObjects(chart, valueNumber, 0)) return outOfMemory(chart) != 0;
+        if (entries < 0) return outOfMemoryXyzChart(chart) != 0;
+        if (!commitAxisObjects(chart, valueNumber, 0)) return outOfMemoryXyzChart(chart) != 0;
     }
     return true;
 }
@@ -1044,7 +1047,7 @@ bool drawXyzFlatAxes(XyzPass& p) {
     if (!view3D) {
         setPrimitiveLevel(chart, 0);
         registerElement(chart, 4, 0, 4, 0x204, 20000);
-        if (chart->layoutMode & kPolarGrid) {
+        if (chart->layoutMode & kXyzChartPolarGrid) {
             y.valueMode = chart->layoutMode;
             drawPolarGrid(&column, 4, &y, 1, chart);
             polar.restore();
@@ -1081,11 +1084,11 @@ int16_t finishXyzChart(XyzPass& p) {
 } // namespace
 
 double mapAxisOffset(const ChartAxis& axis, double v) {
-    if (!isUsable(v)) return kMissingValue;
-    const double t0 = transformed(axis, axis.minimum);
-    const double f = axis.length / (transformed(axis, axis.maximum) - t0);
-    const double offset = (transformed(axis, v) - t0) * f;
-    return isUsable(offset) ? offset : kMissingValue;
+    if (!isXyzChartUsable(v)) return kMissingValue;
+    const double t0 = transformedXyzChart(axis, axis.minimum);
+    const double f = axis.length / (transformedXyzChart(axis, axis.maximum) - t0);
+    const double offset = (transformedXyzChart(axis, v) - t0) * f;
+    return isXyzChartUsable(offset) ? offset : kMissingValue;
 }
 
 double clampToAxisRange(const ChartAxis& axis, double v) {
@@ -1107,7 +1110,7 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
     const bool cellMap = chart->kindFlags & kCellMap;
     const uint32_t state = chart->stateFlags;
     const uint32_t before = chart->previousKindFlags;
-    const bool exchanged = chart->layoutMode & kZValueColumns;
+    const bool exchanged = chart->layoutMode & kXyzChartZValueColumns;
     bool hasY = false, hasZ = false;
     for (int32_t c = 1; cells && c < columns; ++c) {
         hasY |= cells[0][c] == 1;
@@ -1120,7 +1123,7 @@ int16_t drawXyzChart(Chart* chart, ColumnTypeCounts*, double** cells, int32_t ro
     ChartAxis& y = chart->axes[0];
     ChartAxis& column = chart->axes[columnNumber - 1];
     ChartAxis& value = chart->axes[valueNumber - 1];
-    ChartAxis& level = chart->axes[kLevelAxis - 1];
+    ChartAxis& level = chart->axes[kXyzChartLevelAxis - 1];
 
     XyzPass p{.chart = chart,
               .cells = cells,

@@ -98,6 +98,12 @@ void packColour(uint8_t bytes[4], const ColourRecord& colour) {
     for (int i = 0; i < 4; ++i) bytes[i] = parts[i] < 0 ? 0 : static_cast<uint8_t>(parts[i] & 0xFF);
 }
 
+bool isSameRgb(const ColourRecord& a, const ColourRecord& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+bool isSameColour(const ColourRecord& a, const ColourRecord& b) { return isSameRgb(a, b) && a.black == b.black; }
+
 int16_t clampColourComponent(int32_t value) { return static_cast<int16_t>(std::clamp(value, 0, 255)); }
 
 int16_t componentToPercent(int16_t value) { return static_cast<int16_t>((value * 20 + 25) / 51); }

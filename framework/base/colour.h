@@ -32,6 +32,10 @@ void clampColourRgb(ColourRecord* out, const ColourRecord& colour);
 // each component's low byte and writes negative components as 0.
 void unpackColour(ColourRecord* out, const uint8_t bytes[4]);
 void packColour(uint8_t bytes[4], const ColourRecord& colour);
+// Whether two colours have the same red, green and blue (the black share is not compared).
+bool isSameRgb(const ColourRecord& a, const ColourRecord& b);
+// Whether two colours have the same red, green, blue and black share.
+bool isSameColour(const ColourRecord& a, const ColourRecord& b);
 // A component limited to 0..255.
 int16_t clampColourComponent(int32_t value);
 // Percentages of the colour dialogs: 0..255 shown as 0..100 and back.

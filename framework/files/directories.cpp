@@ -14,12 +14,6 @@
 
 namespace {
 
-void copyOut(char* out, const std::string& text) {
-    size_t n = std::min(text.size(), static_cast<size_t>(kMaxPath - 1));
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
-
 // The one directory search of the process.
 struct Search {
     std::vector<os::DirEntry> entries;
@@ -43,7 +37,7 @@ int16_t queryModuleDir(char* out) {
         getCurrentDir(out);
         return 0;
     }
-    copyOut(out, dir);
+    copyPathOut(out, dir);
     return 1;
 }
 
@@ -53,7 +47,7 @@ int32_t getCurrentDir(char* out) {
         out[0] = '\0';
         return 34; // ERANGE: no current directory that fits
     }
-    copyOut(out, dir);
+    copyPathOut(out, dir);
     return 0;
 }
 

@@ -9,12 +9,6 @@
 
 namespace {
 
-void copyOut(char* out, const std::string& text) {
-    size_t n = std::min(text.size(), static_cast<size_t>(kMaxPath - 1));
-    std::memmove(out, text.data(), n);
-    out[n] = '\0';
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The start of the name part of a path.
@@ -24,6 +18,12 @@ const char* namePart(const char* path) {
 }
 
 } // namespace
+
+void copyPathOut(char* out, std::string_view text) {
+    const size_t n = std::min(text.size(), static_cast<size_t>(kMaxPath - 1));
+    std::memmove(out, text.data(), n);
+    out[n] = '\0';
+}
 
 void splitPath(const char* path, char* dir, char* name) {
     const char* sep = std::strrchr(path, '/');
@@ -35,14 +35,14 @@ void splitPath(const char* path, char* dir, char* name) {
     } else {
         n = path;
     }
-    if (dir) copyOut(dir, d);
-    if (name) copyOut(name, n);
+    if (dir) copyPathOut(dir, d);
+    if (name) copyPathOut(name, n);
 }
 
 void joinPath(char* out, const char* dir, const char* name) {
     std::string d = dir ? dir : "";
     if (d.empty() || d.back() != '/') d += '/';
-    copyOut(out, d + (name ? name : ""));
+    copyPathOut(out, d + (name ? name : ""));
 }
 
 void toForwardSlashes(char* text) {
@@ -63,7 +63,7 @@ void convertLegacyPath(char* text) {
 
 void getFileExtension(const char* path, char* out) {
     const char* dot = std::strrchr(namePart(path), '.');
-    copyOut(out, dot ? dot + 1 : "");
+    copyPathOut(out, dot ? dot + 1 : "");
 }
 
 void setFileExtension(char* path, const char* ext) {
@@ -73,7 +73,7 @@ void setFileExtension(char* path, const char* ext) {
     if (dot != std::string::npos && dot >= nameStart) p.resize(dot);
     p += '.';
     p += ext;
-    copyOut(path, p);
+    copyPathOut(path, p);
 }
 
 int16_t isValidPath(const char* path) {
@@ -111,7 +111,7 @@ void resolvePath(char* out, const char* base, const char* relative) {
         start = end + 1;
     }
     if (r.empty()) r.assign(1, '/');
-    copyOut(out, r);
+    copyPathOut(out, r);
 }
 
 void nextNumberedName(char* name, size_t size, int16_t prefix, char separator) {

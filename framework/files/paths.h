@@ -5,9 +5,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "framework/files/streamfile.h"
 
+// Copies a text into an out buffer of kMaxPath bytes, cut to fit and ended by
+// a NUL; the text may lie in the buffer itself.
+void copyPathOut(char* out, std::string_view text);
 // Splits at the last '/': the directory before it (without the '/'; "/" for a
 // file in the root) and the name behind it. Without a '/' the directory is ""
 // and the name the whole path. Either out may be null.

@@ -17,12 +17,6 @@ namespace {
 // Global: the directory the process started in, taken once at start.
 std::string startDirectory;
 
-void copyOut(char* out, const std::string& text) {
-    size_t n = std::min(text.size(), static_cast<size_t>(kMaxPath - 1));
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
-
 std::string withoutTrailingSlash(std::string s) {
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     return s;
@@ -41,7 +35,7 @@ void getTempDir(char* out) {
     std::string v = os::getEnvironmentPath("QAVOTMP");
     if (v.empty()) v = os::getEnvironmentPath("TMPDIR");
     if (v.empty()) v = "/tmp";
-    copyOut(out, withoutTrailingSlash(v));
+    copyPathOut(out, withoutTrailingSlash(v));
 }
 
 int16_t getSettingsDir(char* out) {
@@ -51,7 +45,7 @@ int16_t getSettingsDir(char* out) {
     else if (std::string home = absoluteEnv("HOME"); !home.empty())
         dir = withoutTrailingSlash(home) + "/.config/qavo";
     if (dir.size() >= static_cast<size_t>(kMaxPath)) dir.clear();
-    copyOut(out, dir);
+    copyPathOut(out, dir);
     return dir.empty() ? 0 : 1;
 }
 
@@ -90,7 +84,7 @@ void storeStartDirectory() {
     if (getCurrentDir(dir) == 0) startDirectory = dir;
 }
 
-void getStartDirectory(char* out) { copyOut(out, startDirectory); }
+void getStartDirectory(char* out) { copyPathOut(out, startDirectory); }
 
 int16_t getBootDriveRoot(char* out) {
     std::strcpy(out, "/");

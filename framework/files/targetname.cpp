@@ -12,12 +12,6 @@
 
 namespace {
 
-void copyOut(char* out, const std::string& text) {
-    const size_t n = std::min(text.size(), static_cast<size_t>(kMaxPath - 1));
-    std::memmove(out, text.data(), n);
-    out[n] = '\0';
-}
-
 // ASCII letters only: the bytes of other characters (code page 850) compare
 // as they are.
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -34,7 +28,7 @@ const char* namePartOf(const char* path) {
     return separator ? separator + 1 : path;
 }
 
-std::string lowered(const char* ext) {
+std::string loweredTargetName(const char* ext) {
     std::string e = ext ? ext : "";
     for (char& c : e) c = lowerAscii(c);
     return e;
@@ -48,19 +42,19 @@ bool exists(const std::string& path) {
 } // namespace
 
 void lowerExtension(const char* ext, char* out) {
-    const std::string e = lowered(ext);
+    const std::string e = loweredTargetName(ext);
     std::memcpy(out, e.c_str(), e.size() + 1);
 }
 
 void addDefaultExtension(char* path, const char* ext) {
     if (std::strchr(namePartOf(path), '.')) return;
-    const std::string lower = std::string(path) + '.' + lowered(ext);
+    const std::string lower = std::string(path) + '.' + loweredTargetName(ext);
     // A file the older platform named with the extension in capitals is
     // the one the bare name means: it is not doubled by a new name.
     std::string upper = std::string(path) + '.';
     for (const char* c = ext ? ext : ""; *c; ++c)
         upper += (*c >= 'a' && *c <= 'z') ? static_cast<char>(*c - 'a' + 'A') : *c;
-    copyOut(path, !exists(lower) && exists(upper) ? upper : lower);
+    copyPathOut(path, !exists(lower) && exists(upper) ? upper : lower);
 }
 
 void setFormatExtension(char* path, const char* ext) {
@@ -71,17 +65,17 @@ void setFormatExtension(char* path, const char* ext) {
         addDefaultExtension(path, ext);
         return;
     }
-    setFileExtension(path, lowered(ext).c_str());
+    setFileExtension(path, loweredTargetName(ext).c_str());
 }
 
 int16_t proposeTargetName(const char* documentPath, const char* ext, char* dir, char* name) {
     if (!documentPath || !*documentPath) {
         dir[0] = '\0';
-        copyOut(name, "*." + lowered(ext));
+        copyPathOut(name, "*." + loweredTargetName(ext));
         return 0;
     }
     splitPath(documentPath, dir, name);
-    const std::string e = lowered(ext);
+    const std::string e = loweredTargetName(ext);
     if (std::strlen(name) + e.size() + 2 >= static_cast<size_t>(kMaxPath)) {
         name[0] = '\0';
         return 1;
@@ -93,7 +87,7 @@ int16_t proposeTargetName(const char* documentPath, const char* ext, char* dir, 
 int16_t findFileInAnyCase(const char* path, char* out) {
     if (!path || !*path) return 0;
     if (exists(path)) {
-        copyOut(out, path);
+        copyPathOut(out, path);
         return 1;
     }
     // Walk the components from the left; each one that does not exist as
@@ -120,6 +114,6 @@ int16_t findFileInAnyCase(const char* path, char* out) {
         resolved = next;
     }
     if (resolved.size() >= static_cast<size_t>(kMaxPath)) return 0;
-    copyOut(out, resolved);
+    copyPathOut(out, resolved);
     return 1;
 }

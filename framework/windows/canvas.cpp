@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "framework/windows/canvasbounds.h"
 #include "framework/windows/crossthread.h"
 #include "framework/base/alert.h"
 #include "framework/base/stringid.h"
@@ -24,19 +25,11 @@ namespace {
 // Global: the seam's one table, set at start-up by setCanvasOps.
 const CanvasOps* canvasOps = nullptr;
 
-int32_t clientHeightOf(const QplWindow* w) { return gpi::heightOf(win::windowRect(w->clientHwnd)); }
-
 // Height of the window a frame lies in (the desktop: the screen).
 int32_t frameParentHeight(const QplWindow* w) {
     win::Hwnd parent = win::parentOf(w->frameHwnd);
     if (!parent || parent == win::desktopWindow()) return win::querySysValue(win::SysValue::screenHeight);
     return gpi::heightOf(win::windowRect(parent));
-}
-
-win::Bounds toBottomUp(const Rect& r, int32_t height) { return {r.x, height - r.y - r.h, r.x + r.w, height - r.y}; }
-
-Rect toTopDown(const win::Bounds& b, int32_t height) {
-    return {b.left, height - b.top, gpi::widthOf(b), gpi::heightOf(b)};
 }
 
 void placeFrame(QplWindow* w, const Rect& client) {
@@ -159,7 +152,7 @@ void invalidateWindow(QplWindow* w, const Rect* rect) {
         win::invalidateRect(w->clientHwnd, nullptr, false);
         return;
     }
-    win::Bounds b = toBottomUp(*rect, clientHeightOf(w));
+    win::Bounds b = toBottomUp(*rect, canvasClientHeight(w));
     win::invalidateRect(w->clientHwnd, &b, false);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/windows/canvas.h"
+#include "framework/windows/canvasbounds.h"
 #include "framework/windows/crossthread.h"
 #include "framework/windows/windowstate.h"
 #include "platform/win/paint.h"
@@ -15,14 +16,6 @@
 namespace {
 
 constexpr int32_t kMaxPaintRects = 25;
-
-int32_t clientHeightOf(const QplWindow* w) { return gpi::heightOf(win::windowRect(w->clientHwnd)); }
-
-win::Bounds toBottomUp(const Rect& r, int32_t height) { return {r.x, height - r.y - r.h, r.x + r.w, height - r.y}; }
-
-Rect toTopDown(const win::Bounds& b, int32_t height) {
-    return {b.left, height - b.top, gpi::widthOf(b), gpi::heightOf(b)};
-}
 
 int32_t clampScroll(int32_t pos, int32_t delta, int32_t extent, int32_t view) {
     if (delta == 0) return pos;
@@ -57,7 +50,7 @@ void scrollWindow(QplWindow* w, int32_t dx, int32_t dy) {
     int32_t newY = clampScroll(oldY, dy, w->canvasHeight, w->view.h);
     sendWindowMessage(w, qplmsg::scrolled, newX, newY);
     if (windowFromHwnd(w->clientHwnd) != w) return;
-    int32_t height = clientHeightOf(w);
+    int32_t height = canvasClientHeight(w);
     if (newY != oldY) {
         w->scrollY = newY;
         win::Bounds area = toBottomUp(w->vScrollArea, height);
@@ -84,7 +77,7 @@ void scrollWindow(QplWindow* w, int32_t dx, int32_t dy) {
 }
 
 void scrollWindowRect(QplWindow* w, const Rect* rect, int32_t dx, int32_t dy) {
-    win::Bounds area = toBottomUp(*rect, clientHeightOf(w));
+    win::Bounds area = toBottomUp(*rect, canvasClientHeight(w));
     if (std::abs(dx) >= rect->w || std::abs(dy) >= rect->h) {
         win::invalidateRect(w->clientHwnd, &area, false);
         return;
@@ -125,7 +118,7 @@ void canvasScrollCommand(QplWindow* w, bool vertical, int16_t command, int16_t p
 
 void canvasPaint(QplWindow* w) {
     win::Hwnd hwnd = w->clientHwnd;
-    int32_t height = clientHeightOf(w);
+    int32_t height = canvasClientHeight(w);
     if (w->style & qplstyle::paintPs) {
         win::Bounds b;
         gpi::PresSpace* ps = win::beginPaint(hwnd, &b);

@@ -24,7 +24,9 @@ struct ControlTextRequest {
     intptr_t extra;
 };
 
-bool validItem(const QplForm* form, int16_t id) { return form && form->items && id >= 0 && id <= form->lastItem; }
+bool validFormTextItem(const QplForm* form, int16_t id) {
+    return form && form->items && id >= 0 && id <= form->lastItem;
+}
 
 // Writes text into a template string of fixed width (its current length).
 void writeFixedWidth(char* target, const char* text) {
@@ -87,7 +89,7 @@ int16_t setMultiLineText(QplForm* form, int16_t id, const char* text) {
 } // namespace
 
 int16_t setFormItemText(QplForm* form, int16_t id, const char* text) {
-    if (!validItem(form, id)) return 0;
+    if (!validFormTextItem(form, id)) return 0;
     if (!text) text = "";
     QplFormItem& it = form->items[id];
     int kind = itemKind(it), sub = itemSubkind(it);
@@ -122,7 +124,7 @@ int16_t setControlText(QplForm* form, int16_t id, const char* text, const void* 
 }
 
 int16_t setFormItemLimit(QplForm* form, int16_t id, int32_t limit) {
-    if (!validItem(form, id)) return 0;
+    if (!validFormTextItem(form, id)) return 0;
     const QplFormItem& it = form->items[id];
     int kind = itemKind(it), sub = itemSubkind(it);
     if (kind == itemKindControl) return static_cast<int16_t>(sendFormControl(form, id, 102, limit, 0));
@@ -142,7 +144,7 @@ int32_t getControlTextLength(QplForm* form, int16_t id, intptr_t extra) {
 }
 
 int32_t getFormItemTextLength(QplForm* form, int16_t id) {
-    if (!validItem(form, id)) return 0;
+    if (!validFormTextItem(form, id)) return 0;
     const QplFormItem& it = form->items[id];
     if (itemKind(it) == itemKindControl) return getControlTextLength(form, id, 0);
     win::Hwnd h = formItemWindow(form, id);
@@ -156,7 +158,7 @@ int32_t getFormItemText(QplForm* form, int16_t id, char* buffer, int size) {
     if (size < 0) size = 80;
     if (!buffer || size == 0) return 0;
     buffer[0] = 0;
-    if (!validItem(form, id)) return 0;
+    if (!validFormTextItem(form, id)) return 0;
     if (itemKind(form->items[id]) == itemKindControl) {
         // The control fills at most size - 1 characters: the last byte stays
         // for the closing zero, whatever the control writes.
@@ -205,7 +207,7 @@ int16_t setFormItemNumber(QplForm* form, int16_t id, const char* format, double 
 }
 
 int16_t setFormSpinRange(QplForm* form, int16_t id, int16_t minimum, int16_t maximum) {
-    if (!validItem(form, id) || itemKind(form->items[id]) != itemKindSpin || !form->items[id].data) return 0;
+    if (!validFormTextItem(form, id) || itemKind(form->items[id]) != itemKindSpin || !form->items[id].data) return 0;
     auto* spin = static_cast<QplSpinData*>(form->items[id].data);
     spin->minimum = minimum;
     spin->maximum = maximum;
@@ -213,7 +215,7 @@ int16_t setFormSpinRange(QplForm* form, int16_t id, int16_t minimum, int16_t max
 }
 
 int16_t setFormItemInt(QplForm* form, int16_t id, int32_t value) {
-    if (!validItem(form, id)) return 0;
+    if (!validFormTextItem(form, id)) return 0;
     QplFormItem& it = form->items[id];
     if (itemKind(it) == itemKindSpin && it.data) {
         auto* spin = static_cast<QplSpinData*>(it.data);
@@ -231,7 +233,7 @@ int16_t setFormItemInt(QplForm* form, int16_t id, int32_t value) {
 }
 
 int16_t readFormItemInRange(QplForm* form, int16_t id, int32_t minimum, int32_t maximum, int32_t* value) {
-    if (!validItem(form, id)) return 0;
+    if (!validFormTextItem(form, id)) return 0;
     char text[81];
     getFormItemText(form, id, text, sizeof text);
     const char* start = text;
@@ -250,7 +252,7 @@ int16_t readFormItemInRange(QplForm* form, int16_t id, int32_t minimum, int32_t 
 }
 
 int32_t getFormItemInt(QplForm* form, int16_t id) {
-    if (!validItem(form, id)) return 0;
+    if (!validFormTextItem(form, id)) return 0;
     QplFormItem& it = form->items[id];
     if (itemKind(it) == itemKindSpin && it.data) {
         auto* spin = static_cast<QplSpinData*>(it.data);

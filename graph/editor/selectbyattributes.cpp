@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "framework/base/colour.h"
 #include "framework/base/dynarray.h"
 #include "graph/editor/hittest.h"
 #include "graph/editor/selection.h"
@@ -17,20 +18,16 @@
 
 namespace {
 
-bool sameColour(const ColourRecord& a, const ColourRecord& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.black == b.black;
-}
-
 bool sameLine(const ElementLineAttr& a, const ElementLineAttr& b) {
     const ElementLineFields fa = getLineFields(a), fb = getLineFields(b);
     return a.width == b.width && fa.startEnd == fb.startEnd && fa.finishEnd == fb.finishEnd && fa.style == fb.style &&
-           fa.mode == fb.mode && sameColour(a.colour, b.colour);
+           fa.mode == fb.mode && isSameColour(a.colour, b.colour);
 }
 
 bool sameFill(const ElementFillAttr& a, const ElementFillAttr& b) {
     return a.kind == b.kind && a.style == b.style && a.spacing == b.spacing && a.angle == b.angle &&
            a.hatchA == b.hatchA && a.hatchB == b.hatchB && a.hatchC == b.hatchC && a.hatchD == b.hatchD &&
-           sameColour(a.colour, b.colour) && sameColour(a.background, b.background);
+           isSameColour(a.colour, b.colour) && isSameColour(a.background, b.background);
 }
 
 bool stateMatches(const GraphElement& e, int16_t state) {
@@ -59,13 +56,13 @@ struct Formats {
 };
 
 bool textFormatMatches(const TextFormat& f, const SelectCriteria& c) {
-    if (c.criteria & selectcriterion::colourOnly) return sameColour(f.colour, c.colour);
+    if (c.criteria & selectcriterion::colourOnly) return isSameColour(f.colour, c.colour);
     const int16_t mask = c.text.changeMask;
     if ((mask & textmask::font) && int16_t(f.font & 0xFFFF) != c.text.fontId) return false;
     if ((mask & textmask::size) && f.size != c.text.size) return false;
     const int16_t style = (f.charFlags & 1) ? 8 : 0;
     if ((mask & textmask::format) && style != c.text.fontStyle) return false;
-    if ((mask & textmask::colour) && !sameColour(f.colour, c.text.colour)) return false;
+    if ((mask & textmask::colour) && !isSameColour(f.colour, c.text.colour)) return false;
     return true;
 }
 
@@ -73,7 +70,7 @@ bool anyTextColour(GraphElement* e, const ColourRecord& colour) {
     Formats formats;
     if (!getElementProperty(e, propertycode::textAttr, nullptr) || !textFormatsOf(e, &formats.list)) return false;
     for (int32_t i = 0; i < formats.list.count; ++i)
-        if (sameColour(formats.at(i).colour, colour)) return true;
+        if (isSameColour(formats.at(i).colour, colour)) return true;
     return false;
 }
 
@@ -88,11 +85,11 @@ int16_t matchesCriteria(GraphElement* e, const SelectCriteria& c) {
     const bool hasFill = getElementProperty(e, propertycode::fill, &fill) != 0;
     if (c.criteria & selectcriterion::line) {
         if (!hasLine) return 0;
-        if (colourOnly ? !sameColour(line.colour, c.colour) : !sameLine(line, c.line)) return 0;
+        if (colourOnly ? !isSameColour(line.colour, c.colour) : !sameLine(line, c.line)) return 0;
     }
     if (c.criteria & selectcriterion::fill) {
         if (!hasFill) return 0;
-        if (colourOnly ? !sameColour(fill.colour, c.colour) && !sameColour(fill.background, c.colour)
+        if (colourOnly ? !isSameColour(fill.colour, c.colour) && !isSameColour(fill.background, c.colour)
                        : !sameFill(fill, c.fill))
             return 0;
     }
@@ -108,9 +105,10 @@ int16_t matchesCriteria(GraphElement* e, const SelectCriteria& c) {
     if ((c.criteria & selectcriterion::textsOnly) && !getElementProperty(e, propertycode::firstTextQuery, nullptr))
         return 0;
     if (colourOnly) {
-        const bool found = (hasLine && sameColour(line.colour, c.colour)) ||
-                           (hasFill && (sameColour(fill.colour, c.colour) || sameColour(fill.background, c.colour))) ||
-                           anyTextColour(e, c.colour);
+        const bool found =
+            (hasLine && isSameColour(line.colour, c.colour)) ||
+            (hasFill && (isSameColour(fill.colour, c.colour) || isSameColour(fill.background, c.colour))) ||
+            anyTextColour(e, c.colour);
         if (!found) return 0;
     }
     if (c.criteria & selectcriterion::name) {

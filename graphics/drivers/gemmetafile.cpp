@@ -86,10 +86,6 @@ void writeEscape(GemDriverState* s, const std::vector<int16_t>& integers) {
 
 int16_t scaled(int16_t c) { return static_cast<int16_t>((c * 200 + 25) / 51); }
 
-bool sameColour(const ColourRecord& a, const ColourRecord& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
-
 // The nearest of the 16 standard colours.
 int16_t nearestColour(const ColourRecord& c) {
     if (c.red == c.green && c.green == c.blue) return c.red == 255 ? 0 : 1;
@@ -156,7 +152,7 @@ void writeLineAttributes(Vgc* vgc, GemDriverState* s) {
     GemAttributeCache& a = s->cache;
     const LineAttr& l = vgc->line;
     writeWriteMode(vgc, s);
-    if (!a.lineGroup || !sameColour(a.lineColour, l.colour)) {
+    if (!a.lineGroup || !isSameRgb(a.lineColour, l.colour)) {
         a.lineColour = l.colour;
         writeColour(s, l.colour, 2, 17);
     }
@@ -188,7 +184,7 @@ void writeFillAttributes(Vgc* vgc, GemDriverState* s) {
     if (kind == kFillPattern && s->colourMode != 0) kind = kFillSolid;
     if (kind != a.fillKind) a.fillGroup = 0;
     writeWriteMode(vgc, s);
-    const bool colourChanged = !a.fillGroup || !sameColour(a.fillColour, f.colour);
+    const bool colourChanged = !a.fillGroup || !isSameRgb(a.fillColour, f.colour);
     a.fillKind = kind;
     if (kind == kFillPattern) {
         writeValues(s, 23, {4});
@@ -235,7 +231,7 @@ void writeTextAttributes(Vgc* vgc, GemDriverState* s) {
     GemAttributeCache& a = s->cache;
     const TextAttr& t = vgc->text;
     writeWriteMode(vgc, s);
-    if (!a.textGroup || !sameColour(a.textColour, t.colour)) {
+    if (!a.textGroup || !isSameRgb(a.textColour, t.colour)) {
         a.textColour = t.colour;
         writeColour(s, t.colour, 0, 22);
     }

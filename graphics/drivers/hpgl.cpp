@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int16_t kResolution = 1016;
+constexpr int16_t kHpglResolution = 1016;
 
 // Fill types by hatch pattern row (0..11).
 constexpr const char* kFillTypes[12] = {"3,40,90", "3,40,0", "3,40,-45", "3,40,45", "4,40,0", "4,40,45",
@@ -33,7 +33,7 @@ struct HpglDriverState {
     double matrix[6];
 };
 
-HpglDriverState* stateOf(Vgc* vgc) { return static_cast<HpglDriverState*>(vgc->driverState); }
+HpglDriverState* stateOfHpgl(Vgc* vgc) { return static_cast<HpglDriverState*>(vgc->driverState); }
 
 int32_t roundHalfAway(double v) { return static_cast<int32_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
@@ -55,7 +55,7 @@ void selectPen(HpglDriverState* s, const ColourRecord& c, int32_t width) {
     putFormat(&s->out, "SP%d;PT %.1f;\r\n", pen, thickness);
 }
 
-void writeLineAttributes(Vgc* vgc, HpglDriverState* s) {
+void writeHpglLineAttributes(Vgc* vgc, HpglDriverState* s) {
     selectPen(s, vgc->line.colour, vgc->deviceLineWidth);
     static constexpr int kTypes[7] = {0, 0, 3, 1, 4, 2, 6};
     const int16_t style = vgc->line.style;
@@ -67,7 +67,7 @@ void writeLineAttributes(Vgc* vgc, HpglDriverState* s) {
 }
 
 // The pen and fill type of an area; false when the area is not drawn.
-bool writeFillAttributes(Vgc* vgc, HpglDriverState* s) {
+bool writeHpglFillAttributes(Vgc* vgc, HpglDriverState* s) {
     const FillAttr& f = vgc->fill;
     selectPen(s, f.colour, vgc->deviceLineWidth);
     const bool grey = f.colour.red == f.colour.green && f.colour.green == f.colour.blue;
@@ -129,9 +129,9 @@ void writeArrowHead(Vgc* vgc, HpglDriverState* s, Point p, Point from, Point tow
 }
 
 int16_t hpglPolyline(Vgc* vgc, int32_t n, const Point* points) {
-    HpglDriverState* s = stateOf(vgc);
+    HpglDriverState* s = stateOfHpgl(vgc);
     if (n < 2 || s->wedge) return 0;
-    writeLineAttributes(vgc, s);
+    writeHpglLineAttributes(vgc, s);
     // The shortened ends are this call's own; the caller's points stay.
     std::vector<Point> p(points, points + n);
     const int32_t head = arrowLength(vgc, vgc->line.lineEnd), tail = arrowLength(vgc, vgc->line.lineJoin);
@@ -158,14 +158,14 @@ int16_t hpglPolyline(Vgc* vgc, int32_t n, const Point* points) {
 }
 
 int16_t hpglBox(Vgc* vgc, Point a, Point b) {
-    HpglDriverState* s = stateOf(vgc);
-    if (!writeFillAttributes(vgc, s)) return 1;
+    HpglDriverState* s = stateOfHpgl(vgc);
+    if (!writeHpglFillAttributes(vgc, s)) return 1;
     putFormat(&s->out, "PA %d,%d;RA %d,%d;PU;\r\n", a.x, a.y, b.x, b.y);
     return 1;
 }
 
 int16_t hpglArc(Vgc* vgc, int16_t filled, Point centre, int32_t rx, int32_t ry, int16_t start, int16_t end, int16_t) {
-    HpglDriverState* s = stateOf(vgc);
+    HpglDriverState* s = stateOfHpgl(vgc);
     const bool wide = rx > ry;
     const double ratio = wide ? (rx ? static_cast<double>(ry) / rx : 1.0) : (ry ? static_cast<double>(rx) / ry : 1.0);
     const int32_t radius = wide ? ry : rx;
@@ -181,7 +181,7 @@ int16_t hpglArc(Vgc* vgc, int16_t filled, Point centre, int32_t rx, int32_t ry, 
     const int32_t sweep = start < end ? end - start : end - start + 3600;
     const Point c = scaled(centre);
     if (filled) {
-        writeFillAttributes(vgc, s);
+        writeHpglFillAttributes(vgc, s);
         writeScaling();
         putFormat(&s->out, "PA %d,%d;", c.x, c.y);
         putFormat(&s->out, "%s %d,%.1f,%.1f,1;PU;\r\n", "WG", radius, start / 10.0, sweep / 10.0);
@@ -189,7 +189,7 @@ int16_t hpglArc(Vgc* vgc, int16_t filled, Point centre, int32_t rx, int32_t ry, 
         s->wedge = 1;
         return 1;
     }
-    writeLineAttributes(vgc, s);
+    writeHpglLineAttributes(vgc, s);
     const double a = start / 10.0 * M_PI / 180.0;
     const Point from = scaled({centre.x + roundHalfAway(rx * std::cos(a)), centre.y + roundHalfAway(ry * std::sin(a))});
     writeScaling();
@@ -200,7 +200,7 @@ int16_t hpglArc(Vgc* vgc, int16_t filled, Point centre, int32_t rx, int32_t ry, 
 }
 
 int16_t hpglText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
-    HpglDriverState* s = stateOf(vgc);
+    HpglDriverState* s = stateOfHpgl(vgc);
     if (!text || !text[0]) return 0;
     const TextAttr& t = vgc->text;
     putText(&s->out, t.textOptions & 4 ? "SL 0.4;\r\n" : "SL 0.0;\r\n");
@@ -214,7 +214,7 @@ int16_t hpglText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
 }
 
 int16_t hpglEscape(Vgc* vgc, int32_t code, intptr_t) {
-    if (code == kEscapeEndGroup) stateOf(vgc)->wedge = 0;
+    if (code == kEscapeEndGroup) stateOfHpgl(vgc)->wedge = 0;
     return 0;
 }
 
@@ -239,7 +239,7 @@ int16_t hpglOpen(Vgc* vgc, int16_t, void*, void* parameter) {
 }
 
 int16_t hpglClose(Vgc* vgc) {
-    HpglDriverState* s = stateOf(vgc);
+    HpglDriverState* s = stateOfHpgl(vgc);
     if (!s) return 1;
     const int16_t ok = closeDriverOutput(&s->out, s->fileName, "PU;SP;\r\n");
     freeMem(s);
@@ -247,9 +247,9 @@ int16_t hpglClose(Vgc* vgc) {
     return ok;
 }
 
-intptr_t hpglQueryKind(int16_t code) { return code == 5 || code == 6 ? kResolution : 0; }
+intptr_t hpglQueryKind(int16_t code) { return code == 5 || code == 6 ? kHpglResolution : 0; }
 
-intptr_t hpglQuery(Vgc* vgc, int16_t code) { return answerPageQuery(code, kResolution, stateOf(vgc)->matrix); }
+intptr_t hpglQuery(Vgc* vgc, int16_t code) { return answerPageQuery(code, kHpglResolution, stateOfHpgl(vgc)->matrix); }
 
 } // namespace
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int16_t kResolution = 720;
+constexpr int16_t kIllustratorResolution = 720;
 
 constexpr const char* kDashes[7] = {"[] 0", "[6 1] 0", "[2 2] 0", "[5 1 1 1] 0", "[4 2] 0", "[4 1 1 1 1 1] 0", "[] 0"};
 
@@ -38,7 +38,7 @@ struct AiDriverState {
     double matrix[6];
 };
 
-AiDriverState* stateOf(Vgc* vgc) { return static_cast<AiDriverState*>(vgc->driverState); }
+AiDriverState* stateOfIllustrator(Vgc* vgc) { return static_cast<AiDriverState*>(vgc->driverState); }
 
 // "%.2f" of a device value / 10.0.
 void putCoordinate(AiDriverState* s, int32_t v) {
@@ -141,14 +141,14 @@ void writePath(Vgc* vgc, AiDriverState* s, int32_t n, const uint8_t* types, cons
 }
 
 int16_t aiStrokePath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
-    AiDriverState* s = stateOf(vgc);
+    AiDriverState* s = stateOfIllustrator(vgc);
     takeLineAttributes(vgc, s);
     writePath(vgc, s, n, types, points, false);
     return 1;
 }
 
 int16_t aiFillPath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
-    writePath(vgc, stateOf(vgc), n, types, points, true);
+    writePath(vgc, stateOfIllustrator(vgc), n, types, points, true);
     return 1;
 }
 
@@ -159,7 +159,7 @@ void writeFigure(AiDriverState* s, int32_t n, const Point* points, const char* p
 }
 
 int16_t aiPolyline(Vgc* vgc, int32_t n, const Point* points) {
-    AiDriverState* s = stateOf(vgc);
+    AiDriverState* s = stateOfIllustrator(vgc);
     if (n < 2) return 0;
     takeLineAttributes(vgc, s);
     writeStrokeSetup(vgc, s);
@@ -168,7 +168,7 @@ int16_t aiPolyline(Vgc* vgc, int32_t n, const Point* points) {
 }
 
 int16_t aiPolygon(Vgc* vgc, int32_t n, const uint8_t*, const Point* points) {
-    AiDriverState* s = stateOf(vgc);
+    AiDriverState* s = stateOfIllustrator(vgc);
     if (n < 2) return 0;
     writeFillSetup(vgc, s);
     writeFigure(s, n, points, "F\r\n");
@@ -184,7 +184,7 @@ int16_t aiBox(Vgc* vgc, Point a, Point b) {
 int16_t aiClipPath(Vgc*, int32_t, const uint8_t*, const Point*) { return 1; }
 
 int16_t aiText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
-    AiDriverState* s = stateOf(vgc);
+    AiDriverState* s = stateOfIllustrator(vgc);
     if (!text || !text[0] || std::strcmp(text, " ") == 0) return 0;
     char one[2] = {text[0], '\0'};
     convertTextToAnsi(one);
@@ -220,7 +220,7 @@ int16_t aiText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
     return 1;
 }
 
-int16_t writeHeader(AiDriverState* s, const DocumentBounds* b) {
+int16_t writeIllustratorHeader(AiDriverState* s, const DocumentBounds* b) {
     putText(&s->out, "%!PS-Adobe-2.0 EPSF-1.2\r\n");
     // The program that made the file; no reader keys on this line (they look
     // for the "%!PS-Adobe" line and the EPSF version in the first one).
@@ -241,7 +241,7 @@ int16_t writeHeader(AiDriverState* s, const DocumentBounds* b) {
 
 int16_t aiEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
     if (code != kEscapeDocumentBounds) return 0;
-    return writeHeader(stateOf(vgc), reinterpret_cast<const DocumentBounds*>(parameter));
+    return writeIllustratorHeader(stateOfIllustrator(vgc), reinterpret_cast<const DocumentBounds*>(parameter));
 }
 
 int16_t aiOpen(Vgc* vgc, int16_t, void*, void* parameter) {
@@ -264,7 +264,7 @@ int16_t aiOpen(Vgc* vgc, int16_t, void*, void* parameter) {
 }
 
 int16_t aiClose(Vgc* vgc) {
-    AiDriverState* s = stateOf(vgc);
+    AiDriverState* s = stateOfIllustrator(vgc);
     if (!s) return 1;
     const int16_t ok = closeDriverOutput(&s->out, s->fileName, "%%Trailer\r\n");
     freeMem(s);
@@ -272,11 +272,13 @@ int16_t aiClose(Vgc* vgc) {
     return ok;
 }
 
-intptr_t aiQueryKind(int16_t code) { return code == 5 || code == 6 ? kResolution : 0; }
+intptr_t aiQueryKind(int16_t code) { return code == 5 || code == 6 ? kIllustratorResolution : 0; }
 
 // No clip paths (query 22 answers 0): hatches and gradients are clipped to
 // their areas by the graphics layer instead.
-intptr_t aiQuery(Vgc* vgc, int16_t code) { return answerPageQuery(code, kResolution, stateOf(vgc)->matrix); }
+intptr_t aiQuery(Vgc* vgc, int16_t code) {
+    return answerPageQuery(code, kIllustratorResolution, stateOfIllustrator(vgc)->matrix);
+}
 
 } // namespace
 

@@ -28,7 +28,7 @@ struct BitmapState {
     uint8_t* bits;
 };
 
-BitmapState* stateOf(Vgc* vgc) { return static_cast<BitmapState*>(vgc->driverState); }
+BitmapState* stateOfMemBitmap(Vgc* vgc) { return static_cast<BitmapState*>(vgc->driverState); }
 
 void put16(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v);
@@ -83,7 +83,7 @@ int16_t bitmapOpen(Vgc* vgc, int16_t, void*, void* parameter) {
 }
 
 int16_t bitmapClose(Vgc* vgc) {
-    BitmapState* s = stateOf(vgc);
+    BitmapState* s = stateOfMemBitmap(vgc);
     if (!s) return 1;
     releaseSpace(s);
     freeBits(s);
@@ -96,7 +96,7 @@ int16_t bitmapClose(Vgc* vgc) {
 // Escape 5: the header block (file header, information header, palette)
 // and the bits, read bottom-up.
 int16_t readBits(Vgc* vgc, BitmapBits* out) {
-    BitmapState* s = stateOf(vgc);
+    BitmapState* s = stateOfMemBitmap(vgc);
     if (!s->surface) {
         showPlainMessage(ids::framework::systemFailed);
         return 0;
@@ -138,7 +138,7 @@ int16_t readBits(Vgc* vgc, BitmapBits* out) {
 intptr_t bitmapQueryKind(int16_t code) { return code == 0 ? 23 : 0; }
 
 intptr_t bitmapQuery(Vgc* vgc, int16_t code) {
-    BitmapState* s = stateOf(vgc);
+    BitmapState* s = stateOfMemBitmap(vgc);
     switch (code) {
         case 5: return s->resolution[0];
         case 6: return s->resolution[1];
@@ -159,7 +159,7 @@ int16_t bitmapSet(Vgc*, int16_t, int32_t) { return 0; }
 int16_t bitmapEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
     if (code == 5) return readBits(vgc, reinterpret_cast<BitmapBits*>(parameter));
     if (code == 6) {
-        freeBits(stateOf(vgc));
+        freeBits(stateOfMemBitmap(vgc));
         return 1;
     }
     return 0;

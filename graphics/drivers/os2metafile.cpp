@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr int16_t kResolution = 1440;
+constexpr int16_t kOs2MetafileResolution = 1440;
 
 // The context's state: the renderer's own; `metafile` is null once the
 // drawing has ended.
-RendererState* stateOf(Vgc* vgc) { return static_cast<RendererState*>(vgc->driverState); }
+RendererState* stateOfOs2Metafile(Vgc* vgc) { return static_cast<RendererState*>(vgc->driverState); }
 
 int16_t metafileOpen(Vgc* vgc, int16_t, void*, void* parameter) {
     const auto* size = static_cast<const MetafileSize*>(parameter);
@@ -48,7 +48,7 @@ int16_t metafileOpen(Vgc* vgc, int16_t, void*, void* parameter) {
 }
 
 int16_t metafileClose(Vgc* vgc) {
-    RendererState* s = stateOf(vgc);
+    RendererState* s = stateOfOs2Metafile(vgc);
     if (!s) return 1;
     if (s->metafile) gpi::destroyMetafile(s->metafile);
     freeRendererState(s);
@@ -59,7 +59,7 @@ int16_t metafileClose(Vgc* vgc) {
 
 // Escape 7: ends the drawing and saves it; 1 when saved.
 int16_t saveToFile(Vgc* vgc, const char* path) {
-    RendererState* s = stateOf(vgc);
+    RendererState* s = stateOfOs2Metafile(vgc);
     gpi::Metafile* m = s->metafile;
     if (!m || !path) return 0;
     s->metafile = nullptr;
@@ -70,13 +70,13 @@ int16_t saveToFile(Vgc* vgc, const char* path) {
     return saved ? 1 : 0;
 }
 
-intptr_t metafileQueryKind(int16_t code) { return code == 5 || code == 6 ? kResolution : 0; }
+intptr_t metafileQueryKind(int16_t code) { return code == 5 || code == 6 ? kOs2MetafileResolution : 0; }
 
 intptr_t metafileQuery(Vgc* vgc, int16_t code) {
-    RendererState* s = stateOf(vgc);
+    RendererState* s = stateOfOs2Metafile(vgc);
     switch (code) {
         case 5:
-        case 6: return kResolution;
+        case 6: return kOs2MetafileResolution;
         case 11: {
             // The caller owns the metafile from here on (gpi::destroyMetafile).
             gpi::Metafile* m = s->metafile;

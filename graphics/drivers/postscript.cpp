@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int16_t kResolution = 720;
+constexpr int16_t kPostscriptResolution = 720;
 constexpr const char* kProlog = "QAVOPS.INI";
 constexpr int16_t kProgramCodePage = 850;
 
@@ -77,7 +77,7 @@ constexpr uint8_t kSymbolTranslation[128] = {
     0x20, 0xBE, 0xB6, 0xA7, 0xF7, 0xB8, 0xB0, 0xA8, 0xB7, 0xB9, 0xB3, 0xB2, 0x95, 0xFF,
 };
 
-PsDriverState* stateOf(Vgc* vgc) { return static_cast<PsDriverState*>(vgc->driverState); }
+PsDriverState* stateOfPostscript(Vgc* vgc) { return static_cast<PsDriverState*>(vgc->driverState); }
 
 PsFontEntry* fontAt(PsDriverState* s, int32_t i) { return static_cast<PsFontEntry*>(getArrayItem(&s->fonts, i)); }
 
@@ -89,7 +89,7 @@ bool cmykMode(const Vgc* vgc) { return vgc->colorModel == 3 && vgc->colorModelOn
 
 // The colour operands and the operator of one use ("p", "f" or "s"); the
 // suffix follows the operator directly ("c" for a closed stroke).
-void putColour(Vgc* vgc, PsDriverState* s, const ColourRecord& c, char use, const char* suffix) {
+void putPostscriptColour(Vgc* vgc, PsDriverState* s, const ColourRecord& c, char use, const char* suffix) {
     char text[96];
     if (cmykMode(vgc)) {
         int16_t v[4];
@@ -110,7 +110,7 @@ void putColour(Vgc* vgc, PsDriverState* s, const ColourRecord& c, char use, cons
 
 // ---- paths --------------------------------------------------------------
 
-void putPoint(PsDriverState* s, Point p, const char* op) {
+void putPostscriptPoint(PsDriverState* s, Point p, const char* op) {
     putTenths(&s->out, p.x);
     putBytes(&s->out, " ", 1);
     putTenths(&s->out, p.y);
@@ -118,17 +118,17 @@ void putPoint(PsDriverState* s, Point p, const char* op) {
 }
 
 // The path of n points: bit 0 of a type starts a Bezier segment, bit 1 a figure.
-void writePath(PsDriverState* s, int32_t n, const uint8_t* types, const Point* points) {
+void writePostscriptPath(PsDriverState* s, int32_t n, const uint8_t* types, const Point* points) {
     if (n < 1) return;
-    putPoint(s, points[0], " m\r\n");
+    putPostscriptPoint(s, points[0], " m\r\n");
     int32_t i = 0;
     while (i < n && !s->out.error) {
         const uint8_t t = types ? types[i] : 0;
         if (t & 2) {
             s->closedPath = 0;
-            putPoint(s, points[i], " m\r\n");
+            putPostscriptPoint(s, points[i], " m\r\n");
         } else {
-            putPoint(s, points[i], " l\r\n");
+            putPostscriptPoint(s, points[i], " l\r\n");
         }
         if ((t & 1) && i + 3 < n) {
             for (int k = 1; k <= 3; ++k) {
@@ -160,18 +160,18 @@ void writeStroke(Vgc* vgc, PsDriverState* s) {
     putText(&s->out, text);
     putTenths(&s->out, s->lineWidth);
     putBytes(&s->out, " ", 1);
-    putColour(vgc, s, s->lineColour, 'p', s->closedPath ? "c" : "");
+    putPostscriptColour(vgc, s, s->lineColour, 'p', s->closedPath ? "c" : "");
     putBytes(&s->out, "\r\n", 2);
 }
 
 bool samePoint(Point a, Point b) { return a.x == b.x && a.y == b.y; }
 
 int16_t psStrokePath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
-    PsDriverState* s = stateOf(vgc);
+    PsDriverState* s = stateOfPostscript(vgc);
     if (n < 1) return 0;
     takeStrokeAttributes(vgc, s);
     s->closedPath = samePoint(points[0], points[n - 1]) ? 1 : 0;
-    writePath(s, n, types, points);
+    writePostscriptPath(s, n, types, points);
     writeStroke(vgc, s);
     return 1;
 }
@@ -217,7 +217,7 @@ bool fitsRelative(int32_t n, const Point* points) {
 // compact list (which R's steps start from), "x.x y.y m" otherwise.
 void writeStart(PsDriverState* s, int32_t n, const Point* points) {
     if (!isCompact(n) || !fitsRelative(n, points)) {
-        putPoint(s, points[0], " m\r\n");
+        putPostscriptPoint(s, points[0], " m\r\n");
         return;
     }
     char text[40];
@@ -251,7 +251,7 @@ void writeAbsoluteLinetos(PsDriverState* s, int32_t n, const Point* points) {
 // Points 1..n-1 of a polyline or polygon as linetos.
 void writeLinetos(PsDriverState* s, int32_t n, const Point* points) {
     if (!isCompact(n)) {
-        for (int32_t i = 1; i < n && !s->out.error; ++i) putPoint(s, points[i], " l\r\n");
+        for (int32_t i = 1; i < n && !s->out.error; ++i) putPostscriptPoint(s, points[i], " l\r\n");
         return;
     }
     if (!fitsRelative(n, points)) {
@@ -302,7 +302,7 @@ void writeLinetos(PsDriverState* s, int32_t n, const Point* points) {
 constexpr int32_t kStrokePiece = 1024;
 
 int16_t psPolyline(Vgc* vgc, int32_t n, const Point* points) {
-    PsDriverState* s = stateOf(vgc);
+    PsDriverState* s = stateOfPostscript(vgc);
     if (n < 2) return 0;
     takeStrokeAttributes(vgc, s);
     s->closedPath = samePoint(points[0], points[n - 1]) ? 1 : 0;
@@ -324,21 +324,21 @@ int16_t psPolyline(Vgc* vgc, int32_t n, const Point* points) {
 }
 
 void writeFill(Vgc* vgc, PsDriverState* s) {
-    putColour(vgc, s, s->fillColour, 'f', "");
+    putPostscriptColour(vgc, s, s->fillColour, 'f', "");
     putBytes(&s->out, "\r\n", 2);
 }
 
 int16_t psFillPath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
-    PsDriverState* s = stateOf(vgc);
+    PsDriverState* s = stateOfPostscript(vgc);
     s->fillColour = vgc->fill.colour;
     if (n < 1) return 0;
-    writePath(s, n, types, points);
+    writePostscriptPath(s, n, types, points);
     writeFill(vgc, s);
     return 1;
 }
 
 int16_t psPolygon(Vgc* vgc, int32_t n, const uint8_t*, const Point* points) {
-    PsDriverState* s = stateOf(vgc);
+    PsDriverState* s = stateOfPostscript(vgc);
     s->fillColour = vgc->fill.colour;
     if (n < 2) return 0;
     writeStart(s, n, points);
@@ -353,13 +353,13 @@ int16_t psBox(Vgc* vgc, Point a, Point b) {
 }
 
 int16_t psClipPath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
-    PsDriverState* s = stateOf(vgc);
+    PsDriverState* s = stateOfPostscript(vgc);
     if (!points) {
         line(s, "grestore");
         return 1;
     }
     line(s, "gsave");
-    writePath(s, n, types, points);
+    writePostscriptPath(s, n, types, points);
     line(s, "clip newpath");
     return 1;
 }
@@ -398,10 +398,10 @@ std::string escapeText(const char* text, bool euro) {
 }
 
 int16_t psText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
-    PsDriverState* s = stateOf(vgc);
+    PsDriverState* s = stateOfPostscript(vgc);
     if (!text) return 0;
     s->textColour = vgc->text.colour;
-    s->textSize = mulDiv(vgc->fontDeviceSize, 72, kResolution);
+    s->textSize = mulDiv(vgc->fontDeviceSize, 72, kPostscriptResolution);
     s->textAngle = static_cast<int16_t>(vgc->deviceTextAngle);
     // The caller's text stays as it is: translations work on a copy.
     std::string copy(text);
@@ -418,7 +418,7 @@ int16_t psText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
                     c = static_cast<char>(kSymbolTranslation[static_cast<uint8_t>(c) - 128]);
         break;
     }
-    putColour(vgc, s, s->textColour, 's', "");
+    putPostscriptColour(vgc, s, s->textColour, 's', "");
     putBytes(&s->out, "\r\n", 2);
     char start[64];
     std::snprintf(start, sizeof start, " %.1f ", s->textAngle / 10.0);
@@ -464,7 +464,7 @@ void putHexRow(PsDriverState* s, const uint8_t* grey, int32_t n, int32_t* writte
 }
 
 int16_t psImage(Vgc* vgc, const Rect* rect, const PixelImage* image, int16_t) {
-    PsDriverState* s = stateOf(vgc);
+    PsDriverState* s = stateOfPostscript(vgc);
     const int32_t w = image->width, h = image->height, bits = image->bitsPerPixel;
     auto* work = static_cast<uint8_t*>(allocMem(w + 256));
     if (!work) return -1;
@@ -532,7 +532,7 @@ void buildMissingName(const FontRecord& r, PsFontEntry* e) {
 }
 
 void psDefineFont(Vgc* vgc, int16_t fontId, const char* faceName) {
-    PsDriverState* s = stateOf(vgc);
+    PsDriverState* s = stateOfPostscript(vgc);
     for (int32_t i = 0; i < s->fonts.count; ++i)
         if (fontAt(s, i)->fontId == fontId) return;
     PsFontEntry e{};
@@ -732,8 +732,8 @@ void writeFonts(PsDriverState* s) {
     }
 }
 
-int16_t writeHeader(Vgc* vgc, const DocumentBounds* bounds) {
-    PsDriverState* s = stateOf(vgc);
+int16_t writePostscriptHeader(Vgc* vgc, const DocumentBounds* bounds) {
+    PsDriverState* s = stateOfPostscript(vgc);
     line(s, s->eps ? "%!PS-Adobe-2.0 EPSF-2.0" : "%!PS-Adobe-2.0");
     char text[kMaxPath + 32];
     if (s->eps && bounds) {
@@ -767,7 +767,7 @@ int16_t writeHeader(Vgc* vgc, const DocumentBounds* bounds) {
 
 int16_t psEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
     if (code != kEscapeDocumentBounds) return 0;
-    return writeHeader(vgc, reinterpret_cast<const DocumentBounds*>(parameter));
+    return writePostscriptHeader(vgc, reinterpret_cast<const DocumentBounds*>(parameter));
 }
 
 // ---- open and close --------------------------------------------------------
@@ -835,7 +835,7 @@ int16_t psOpen(Vgc* vgc, int16_t, void*, void* parameter) { return openKind(vgc,
 int16_t epsOpen(Vgc* vgc, int16_t, void*, void* parameter) { return openKind(vgc, parameter, &kEpsDriver); }
 
 int16_t psClose(Vgc* vgc) {
-    PsDriverState* s = stateOf(vgc);
+    PsDriverState* s = stateOfPostscript(vgc);
     if (!s) return 1;
     if (!s->eps && s->copies > 1) {
         char text[48];
@@ -857,13 +857,13 @@ int16_t psClose(Vgc* vgc) {
     return ok;
 }
 
-intptr_t psQueryKind(int16_t code) { return code == 5 || code == 6 ? kResolution : 0; }
+intptr_t psQueryKind(int16_t code) { return code == 5 || code == 6 ? kPostscriptResolution : 0; }
 
 intptr_t psQuery(Vgc* vgc, int16_t code) {
     switch (code) {
         case 5:
-        case 6: return kResolution;
-        case 7: return reinterpret_cast<intptr_t>(stateOf(vgc)->matrix);
+        case 6: return kPostscriptResolution;
+        case 7: return reinterpret_cast<intptr_t>(stateOfPostscript(vgc)->matrix);
         case 18:
         case 19:
         case 22: return 1;

@@ -35,7 +35,7 @@ constexpr const char* kDefaultDocumentName = "Print Job";
 
 // Owned by the context (drvOpen to drvClose). The renderer's state comes
 // first: the drawing slots take it from the context.
-struct PrinterState {
+struct PrinterDriverState {
     RendererState renderer{};
     gpi::PrinterDc* dc = nullptr; // null between documents
     // Paper and printable area in pels; margins in pels.
@@ -58,7 +58,7 @@ struct PrinterState {
     std::vector<spl::Option> options;
 };
 
-PrinterState* stateOf(Vgc* vgc) { return static_cast<PrinterState*>(vgc->driverState); }
+PrinterDriverState* stateOfPrinter(Vgc* vgc) { return static_cast<PrinterDriverState*>(vgc->driverState); }
 
 int32_t pels(int32_t hundredthsOfMm, int16_t dpi) {
     return static_cast<int32_t>(std::lround(static_cast<double>(hundredthsOfMm) * dpi / 2540.0));
@@ -71,7 +71,7 @@ bool isLandscapeRequest(const std::vector<spl::Option>& options) {
 
 // Reads the page of the current queue with the stored job properties: a
 // landscape request turns the medium.
-void readPage(PrinterState* s) {
+void readPage(PrinterDriverState* s) {
     spl::PageSize p = spl::queryPage(s->queue, s->options);
     if (isLandscapeRequest(s->options)) {
         std::swap(p.width, p.length);
@@ -95,14 +95,14 @@ void readPage(PrinterState* s) {
 
 // Query 23: the page information, exchanged when the page's shape and the
 // orientation disagree.
-void arrangePage(PrinterState* s) {
+void arrangePage(PrinterDriverState* s) {
     const PrinterPageInfo& p = s->page;
     const bool exchange = (p.width > p.height && s->orientation == 1) || (p.width < p.height && s->orientation == 0);
     s->arranged = exchange ? PrinterPageInfo{p.top, p.left, p.height, p.width} : p;
 }
 
 // The page matrix of the orientation and rotate flag.
-void setPageMatrix(PrinterState* s) {
+void setPageMatrix(PrinterDriverState* s) {
     const double w = s->paperWidth, h = s->paperHeight;
     double* m = s->renderer.matrix;
     if (s->rotate) {
@@ -117,12 +117,12 @@ void setPageMatrix(PrinterState* s) {
     }
 }
 
-void setIdentity(PrinterState* s) {
+void setIdentity(PrinterDriverState* s) {
     const double identity[6] = {1, 0, 0, 1, 0, 0};
     std::copy(identity, identity + 6, s->renderer.matrix);
 }
 
-void releaseSpace(PrinterState* s) {
+void releasePrinterSpace(PrinterDriverState* s) {
     if (s->renderer.ps) gpi::closePresSpace(s->renderer.ps);
     s->renderer.ps = nullptr;
 }
@@ -130,7 +130,7 @@ void releaseSpace(PrinterState* s) {
 // A new work file and a space on its printable area; false when the work
 // file cannot be made (reported). Printing to a file makes the work file
 // beside the target, so that a complete document only needs to be renamed.
-bool openDocumentSpace(Vgc* vgc, PrinterState* s) {
+bool openDocumentSpace(Vgc* vgc, PrinterDriverState* s) {
     char dir[kMaxPath];
     if (s->outputPath.empty()) {
         getTempDir(dir);
@@ -156,13 +156,13 @@ bool openDocumentSpace(Vgc* vgc, PrinterState* s) {
     return true;
 }
 
-void dropDocument(PrinterState* s) {
-    releaseSpace(s);
+void dropDocument(PrinterDriverState* s) {
+    releasePrinterSpace(s);
     gpi::closePrinterDc(s->dc);
     s->dc = nullptr;
 }
 
-void freeState(PrinterState* s) {
+void freeState(PrinterDriverState* s) {
     dropDocument(s);
     freeRendererState(&s->renderer);
     delete s;
@@ -170,7 +170,7 @@ void freeState(PrinterState* s) {
 
 int16_t printerOpen(Vgc* vgc, int16_t, void*, void* parameter) {
     auto* block = static_cast<PrinterOpenBlock*>(parameter);
-    auto* s = new (std::nothrow) PrinterState;
+    auto* s = new (std::nothrow) PrinterDriverState;
     if (!s) {
         alertMessage(ids::framework::outOfMemory);
         return 0;
@@ -214,7 +214,7 @@ int16_t printerOpen(Vgc* vgc, int16_t, void*, void* parameter) {
 }
 
 int16_t printerClose(Vgc* vgc) {
-    PrinterState* s = stateOf(vgc);
+    PrinterDriverState* s = stateOfPrinter(vgc);
     if (!s) return 1;
     freeState(s); // a document not ended is dropped: nothing is sent
     vgc->driverState = nullptr;
@@ -232,7 +232,7 @@ intptr_t printerQueryKind(int16_t code) {
 }
 
 intptr_t printerQuery(Vgc* vgc, int16_t code) {
-    PrinterState* s = stateOf(vgc);
+    PrinterDriverState* s = stateOfPrinter(vgc);
     switch (code) {
         case 5: return s->resolution[0];
         case 6: return s->resolution[1];
@@ -243,12 +243,12 @@ intptr_t printerQuery(Vgc* vgc, int16_t code) {
 }
 
 int16_t printerSet(Vgc* vgc, int16_t code, int32_t value) {
-    if (code == kSetCopies && value > 0) stateOf(vgc)->copies = static_cast<int16_t>(value);
+    if (code == kSetCopies && value > 0) stateOfPrinter(vgc)->copies = static_cast<int16_t>(value);
     return 0;
 }
 
 int16_t startDocument(Vgc* vgc, const char* name) {
-    PrinterState* s = stateOf(vgc);
+    PrinterDriverState* s = stateOfPrinter(vgc);
     if (!s->dc && !openDocumentSpace(vgc, s)) return 0;
     s->document = name && *name ? name : kDefaultDocumentName;
     setPageMatrix(s);
@@ -274,9 +274,9 @@ int16_t placePrintFile(const std::string& workPath, const std::string& target) {
 }
 
 int16_t endDocument(Vgc* vgc) {
-    PrinterState* s = stateOf(vgc);
+    PrinterDriverState* s = stateOfPrinter(vgc);
     if (!s->dc) return 0;
-    releaseSpace(s);
+    releasePrinterSpace(s);
     std::string path;
     const bool written = gpi::endPrinterDoc(s->dc, &path);
     gpi::closePrinterDc(s->dc);
@@ -301,7 +301,7 @@ int16_t printerEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
     switch (code) {
         case kEscapeStartJob: return startDocument(vgc, reinterpret_cast<const char*>(parameter));
         case kEscapeAbortJob: // its work file goes, nothing is sent
-            dropDocument(stateOf(vgc));
+            dropDocument(stateOfPrinter(vgc));
             return 1;
         case kEscapeEndJob: return endDocument(vgc);
         default: return 0;

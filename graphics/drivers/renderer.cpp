@@ -24,15 +24,6 @@
 
 namespace {
 
-gpi::Colour toColour(const ColourRecord& c) {
-    auto part = [](int16_t v) { return static_cast<uint32_t>(std::clamp<int16_t>(v, 0, 255)); };
-    return (part(c.red) << 16) | (part(c.green) << 8) | part(c.blue);
-}
-
-bool sameColour(const ColourRecord& a, const ColourRecord& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
-
 void applyMix(Vgc* vgc, RendererState* s) {
     if (s->mixCache == vgc->drawMode) return;
     s->mixCache = vgc->drawMode;
@@ -54,7 +45,7 @@ gpi::LineType lineTypeOf(const LineAttr& l) {
 void applyLine(Vgc* vgc, RendererState* s) {
     applyMix(vgc, s);
     const LineAttr& l = vgc->line;
-    if (s->lineValid && sameColour(s->lineColour, l.colour) && s->lineWidth == vgc->deviceLineWidth &&
+    if (s->lineValid && isSameRgb(s->lineColour, l.colour) && s->lineWidth == vgc->deviceLineWidth &&
         s->lineEnd == l.lineEnd && s->lineJoin == l.lineJoin && s->lineMask == l.dashMask && s->lineStyle == l.style)
         return;
     s->lineColour = l.colour;
@@ -65,7 +56,7 @@ void applyLine(Vgc* vgc, RendererState* s) {
     s->lineStyle = l.style;
     s->lineValid = 1;
     const bool round = l.lineEnd == 2 || l.lineJoin == 2;
-    gpi::LineStyle style{toColour(l.colour), static_cast<double>(vgc->deviceLineWidth), lineTypeOf(l),
+    gpi::LineStyle style{toDeviceColour(l.colour), static_cast<double>(vgc->deviceLineWidth), lineTypeOf(l),
                          round ? gpi::LineEnd::round : gpi::LineEnd::flat,
                          round ? gpi::LineJoin::round : gpi::LineJoin::mitre};
     if (s->ps) gpi::setLineStyle(s->ps, style);
@@ -79,11 +70,11 @@ void applyLine(Vgc* vgc, RendererState* s) {
 
 void applyArea(Vgc* vgc, RendererState* s) {
     applyMix(vgc, s);
-    if (s->fillValid && sameColour(s->fillColour, vgc->fill.colour)) return;
+    if (s->fillValid && isSameRgb(s->fillColour, vgc->fill.colour)) return;
     s->fillColour = vgc->fill.colour;
     s->fillValid = 1;
     if (s->metafile) {
-        gpi::setMetafileColour(s->metafile, toColour(vgc->fill.colour));
+        gpi::setMetafileColour(s->metafile, toDeviceColour(vgc->fill.colour));
         s->lineValid = 0;
         s->textValid = 0;
     }
@@ -115,13 +106,13 @@ int16_t logicalFont(RendererState* s, int16_t fontId) {
 bool applyText(Vgc* vgc, RendererState* s) {
     applyMix(vgc, s);
     const TextAttr& t = vgc->text;
-    if (s->textValid && sameColour(s->textColour, t.colour) && s->textFont == t.fontId &&
+    if (s->textValid && isSameRgb(s->textColour, t.colour) && s->textFont == t.fontId &&
         s->textAngle == vgc->deviceTextAngle && s->textSize == vgc->fontDeviceSize)
         return s->textFontInForce >= 0;
     s->textColour = t.colour;
     s->textValid = 1;
     if (s->metafile) {
-        gpi::setMetafileColour(s->metafile, toColour(t.colour));
+        gpi::setMetafileColour(s->metafile, toDeviceColour(t.colour));
         s->lineValid = 0;
         s->fillValid = 0;
     }
@@ -134,14 +125,14 @@ bool applyText(Vgc* vgc, RendererState* s) {
     return true;
 }
 
-const FontRecord* fontOf(int16_t id) {
+const FontRecord* fontOfRenderer(int16_t id) {
     if (id < 0 || id >= fontTable.count) return nullptr;
     return static_cast<const FontRecord*>(getArrayItem(&fontTable, id));
 }
 
 gpi::TextStyle textStyle(const RendererState* s) {
-    const FontRecord* f = fontOf(s->textFontInForce);
-    return {f ? f->matchNumber : 0, s->textSize / 1000.0, s->textAngle / 10.0, toColour(s->textColour)};
+    const FontRecord* f = fontOfRenderer(s->textFontInForce);
+    return {f ? f->matchNumber : 0, s->textSize / 1000.0, s->textAngle / 10.0, toDeviceColour(s->textColour)};
 }
 
 // Builds a path from points with their types (bit 1 new figure, bit 0 a
@@ -236,6 +227,11 @@ gpi::Bitmap widen16(const gpi::Bitmap& in) {
 
 } // namespace
 
+uint32_t toDeviceColour(const ColourRecord& c) {
+    auto part = [](int16_t v) { return static_cast<uint32_t>(std::clamp<int16_t>(v, 0, 255)); };
+    return (part(c.red) << 16) | (part(c.green) << 8) | part(c.blue);
+}
+
 void initRendererState(RendererState* s, gpi::PresSpace* ps, gpi::Metafile* metafile, int16_t reuse, int16_t topSlot) {
     std::memset(static_cast<void*>(s), 0, sizeof *s);
     s->ps = ps;
@@ -283,7 +279,7 @@ int16_t gpiPolygon(Vgc* vgc, RendererState* s, int32_t n, const Point* points) {
     applyArea(vgc, s);
     gpi::Path path = polylinePath(n, points, false);
     gpi::closeFigure(path);
-    fillOn(s, path, toColour(vgc->fill.colour));
+    fillOn(s, path, toDeviceColour(vgc->fill.colour));
     return 1;
 }
 
@@ -292,7 +288,7 @@ int16_t gpiPath(Vgc* vgc, RendererState* s, int32_t n, const uint8_t* types, con
     const gpi::Path path = makePath(n, types, points);
     if (fill) {
         applyArea(vgc, s);
-        fillOn(s, path, toColour(vgc->fill.colour));
+        fillOn(s, path, toDeviceColour(vgc->fill.colour));
     } else {
         applyLine(vgc, s);
         strokeOn(s, path);
@@ -316,7 +312,7 @@ int16_t gpiBox(Vgc* vgc, RendererState* s, Point a, Point b) {
             gpi::lineTo(exact, bb.left - 0.5, bb.top - 0.5);
             gpi::closeFigure(exact);
         }
-        gpi::fillPath(s->ps, exact, gpi::FillRule::winding, toColour(vgc->fill.colour));
+        gpi::fillPath(s->ps, exact, gpi::FillRule::winding, toDeviceColour(vgc->fill.colour));
     }
     // A metafile has no pixels: the box's own corners.
     if (s->metafile) gpi::fillMetafileBox(s->metafile, x0, std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
@@ -328,7 +324,7 @@ int16_t gpiText(Vgc* vgc, RendererState* s, int32_t x, int32_t y, const char* te
     const gpi::TextStyle style = textStyle(s);
     if (s->ps) gpi::drawOutlineText(s->ps, style, x, y, text);
     if (s->metafile) {
-        const FontRecord* f = fontOf(s->textFontInForce);
+        const FontRecord* f = fontOfRenderer(s->textFontInForce);
         gpi::drawMetafileText(s->metafile, f ? f->outputName : "", style.size, style.angle, x, y, text);
     }
     return 1;

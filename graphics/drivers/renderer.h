@@ -60,6 +60,9 @@ struct RendererState {
     void (*prepare)(Vgc* vgc);
 };
 
+// The device colour 0xRRGGBB of a colour, each component limited to 0..255.
+uint32_t toDeviceColour(const ColourRecord& c);
+
 // Sets up a state on a target (caches invalid); `topSlot` 15 or 253.
 void initRendererState(RendererState* s, gpi::PresSpace* ps, gpi::Metafile* metafile, int16_t reuse, int16_t topSlot);
 void freeRendererState(RendererState* s);

@@ -28,7 +28,7 @@ bool screenOpenedOnce = false;
 int16_t screenResolution = 80;
 int16_t drawingQuality = 2;
 
-RendererState* stateOf(Vgc* vgc) { return static_cast<RendererState*>(vgc->driverState); }
+RendererState* stateOfScreenDriver(Vgc* vgc) { return static_cast<RendererState*>(vgc->driverState); }
 
 void removeState(RendererState* s) {
     for (int32_t i = 0; i < screenStates.count; ++i)
@@ -48,14 +48,14 @@ gpi::Region polygonRegion(Vgc* vgc, const gpi::Bounds* bounds) {
     gpi::moveTo(p, vgc->clipPolygon[0].x, vgc->clipPolygon[0].y);
     for (int i = 1; i < 5; ++i) gpi::lineTo(p, vgc->clipPolygon[i].x, vgc->clipPolygon[i].y);
     gpi::closeFigure(p);
-    gpi::Bounds limit = gpi::presSpaceLimit(stateOf(vgc)->ps).extents();
+    gpi::Bounds limit = gpi::presSpaceLimit(stateOfScreenDriver(vgc)->ps).extents();
     if (bounds) limit = gpi::intersectBounds(limit, *bounds);
     return gpi::regionFromPath(p, gpi::FillRule::alternate, limit);
 }
 
 // Gives the space this context's bounds and clip before it draws.
 void applyBoundsAndClip(Vgc* vgc) {
-    RendererState* s = stateOf(vgc);
+    RendererState* s = stateOfScreenDriver(vgc);
     if (s->ownedSpace && vgc->ownerWindow &&
         (s->layoutGeneration != win::windowLayoutGeneration() || windowMoved(vgc, s)))
         refreshWindowSpace(vgc, s);
@@ -180,7 +180,7 @@ bool windowMoved(Vgc* vgc, RendererState* s) {
 // fresh presentation space where the window now shows.
 void contextHeightChanged(void* context, int32_t height) {
     auto* vgc = static_cast<Vgc*>(context);
-    RendererState* s = stateOf(vgc);
+    RendererState* s = stateOfScreenDriver(vgc);
     if (!s) return;
     if (s->ownedSpace && vgc->ownerWindow) {
         refreshWindowSpace(vgc, s);
@@ -219,7 +219,7 @@ int16_t screenOpen(Vgc* vgc, int16_t flags, void* target, void*) {
 }
 
 int16_t screenClose(Vgc* vgc) {
-    RendererState* s = stateOf(vgc);
+    RendererState* s = stateOfScreenDriver(vgc);
     if (!s) return 1;
     s->clipOwner = nullptr;
     QplWindow* w = vgc->ownerWindow;
@@ -264,7 +264,7 @@ int16_t screenSetKind(int16_t code, int32_t value) {
 }
 
 intptr_t screenQuery(Vgc* vgc, int16_t code) {
-    RendererState* s = stateOf(vgc);
+    RendererState* s = stateOfScreenDriver(vgc);
     switch (code) {
         case 1: return 24;
         case 5:
@@ -276,7 +276,7 @@ intptr_t screenQuery(Vgc* vgc, int16_t code) {
 }
 
 int16_t screenSet(Vgc* vgc, int16_t code, int32_t value) {
-    RendererState* s = stateOf(vgc);
+    RendererState* s = stateOfScreenDriver(vgc);
     switch (code) {
         case 2: screenResolution = static_cast<int16_t>(std::clamp(value, 40, 160)); break;
         case 3: s->width = value; break;

@@ -16,11 +16,6 @@ gpi::PresSpace* spaceOf(Vgc* vgc) {
     return static_cast<RendererState*>(vgc->driverState)->ps;
 }
 
-gpi::Colour toColour(const ColourRecord& c) {
-    auto part = [](int16_t v) { return static_cast<uint32_t>(std::clamp<int16_t>(v, 0, 255)); };
-    return (part(c.red) << 16) | (part(c.green) << 8) | part(c.blue);
-}
-
 } // namespace
 
 int16_t copyScreenAreaFrom(Vgc* vgc, Vgc* source, Point a0, Point a1, Point b0) {
@@ -91,10 +86,10 @@ void drawMonoBitmap(Vgc* vgc, const Rect* target, int16_t mode, const MonoBitmap
         // Clear the ink to black, then paint it in the foreground colour.
         const gpi::Colour blackInk[2] = {0xFFFFFF, 0x000000};
         gpi::drawBitmap(ps, b, dest, gpi::kRopSrcAnd, blackInk);
-        const gpi::Colour ink[2] = {0x000000, toColour(colours[0])};
+        const gpi::Colour ink[2] = {0x000000, toDeviceColour(colours[0])};
         gpi::drawBitmap(ps, b, dest, gpi::kRopSrcPaint, ink);
         return;
     }
-    const gpi::Colour pair[2] = {toColour(colours[1]), toColour(colours[0])};
+    const gpi::Colour pair[2] = {toDeviceColour(colours[1]), toDeviceColour(colours[0])};
     gpi::drawBitmap(ps, b, dest, gpi::kRopSrcCopy, pair);
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int16_t kResolution = 576;
+constexpr int16_t kWmfResolution = 576;
 constexpr int32_t kFirstParameters = 512;
 constexpr int32_t kMaxFigures = 127;
 
@@ -100,9 +100,9 @@ struct WmfDriverState {
     double matrix[6];
 };
 
-WmfDriverState* stateOf(Vgc* vgc) { return static_cast<WmfDriverState*>(vgc->driverState); }
+WmfDriverState* stateOfWmf(Vgc* vgc) { return static_cast<WmfDriverState*>(vgc->driverState); }
 
-int32_t packColour(const ColourRecord& c) { return (c.red & 0xFF) | (c.green & 0xFF) << 8 | (c.blue & 0xFF) << 16; }
+int32_t packWmfColour(const ColourRecord& c) { return (c.red & 0xFF) | (c.green & 0xFF) << 8 | (c.blue & 0xFF) << 16; }
 
 ColourRecord clampColour(const ColourRecord& c) {
     return {std::max<int16_t>(c.red, 0), std::max<int16_t>(c.green, 0), std::max<int16_t>(c.blue, 0), c.black};
@@ -150,7 +150,7 @@ void endRecord(WmfDriverState* s) {
     s->largestRecord = std::max(s->largestRecord, size);
 }
 
-void writeRecord(WmfDriverState* s, uint16_t function, std::initializer_list<int32_t> values) {
+void writeWmfRecord(WmfDriverState* s, uint16_t function, std::initializer_list<int32_t> values) {
     beginRecord(s, function);
     for (int32_t v : values) add(s, v);
     endRecord(s);
@@ -168,7 +168,7 @@ void createPen(WmfDriverState* s, int16_t style, int16_t width, int32_t colour) 
 }
 
 void createBrush(WmfDriverState* s, int16_t style, int32_t colour, int16_t hatch) {
-    writeRecord(s, kCreateBrush, {style, colour & 0xFFFF, (colour >> 16) & 0xFFFF, style == 2 ? hatch : 0});
+    writeWmfRecord(s, kCreateBrush, {style, colour & 0xFFFF, (colour >> 16) & 0xFFFF, style == 2 ? hatch : 0});
 }
 
 struct FaceMapping {
@@ -241,7 +241,7 @@ void takePen(Vgc* vgc, WmfDriverState* s) {
     const LineAttr& l = vgc->line;
     static constexpr int16_t kStyles[7] = {0, 0, 1, 2, 3, 1, 4};
     const int16_t style = l.style >= 1 && l.style <= 6 ? kStyles[l.style] : 0;
-    const int32_t colour = packColour(l.colour);
+    const int32_t colour = packWmfColour(l.colour);
     if (colour != s->penColour || style != s->penStyle || vgc->deviceLineWidth != s->penWidth) s->penChanged = 1;
     s->penColour = colour;
     s->penStyle = style;
@@ -256,7 +256,7 @@ void takeBrush(Vgc* vgc, WmfDriverState* s) {
     static constexpr int16_t kHatches[12] = {1, 0, 2, 3, 4, 5, 1, 0, 2, 3, 4, 5};
     const int16_t row = getFillPatternIndex(f);
     const int16_t hatch = row >= 0 && row < 12 ? kHatches[row] : 1;
-    const int32_t colour = packColour(clampColour(f.colour));
+    const int32_t colour = packWmfColour(clampColour(f.colour));
     if (style != s->brushStyle || hatch != s->brushHatch || colour != s->brushColour) s->brushChanged = 1;
     s->brushStyle = style;
     s->brushHatch = hatch;
@@ -265,7 +265,7 @@ void takeBrush(Vgc* vgc, WmfDriverState* s) {
 
 void takeFont(Vgc* vgc, WmfDriverState* s) {
     const TextAttr& t = vgc->text;
-    const int32_t colour = packColour(clampColour(t.colour));
+    const int32_t colour = packWmfColour(clampColour(t.colour));
     if (colour != s->textColour) s->textColourChanged = 1;
     s->textColour = colour;
     const auto height = static_cast<int16_t>(8 * ((t.size + 500) / 1000));
@@ -280,10 +280,10 @@ void takeFont(Vgc* vgc, WmfDriverState* s) {
 
 void selectDrawingPen(WmfDriverState* s) {
     if (s->selectedPen == kNullPenSlot || s->penChanged || s->selectedPen < 0) {
-        writeRecord(s, kSelectObject, {kNullPenSlot});
-        writeRecord(s, kDeleteObject, {kPenSlot});
+        writeWmfRecord(s, kSelectObject, {kNullPenSlot});
+        writeWmfRecord(s, kDeleteObject, {kPenSlot});
         createPen(s, s->penStyle, s->penWidth, s->penColour);
-        writeRecord(s, kSelectObject, {kPenSlot});
+        writeWmfRecord(s, kSelectObject, {kPenSlot});
     }
     s->selectedPen = kPenSlot;
     s->penChanged = 0;
@@ -291,17 +291,17 @@ void selectDrawingPen(WmfDriverState* s) {
 
 void selectNullPen(WmfDriverState* s) {
     if (s->selectedPen == kNullPenSlot) return;
-    writeRecord(s, kSelectObject, {kNullPenSlot});
+    writeWmfRecord(s, kSelectObject, {kNullPenSlot});
     s->selectedPen = kNullPenSlot;
 }
 
 void selectBrush(WmfDriverState* s) {
     if (!s->brushChanged) return;
-    writeRecord(s, kSelectObject, {kNullBrushSlot});
+    writeWmfRecord(s, kSelectObject, {kNullBrushSlot});
     if (s->brushStyle != 1) {
-        writeRecord(s, kDeleteObject, {kBrushSlot});
+        writeWmfRecord(s, kDeleteObject, {kBrushSlot});
         createBrush(s, s->brushStyle, s->brushColour, s->brushHatch);
-        writeRecord(s, kSelectObject, {kBrushSlot});
+        writeWmfRecord(s, kSelectObject, {kBrushSlot});
     }
     s->brushChanged = 0;
 }
@@ -309,14 +309,14 @@ void selectBrush(WmfDriverState* s) {
 void selectFont(Vgc* vgc, WmfDriverState* s) {
     takeFont(vgc, s);
     if (s->fontChanged) {
-        writeRecord(s, kSelectObject, {kHeaderFontSlot});
-        writeRecord(s, kDeleteObject, {kFontSlot});
+        writeWmfRecord(s, kSelectObject, {kHeaderFontSlot});
+        writeWmfRecord(s, kDeleteObject, {kFontSlot});
         createFont(s);
-        writeRecord(s, kSelectObject, {kFontSlot});
+        writeWmfRecord(s, kSelectObject, {kFontSlot});
         s->fontChanged = 0;
     }
     if (s->textColourChanged) {
-        writeRecord(s, kSetTextColour, {s->textColour & 0xFFFF, (s->textColour >> 16) & 0xFFFF});
+        writeWmfRecord(s, kSetTextColour, {s->textColour & 0xFFFF, (s->textColour >> 16) & 0xFFFF});
         s->textColourChanged = 0;
     }
 }
@@ -334,7 +334,7 @@ void writePoints(WmfDriverState* s, uint16_t function, int32_t n, const Point* p
 }
 
 int16_t wmfPolygon(Vgc* vgc, int32_t n, const uint8_t*, const Point* points) {
-    WmfDriverState* s = stateOf(vgc);
+    WmfDriverState* s = stateOfWmf(vgc);
     takeBrush(vgc, s);
     selectNullPen(s);
     selectBrush(s);
@@ -348,7 +348,7 @@ int16_t wmfBox(Vgc* vgc, Point a, Point b) {
 }
 
 int16_t wmfPolyline(Vgc* vgc, int32_t n, const Point* points) {
-    WmfDriverState* s = stateOf(vgc);
+    WmfDriverState* s = stateOfWmf(vgc);
     takePen(vgc, s);
     while (n > 2 && points[n - 1].x == points[n - 2].x && points[n - 1].y == points[n - 2].y) --n;
     if (n < 1) return 0;
@@ -402,7 +402,7 @@ void flattenFigures(Vgc* vgc, int32_t n, const uint8_t* types, const Point* poin
 }
 
 int16_t wmfStrokePath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
-    WmfDriverState* s = stateOf(vgc);
+    WmfDriverState* s = stateOfWmf(vgc);
     if (n < 1) return 0;
     takePen(vgc, s);
     selectDrawingPen(s);
@@ -419,7 +419,7 @@ int16_t wmfStrokePath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* po
 }
 
 int16_t wmfFillPath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
-    WmfDriverState* s = stateOf(vgc);
+    WmfDriverState* s = stateOfWmf(vgc);
     if (n < 1) return 0;
     takeBrush(vgc, s);
     selectNullPen(s);
@@ -440,17 +440,17 @@ int16_t wmfFillPath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* poin
 }
 
 int16_t wmfText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
-    WmfDriverState* s = stateOf(vgc);
+    WmfDriverState* s = stateOfWmf(vgc);
     if (!text || !text[0]) return 0;
     selectFont(vgc, s);
     char one[2] = {text[0], '\0'};
     convertTextToAnsi(one);
-    writeRecord(s, kTextOut, {1, static_cast<uint8_t>(one[0]), y, x});
+    writeWmfRecord(s, kTextOut, {1, static_cast<uint8_t>(one[0]), y, x});
     return 1;
 }
 
 int16_t wmfTextPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* chars, const int32_t* positions) {
-    WmfDriverState* s = stateOf(vgc);
+    WmfDriverState* s = stateOfWmf(vgc);
     if (n < 1 || !chars) return 0;
     selectFont(vgc, s);
     std::string text(chars, static_cast<size_t>(n));
@@ -469,18 +469,18 @@ int16_t wmfTextPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char*
 }
 
 int16_t wmfImage(Vgc* vgc, const Rect* rect, const PixelImage* image, int16_t) {
-    WmfDriverState* s = stateOf(vgc);
+    WmfDriverState* s = stateOfWmf(vgc);
     const int32_t bits = image->bitsPerPixel;
     const int32_t entries = bits <= 8 ? 1 << bits : 0;
     std::vector<int32_t> palette(static_cast<size_t>(entries), 0);
     for (int32_t i = 0; i < entries && image->palette && i < image->paletteBytes / 4; ++i)
         palette[static_cast<size_t>(i)] = image->palette[i];
     if (entries) {
-        writeRecord(s, kSelectPalette, {kHeaderPaletteSlot, 0});
-        writeRecord(s, kDeleteObject, {kImagePaletteSlot});
+        writeWmfRecord(s, kSelectPalette, {kHeaderPaletteSlot, 0});
+        writeWmfRecord(s, kDeleteObject, {kImagePaletteSlot});
         createPalette(s, palette.data(), entries);
-        writeRecord(s, kSelectPalette, {kImagePaletteSlot, 0});
-        writeRecord(s, kRealizePalette, {});
+        writeWmfRecord(s, kSelectPalette, {kImagePaletteSlot, 0});
+        writeWmfRecord(s, kRealizePalette, {});
     }
     const int32_t stride = (image->bytesPerRow + 3) / 4 * 4;
     const int64_t imageBytes = int64_t{stride} * image->height;
@@ -533,14 +533,15 @@ int16_t wmfImage(Vgc* vgc, const Rect* rect, const PixelImage* image, int16_t) {
 
 // ---- header, open and close ---------------------------------------------------
 
-int16_t writeHeader(Vgc* vgc, const DocumentBounds* b) {
-    WmfDriverState* s = stateOf(vgc);
+int16_t writeWmfHeader(Vgc* vgc, const DocumentBounds* b) {
+    WmfDriverState* s = stateOfWmf(vgc);
     const DocumentBounds none{};
     if (!b) b = &none;
     const int32_t left = std::min(b->x0, b->x1), top = std::min(b->y0, b->y1);
     const int32_t width = std::abs(b->x1 - b->x0) + 1, height = std::abs(b->y1 - b->y0) + 1;
     if (s->variant == kWmfPlaceable) {
-        const int32_t words[10] = {0xCDD7, 0x9AC6, 0, left, top, left + width + 4, top + height + 4, kResolution, 0, 0};
+        const int32_t words[10] = {0xCDD7,           0x9AC6,         0, left, top, left + width + 4,
+                                   top + height + 4, kWmfResolution, 0, 0};
         int32_t sum = 0;
         for (int32_t w : words) {
             putInt16(&s->out, w);
@@ -565,29 +566,29 @@ int16_t writeHeader(Vgc* vgc, const DocumentBounds* b) {
     putInt16(&s->out, 0);
     putInt32(&s->out, 0);
     putInt16(&s->out, 0);
-    writeRecord(s, kSetMapMode, {8});
-    writeRecord(s, kSetWindowOrigin, {top, left});
-    writeRecord(s, kSetWindowExtent, {height + 1, width + 1});
+    writeWmfRecord(s, kSetMapMode, {8});
+    writeWmfRecord(s, kSetWindowOrigin, {top, left});
+    writeWmfRecord(s, kSetWindowExtent, {height + 1, width + 1});
     createBrush(s, 1, 0, 0);
-    writeRecord(s, kSelectObject, {kNullBrushSlot});
+    writeWmfRecord(s, kSelectObject, {kNullBrushSlot});
     createPen(s, 5, 0, 0);
-    writeRecord(s, kSelectObject, {kNullPenSlot});
+    writeWmfRecord(s, kSelectObject, {kNullPenSlot});
     takeFont(vgc, s);
     createFont(s);
-    writeRecord(s, kSelectObject, {kHeaderFontSlot});
+    writeWmfRecord(s, kSelectObject, {kHeaderFontSlot});
     const int32_t whiteBlack[2] = {0xFFFFFF, 0};
     createPalette(s, whiteBlack, 2);
-    writeRecord(s, kSelectPalette, {kHeaderPaletteSlot, 0});
+    writeWmfRecord(s, kSelectPalette, {kHeaderPaletteSlot, 0});
     takePen(vgc, s);
     takeBrush(vgc, s);
     createPen(s, s->penStyle, s->penWidth, s->penColour);
     createBrush(s, s->brushStyle, s->brushColour, s->brushHatch);
     createFont(s);
     createPalette(s, whiteBlack, 2);
-    writeRecord(s, kSetRop2, {13});
-    writeRecord(s, kSetPolyFillMode, {1});
-    writeRecord(s, kSetBkMode, {1});
-    writeRecord(s, kSetTextAlign, {24});
+    writeWmfRecord(s, kSetRop2, {13});
+    writeWmfRecord(s, kSetPolyFillMode, {1});
+    writeWmfRecord(s, kSetBkMode, {1});
+    writeWmfRecord(s, kSetTextAlign, {24});
     s->penChanged = s->brushChanged = s->fontChanged = s->textColourChanged = 1;
     s->selectedPen = -1;
     return s->out.error ? 0 : 1;
@@ -595,10 +596,10 @@ int16_t writeHeader(Vgc* vgc, const DocumentBounds* b) {
 
 int16_t wmfEscape(Vgc* vgc, int32_t code, intptr_t parameter) {
     if (code != kEscapeDocumentBounds) return 0;
-    return writeHeader(vgc, reinterpret_cast<const DocumentBounds*>(parameter));
+    return writeWmfHeader(vgc, reinterpret_cast<const DocumentBounds*>(parameter));
 }
 
-int16_t openKind(Vgc* vgc, void* parameter, const VgcDriver* descriptor) {
+int16_t openWmfKind(Vgc* vgc, void* parameter, const VgcDriver* descriptor) {
     const auto* p = static_cast<const FileDeviceParams*>(parameter);
     auto* s = static_cast<WmfDriverState*>(allocMem(sizeof(WmfDriverState)));
     auto* parameters = static_cast<int16_t*>(allocMem(kFirstParameters * 2));
@@ -627,8 +628,8 @@ int16_t openKind(Vgc* vgc, void* parameter, const VgcDriver* descriptor) {
     return 1;
 }
 
-int16_t wmfOpen(Vgc* vgc, int16_t, void*, void* parameter) { return openKind(vgc, parameter, &kWmfDriver); }
-int16_t wmfTextOpen(Vgc* vgc, int16_t, void*, void* parameter) { return openKind(vgc, parameter, &kWmfTextDriver); }
+int16_t wmfOpen(Vgc* vgc, int16_t, void*, void* parameter) { return openWmfKind(vgc, parameter, &kWmfDriver); }
+int16_t wmfTextOpen(Vgc* vgc, int16_t, void*, void* parameter) { return openWmfKind(vgc, parameter, &kWmfTextDriver); }
 
 void patchHeader(WmfDriverState* s, int32_t offset) {
     uint8_t b[10];
@@ -639,9 +640,9 @@ void patchHeader(WmfDriverState* s, int32_t offset) {
 }
 
 int16_t wmfClose(Vgc* vgc) {
-    WmfDriverState* s = stateOf(vgc);
+    WmfDriverState* s = stateOfWmf(vgc);
     if (!s) return 1;
-    writeRecord(s, kEndRecord, {});
+    writeWmfRecord(s, kEndRecord, {});
     if (s->variant == kWmfClipboard) {
         uint8_t b[4];
         os::storeLe32(b, static_cast<uint32_t>(s->sizeWords * 2 + 8));
@@ -658,13 +659,13 @@ int16_t wmfClose(Vgc* vgc) {
     return ok;
 }
 
-intptr_t wmfQueryKind(int16_t code) { return code == 5 || code == 6 ? kResolution : 0; }
+intptr_t wmfQueryKind(int16_t code) { return code == 5 || code == 6 ? kWmfResolution : 0; }
 
 intptr_t wmfQuery(Vgc* vgc, int16_t code) {
     switch (code) {
         case 5:
-        case 6: return kResolution;
-        case 7: return reinterpret_cast<intptr_t>(stateOf(vgc)->matrix);
+        case 6: return kWmfResolution;
+        case 7: return reinterpret_cast<intptr_t>(stateOfWmf(vgc)->matrix);
         case 18:
         case 19: return 1;
         default: return 0;

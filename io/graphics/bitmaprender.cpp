@@ -22,12 +22,12 @@
 
 namespace {
 
-constexpr int16_t kUnitsPerInch = 25400;
+constexpr int16_t kBitmapRenderUnitsPerInch = 25400;
 constexpr int16_t kBitmapSteps = 30;
 
 // Pixels of `units` micrometres, rounded half away from zero.
 int32_t pixelsOf(int32_t units, int16_t dpi) {
-    return static_cast<int32_t>(std::lround(double(units) * dpi / kUnitsPerInch));
+    return static_cast<int32_t>(std::lround(double(units) * dpi / kBitmapRenderUnitsPerInch));
 }
 
 // Hands the bits to the writer; its result, 0 when they cannot be read.
@@ -112,7 +112,7 @@ int16_t renderBitmap(GraphDocument* d, RecordList* list, StreamFile* stream, con
         closeRenderProgress(box);
         return 0;
     }
-    setVgcMapping(vgc, -b.x, -b.y, kUnitsPerInch, kUnitsPerInch);
+    setVgcMapping(vgc, -b.x, -b.y, kBitmapRenderUnitsPerInch, kBitmapRenderUnitsPerInch);
     setVgcRounding(vgc, 1);
     const int16_t drawn = renderToDevice(d, box, "", list, vgc, kBitmapSteps);
     int16_t result = 0;
@@ -167,7 +167,7 @@ int16_t renderGraphPreview(GraphDocument* d, StreamFile* stream, const char* pat
     // The fit divides by the drawing's sides: a drawing without area (or
     // none at all) gets no preview.
     if (!getDrawingBounds(d->elements, &b) || b.w <= 0 || b.h <= 0) return 0;
-    const double dpi =
-        std::min(double(kGraphPreviewWidth) / b.w * kUnitsPerInch, double(kGraphPreviewHeight) / b.h * kUnitsPerInch);
+    const double dpi = std::min(double(kGraphPreviewWidth) / b.w * kBitmapRenderUnitsPerInch,
+                                double(kGraphPreviewHeight) / b.h * kBitmapRenderUnitsPerInch);
     return renderBitmap(d, d->elements, stream, path, writeImageFile, "", depthCode, dpi, 1, 0);
 }

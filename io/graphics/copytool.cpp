@@ -138,7 +138,7 @@ bool restoreLinks(GraphDocument* d, const std::vector<std::string>& previous) {
 // The document into a new file beside the target, which takes the target's
 // place when complete. Reports a read-only target (0x1537000D) and a failed
 // write (0x15370006).
-bool writeGraphCopy(GraphDocument* d, const std::string& target) {
+bool writeCopyToolGraphCopy(GraphDocument* d, const std::string& target) {
     if (isReadOnlyFile(target.c_str())) {
         showMessage(ids::graph::fileReadOnly, 1, target.c_str());
         return false;
@@ -386,7 +386,7 @@ bool copyOneFile(CopyToolState* s, CopyLog& log, size_t index, std::vector<std::
         }
     }
     if (ok && !declined) {
-        if (writeGraphCopy(d, target)) {
+        if (writeCopyToolGraphCopy(d, target)) {
             log.add(" Result: Ok");
             ++s->copiedCount;
         } else {

@@ -22,7 +22,7 @@ constexpr int16_t close = 2, fileList = 4, copy = 5, move = 6, tableTarget = 7, 
 
 constexpr int kToolTemplate = 24;
 constexpr int16_t kToolHelp = 22222;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kCopyToolFormFormFlags = 5; // titled, centred
 constexpr int16_t kNotifyShow = 2, kNotifyInit = 3;
 
 // Global: the stop-on-ambiguous-names switch, remembered from one use of
@@ -111,7 +111,7 @@ void copyGraphFilesTool() {
     const char* exportDir = graphExportDirectory();
     std::snprintf(t->state.graphTarget, sizeof t->state.graphTarget, "%s", exportDir);
     std::snprintf(t->state.tableTarget, sizeof t->state.tableTarget, "%s", exportDir);
-    if (!openForm(&t->form, "RSCPANEL", kToolTemplate, toolCallback, kFormFlags)) return;
+    if (!openForm(&t->form, "RSCPANEL", kToolTemplate, toolCallback, kCopyToolFormFormFlags)) return;
     QplForm* form = &t->form;
     form->helpId = kToolHelp;
     t->state.form = form;

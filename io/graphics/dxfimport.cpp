@@ -35,11 +35,11 @@ namespace dxfitem {
 constexpr int16_t step = 2, ok = 4, cancel = 5, unitName = 6;
 } // namespace dxfitem
 constexpr int kDxfPanel = 19;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kDxfImportFormFlags = 5; // titled, centred
 constexpr double kDefaultStepCm = 0.1;
 // Coordinates beyond this many document units from the drawing's corner
 // are no drawing of a page.
-constexpr double kMaxCoordinate = 1e9;
+constexpr double kDxfImportMaxCoordinate = 1e9;
 
 // Frees the buffers of an import however it ends.
 struct DxfBuffers {
@@ -95,7 +95,7 @@ bool isName(const DxfPair& pair, int32_t code, std::string_view name) {
     return pair.code == code && trimmed(pair.value) == name;
 }
 
-bool parseNumber(const std::string& text, double* out) {
+bool parseDxfImportNumber(const std::string& text, double* out) {
     std::string_view s = trimmed(text);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     double value = 0;
@@ -126,7 +126,7 @@ int16_t readExtents(DxfImportState* s) {
         }
         if (current == none || (pair.code != 10 && pair.code != 20)) continue;
         const int at = (current == extMax ? 2 : 0) + (pair.code == 20 ? 1 : 0);
-        if (!parseNumber(pair.value, &values[at])) usable = false;
+        if (!parseDxfImportNumber(pair.value, &values[at])) usable = false;
         have[at] = true;
     }
     if (!(usable && have[0] && have[1] && have[2] && have[3])) return 0;
@@ -154,7 +154,7 @@ bool measureEntities(DxfImportState* s) {
             continue;
         }
         double value = 0;
-        if (!inVertex || (pair.code != 10 && pair.code != 20) || !parseNumber(pair.value, &value)) continue;
+        if (!inVertex || (pair.code != 10 && pair.code != 20) || !parseDxfImportNumber(pair.value, &value)) continue;
         const int axis = pair.code == 20 ? 1 : 0;
         low[axis] = any[axis] ? std::min(low[axis], value) : value;
         high[axis] = any[axis] ? std::max(high[axis], value) : value;
@@ -201,7 +201,7 @@ double fitScale(const GraphDocument* d, const DxfImportState* s) {
 // A drawing coordinate on the step grid; false when it lies beyond any page.
 bool toCell(double value, double minimum, const DxfImportState* s, int32_t* cell) {
     const double c = std::round((value - minimum) * s->scale);
-    if (!std::isfinite(c) || std::fabs(c) * s->step > kMaxCoordinate) return false;
+    if (!std::isfinite(c) || std::fabs(c) * s->step > kDxfImportMaxCoordinate) return false;
     *cell = static_cast<int32_t>(c);
     return true;
 }
@@ -284,7 +284,7 @@ void reportLeftOut(const LeftOutKinds& kinds, int32_t skipped) {
 // The dialog's step in document units; 0 when cancelled.
 int32_t askDxfStep(GraphDocument* d) {
     QplForm form{};
-    if (!openForm(&form, "RSCPANEL", kDxfPanel, nullptr, kFormFlags)) return 0;
+    if (!openForm(&form, "RSCPANEL", kDxfPanel, nullptr, kDxfImportFormFlags)) return 0;
     char unit[16] = "";
     getCurrentUnitName(d, unit);
     setFormItemNumber(&form, dxfitem::step, "%-.3f", cmToCurrentUnit(d, kDefaultStepCm));
@@ -313,8 +313,9 @@ int16_t readDxfPolyline(GraphDocument* d, DxfImportState* s) {
         }
         if (pair.code != 10) continue;
         double x = 0, y = 0;
-        if (!parseNumber(pair.value, &x)) return 0;
-        if (readPair(s->stream, &pair) != PairRead::ok || pair.code != 20 || !parseNumber(pair.value, &y)) return 0;
+        if (!parseDxfImportNumber(pair.value, &x)) return 0;
+        if (readPair(s->stream, &pair) != PairRead::ok || pair.code != 20 || !parseDxfImportNumber(pair.value, &y))
+            return 0;
         int32_t cx = 0, cy = 0;
         if (!toCell(x, s->minX, s, &cx) || !toCell(y, s->minY, s, &cy)) return 0;
         if (first || cx != lastX || cy != lastY) {
@@ -372,7 +373,7 @@ int16_t readDxfDrawing(GraphDocument* d, StreamFile* stream, int32_t step) {
             if (readPair(stream, &pair) != PairRead::ok) return -1;
             if (pair.code == 0) break;
             double flags = 0;
-            if (pair.code == 70 && parseNumber(pair.value, &flags))
+            if (pair.code == 70 && parseDxfImportNumber(pair.value, &flags))
                 s.closed = (static_cast<int64_t>(std::clamp(flags, 0.0, 65535.0)) & 1) != 0;
         }
         if (trimmed(pair.value) != "VERTEX") return -1;

@@ -42,16 +42,16 @@ constexpr const char* kOptionsResource = "RSCOPT";
 constexpr int kOptionsTemplate = 1;
 constexpr int16_t kOptionsHelp = 22104;
 constexpr const char* kBatchResource = "RSCFLIST";
-constexpr int kBatchTemplate = 0;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int kExportDialogBatchTemplate = 0;
+constexpr int16_t kExportDialogFormFlags = 5; // titled, centred
 constexpr FileType kGraphFileType = 1;
 constexpr size_t kCountTextWidth = 25;
 constexpr int kMessagesBetweenFiles = 16;
 constexpr uint8_t kSkippedElement = 0x20 | 0x40; // 0x40: members of a group
 
-namespace batchitem {
+namespace batchitemExportDialog {
 constexpr int16_t number = 4, count = 5, title = 7, name = 8, stop = 10;
-} // namespace batchitem
+} // namespace batchitemExportDialog
 
 constexpr int16_t kBitmapGroup[] = {
     item::sizeLine, item::depthLabel, item::depths, item::resolutionLabel, item::resolution, item::bitmapOptions, -1};
@@ -116,7 +116,7 @@ void checkBitmapSize(ExportEdit* e) {
     setFormItemText(&e->form, item::sizeLine, text.c_str());
 }
 
-void showFileCount(ExportEdit* e) {
+void showExportDialogFileCount(ExportEdit* e) {
     std::string text;
     if (e->files->count > 0) {
         const char* label = getResString(ids::analysis::exportFileCount);
@@ -155,7 +155,7 @@ int16_t exportedDepth(const ExportEdit* e) {
     return e->offered.empty() ? e->options.depthCode : e->offered.back();
 }
 
-void enableItems(ExportEdit* e) {
+void enableExportDialogItems(ExportEdit* e) {
     QplForm* f = &e->form;
     if (e->current < 0) {
         enableFormItems(f, kBitmapGroup, 0);
@@ -237,7 +237,7 @@ int16_t handleExportDialog(QplForm* form, int16_t id) {
         }
         case item::fileList:
             editFileList(e->listDir, e->files, kGraphFileType, 0, 0, nullptr);
-            showFileCount(e);
+            showExportDialogFileCount(e);
             break;
         case item::ok:
             if (e->current < 0) answer = -1;
@@ -245,7 +245,7 @@ int16_t handleExportDialog(QplForm* form, int16_t id) {
         default: break;
     }
     checkBitmapSize(e);
-    enableItems(e);
+    enableExportDialogItems(e);
     return answer;
 }
 
@@ -254,7 +254,7 @@ int16_t handleExportDialog(QplForm* form, int16_t id) {
 int16_t runExportDialog(ExportEdit* e) {
     QplForm* f = &e->form;
     f->userData = e;
-    if (!openForm(f, kOptionsResource, kOptionsTemplate, handleExportDialog, kFormFlags)) return 0;
+    if (!openForm(f, kOptionsResource, kOptionsTemplate, handleExportDialog, kExportDialogFormFlags)) return 0;
     f->helpId = kOptionsHelp;
     ++e->filling;
     attachListBox(&e->vectors, f, item::vectorFormats);
@@ -272,14 +272,14 @@ int16_t runExportDialog(ExportEdit* e) {
     selectListBoxItem(isBitmap(format) ? &e->bitmaps : &e->vectors, format.position, 1);
     --e->filling;
     chooseFormat(e, chosen);
-    showFileCount(e);
+    showExportDialogFileCount(e);
     setFormItemInt(f, item::resolution, e->options.resolution);
     const uint32_t flags = e->options.flags;
     setFormItemChecked(f, item::embedFonts, (flags & exportflag::embedFonts) ? 1 : 0);
     setFormItemChecked(f, item::standardDriver, (flags & exportflag::alternativeDriver) ? 0 : 1);
     setFormItemChecked(f, item::preview, (flags & exportflag::noEpsPreview) ? 0 : 1);
     checkBitmapSize(e);
-    enableItems(e);
+    enableExportDialogItems(e);
     const int16_t result = runForm(f, isBitmap(format) ? item::bitmapFormats : item::vectorFormats);
     const bool confirmed = result == item::ok && e->current >= 0;
     if (confirmed) storeOptions(e);
@@ -351,7 +351,7 @@ struct BatchBox {
 };
 
 int16_t handleBatchExport(QplForm* form, int16_t id) {
-    if (id == batchitem::stop) static_cast<BatchBox*>(form->userData)->cancelled = true;
+    if (id == batchitemExportDialog::stop) static_cast<BatchBox*>(form->userData)->cancelled = true;
     return id;
 }
 
@@ -381,10 +381,11 @@ int16_t runBatchExport(const DynArray* fileList, const char* exportDir, const Gr
                        const char* title) {
     auto box = std::make_unique<BatchBox>();
     box->form.userData = box.get();
-    if (!openForm(&box->form, kBatchResource, kBatchTemplate, handleBatchExport, kFormFlags)) return -1;
+    if (!openForm(&box->form, kBatchResource, kExportDialogBatchTemplate, handleBatchExport, kExportDialogFormFlags))
+        return -1;
     QplForm* f = &box->form;
-    setFormItemText(f, batchitem::title, title ? title : "");
-    setFormItemInt(f, batchitem::count, fileList->count);
+    setFormItemText(f, batchitemExportDialog::title, title ? title : "");
+    setFormItemInt(f, batchitemExportDialog::count, fileList->count);
     if (!showForm(f)) {
         closeForm(f);
         return -1;
@@ -400,10 +401,10 @@ int16_t runBatchExport(const DynArray* fileList, const char* exportDir, const Gr
         setPointer(pointershape::wait);
         char name[kMaxPath];
         splitPath(path, nullptr, name);
-        setFormItemText(f, batchitem::name, name);
-        setFormItemInt(f, batchitem::number, i + 1);
-        updateFormItem(f, batchitem::name);
-        updateFormItem(f, batchitem::number);
+        setFormItemText(f, batchitemExportDialog::name, name);
+        setFormItemInt(f, batchitemExportDialog::number, i + 1);
+        updateFormItem(f, batchitemExportDialog::name);
+        updateFormItem(f, batchitemExportDialog::number);
         exportOneFile(path, exportDir, options);
         restorePointer();
     }

@@ -35,7 +35,7 @@ const ExportFormatRow kExportFormatRows[kExportFormatCount] = {
 namespace {
 
 constexpr int64_t kMaxBitmapBytes = 65500000;
-constexpr int64_t kUnitsPerInch = 25400;
+constexpr int64_t kExportFormatsUnitsPerInch = 25400;
 constexpr int16_t kDepthCodes = 5;
 constexpr int16_t kDepthBits[kDepthCodes] = {1, 4, 8, 16, 24};
 
@@ -47,8 +47,9 @@ bool sameExtension(const char* a, const char* b) {
 
 // Pixels of a length in page units at the resolution, with the two the
 // bitmap exports add.
-int64_t pixelsOf(int32_t length, int32_t resolution) {
-    return (static_cast<int64_t>(length) * resolution + kUnitsPerInch / 2) / kUnitsPerInch + 2;
+int64_t pixelsOfExportFormats(int32_t length, int32_t resolution) {
+    return (static_cast<int64_t>(length) * resolution + kExportFormatsUnitsPerInch / 2) / kExportFormatsUnitsPerInch +
+           2;
 }
 
 } // namespace
@@ -94,7 +95,8 @@ std::string bitmapSizeText(int32_t drawingWidth, int32_t drawingHeight, int32_t 
         std::snprintf(text, sizeof text, "Error: DPI<%d or DPI>%d", kMinExportResolution, kMaxExportResolution);
         return text;
     }
-    const int64_t width = pixelsOf(drawingWidth, resolution), height = pixelsOf(drawingHeight, resolution);
+    const int64_t width = pixelsOfExportFormats(drawingWidth, resolution),
+                  height = pixelsOfExportFormats(drawingHeight, resolution);
     const int64_t bits = depthBits(depthCode);
     const int64_t rowBytes = bits == 24 ? ((width + 3) / 4 * 96 + 31) / 32 * 4 : (bits * width + 31) / 32 * 4;
     if (height * rowBytes > kMaxBitmapBytes) return "Error: size > 65500000";

@@ -862,7 +862,7 @@ int16_t gradientAngle(int16_t code) {
 
 // The fill of a gradient block from its record; false when its band
 // rectangles are not to be united.
-bool gradientFill(GemReader* r, ElementFillAttr* f) {
+bool gradientGemReaderFill(GemReader* r, ElementFillAttr* f) {
     *f = r->fill;
     if (r->integerCount == 6) {
         const ColourRecord base = paletteColour(r, r->fillColourIndex);
@@ -934,7 +934,7 @@ int16_t readGradientShape(GemReader* r, GradientShape* s, bool unite) {
 int16_t readGemGradient(GraphDocument* d, GemReader* r, int16_t code) {
     const uint16_t outline = outlineOf(r);
     ElementFillAttr fill{};
-    const bool unite = gradientFill(r, &fill);
+    const bool unite = gradientGemReaderFill(r, &fill);
     GradientShape s;
     if (!readGradientShape(r, &s, unite)) return 0;
     r->bracketOpen = false;

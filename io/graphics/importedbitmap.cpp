@@ -8,12 +8,12 @@
 #include "graphics/pixelimage.h"
 
 namespace {
-constexpr int64_t kMicronsPerInch = 25400;
+constexpr int64_t kImportedBitmapMicronsPerInch = 25400;
 } // namespace
 
 int32_t pictureLength(int32_t pixels, int16_t resolution) {
     if (resolution <= 0) return 0;
-    return static_cast<int32_t>((int64_t{pixels} * kMicronsPerInch + resolution / 2) / resolution);
+    return static_cast<int32_t>((int64_t{pixels} * kImportedBitmapMicronsPerInch + resolution / 2) / resolution);
 }
 
 GraphElement* addPictureElement(GraphDocument* d, PixelImage* image, const Rect& box, int16_t group) {

@@ -49,7 +49,7 @@ void readMapColourTable(MetImportState*, MetCursor& in) {
 
 // An element list of `in` (its bytes after the length and type): entries from
 // the start index on, in palette order. Indexes past 255 end the list.
-void readElementList(MetImportState* s, MetCursor& in) {
+void readMetFieldsElementList(MetImportState* s, MetCursor& in) {
     in.skip(3);
     int32_t index = in.be16();
     in.skip(3);
@@ -73,7 +73,7 @@ void readColourAttributeTable(MetImportState* s, MetCursor& in) {
             continue;
         }
         MetCursor list = in.take(int64_t{n} - 2);
-        readElementList(s, list);
+        readMetFieldsElementList(s, list);
     }
 }
 

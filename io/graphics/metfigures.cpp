@@ -272,7 +272,7 @@ int32_t angleAbout(Point p, double cx, double cy, double r) {
 }
 
 // Reverses an arc path: the same curve drawn from its other end.
-void reversePath(Point* points, uint8_t* types, int32_t n) {
+void reverseMetFiguresPath(Point* points, uint8_t* types, int32_t n) {
     uint8_t reversed[kArcPathMaxPoints] = {};
     for (int32_t i = 0; i < n; ++i) {
         if ((types[i] & kPointBezier) && i + 3 < n) reversed[n - 1 - (i + 3)] |= kPointBezier;
@@ -315,7 +315,7 @@ void readThreePointArc(MetImportState* s, const MetOrderInput& order) {
             n += arcToPath(points + 1, types + 1, centre.x, centre.y, ri, ri, a0, a2, 0, 0);
         } else {
             const int32_t arc = arcToPath(points + 1, types + 1, centre.x, centre.y, ri, ri, a2, a0, 0, 0);
-            reversePath(points + 1, types + 1, arc);
+            reverseMetFiguresPath(points + 1, types + 1, arc);
             n += arc;
         }
     }

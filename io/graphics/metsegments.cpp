@@ -77,7 +77,7 @@ void setPatternSymbol(MetImportState* s, uint8_t p) {
         s->fill.kind = 0;
 }
 
-void setMarkerSymbol(MetImportState* s, uint8_t p) {
+void setMetSegmentsMarkerSymbol(MetImportState* s, uint8_t p) {
     static constexpr int16_t kSymbols[11] = {1, 1, 1, 2, 4, 15, 11, 13, 3, 5, 6};
     s->markerSymbol = p <= 10 ? kSymbols[p] : 1;
     setLineKind(s, 1);
@@ -228,7 +228,7 @@ bool readShortOrder(MetImportState* s, uint8_t code, uint8_t p) {
         case 0x18: setLineType(s, p); return false;
         case 0x1A: setMetLineEnds(s, p); return false;
         case 0x28: setPatternSymbol(s, p); return false;
-        case 0x29: setMarkerSymbol(s, p); return false;
+        case 0x29: setMetSegmentsMarkerSymbol(s, p); return false;
         case 0x38: s->fontId = metFontId(s, p); return false;
         default: break;
     }

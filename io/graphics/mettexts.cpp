@@ -25,9 +25,9 @@ namespace {
 // The longest text an element takes.
 constexpr int32_t kMaxTextLength = 254;
 
-int32_t coordinateBytes(const MetImportState* s) { return s->coordinateFormat == 4 ? 2 : 4; }
+int32_t coordinateMetTextsBytes(const MetImportState* s) { return s->coordinateFormat == 4 ? 2 : 4; }
 
-Point readPoint(const MetImportState* s, MetCursor& in) {
+Point readMetTextsPoint(const MetImportState* s, MetCursor& in) {
     const int32_t x = readCoordinate(s, in);
     const int32_t y = readCoordinate(s, in);
     return gpsToPage(s, x, y);
@@ -118,8 +118,8 @@ void readMetCharacterString(MetImportState* s, const MetOrderInput& order) {
     int64_t count = in.size();
     if (given) {
         s->previous = s->current;
-        s->current = readPoint(s, in);
-        count -= 2 * coordinateBytes(s);
+        s->current = readMetTextsPoint(s, in);
+        count -= 2 * coordinateMetTextsBytes(s);
     }
     const Point at = s->current;
     const std::string text = readCharacters(in, count);
@@ -134,7 +134,7 @@ void readMetExtendedString(MetImportState* s, const MetOrderInput& order) {
     const bool given = (order.code & 0x40) != 0;
     if (given) {
         s->previous = s->current;
-        s->current = readPoint(s, in);
+        s->current = readMetTextsPoint(s, in);
     }
     const Point at = s->current;
     const uint8_t flags = in.u8();

@@ -31,7 +31,7 @@ constexpr int16_t scale = 5, copies = 8, ok = 9, setup = 12, printer = 13, toFil
 
 constexpr int kPrintTemplate = 0;
 constexpr int16_t kPrintHelp = 11009;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kPrintDialogFormFlags = 5; // titled, centred
 constexpr size_t kShownDirectory = 48;
 constexpr int32_t kMaxCopies = 999;
 
@@ -153,7 +153,7 @@ int16_t runPrintDialog(GraphPrintRequest* r) {
     PrintDialog p;
     p.request = r;
     p.form.userData = &p;
-    if (!openForm(&p.form, "RSCPRINT", kPrintTemplate, printCallback, kFormFlags)) return 0;
+    if (!openForm(&p.form, "RSCPRINT", kPrintTemplate, printCallback, kPrintDialogFormFlags)) return 0;
     p.form.helpId = kPrintHelp;
     QplForm* form = &p.form;
     showPrinterName(form, r);

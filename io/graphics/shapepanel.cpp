@@ -24,7 +24,7 @@ constexpr int16_t cancel = 2, ok = 3, largest = 11, units = 13, fitted = 16, ste
 
 constexpr int kShapePanel = 22;
 constexpr int16_t kShapeHelp = 22220;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kShapePanelFormFlags = 5; // titled, centred
 constexpr double kSmallestUnits = 1e-6;
 
 constexpr int16_t kQuantiseItems[] = {shapeitem::loops, shapeitem::spikes,   shapeitem::stepLabel,
@@ -33,7 +33,7 @@ constexpr int16_t kLoopItems[] = {shapeitem::loopLabel, shapeitem::threshold, sh
 constexpr int16_t kMinimumItems[] = {shapeitem::minLabel, shapeitem::minSize, shapeitem::minUnit, -1};
 constexpr int16_t kColumnItems[] = {shapeitem::columnLabel, shapeitem::column, -1};
 
-bool checked(QplForm* f, int16_t id) { return isFormItemChecked(f, id) != 0; }
+bool checkedShapePanel(QplForm* f, int16_t id) { return isFormItemChecked(f, id) != 0; }
 
 // Units per centimetre of a magnitude below the smallest become the
 // smallest, with their sign.
@@ -44,13 +44,13 @@ void correctUnits(QplForm* f) {
 }
 
 void updateShapeItems(QplForm* f) {
-    const bool keep = checked(f, shapeitem::keep);
+    const bool keep = checkedShapePanel(f, shapeitem::keep);
     const auto on = [](bool b) { return static_cast<int16_t>(b ? 1 : 0); };
     enableFormItems(f, kQuantiseItems, on(!keep));
-    enableFormItem(f, shapeitem::minimum, on(!keep && !checked(f, shapeitem::loops)));
-    enableFormItems(f, kLoopItems, on(!keep && checked(f, shapeitem::loops)));
-    enableFormItems(f, kMinimumItems, on(!keep && checked(f, shapeitem::minimum)));
-    enableFormItems(f, kColumnItems, on(!checked(f, shapeitem::noNames)));
+    enableFormItem(f, shapeitem::minimum, on(!keep && !checkedShapePanel(f, shapeitem::loops)));
+    enableFormItems(f, kLoopItems, on(!keep && checkedShapePanel(f, shapeitem::loops)));
+    enableFormItems(f, kMinimumItems, on(!keep && checkedShapePanel(f, shapeitem::minimum)));
+    enableFormItems(f, kColumnItems, on(!checkedShapePanel(f, shapeitem::noNames)));
 }
 
 void clearSimplification(QplForm* f) {
@@ -59,8 +59,9 @@ void clearSimplification(QplForm* f) {
 
 int16_t shapeCallback(QplForm* f, int16_t item) {
     if (item != shapeitem::units) correctUnits(f);
-    if (item == shapeitem::keep && checked(f, shapeitem::keep)) clearSimplification(f);
-    if (item == shapeitem::loops && checked(f, shapeitem::loops)) setFormItemChecked(f, shapeitem::minimum, 0);
+    if (item == shapeitem::keep && checkedShapePanel(f, shapeitem::keep)) clearSimplification(f);
+    if (item == shapeitem::loops && checkedShapePanel(f, shapeitem::loops))
+        setFormItemChecked(f, shapeitem::minimum, 0);
     updateShapeItems(f);
     return item;
 }
@@ -127,23 +128,23 @@ void readShapeSettings(QplForm* f, GraphDocument* d, ShapeImportState* s) {
     const double step = getFormItemNumber(f, shapeitem::step);
     if (std::isfinite(step)) s->step = cmToUnits(std::clamp(currentUnitToCm(d, step), 0.0, 100.0));
     s->step = std::max(s->step, kShapeMinStep);
-    s->quantise = !checked(f, shapeitem::keep);
-    s->simplify.removeSpikes = checked(f, shapeitem::spikes);
-    s->simplify.removeLoops = checked(f, shapeitem::loops);
+    s->quantise = !checkedShapePanel(f, shapeitem::keep);
+    s->simplify.removeSpikes = checkedShapePanel(f, shapeitem::spikes);
+    s->simplify.removeLoops = checkedShapePanel(f, shapeitem::loops);
     if (s->simplify.removeLoops) {
         s->simplify.loopThreshold = std::max(3, readInt(f, shapeitem::threshold, s->simplify.loopThreshold));
         s->simplify.minSize = readInt(f, shapeitem::minSize, s->simplify.minSize);
     }
-    s->simplify.minimumSize = checked(f, shapeitem::minimum);
+    s->simplify.minimumSize = checkedShapePanel(f, shapeitem::minimum);
     if (s->simplify.minimumSize) s->simplify.minSize = readInt(f, shapeitem::minSize, s->simplify.minSize);
-    s->column = checked(f, shapeitem::noNames) ? -1 : std::max(0, readInt(f, shapeitem::column, 0));
+    s->column = checkedShapePanel(f, shapeitem::noNames) ? -1 : std::max(0, readInt(f, shapeitem::column, 0));
 }
 
 } // namespace
 
 bool askShapeSettings(GraphDocument* d, ShapeImportState* s, const ShapeSummary& sum) {
     QplForm form{};
-    if (!openForm(&form, "RSCPANEL", kShapePanel, shapeCallback, kFormFlags)) return false;
+    if (!openForm(&form, "RSCPANEL", kShapePanel, shapeCallback, kShapePanelFormFlags)) return false;
     form.helpId = kShapeHelp;
     showShapeSettings(&form, d, s, sum, s->unitsPerCm);
     const int16_t result = runForm(&form, shapeitem::units);

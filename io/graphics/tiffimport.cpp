@@ -20,12 +20,12 @@
 
 namespace {
 
-constexpr int32_t kMicronsPerInch = 25400;
+constexpr int32_t kTiffImportMicronsPerInch = 25400;
 // Dots per inch without a resolution, and when the resolution comes to 0.
 constexpr int16_t kDefaultDpi = 90;
-constexpr int16_t kFallbackDpi = 92;
+constexpr int16_t kTiffImportFallbackDpi = 92;
 // The largest side of an imported element, micrometres (about 500 m).
-constexpr int64_t kMaxElementSide = int64_t{1} << 29;
+constexpr int64_t kTiffImportMaxElementSide = int64_t{1} << 29;
 // The strip buffer's first size; it grows to the largest strip.
 constexpr int32_t kFirstStripBuffer = 10000;
 // Rows per strip when the directory does not say.
@@ -370,7 +370,7 @@ bool refuseWith(TiffReader* r, StringId id, Values... values) {
 }
 
 // Reads `n` bytes or marks a read error.
-bool readExact(TiffReader* r, void* out, int32_t n) {
+bool readTiffImportExact(TiffReader* r, void* out, int32_t n) {
     if (n <= 0) return true;
     if (readBytes(r->stream, out, n)) return true;
     r->readError = true;
@@ -378,7 +378,7 @@ bool readExact(TiffReader* r, void* out, int32_t n) {
 }
 
 // Seeks to `offset` from the header, or marks a read error.
-bool seekTo(TiffReader* r, int64_t offset) {
+bool seekToTiffImport(TiffReader* r, int64_t offset) {
     const int64_t at = r->start + offset;
     if (offset < 0 || at > INT32_MAX || !seekStream(r->stream, 0, static_cast<int32_t>(at))) {
         r->readError = true;
@@ -410,7 +410,7 @@ void decodeValues(const TiffReader* r, uint16_t type, const uint8_t* bytes, uint
 // One directory entry: kept in its slot, or passed over.
 bool readTiffEntry(TiffReader* r) {
     uint8_t raw[12];
-    if (!readExact(r, raw, 12)) return false;
+    if (!readTiffImportExact(r, raw, 12)) return false;
     const auto tag = static_cast<uint16_t>(load16(r, raw));
     const auto type = static_cast<uint16_t>(load16(r, raw + 2));
     const uint32_t count = load32(r, raw + 4);
@@ -445,8 +445,8 @@ bool readTiffEntry(TiffReader* r) {
     }
     e.values = values;
     const int32_t back = tellStream(r->stream);
-    const bool read = back >= 0 && seekTo(r, offset) && readExact(r, bytesRead, static_cast<int32_t>(bytes)) &&
-                      seekStream(r->stream, 0, back);
+    const bool read = back >= 0 && seekToTiffImport(r, offset) &&
+                      readTiffImportExact(r, bytesRead, static_cast<int32_t>(bytes)) && seekStream(r->stream, 0, back);
     if (read) decodeValues(r, type, bytesRead, count, values);
     freeMem(bytesRead);
     if (!read) r->readError = true;
@@ -617,7 +617,7 @@ bool findResolution(TiffReader* r) {
         if (unit == 1) dpi = kDefaultDpi;
         if (unit == 3) dpi = static_cast<int64_t>(static_cast<double>(dpi) * 2.54);
     }
-    if (dpi == 0) dpi = kFallbackDpi;
+    if (dpi == 0) dpi = kTiffImportFallbackDpi;
     r->resolution = static_cast<int16_t>(std::min<int64_t>(dpi, INT16_MAX));
     return true;
 }
@@ -628,10 +628,10 @@ bool checkSize(TiffReader* r) {
     // long or shorter.
     r->rowBytes = (int64_t{r->storedBitsPerPixel} * r->width + 7) / 8;
     r->imageBytes = r->rowBytes * r->height;
-    const int64_t sideW = (int64_t{r->width} * kMicronsPerInch + r->resolution / 2) / r->resolution;
-    const int64_t sideH = (int64_t{r->height} * kMicronsPerInch + r->resolution / 2) / r->resolution;
+    const int64_t sideW = (int64_t{r->width} * kTiffImportMicronsPerInch + r->resolution / 2) / r->resolution;
+    const int64_t sideH = (int64_t{r->height} * kTiffImportMicronsPerInch + r->resolution / 2) / r->resolution;
     if (r->rowBytes > r->maxPixelBytes || r->imageBytes > r->maxPixelBytes || r->imageBytes > INT32_MAX ||
-        sideW > kMaxElementSide || sideH > kMaxElementSide) {
+        sideW > kTiffImportMaxElementSide || sideH > kTiffImportMaxElementSide) {
         refuse(r, "%u x %u pixels is too large", r->width, r->height);
         return false;
     }
@@ -676,7 +676,7 @@ struct StripInput {
             return false;
         }
         const auto n = static_cast<int32_t>(std::min<int64_t>(streamLeft, reader->stripCapacity));
-        if (!readExact(reader, reader->strip, n)) return false;
+        if (!readTiffImportExact(reader, reader->strip, n)) return false;
         streamLeft -= n;
         size = static_cast<size_t>(n);
         pos = 0;
@@ -1124,7 +1124,7 @@ bool readTiffStrips(TiffReader* r, uint8_t* data) {
         uint8_t* out = data + (r->height - top - rows) * r->rowBytes;
         const int64_t decoded = rows * r->rowBytes;
         const uint32_t offset = r->slot(stripOffsets).at(i);
-        if (!seekTo(r, offset)) return false;
+        if (!seekToTiffImport(r, offset)) return false;
         StripInput in{r};
         if (counted) {
             const uint32_t count = r->slot(stripByteCounts).at(i);
@@ -1132,7 +1132,8 @@ bool readTiffStrips(TiffReader* r, uint8_t* data) {
                 r->readError = true;
                 return false;
             }
-            if (!growStripBuffer(r, count) || !readExact(r, r->strip, static_cast<int32_t>(count))) return false;
+            if (!growStripBuffer(r, count) || !readTiffImportExact(r, r->strip, static_cast<int32_t>(count)))
+                return false;
             in.size = count;
         } else {
             in.fromStream = true;
@@ -1144,7 +1145,7 @@ bool readTiffStrips(TiffReader* r, uint8_t* data) {
                 if (counted) {
                     // A strip shorter than its rows leaves the rest zero.
                     std::memcpy(out, r->strip, static_cast<size_t>(std::min<int64_t>(in.size, decoded)));
-                } else if (!readExact(r, out, static_cast<int32_t>(decoded))) {
+                } else if (!readTiffImportExact(r, out, static_cast<int32_t>(decoded))) {
                     return false;
                 }
                 break;
@@ -1189,7 +1190,7 @@ void compositeAlpha(const TiffReader* r, uint8_t* data) {
 // The directory of the first image and its picture; null with the flags set.
 PixelImage* readTiffDirectory(TiffReader* r, uint32_t offset) {
     uint8_t countBytes[2];
-    if (!seekTo(r, offset) || !readExact(r, countBytes, 2)) return nullptr;
+    if (!seekToTiffImport(r, offset) || !readTiffImportExact(r, countBytes, 2)) return nullptr;
     const uint32_t entries = load16(r, countBytes);
     for (uint32_t i = 0; i < entries; ++i)
         if (!readTiffEntry(r)) return nullptr;
@@ -1254,7 +1255,7 @@ int16_t readTiffFile(StreamFile* stream, ProgressBox* progress, PixelImage** ima
     if (r.start < 0 || left < 0) return -1;
     r.fileBytes = left;
     uint8_t header[8];
-    if (!readExact(&r, header, 8)) return resultOf(&r, false);
+    if (!readTiffImportExact(&r, header, 8)) return resultOf(&r, false);
     const bool little = header[0] == 'I' && header[1] == 'I';
     r.bigEndian = header[0] == 'M' && header[1] == 'M';
     if ((!little && !r.bigEndian) || load16(&r, header + 2) != 42) {

@@ -17,16 +17,16 @@
 
 namespace {
 
-constexpr int16_t kUnitsPerInch = 25400;
+constexpr int16_t kVectorRenderUnitsPerInch = 25400;
 constexpr int16_t kSteps = 100;
 
 // Page units to device units of a kind, truncated.
 int32_t deviceUnits(int32_t units, DeviceKind kind) {
-    return static_cast<int32_t>(int64_t(units) * queryDriverValue(kind, kQueryResolutionX) / kUnitsPerInch);
+    return static_cast<int32_t>(int64_t(units) * queryDriverValue(kind, kQueryResolutionX) / kVectorRenderUnitsPerInch);
 }
 
 void mapPageUnits(Vgc* vgc, int32_t originX, int32_t originY) {
-    setVgcMapping(vgc, originX, originY, kUnitsPerInch, kUnitsPerInch);
+    setVgcMapping(vgc, originX, originY, kVectorRenderUnitsPerInch, kVectorRenderUnitsPerInch);
     setVgcRounding(vgc, 1);
 }
 

@@ -38,7 +38,7 @@ constexpr double kMicronsPerCentimetre = 10000.0;
 // Parameter words of the reusable buffer; larger records get their own.
 constexpr int32_t kParameterWords = 1024;
 // The longest text an element takes.
-constexpr int32_t kMaxTextLength = 254;
+constexpr int32_t kWmfImportMaxTextLength = 254;
 // The flag of SetTextAlign that draws at the current position and moves it.
 constexpr uint16_t kAlignUpdatePosition = 1;
 
@@ -97,29 +97,31 @@ ColourRecord colourOf(int16_t low, int16_t high) {
     return {red, green, blue, black};
 }
 
-int16_t fail(WmfReader* r, int16_t error) {
+int16_t failWmfImport(WmfReader* r, int16_t error) {
     if (r->error == wmferror::none) r->error = error;
     return 0;
 }
 
 // Page coordinates and lengths are kept within 2^29 micrometres (about
 // 500 m), so that no sum of them leaves 32 bits.
-constexpr double kMaxCoordinate = 1 << 29;
+constexpr double kWmfImportMaxCoordinate = 1 << 29;
 
-int32_t clampCoordinate(double v) {
-    if (!(v > -kMaxCoordinate)) return -(1 << 29);
-    if (v > kMaxCoordinate) return 1 << 29;
+int32_t clampWmfImportCoordinate(double v) {
+    if (!(v > -kWmfImportMaxCoordinate)) return -(1 << 29);
+    if (v > kWmfImportMaxCoordinate) return 1 << 29;
     return roundToInt(v);
 }
 
 // A logical point on the page, the picture centred on the page origin.
 Point mapPoint(const WmfReader* r, int32_t x, int32_t y) {
     const int32_t halfX = r->extentX / 2, halfY = r->extentY / 2;
-    return {clampCoordinate((x - r->originX) * r->xFactor) - clampCoordinate(std::fabs(halfX * r->xFactor)),
-            clampCoordinate((y - r->originY) * r->yFactor) - clampCoordinate(std::fabs(halfY * r->yFactor))};
+    return {clampWmfImportCoordinate((x - r->originX) * r->xFactor) -
+                clampWmfImportCoordinate(std::fabs(halfX * r->xFactor)),
+            clampWmfImportCoordinate((y - r->originY) * r->yFactor) -
+                clampWmfImportCoordinate(std::fabs(halfY * r->yFactor))};
 }
 
-int32_t mapLength(double length, double factor) { return clampCoordinate(length * factor); }
+int32_t mapLength(double length, double factor) { return clampWmfImportCoordinate(length * factor); }
 
 // ---- objects ----------------------------------------------------------------
 
@@ -199,7 +201,7 @@ void selectFont(WmfReader* r, const uint16_t* entry) {
     const auto* w = reinterpret_cast<const int16_t*>(entry + 1);
     const int32_t height = std::abs(int32_t{w[0]});
     const double points = height * std::fabs(r->xFactor) / kMicronsPerCentimetre / (2.54 / 72);
-    r->text.size = std::clamp(clampCoordinate(points), 0, 2000000) * 1000;
+    r->text.size = std::clamp(clampWmfImportCoordinate(points), 0, 2000000) * 1000;
     r->escapement = w[2];
     const int16_t weight = w[4];
     uint8_t bytes[8 + 40] = {};
@@ -236,10 +238,10 @@ void selectObject(WmfReader* r, int32_t slot) {
 
 // ---- elements ---------------------------------------------------------------
 
-int16_t made(WmfReader* r, const GraphElement* e) { return e ? 1 : fail(r, wmferror::memory); }
+int16_t madeWmfImport(WmfReader* r, const GraphElement* e) { return e ? 1 : failWmfImport(r, wmferror::memory); }
 
-int16_t addElement(GraphDocument* d, WmfReader* r, uint8_t type, const ElementParams& p) {
-    return made(r, createGraphObject(d, type, &p, r->group, 0));
+int16_t addWmfImportElement(GraphDocument* d, WmfReader* r, uint8_t type, const ElementParams& p) {
+    return madeWmfImport(r, createGraphObject(d, type, &p, r->group, 0));
 }
 
 // Points of a record as page coordinates, at most the polyline limit.
@@ -267,7 +269,7 @@ int16_t addPolygon(GraphDocument* d, WmfReader* r, const Parameters& p, bool ope
     }
     ElementParams e{};
     e.freehand = FreehandParams{coords.data(), static_cast<int16_t>(coords.size()), &line, &fill, nullptr};
-    return addElement(d, r, elementtype::openPolyline, e);
+    return addWmfImportElement(d, r, elementtype::openPolyline, e);
 }
 
 int16_t addPolyPolygon(GraphDocument* d, WmfReader* r, const Parameters& p) {
@@ -294,7 +296,7 @@ int16_t addPolyPolygon(GraphDocument* d, WmfReader* r, const Parameters& p) {
     ElementParams e{};
     e.polyline =
         PolylineParams{coords.data(), flags.data(), static_cast<int16_t>(coords.size()), &line, &r->fill, nullptr};
-    return addElement(d, r, elementtype::polyline, e);
+    return addWmfImportElement(d, r, elementtype::polyline, e);
 }
 
 int16_t addLineTo(GraphDocument* d, WmfReader* r, const Parameters& p) {
@@ -304,20 +306,20 @@ int16_t addLineTo(GraphDocument* d, WmfReader* r, const Parameters& p) {
     const Point b = mapPoint(r, r->currentX, r->currentY);
     ElementParams e{};
     e.line = LineParams{a.x, a.y, b.x, b.y, &r->line, nullptr};
-    return addElement(d, r, elementtype::line, e);
+    return addWmfImportElement(d, r, elementtype::line, e);
 }
 
-int16_t addRectangle(GraphDocument* d, WmfReader* r, const Parameters& p, bool rounded) {
+int16_t addWmfImportRectangle(GraphDocument* d, WmfReader* r, const Parameters& p, bool rounded) {
     const int32_t at = rounded ? 2 : 0;
     const Point a = mapPoint(r, p.at(at + 3), p.at(at + 2));
     const Point b = mapPoint(r, p.at(at + 1), p.at(at));
     ElementParams e{};
     if (rounded) {
         e.roundRect = RoundRectParams{a.x, a.y, b.x, b.y, 0, &r->line, &r->fill, nullptr};
-        return addElement(d, r, elementtype::roundRect, e);
+        return addWmfImportElement(d, r, elementtype::roundRect, e);
     }
     e.rectangle = RectParams{a.x, a.y, b.x, b.y, &r->line, &r->fill, nullptr};
-    return addElement(d, r, elementtype::rectangle, e);
+    return addWmfImportElement(d, r, elementtype::rectangle, e);
 }
 
 int16_t addEllipse(GraphDocument* d, WmfReader* r, const Parameters& p) {
@@ -327,7 +329,7 @@ int16_t addEllipse(GraphDocument* d, WmfReader* r, const Parameters& p) {
                   ry = roundToInt((static_cast<double>(lt.y) - rb.y) / 2);
     ElementParams e{};
     e.arc = ArcParams{rb.x + rx, rb.y + ry, std::abs(rx), std::abs(ry), 0, 0, 0, &r->line, &r->fill, nullptr};
-    return addElement(d, r, elementtype::ellipse, e);
+    return addWmfImportElement(d, r, elementtype::ellipse, e);
 }
 
 // The angle of a point about the centre, tenths of a degree counter-clockwise
@@ -347,7 +349,7 @@ int16_t arcAngle(Point centre, int32_t radiusX, Point at) {
     return static_cast<int16_t>(tenths >= 3600 ? tenths - 3600 : tenths);
 }
 
-int16_t addArc(GraphDocument* d, WmfReader* r, const Parameters& p, bool pie) {
+int16_t addWmfImportArc(GraphDocument* d, WmfReader* r, const Parameters& p, bool pie) {
     const Point rt = mapPoint(r, p.at(5), p.at(4));
     const Point lb = mapPoint(r, p.at(7), p.at(6));
     const Point start = mapPoint(r, p.at(3), p.at(2));
@@ -374,12 +376,12 @@ int16_t addArc(GraphDocument* d, WmfReader* r, const Parameters& p, bool pie) {
                       &line,
                       &fill,
                       nullptr};
-    return addElement(d, r, elementtype::ellipse, e);
+    return addWmfImportElement(d, r, elementtype::ellipse, e);
 }
 
 // Width, line height and baseline of the text in the view's context with the
 // reader's text attributes, unrotated; estimated from the size without one.
-void measureText(GraphDocument* d, const WmfReader* r, const char* text, int32_t* w, int32_t* h, int32_t* b) {
+void measureWmfImportText(GraphDocument* d, const WmfReader* r, const char* text, int32_t* w, int32_t* h, int32_t* b) {
     Vgc* vgc = d->viewVgc;
     if (!vgc) {
         *h = static_cast<int32_t>(int64_t{std::max(r->text.size, 1000)} * 25400 / 72000);
@@ -399,9 +401,9 @@ void measureText(GraphDocument* d, const WmfReader* r, const char* text, int32_t
 }
 
 int16_t addText(GraphDocument* d, WmfReader* r, int32_t x, int32_t y, const uint8_t* bytes, int32_t length) {
-    length = std::min(length, kMaxTextLength);
+    length = std::min(length, kWmfImportMaxTextLength);
     if (length <= 0) return 1;
-    char plain[kMaxTextLength + 1] = {};
+    char plain[kWmfImportMaxTextLength + 1] = {};
     std::memcpy(plain, bytes, static_cast<size_t>(length));
     plain[length] = 0;
     convertAnsiToCp850(plain);
@@ -413,14 +415,14 @@ int16_t addText(GraphDocument* d, WmfReader* r, int32_t x, int32_t y, const uint
         markup += plain[i];
         if (plain[i] == '/') markup += '/';
     }
-    if (static_cast<int32_t>(markup.size()) > kMaxTextLength) markup = plain;
+    if (static_cast<int32_t>(markup.size()) > kWmfImportMaxTextLength) markup = plain;
     if (r->textAlign & kAlignUpdatePosition) {
         x = r->currentX;
         y = r->currentY;
     }
     if (r->text.size < 1000) r->text.size = 1000;
     int32_t w = 0, h = 0, b = 0;
-    measureText(d, r, plain, &w, &h, &b);
+    measureWmfImportText(d, r, plain, &w, &h, &b);
     if (r->textAlign & kAlignUpdatePosition && r->xFactor != 0)
         r->currentX = static_cast<int16_t>(std::clamp<double>(x + w / r->xFactor, -32768, 32767));
     Point at = mapPoint(r, x, y);
@@ -449,7 +451,7 @@ int16_t addText(GraphDocument* d, WmfReader* r, int32_t x, int32_t y, const uint
     e.text.textLength = static_cast<int32_t>(markup.size());
     e.text.angle = static_cast<int16_t>(angle);
     charStyleToFormat(&e.text.format, &style);
-    return addElement(d, r, elementtype::text, e);
+    return addWmfImportElement(d, r, elementtype::text, e);
 }
 
 int16_t addTextOut(GraphDocument* d, WmfReader* r, const Parameters& p) {
@@ -475,33 +477,33 @@ int16_t addStretchDib(GraphDocument* d, WmfReader* r) {
     uint8_t head[22];
     const int64_t left = r->recordEnd - tellStream(r->stream);
     if (left < static_cast<int64_t>(sizeof head) + 4 || !readBytes(r->stream, head, sizeof head))
-        return fail(r, wmferror::format);
+        return failWmfImport(r, wmferror::format);
     const auto word = [&](int32_t i) { return static_cast<int16_t>(os::loadLe16(head + 6 + 2 * i)); };
     const int32_t destH = word(4), destW = word(5), destY = word(6), destX = word(7);
     int32_t headerSize = 0;
-    if (!readInt32(r->stream, &headerSize)) return fail(r, wmferror::format);
+    if (!readInt32(r->stream, &headerSize)) return failWmfImport(r, wmferror::format);
     BitmapReader bitmap;
     bitmap.stream = r->stream;
     bitmap.progress = r->progress;
     bitmap.maxPixelBytes = r->maxPixelBytes;
     if (!readBitmapInfoHeader(&bitmap, headerSize) || tellStream(r->stream) > r->recordEnd)
-        return fail(r, wmferror::format);
+        return failWmfImport(r, wmferror::format);
     // Uncompressed rows must lie inside the record.
     const BitmapInfoHeader& info = bitmap.info;
     if (info.compression == 0 && info.bitCount > 0 && info.bitCount <= 32 && info.width > 0) {
         const int64_t rowBytes = (int64_t{info.bitCount} * info.width + 31) / 32 * 4;
         const int64_t rows = std::abs(int64_t{info.height});
-        if (rowBytes * rows > r->recordEnd - tellStream(r->stream)) return fail(r, wmferror::format);
+        if (rowBytes * rows > r->recordEnd - tellStream(r->stream)) return failWmfImport(r, wmferror::format);
     }
     PixelImage* image = readBitmapPicture(&bitmap);
     if (!image) {
-        if (bitmap.error == bitmaperror::memory) return fail(r, wmferror::memory);
-        return fail(r, bitmap.error == bitmaperror::unsupported ? wmferror::reported : wmferror::format);
+        if (bitmap.error == bitmaperror::memory) return failWmfImport(r, wmferror::memory);
+        return failWmfImport(r, bitmap.error == bitmaperror::unsupported ? wmferror::reported : wmferror::format);
     }
     if (tellStream(r->stream) > r->recordEnd) {
         freeImageData(image);
         freeMem(image);
-        return fail(r, wmferror::format);
+        return failWmfImport(r, wmferror::format);
     }
     const Point at = mapPoint(r, destX, destY);
     Rect box{at.x, at.y, mapLength(destW, r->xFactor), mapLength(destH, r->yFactor)};
@@ -513,30 +515,30 @@ int16_t addStretchDib(GraphDocument* d, WmfReader* r) {
         box.y += box.h;
         box.h = -box.h;
     }
-    return made(r, addPictureElement(d, image, box, r->group));
+    return madeWmfImport(r, addPictureElement(d, image, box, r->group));
 }
 
 // ---- records ----------------------------------------------------------------
 
 int16_t readHeader(WmfReader* r) {
     uint8_t first[2];
-    if (!readBytes(r->stream, first, 2)) return fail(r, wmferror::format);
+    if (!readBytes(r->stream, first, 2)) return failWmfImport(r, wmferror::format);
     uint8_t header[18];
     std::memcpy(header, first, 2);
     if (os::loadLe16(first) == kPlaceableKey) {
         uint8_t rest[20];
-        if (!readBytes(r->stream, rest, sizeof rest)) return fail(r, wmferror::format);
+        if (!readBytes(r->stream, rest, sizeof rest)) return failWmfImport(r, wmferror::format);
         r->boxLeft = static_cast<int16_t>(os::loadLe16(rest + 4));
         r->boxTop = static_cast<int16_t>(os::loadLe16(rest + 6));
         r->boxRight = static_cast<int16_t>(os::loadLe16(rest + 8));
         r->boxBottom = static_cast<int16_t>(os::loadLe16(rest + 10));
         const uint16_t unitsPerInch = os::loadLe16(rest + 12);
-        if (unitsPerInch == 0) return fail(r, wmferror::format);
+        if (unitsPerInch == 0) return failWmfImport(r, wmferror::format);
         r->baseFactor = r->xFactor = r->yFactor = 2.54 / unitsPerInch * kMicronsPerCentimetre;
         r->placeable = true;
-        if (!readBytes(r->stream, header, 2)) return fail(r, wmferror::format);
+        if (!readBytes(r->stream, header, 2)) return failWmfImport(r, wmferror::format);
     }
-    if (!readBytes(r->stream, header + 2, 16)) return fail(r, wmferror::format);
+    if (!readBytes(r->stream, header + 2, 16)) return failWmfImport(r, wmferror::format);
     r->objectCount = os::loadLe16(header + 10);
     return 1;
 }
@@ -571,10 +573,10 @@ int16_t actOn(GraphDocument* d, WmfReader* r, uint16_t function, const Parameter
         case kPolyline: return addPolygon(d, r, p, true);
         case kPolyPolygon: return addPolyPolygon(d, r, p);
         case kEllipse: return addEllipse(d, r, p);
-        case kRectangle: return addRectangle(d, r, p, false);
-        case kRoundRect: return addRectangle(d, r, p, true);
-        case kArc: return addArc(d, r, p, false);
-        case kPie: return addArc(d, r, p, true);
+        case kRectangle: return addWmfImportRectangle(d, r, p, false);
+        case kRoundRect: return addWmfImportRectangle(d, r, p, true);
+        case kArc: return addWmfImportArc(d, r, p, false);
+        case kPie: return addWmfImportArc(d, r, p, true);
         case kTextOut: return addTextOut(d, r, p);
         case kExtTextOut: return addExtTextOut(d, r, p);
         default: break;
@@ -588,31 +590,31 @@ int16_t actOn(GraphDocument* d, WmfReader* r, uint16_t function, const Parameter
 // One record: 1 to go on, 0 at the end record or after an error.
 int16_t readRecord(GraphDocument* d, WmfReader* r, int16_t* buffer) {
     uint8_t head[6];
-    if (!readBytes(r->stream, head, sizeof head)) return fail(r, wmferror::format);
+    if (!readBytes(r->stream, head, sizeof head)) return failWmfImport(r, wmferror::format);
     const uint32_t size = os::loadLe32(head);
     const uint16_t function = os::loadLe16(head + 4);
     if (function == kEndOfFile) return 0;
-    if (size < 3) return fail(r, wmferror::format);
+    if (size < 3) return failWmfImport(r, wmferror::format);
     const int64_t start = tellStream(r->stream);
     const int64_t parameterBytes = (int64_t{size} - 3) * 2;
     const int64_t left = getStreamBytesLeft(r->stream);
-    if (start < 0 || left < 0 || parameterBytes > left) return fail(r, wmferror::format);
+    if (start < 0 || left < 0 || parameterBytes > left) return failWmfImport(r, wmferror::format);
     r->recordEnd = start + parameterBytes;
     if (function == kStretchDib) {
         if (!addStretchDib(d, r)) return 0;
-        return seekStream(r->stream, 0, static_cast<int32_t>(r->recordEnd)) ? 1 : fail(r, wmferror::format);
+        return seekStream(r->stream, 0, static_cast<int32_t>(r->recordEnd)) ? 1 : failWmfImport(r, wmferror::format);
     }
     const auto count = static_cast<int32_t>(parameterBytes / 2);
     int16_t* words = buffer;
     int16_t* own = nullptr;
     if (count > kParameterWords) {
         own = static_cast<int16_t*>(allocMem(count * 2));
-        if (!own) return fail(r, wmferror::memory);
+        if (!own) return failWmfImport(r, wmferror::memory);
         words = own;
     }
     int16_t result = 1;
     if (count > 0 && !readBytes(r->stream, words, count * 2)) {
-        result = fail(r, wmferror::format);
+        result = failWmfImport(r, wmferror::format);
     } else {
         for (int32_t i = 0; i < count; ++i)
             words[i] = static_cast<int16_t>(os::loadLe16(reinterpret_cast<const uint8_t*>(words + i)));
@@ -643,10 +645,10 @@ int16_t readWindowsMetafile(GraphDocument* d, WmfReader* r, const char* path) {
     ImportBuffers buffers{r};
     if (!readHeader(r)) return 0;
     buffers.parameters = static_cast<int16_t*>(allocMem(kParameterWords * 2));
-    if (!buffers.parameters) return fail(r, wmferror::memory);
+    if (!buffers.parameters) return failWmfImport(r, wmferror::memory);
     if (r->objectCount >= 1) {
         r->objects = static_cast<uint16_t*>(allocMem(r->objectCount * kWmfObjectWords * 2));
-        if (!r->objects) return fail(r, wmferror::memory);
+        if (!r->objects) return failWmfImport(r, wmferror::memory);
         std::memset(r->objects, 0, static_cast<size_t>(r->objectCount) * kWmfObjectWords * 2);
         // Every slot free, in order: already a heap of the lowest first.
         r->freeSlots.resize(static_cast<size_t>(r->objectCount));
@@ -654,13 +656,13 @@ int16_t readWindowsMetafile(GraphDocument* d, WmfReader* r, const char* path) {
     }
     for (;;) {
         if (r->progress && ++r->records % 10 == 0 && !updateFileProgressBox(r->progress))
-            return fail(r, wmferror::cancelled);
+            return failWmfImport(r, wmferror::cancelled);
         if (!readRecord(d, r, buffers.parameters)) break;
     }
     if (r->error != wmferror::none) return 0;
     ElementParams group{};
     group.group = GroupParams{-1, baseName(path)};
-    return made(r, createGraphObject(d, elementtype::group, &group, 0, 0));
+    return madeWmfImport(r, createGraphObject(d, elementtype::group, &group, 0, 0));
 }
 
 int16_t importWindowsMetafile(GraphDocument* d, StreamFile* stream, const char* path, int16_t flags) {

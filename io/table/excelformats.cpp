@@ -65,7 +65,7 @@ bool addToken(ExcelFormat* format, int* count, char letter, int times, const std
 }
 
 // The count of a run of one token letter.
-int getRunCount(char c, size_t run) {
+int getExcelFormatsRunCount(char c, size_t run) {
     if (c == 'm') {
         if (run <= 2) return 2;
         if (run == 5) return 3;
@@ -320,7 +320,7 @@ bool translateExcelFormat(const std::string& prepared, ExcelFormat* format) {
         }
         size_t run = 0;
         while (i + run < n && prepared[i + run] == c) ++run;
-        if (!addToken(format, &count, getTokenLetter(c), getRunCount(c, run), prepared)) return false;
+        if (!addToken(format, &count, getTokenLetter(c), getExcelFormatsRunCount(c, run), prepared)) return false;
         i += run;
         if (c == 's' && i < n && prepared[i] == '.') {
             ++i;

@@ -30,7 +30,7 @@ bool readWholeFile(const char* path, std::vector<uint8_t>* data) {
 
 // The number of records in the stream, walked by their lengths from its
 // start: what one pass over the worksheets may read, twice over.
-int64_t countRecords(std::span<const uint8_t> stream) {
+int64_t countExcelWorkbookRecords(std::span<const uint8_t> stream) {
     int64_t count = 0;
     ExcelRecord record;
     for (size_t at = 0; readExcelRecord(stream, at, &record); at = record.next) ++count;
@@ -152,7 +152,7 @@ int16_t readExcelWorkbook(ExcelReader* reader) {
         return 1;
     }
     // Only worksheets with cells are offered.
-    reader->recordBudget = 2 * countRecords(reader->stream) + 64;
+    reader->recordBudget = 2 * countExcelWorkbookRecords(reader->stream) + 64;
     std::vector<ExcelSheet> kept;
     for (const ExcelSheet& sheet : reader->sheets) {
         bool endFound = false, noContent = true;

@@ -14,26 +14,27 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\0'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isFixedColumnTextBlank(char c) { return c == ' ' || c == '\0'; }
+bool isFixedColumnTextDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The characters of the line at the column's positions, blanks left out.
 void gatherField(const TextLine& line, const TextColumnSpan& span, std::string* out) {
     out->clear();
     const int32_t end = std::min(span.last + 1, line.length);
     for (int32_t at = span.first; at < end; ++at)
-        if (!isBlank(line.text[static_cast<size_t>(at)])) out->push_back(line.text[static_cast<size_t>(at)]);
+        if (!isFixedColumnTextBlank(line.text[static_cast<size_t>(at)]))
+            out->push_back(line.text[static_cast<size_t>(at)]);
 }
 
 // The cell text of a gathered field: with sampling and no thousands
 // character (or a blank one) every decimal character before a digit becomes
 // '.'; with flag 0x20 the number characters are normalised; '/' doubled.
-void buildCellText(TextImport* run, std::string* field) {
+void buildFixedColumnTextCellText(TextImport* run, std::string* field) {
     const ImportOptions& o = run->options;
     const char decimal = static_cast<char>(o.decimalChar);
     if (run->sampling && (o.thousandsChar == 0 || o.thousandsChar == ' ') && decimal)
         for (size_t i = 0; i + 1 < field->size(); ++i)
-            if ((*field)[i] == decimal && isDigit((*field)[i + 1])) (*field)[i] = '.';
+            if ((*field)[i] == decimal && isFixedColumnTextDigit((*field)[i + 1])) (*field)[i] = '.';
     if (o.options & importopt::ownNumberChars)
         field->resize(static_cast<size_t>(normalizeNumberChars(field->data(), static_cast<int32_t>(field->size()),
                                                                static_cast<char>(o.thousandsChar), decimal)));
@@ -66,7 +67,7 @@ void readColumns(TextImport* run, ImportProgress* progress, const std::vector<Te
         for (size_t index = 0; index < reach; ++index) {
             const int32_t column = insertColumn + static_cast<int32_t>(index);
             gatherField(run->line, columns[index], &field);
-            buildCellText(run, &field);
+            buildFixedColumnTextCellText(run, &field);
             if (run->minMax) noteImportNumber(run, column, run->cell);
             if (!leftOut) {
                 const bool stored = bounds ? storeImportBounds(run, tableLine, column)
@@ -104,7 +105,7 @@ bool scanFixedColumns(TextImport* run, ImportProgress* progress, std::vector<Tex
         const TextLine& line = run->line;
         if (marked.size() < static_cast<size_t>(line.length)) marked.resize(static_cast<size_t>(line.length), 0);
         for (int32_t at = 0; at < line.length; ++at)
-            if (!isBlank(line.text[static_cast<size_t>(at)])) marked[static_cast<size_t>(at)] = 1;
+            if (!isFixedColumnTextBlank(line.text[static_cast<size_t>(at)])) marked[static_cast<size_t>(at)] = 1;
     }
     columns->clear();
     for (size_t at = 0; at < marked.size();) {

@@ -41,9 +41,9 @@ constexpr int16_t formats = 2, sampling = 4, minMax = 5, step = 6, comma = 7, ok
 
 constexpr int kImportTemplate = 1;
 constexpr int16_t kImportHelp = 22102;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kImportDialogFormFlags = 5; // titled, centred
 constexpr int32_t kPreviewLines = 5, kPreviewWidth = 96;
-constexpr FileType kCsvType = 9, kDifType = 10, kWksType = 16, kWk1Type = 17, kDbfType = 18, kWk3Type = 19,
+constexpr FileType kImportDialogCsvType = 9, kDifType = 10, kWksType = 16, kWk1Type = 17, kDbfType = 18, kWk3Type = 19,
                    kXlsType = 20, kWg2Type = 36;
 // Role option bits that the dialog passes as fixed to the role options.
 constexpr uint16_t kFixedRoleBits = 0x3100, kSingleCellRoleBits = 0x0880, kPatternRoleBit = 0x0200;
@@ -77,7 +77,7 @@ void setFieldChar(QplForm* f, int16_t id, int16_t c) {
     setFormItemText(f, id, text);
 }
 
-int16_t chosenRow(ImportDialogEdit* e) {
+int16_t chosenImportDialogRow(ImportDialogEdit* e) {
     const int32_t row = getListBoxSelection(&e->formats);
     return row >= 0 && row < kImportFormatCount ? static_cast<int16_t>(row) : -1;
 }
@@ -87,7 +87,7 @@ void enable(QplForm* f, int16_t id, bool on) { enableFormItem(f, id, on ? 1 : 0)
 // The enabled state of every item for the chosen row and the items' values.
 void enableItems(ImportDialogEdit* e) {
     QplForm* f = &e->form;
-    const int16_t row = chosenRow(e);
+    const int16_t row = chosenImportDialogRow(e);
     const ImportFormat* format = importFormatAt(row);
     const bool textRow = row == 0 || row == 1;
     const bool quotingOn = textRow && !checked(f, item::fixedColumns);
@@ -253,7 +253,7 @@ int16_t importFileFilter(const char* name, int16_t filterIndex) {
 
 int16_t firstImportRow(const char* path) {
     switch (getFileType(path)) {
-        case kCsvType: return kCsvListSeparatorRow;
+        case kImportDialogCsvType: return kCsvListSeparatorRow;
         case kDifType: return 5;
         case kWksType:
         case kWk1Type:
@@ -297,13 +297,13 @@ int16_t importTableDialog(TableDocument* doc, const char* path, const char* shee
     setBit(&e->options.options, importopt::detectTitles, titlesOn);
     QplForm* f = &e->form;
     f->userData = e.get();
-    if (!openForm(f, "RSCTABLE", kImportTemplate, importDialogCallback, kFormFlags)) return 0;
+    if (!openForm(f, "RSCTABLE", kImportTemplate, importDialogCallback, kImportDialogFormFlags)) return 0;
     f->helpId = kImportHelp;
     setFormTitle(f, importDialogTitle(ids::table::importOptionsTitle, path).c_str());
     setFormItemCallbacks(f, item::preview, paintPreview, nullptr, e.get());
     showOptions(e.get(), firstImportRow(path), titlesOn ? 1 : 0);
     const int16_t result = runForm(f, item::formats);
-    const int16_t row = chosenRow(e.get());
+    const int16_t row = chosenImportDialogRow(e.get());
     const bool confirmed = result == item::ok && row >= 0;
     if (confirmed) readOptions(e.get(), row);
     closeForm(f);

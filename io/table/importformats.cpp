@@ -24,12 +24,12 @@ bool typeIsAnyOf(const char* path, std::initializer_list<FileType> types) {
 }
 
 // Text: TXT, ASC, DAT, PRN, or an extension the file-type table does not know.
-int16_t acceptsText(const char* path) {
+int16_t acceptsImportFormatsText(const char* path) {
     using namespace filetype;
     return typeIsAnyOf(path, {text, prn, none});
 }
-int16_t acceptsCsv(const char* path) { return typeIsAnyOf(path, {filetype::csv}); }
-int16_t acceptsDif(const char* path) { return typeIsAnyOf(path, {filetype::dif}); }
+int16_t acceptsImportFormatsCsv(const char* path) { return typeIsAnyOf(path, {filetype::csv}); }
+int16_t acceptsImportFormatsDif(const char* path) { return typeIsAnyOf(path, {filetype::dif}); }
 int16_t acceptsLotus(const char* path) {
     using namespace filetype;
     return typeIsAnyOf(path, {wks, wk1, wk3});
@@ -62,12 +62,12 @@ int16_t formatAccepts(int16_t row, const char* path) {
 } // namespace
 
 const ImportFormat kImportFormats[kImportFormatCount] = {
-    {ids::table::textFormat, ImportKind::text, 1, 1, acceptsText},
-    {ids::table::columnTextFormat, ImportKind::text, 1, 1, acceptsText},
-    {ids::table::csvCommaFormat, ImportKind::text, 1, 0, acceptsCsv},
-    {ids::table::csvSemicolonFormat, ImportKind::text, 1, 0, acceptsCsv},
-    {ids::table::csvListSeparatorFormat, ImportKind::text, 1, 0, acceptsCsv},
-    {ids::table::difFormat, ImportKind::dif, 1, 0, acceptsDif},
+    {ids::table::textFormat, ImportKind::text, 1, 1, acceptsImportFormatsText},
+    {ids::table::columnTextFormat, ImportKind::text, 1, 1, acceptsImportFormatsText},
+    {ids::table::csvCommaFormat, ImportKind::text, 1, 0, acceptsImportFormatsCsv},
+    {ids::table::csvSemicolonFormat, ImportKind::text, 1, 0, acceptsImportFormatsCsv},
+    {ids::table::csvListSeparatorFormat, ImportKind::text, 1, 0, acceptsImportFormatsCsv},
+    {ids::table::difFormat, ImportKind::dif, 1, 0, acceptsImportFormatsDif},
     {ids::table::lotusFormat, ImportKind::lotus, 0, 0, acceptsLotus},
     {ids::table::lotusOlderFormat, ImportKind::lotus, 0, 0, acceptsOlderLotus},
     {ids::table::dbaseFormat, ImportKind::dbase, 0, 0, acceptsDbase},

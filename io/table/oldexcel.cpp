@@ -24,18 +24,18 @@ namespace {
 
 constexpr size_t kMaxOldText = 255;
 
-enum class Next : uint8_t { record, end, cutHeader, damaged };
+enum class OldExcelNext : uint8_t { record, end, cutHeader, damaged };
 
-Next readRecord(StreamFile* stream, uint16_t* type, std::vector<uint8_t>* body) {
+OldExcelNext readOldExcelRecord(StreamFile* stream, uint16_t* type, std::vector<uint8_t>* body) {
     uint8_t head[4];
     const size_t got = std::fread(head, 1, sizeof head, stream->handle);
-    if (got == 0 && !std::ferror(stream->handle)) return Next::end;
-    if (got != sizeof head) return got >= 2 ? Next::cutHeader : Next::damaged;
+    if (got == 0 && !std::ferror(stream->handle)) return OldExcelNext::end;
+    if (got != sizeof head) return got >= 2 ? OldExcelNext::cutHeader : OldExcelNext::damaged;
     *type = os::loadLe16(head);
     body->resize(os::loadLe16(head + 2));
     if (!body->empty() && std::fread(body->data(), 1, body->size(), stream->handle) != body->size())
-        return Next::damaged;
-    return Next::record;
+        return OldExcelNext::damaged;
+    return OldExcelNext::record;
 }
 
 enum class Cell : uint8_t { none, text, longText, damaged };
@@ -117,11 +117,11 @@ int16_t importOldExcelFile(TableDocument* doc, const char* path, ImportOptions* 
     uint16_t type = 0;
     std::vector<uint8_t> body;
     for (;;) {
-        const Next next = readRecord(&file.stream, &type, &body);
-        if (next == Next::cutHeader) return 1;
-        if (next == Next::end) break;
-        if (next == Next::damaged || !updateImportProgress(&progress, tellStream(&file.stream), fileSize)) {
-            if (next == Next::damaged) showMessage(ids::graph::fileDamaged, 1, path);
+        const OldExcelNext next = readOldExcelRecord(&file.stream, &type, &body);
+        if (next == OldExcelNext::cutHeader) return 1;
+        if (next == OldExcelNext::end) break;
+        if (next == OldExcelNext::damaged || !updateImportProgress(&progress, tellStream(&file.stream), fileSize)) {
+            if (next == OldExcelNext::damaged) showMessage(ids::graph::fileDamaged, 1, path);
             closeImportProgress(&progress);
             finishWorksheetImport(doc, path, cells, redraw, 0, clipboard);
             return 0;

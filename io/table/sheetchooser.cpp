@@ -23,18 +23,18 @@
 
 namespace {
 
-namespace item {
+namespace sheetitem {
 constexpr int16_t preview = 2, detectTitles = 7, noTitles = 8, skip = 9, link = 11, roles = 12, sheetName = 13,
                   fonts = 15, rowHeights = 16, allSheets = 17, sheets = 18, ok = 20;
-} // namespace item
+} // namespace sheetitem
 
 constexpr int kSheetTemplate = 6;
 constexpr int16_t kSheetHelp = 22202;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kSheetChooserFormFlags = 5; // titled, centred
 
-bool checked(QplForm* f, int16_t id) { return isFormItemChecked(f, id) != 0; }
+bool checkedSheetChooser(QplForm* f, int16_t id) { return isFormItemChecked(f, id) != 0; }
 
-void setBit(uint32_t* options, uint32_t bit, bool on) { *options = on ? *options | bit : *options & ~bit; }
+void setSheetChooserBit(uint32_t* options, uint32_t bit, bool on) { *options = on ? *options | bit : *options & ~bit; }
 
 // Reads the preview of the chosen sheet, or takes the reader's report in
 // its place, and shows it.
@@ -55,32 +55,32 @@ void fillPreview(SheetChooserEdit* c) {
         }
     }
     const std::string& name = c->reader->sheets[static_cast<size_t>(c->sheet)].name;
-    setFormItemText(&c->form, item::sheetName, name.c_str());
-    redrawFormItem(&c->form, item::preview);
+    setFormItemText(&c->form, sheetitem::sheetName, name.c_str());
+    redrawFormItem(&c->form, sheetitem::preview);
 }
 
-void enableItems(SheetChooserEdit* c) {
+void enableSheetChooserItems(SheetChooserEdit* c) {
     QplForm* f = &c->form;
     const bool several = c->reader->sheets.size() >= 2;
-    enableFormItem(f, item::allSheets, several ? 1 : 0);
-    enableFormItem(f, item::sheets, several && !checked(f, item::allSheets) ? 1 : 0);
-    enableFormItem(f, item::link, getFormItemInt(f, item::skip) == 0 ? 1 : 0);
+    enableFormItem(f, sheetitem::allSheets, several ? 1 : 0);
+    enableFormItem(f, sheetitem::sheets, several && !checkedSheetChooser(f, sheetitem::allSheets) ? 1 : 0);
+    enableFormItem(f, sheetitem::link, getFormItemInt(f, sheetitem::skip) == 0 ? 1 : 0);
 }
 
 int16_t sheetChooserCallback(QplForm* form, int16_t id) {
     auto* c = static_cast<SheetChooserEdit*>(form->userData);
-    if (id == item::roles) {
+    if (id == sheetitem::roles) {
         editImportRoles(c->doc, c->rolePattern, &c->roleOptions);
         return -1;
     }
-    if (id == item::sheets) {
+    if (id == sheetitem::sheets) {
         const int32_t chosen = getListBoxSelection(&c->sheets);
         if (chosen >= 0 && chosen != c->sheet && chosen < static_cast<int32_t>(c->reader->sheets.size())) {
             c->sheet = chosen;
             fillPreview(c);
         }
     }
-    enableItems(c);
+    enableSheetChooserItems(c);
     return id;
 }
 
@@ -113,9 +113,9 @@ int16_t runSheetChooser(TableDocument* doc, ExcelReader* reader, const char* pat
     c->roleOptions = doc->roleOptions;
     QplForm* f = &c->form;
     f->userData = c.get();
-    if (!openForm(f, "RSCTABLE", kSheetTemplate, sheetChooserCallback, kFormFlags)) return 0;
+    if (!openForm(f, "RSCTABLE", kSheetTemplate, sheetChooserCallback, kSheetChooserFormFlags)) return 0;
     f->helpId = kSheetHelp;
-    attachListBox(&c->sheets, f, item::sheets);
+    attachListBox(&c->sheets, f, sheetitem::sheets);
     for (size_t i = 0; i < reader->sheets.size(); ++i) {
         if (!insertListBoxItem(&c->sheets, static_cast<int>(i), reader->sheets[i].name.c_str())) {
             showMessage(ids::graph::listEntryFailed, 1);
@@ -126,30 +126,31 @@ int16_t runSheetChooser(TableDocument* doc, ExcelReader* reader, const char* pat
     const bool all = sheetName && sheetName[0] == '*';
     c->sheet = std::max(0, all ? 0 : findExcelSheet(reader, sheetName));
     selectListBoxItem(&c->sheets, static_cast<int16_t>(c->sheet), 1);
-    setFormItemChecked(f, item::allSheets, all ? 1 : 0);
-    setFormItemInt(f, item::skip, options.skipLines);
+    setFormItemChecked(f, sheetitem::allSheets, all ? 1 : 0);
+    setFormItemInt(f, sheetitem::skip, options.skipLines);
     const bool titlesOn = titlesAllowed && doc->selLine1 <= 1 && doc->selColumn1 <= 1;
-    enableFormItem(f, item::detectTitles, titlesOn ? 1 : 0);
-    setFormItemChecked(f, item::detectTitles, titlesOn ? 1 : 0);
-    setFormItemChecked(f, item::noTitles, titlesOn ? 0 : 1);
-    setBit(&options.options, importopt::detectTitles, titlesOn);
-    setFormItemChecked(f, item::fonts, (options.options & excelopt::useFonts) ? 1 : 0);
-    setFormItemChecked(f, item::rowHeights, (options.options & excelopt::useFontSizes) ? 1 : 0);
-    setFormItemChecked(f, item::link, (options.options & importopt::linkFormulas) ? 1 : 0);
-    setFormItemCallbacks(f, item::preview, paintSheetPreview, nullptr, c.get());
+    enableFormItem(f, sheetitem::detectTitles, titlesOn ? 1 : 0);
+    setFormItemChecked(f, sheetitem::detectTitles, titlesOn ? 1 : 0);
+    setFormItemChecked(f, sheetitem::noTitles, titlesOn ? 0 : 1);
+    setSheetChooserBit(&options.options, importopt::detectTitles, titlesOn);
+    setFormItemChecked(f, sheetitem::fonts, (options.options & excelopt::useFonts) ? 1 : 0);
+    setFormItemChecked(f, sheetitem::rowHeights, (options.options & excelopt::useFontSizes) ? 1 : 0);
+    setFormItemChecked(f, sheetitem::link, (options.options & importopt::linkFormulas) ? 1 : 0);
+    setFormItemCallbacks(f, sheetitem::preview, paintSheetPreview, nullptr, c.get());
     fillPreview(c.get());
-    enableItems(c.get());
-    const int16_t result = runForm(f, item::sheets);
-    const bool allSheets = checked(f, item::allSheets);
-    if (result == item::ok) {
-        options.skipLines = std::max(0, getFormItemInt(f, item::skip));
-        setBit(&options.options, importopt::detectTitles, checked(f, item::detectTitles));
-        setBit(&options.options, excelopt::useFonts, checked(f, item::fonts));
-        setBit(&options.options, excelopt::useFontSizes, checked(f, item::rowHeights));
-        if (options.skipLines == 0) setBit(&options.options, importopt::linkFormulas, checked(f, item::link));
+    enableSheetChooserItems(c.get());
+    const int16_t result = runForm(f, sheetitem::sheets);
+    const bool allSheets = checkedSheetChooser(f, sheetitem::allSheets);
+    if (result == sheetitem::ok) {
+        options.skipLines = std::max(0, getFormItemInt(f, sheetitem::skip));
+        setSheetChooserBit(&options.options, importopt::detectTitles, checkedSheetChooser(f, sheetitem::detectTitles));
+        setSheetChooserBit(&options.options, excelopt::useFonts, checkedSheetChooser(f, sheetitem::fonts));
+        setSheetChooserBit(&options.options, excelopt::useFontSizes, checkedSheetChooser(f, sheetitem::rowHeights));
+        if (options.skipLines == 0)
+            setSheetChooserBit(&options.options, importopt::linkFormulas, checkedSheetChooser(f, sheetitem::link));
     }
     closeForm(f);
-    if (result != item::ok) return 1;
+    if (result != sheetitem::ok) return 1;
     std::memcpy(doc->rolePattern, c->rolePattern, sizeof doc->rolePattern);
     doc->roleOptions = c->roleOptions;
     lastImportOptions() = options;

@@ -14,17 +14,17 @@
 
 namespace {
 
-constexpr size_t kBlockBytes = 1 << 16;
+constexpr size_t kTextLinesBlockBytes = 1 << 16;
 
-bool isLineEnd(int c) { return c == 10 || c == 13 || c == 30; }
+bool isTextLinesLineEnd(int c) { return c == 10 || c == 13 || c == 30; }
 
 bool refill(TextSource* source) {
     if (source->ended) return false;
     source->blockAt += static_cast<int64_t>(source->filled);
     source->at = source->filled = 0;
-    if (source->block.size() < kBlockBytes) source->block.resize(kBlockBytes);
-    const size_t got = std::fread(source->block.data(), 1, kBlockBytes, source->stream->handle);
-    if (got < kBlockBytes) source->ended = true;
+    if (source->block.size() < kTextLinesBlockBytes) source->block.resize(kTextLinesBlockBytes);
+    const size_t got = std::fread(source->block.data(), 1, kTextLinesBlockBytes, source->stream->handle);
+    if (got < kTextLinesBlockBytes) source->ended = true;
     source->filled = got;
     return got > 0;
 }
@@ -71,7 +71,8 @@ void prepareStops(TextSource* source, const ImportOptions* options, int quote) {
     source->stopCharCount = 0;
     for (int c = 0; c < 256; ++c) {
         const bool marks = c == '/' || c == quote1 || c == quote2 || c >= 128;
-        source->stops[c] = static_cast<uint8_t>((isLineEnd(c) || c == quote ? kStopsLine : 0) | (marks ? kMarks : 0));
+        source->stops[c] =
+            static_cast<uint8_t>((isTextLinesLineEnd(c) || c == quote ? kStopsLine : 0) | (marks ? kMarks : 0));
         if (source->stops[c] && c < 128) source->stopChars[source->stopCharCount++] = static_cast<unsigned char>(c);
     }
     source->stopsKey = key;
@@ -167,7 +168,7 @@ bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* li
             return true;
         }
         previous = c;
-        if (isLineEnd(c) || (skipLeadingBlanks && c == ' ')) continue;
+        if (isTextLinesLineEnd(c) || (skipLeadingBlanks && c == ' ')) continue;
         break;
     }
     const int quote = lineQuote(options);
@@ -195,7 +196,7 @@ bool readTextLine(TextSource* source, const ImportOptions* options, TextLine* li
             }
             if (ch == quote) {
                 insideQuotes = !insideQuotes;
-            } else if (isLineEnd(ch)) {
+            } else if (isTextLinesLineEnd(ch)) {
                 if (insideQuotes) {
                     quotedLineEnd = true;
                     continue;

@@ -155,7 +155,7 @@ void userSelect(Hwnd h, ListState& s, int32_t index, bool toggle) {
     if (any) notifyOwner(h, ln::select, 0);
 }
 
-MsgResult onKey(Hwnd h, ListState& s, MsgParam mp1, MsgParam mp2) {
+MsgResult onListBoxKey(Hwnd h, ListState& s, MsgParam mp1, MsgParam mp2) {
     uint16_t key = virtualKeyOf(mp1, mp2);
     if (!isKeyDown(mp1)) return key ? 1 : 0;
     int32_t page = visibleCount(h, s);
@@ -276,7 +276,7 @@ MsgResult onListMessage(Hwnd h, ListState& s, uint32_t message, MsgParam mp1, Ms
             return 1;
         case msg::button1DblClk: onDoubleClick(h, s, mp1); return 1;
         case msg::vScroll: onVScroll(h, s, mp2); return 0;
-        case msg::character: return onKey(h, s, mp1, mp2);
+        case msg::character: return onListBoxKey(h, s, mp1, mp2);
         case lm::queryItemCount: return count(s);
         case lm::insertItem: return insertEntry(h, s, mp1, reinterpret_cast<const char*>(mp2));
         case lm::deleteItem: return deleteEntry(h, s, mp1);

@@ -216,7 +216,7 @@ constexpr int kSearchesBeforeIndexing = 4;
 // window comes or goes), building the index at each search would cost more
 // than the search: the first searches after a change go through the items,
 // and the index is built for the searches that keep coming.
-MenuEntry* findIn(Hwnd menu, uint16_t id, bool deep, Hwnd* holder) {
+MenuEntry* findInMenu(Hwnd menu, uint16_t id, bool deep, Hwnd* holder) {
     MenuState* s = menuState(menu);
     if (!s || !deep) return searchIn(menu, id, deep, holder);
     if (s->indexedAt != menuItemChanges) {
@@ -299,7 +299,7 @@ bool readTemplate(Hwnd menu, std::span<const uint8_t> t, size_t& at, int depth) 
     return true;
 }
 
-void changed(Hwnd menu) {
+void changedMenu(Hwnd menu) {
     MenuState* s = menuState(menu);
     if (!s) return;
     s->laidOut = false;
@@ -389,7 +389,7 @@ bool insertMenuItem(Hwnd menu, int32_t position, const MenuItem& item) {
     MenuState* s = menuState(menu);
     if (!s) return false;
     bool separator = item.style & mis::separator;
-    if (!separator && item.id && findIn(menu, item.id, false, nullptr)) return false;
+    if (!separator && item.id && findInMenu(menu, item.id, false, nullptr)) return false;
     if (item.submenu && !menuState(item.submenu)) return false;
     MenuEntry e;
     e.style = item.style;
@@ -403,13 +403,13 @@ bool insertMenuItem(Hwnd menu, int32_t position, const MenuItem& item) {
         position < 0 || position > static_cast<int32_t>(s->items.size()) ? s->items.end() : s->items.begin() + position;
     s->items.insert(at, std::move(e));
     ++menuItemChanges;
-    changed(menu);
+    changedMenu(menu);
     return true;
 }
 
 bool deleteMenuItem(Hwnd menu, uint16_t id, bool includeSubmenus) {
     Hwnd holder = 0;
-    if (!findIn(menu, id, includeSubmenus, &holder)) return false;
+    if (!findInMenu(menu, id, includeSubmenus, &holder)) return false;
     MenuState* s = menuState(holder);
     auto it = std::find_if(s->items.begin(), s->items.end(), [&](const MenuEntry& e) { return e.id == id; });
     Hwnd sub = it->submenu;
@@ -422,13 +422,13 @@ bool deleteMenuItem(Hwnd menu, uint16_t id, bool includeSubmenus) {
     s->items.erase(it);
     ++menuItemChanges;
     if (sub) destroyWindow(sub);
-    changed(holder);
+    changedMenu(holder);
     return true;
 }
 
 bool setMenuItemAttr(Hwnd menu, uint16_t id, bool includeSubmenus, uint16_t mask, uint16_t value) {
     Hwnd holder = 0;
-    MenuEntry* e = findIn(menu, id, includeSubmenus, &holder);
+    MenuEntry* e = findInMenu(menu, id, includeSubmenus, &holder);
     if (!e) return false;
     uint16_t next = static_cast<uint16_t>((e->attribute & ~mask) | (value & mask));
     if (next != e->attribute) {
@@ -439,35 +439,35 @@ bool setMenuItemAttr(Hwnd menu, uint16_t id, bool includeSubmenus, uint16_t mask
 }
 
 uint16_t queryMenuItemAttr(Hwnd menu, uint16_t id, bool includeSubmenus, uint16_t mask) {
-    MenuEntry* e = findIn(menu, id, includeSubmenus, nullptr);
+    MenuEntry* e = findInMenu(menu, id, includeSubmenus, nullptr);
     return e ? static_cast<uint16_t>(e->attribute & mask) : 0;
 }
 
 bool setMenuItemText(Hwnd menu, uint16_t id, std::string_view text) {
     Hwnd holder = 0;
-    MenuEntry* e = findIn(menu, id, true, &holder);
+    MenuEntry* e = findInMenu(menu, id, true, &holder);
     if (!e) return false;
     e->text = std::string(text);
-    changed(holder);
+    changedMenu(holder);
     return true;
 }
 
 std::string queryMenuItemText(Hwnd menu, uint16_t id) {
-    MenuEntry* e = findIn(menu, id, true, nullptr);
+    MenuEntry* e = findInMenu(menu, id, true, nullptr);
     return e ? e->text : std::string();
 }
 
 bool isMenuItem(Hwnd menu, uint16_t id, bool includeSubmenus) {
-    return findIn(menu, id, includeSubmenus, nullptr) != nullptr;
+    return findInMenu(menu, id, includeSubmenus, nullptr) != nullptr;
 }
 
 uint16_t queryMenuItemStyle(Hwnd menu, uint16_t id, bool includeSubmenus) {
-    MenuEntry* e = findIn(menu, id, includeSubmenus, nullptr);
+    MenuEntry* e = findInMenu(menu, id, includeSubmenus, nullptr);
     return e ? e->style : 0;
 }
 
 Hwnd menuItemSubmenu(Hwnd menu, uint16_t id, bool includeSubmenus) {
-    MenuEntry* e = findIn(menu, id, includeSubmenus, nullptr);
+    MenuEntry* e = findInMenu(menu, id, includeSubmenus, nullptr);
     return e ? e->submenu : 0;
 }
 
@@ -484,7 +484,7 @@ int32_t menuItemIdAt(Hwnd menu, int32_t position) {
 
 bool menuItemRect(Hwnd menu, uint16_t id, bool includeSubmenus, Bounds* out) {
     Hwnd holder = 0;
-    MenuEntry* e = findIn(menu, id, includeSubmenus, &holder);
+    MenuEntry* e = findInMenu(menu, id, includeSubmenus, &holder);
     if (!e) return false;
     layoutMenu(holder);
     if (out) *out = e->rect;
@@ -493,7 +493,7 @@ bool menuItemRect(Hwnd menu, uint16_t id, bool includeSubmenus, Bounds* out) {
 
 Hwnd menuHoldingItem(Hwnd menu, uint16_t id) {
     Hwnd holder = 0;
-    return findIn(menu, id, true, &holder) ? holder : 0;
+    return findInMenu(menu, id, true, &holder) ? holder : 0;
 }
 
 int32_t highlightedMenuItem(Hwnd menu) {

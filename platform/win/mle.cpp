@@ -28,7 +28,7 @@ struct MleState {
 
 constexpr int32_t kInset = 3;
 
-bool readOnly(Hwnd h) { return windowStyle(h) & mls::readOnly; }
+bool readMleOnly(Hwnd h) { return windowStyle(h) & mls::readOnly; }
 
 Bounds textArea(Hwnd h, const MleState& s) {
     Bounds r = windowRect(h);
@@ -81,7 +81,7 @@ int32_t visibleLines(Hwnd h, const MleState& s) {
     return std::max(1, gpi::heightOf(textArea(h, s)) / std::max(1, gpi::fontMetrics(controlFont(h)).height));
 }
 
-void updateScrollBar(Hwnd h, MleState& s, int32_t lineCount) {
+void updateMleScrollBar(Hwnd h, MleState& s, int32_t lineCount) {
     if (!s.scrollBar) return;
     int32_t visible = visibleLines(h, s);
     int32_t last = std::max(0, lineCount - visible);
@@ -89,32 +89,32 @@ void updateScrollBar(Hwnd h, MleState& s, int32_t lineCount) {
     sendMessage(s.scrollBar, sbm::setThumbSize, makeParam(visible, lineCount), 0);
 }
 
-void scrollToCursor(Hwnd h, MleState& s) {
+void scrollToCursorMle(Hwnd h, MleState& s) {
     std::string text = windowText(h);
     std::vector<Line> lines = layoutLines(h, s, text);
     int32_t line = lineOf(lines, s.e.cursor), visible = visibleLines(h, s);
     if (line < s.firstLine) s.firstLine = line;
     if (line >= s.firstLine + visible) s.firstLine = line - visible + 1;
     s.firstLine = std::clamp(s.firstLine, 0, std::max(0, static_cast<int32_t>(lines.size()) - 1));
-    updateScrollBar(h, s, static_cast<int32_t>(lines.size()));
+    updateMleScrollBar(h, s, static_cast<int32_t>(lines.size()));
     invalidateRect(h, nullptr, false);
 }
 
-void setSelection(Hwnd h, MleState& s, int32_t anchor, int32_t cursor) {
+void setMleSelection(Hwnd h, MleState& s, int32_t anchor, int32_t cursor) {
     int32_t n = static_cast<int32_t>(windowText(h).size());
     s.e.anchor = std::clamp(anchor, 0, n);
     s.e.cursor = std::clamp(cursor, 0, n);
-    scrollToCursor(h, s);
+    scrollToCursorMle(h, s);
 }
 
-void replaceSelection(Hwnd h, MleState& s, std::string_view insert) {
+void replaceMleSelection(Hwnd h, MleState& s, std::string_view insert) {
     std::string text = windowText(h);
     if (roomForInsert(s.e, text) < static_cast<int32_t>(insert.size())) {
         notifyOwner(h, mln::overflow, 0);
         return;
     }
     int32_t at = storeReplacement(h, s.e, text, insert);
-    setSelection(h, s, at, at);
+    setMleSelection(h, s, at, at);
 }
 
 // The width of a line break before `pos` (backwards) or at it (forwards).
@@ -134,7 +134,7 @@ int32_t columnMove(Hwnd h, const MleState& s, const std::vector<Line>& lines, in
     return std::min(lines[toLine].start + column, lines[toLine].end);
 }
 
-MsgResult onKey(Hwnd h, MleState& s, MsgParam mp1, MsgParam mp2) {
+MsgResult onMleKey(Hwnd h, MleState& s, MsgParam mp1, MsgParam mp2) {
     uint16_t key = virtualKeyOf(mp1, mp2);
     if (!isKeyDown(mp1)) return key || characterOf(mp1, mp2) ? 1 : 0;
     bool shift = lowUShort(mp1) & kc::shift;
@@ -143,7 +143,7 @@ MsgResult onKey(Hwnd h, MleState& s, MsgParam mp1, MsgParam mp2) {
     std::vector<Line> lines = layoutLines(h, s, text);
     int32_t line = lineOf(lines, s.e.cursor);
     auto move = [&](int32_t to) {
-        setSelection(h, s, shift ? s.e.anchor : to, to);
+        setMleSelection(h, s, shift ? s.e.anchor : to, to);
         return 1;
     };
     switch (key) {
@@ -157,20 +157,20 @@ MsgResult onKey(Hwnd h, MleState& s, MsgParam mp1, MsgParam mp2) {
         case vk::backtab:
             if (windowStyle(h) & mls::ignoreTab || key == vk::backtab)
                 return defWindowProc(h, msg::character, mp1, mp2);
-            if (!readOnly(h)) replaceSelection(h, s, "\t");
+            if (!readMleOnly(h)) replaceMleSelection(h, s, "\t");
             return 1;
         case vk::newline:
         case vk::enter:
-            if (readOnly(h)) return defWindowProc(h, msg::character, mp1, mp2);
-            replaceSelection(h, s, "\r\n");
+            if (readMleOnly(h)) return defWindowProc(h, msg::character, mp1, mp2);
+            replaceMleSelection(h, s, "\r\n");
             return 1;
         default: break;
     }
     // A line break is removed whole.
     int32_t backTo = s.e.cursor > 0 ? s.e.cursor - breakBefore(text, s.e.cursor) : s.e.cursor;
     int32_t deleteTo = s.e.cursor < n ? s.e.cursor + breakAt(text, s.e.cursor) : s.e.cursor;
-    auto replace = [&](std::string_view insert) { replaceSelection(h, s, insert); };
-    if (editByKey(s.e, mp1, mp2, backTo, deleteTo, readOnly(h), replace)) return 1;
+    auto replace = [&](std::string_view insert) { replaceMleSelection(h, s, insert); };
+    if (editByKey(s.e, mp1, mp2, backTo, deleteTo, readMleOnly(h), replace)) return 1;
     return defWindowProc(h, msg::character, mp1, mp2);
 }
 
@@ -211,7 +211,7 @@ void paintMle(Hwnd h, const MleState& s) {
             gpi::setColour(ps, querySysColour(SysColour::highlightText));
             gpi::drawText(ps, {x0, base}, std::string_view(text).substr(a, b - a));
         }
-        if (focused && !readOnly(h) && static_cast<int32_t>(i) == lineOf(lines, s.e.cursor)) {
+        if (focused && !readMleOnly(h) && static_cast<int32_t>(i) == lineOf(lines, s.e.cursor)) {
             int32_t cx =
                 area.left + gpi::measureText(font, std::string_view(text).substr(l.start, s.e.cursor - l.start));
             gpi::setColour(ps, querySysColour(SysColour::windowText));
@@ -223,14 +223,14 @@ void paintMle(Hwnd h, const MleState& s) {
     endPaint(ps);
 }
 
-void placeScrollBar(Hwnd h, const MleState& s) {
+void placeMleScrollBar(Hwnd h, const MleState& s) {
     if (!s.scrollBar) return;
     Bounds r = windowRect(h);
     int32_t w = querySysValue(SysValue::vertScrollWidth);
     setWindowPos(s.scrollBar, 0, r.right - w - 1, 1, w, std::max(0, r.top - 2), swp::move | swp::size);
 }
 
-int32_t positionAt(Hwnd h, const MleState& s, Point p) {
+int32_t positionAtMle(Hwnd h, const MleState& s, Point p) {
     std::string text = windowText(h);
     std::vector<Line> lines = layoutLines(h, s, text);
     Bounds area = textArea(h, s);
@@ -247,14 +247,14 @@ MsgResult onMleMessage(Hwnd h, MleState& s, uint32_t message, MsgParam mp1, MsgP
     switch (message) {
         case msg::paint: paintMle(h, s); return 0;
         case msg::size:
-            placeScrollBar(h, s);
-            scrollToCursor(h, s);
+            placeMleScrollBar(h, s);
+            scrollToCursorMle(h, s);
             return 0;
         case msg::textChanged:
             if (!s.e.editing) {
                 s.e.anchor = s.e.cursor = 0;
                 s.firstLine = 0;
-                scrollToCursor(h, s);
+                scrollToCursorMle(h, s);
             }
             invalidateRect(h, nullptr, false);
             notifyOwner(h, mln::change, 0);
@@ -263,32 +263,32 @@ MsgResult onMleMessage(Hwnd h, MleState& s, uint32_t message, MsgParam mp1, MsgP
         case msg::setFocus: invalidateRect(h, nullptr, false); return 0;
         case msg::button1Down:
             setFocus(h);
-            setSelection(h, s, positionAt(h, s, {lowShort(mp1), highShort(mp1)}),
-                         positionAt(h, s, {lowShort(mp1), highShort(mp1)}));
+            setMleSelection(h, s, positionAtMle(h, s, {lowShort(mp1), highShort(mp1)}),
+                            positionAtMle(h, s, {lowShort(mp1), highShort(mp1)}));
             return 1;
         case msg::vScroll: {
             int32_t count = static_cast<int32_t>(layoutLines(h, s, windowText(h)).size());
             int32_t last = std::max(0, count - visibleLines(h, s));
             s.firstLine = std::clamp(scrolledTop(s.firstLine, mp2, visibleLines(h, s)), 0, last);
-            updateScrollBar(h, s, count);
+            updateMleScrollBar(h, s, count);
             invalidateRect(h, nullptr, false);
             return 0;
         }
-        case msg::character: return onKey(h, s, mp1, mp2);
+        case msg::character: return onMleKey(h, s, mp1, mp2);
         case mlm::setTextLimit: s.e.limit = static_cast<int32_t>(std::max<MsgParam>(0, mp1)); return 1;
         case mlm::queryTextLimit: return s.e.limit;
         case mlm::setReadOnly:
             setWindowStyle(h, mp1 ? mls::readOnly : 0, mls::readOnly);
             invalidateRect(h, nullptr, false);
             return 1;
-        case mlm::queryReadOnly: return readOnly(h);
+        case mlm::queryReadOnly: return readMleOnly(h);
         case mlm::queryFormatTextLength: {
             std::string text = windowText(h);
             int32_t n = 0;
             for (size_t i = 0; i < text.size(); ++i) n += (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ? 2 : 1;
             return n;
         }
-        case mlm::setSel: setSelection(h, s, static_cast<int32_t>(mp1), static_cast<int32_t>(mp2)); return 1;
+        case mlm::setSel: setMleSelection(h, s, static_cast<int32_t>(mp1), static_cast<int32_t>(mp2)); return 1;
         case mlm::querySel: return selectionParam(s.e);
         case mlm::queryLineCount: return static_cast<MsgResult>(layoutLines(h, s, windowText(h)).size());
         case mlm::queryFirstLine: return s.firstLine;

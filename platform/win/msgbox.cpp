@@ -135,14 +135,14 @@ int32_t answerWithoutDisplay(std::string_view text, std::string_view title, uint
 
 constexpr int32_t kMargin = 12, kButtonHeight = 26, kIconSize = 32;
 
-int32_t buttonWidth(const Box& box) {
+int32_t buttonMsgBoxWidth(const Box& box) {
     int32_t w = gpi::measureText(gpi::UiFont::normal, "Cancel");
     for (const BoxButton& b : box.buttons) w = std::max(w, gpi::measureText(gpi::UiFont::normal, b.label));
     return std::max(80, w + 24);
 }
 
 void layoutBox(Box& box, int32_t cx) {
-    int32_t bw = buttonWidth(box);
+    int32_t bw = buttonMsgBoxWidth(box);
     int32_t total = static_cast<int32_t>(box.buttons.size()) * (bw + 8) - 8;
     int32_t x = (cx - total) / 2;
     for (BoxButton& b : box.buttons) {
@@ -237,7 +237,7 @@ MsgResult showBox(Hwnd owner, Box& box, std::string_view text, std::string_view 
     int32_t textWidth = 0;
     for (const std::string& l : box.lines) textWidth = std::max(textWidth, gpi::measureText(gpi::UiFont::normal, l));
     int32_t textLeft = kMargin + (box.icon ? kIconSize + kMargin : 0);
-    int32_t buttonsWidth = static_cast<int32_t>(box.buttons.size()) * (buttonWidth(box) + 8) - 8 + 2 * kMargin;
+    int32_t buttonsWidth = static_cast<int32_t>(box.buttons.size()) * (buttonMsgBoxWidth(box) + 8) - 8 + 2 * kMargin;
     int32_t cx = std::max({textLeft + textWidth + kMargin, buttonsWidth, 240});
     int32_t textHeight = std::max(static_cast<int32_t>(box.lines.size()) * m.height, box.icon ? kIconSize : 0);
     int32_t cy = kMargin + kButtonHeight + kMargin + textHeight + kMargin;

@@ -52,7 +52,7 @@ std::string resText(StringId id) {
     return s ? s : "";
 }
 
-std::string fileNameOf(const std::string& path) {
+std::string fileNameOfGraphicsLibraryMenu(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -104,7 +104,8 @@ void deleteItemFile(GraphicsLibraryView* view, int32_t index) {
     const LibraryItem* item = libraryItemAt(view, index);
     if (!item) return;
     const std::string path = item->path;
-    if (showMessage(ids::grapheditor::confirmDeleteLibraryGraph, 0, fileNameOf(path).c_str()) != 1) return;
+    if (showMessage(ids::grapheditor::confirmDeleteLibraryGraph, 0, fileNameOfGraphicsLibraryMenu(path).c_str()) != 1)
+        return;
     if (QplWindow* shown = findGraphWindow(path.c_str())) destroyWindow(shown);
     if (!os::removeFile(path.c_str())) {
         showMessage(ids::grapheditor::fileCannotDelete, 1, path.c_str());
@@ -189,7 +190,7 @@ void openLinkedChoice(GraphicsLibraryView* view, const LinkedChoice& choice) {
     auto openTable = getCommandLineOps().openTableWindow;
     std::string path = choice.path;
     if (!fileExists(path.c_str())) {
-        const std::string inFolder = view->library.folder + "/" + fileNameOf(path);
+        const std::string inFolder = view->library.folder + "/" + fileNameOfGraphicsLibraryMenu(path);
         if (!fileExists(inFolder.c_str()) ||
             showMessage(ids::grapheditor::libraryTableInFolder, 0, inFolder.c_str()) == 1)
             return;
@@ -218,13 +219,14 @@ void showLinkedTablesMenu(GraphicsLibraryView* view, int32_t point) {
     for (size_t g = 0; g < graphs.size(); ++g) {
         if (!nested && g > 0 && !addPopupMenuItem(popup.get(), 0, "-", 0, 0)) return;
         const int16_t graphCommand = command++;
-        if (!addPopupMenuItem(popup.get(), 0, fileNameOf(graphs[g].path).c_str(), graphCommand, nested ? (1 | 4) : 1))
+        if (!addPopupMenuItem(popup.get(), 0, fileNameOfGraphicsLibraryMenu(graphs[g].path).c_str(), graphCommand,
+                              nested ? (1 | 4) : 1))
             return;
         choices.push_back({false, graphs[g].path});
         for (const std::string& table : graphs[g].tables) {
             std::string found, note;
             locateLinkedTable(table, found, note);
-            const std::string entry = (nested ? "" : "  ") + fileNameOf(found) + note;
+            const std::string entry = (nested ? "" : "  ") + fileNameOfGraphicsLibraryMenu(found) + note;
             if (!addPopupMenuItem(popup.get(), nested ? graphCommand : 0, entry.c_str(), command++, 1)) return;
             choices.push_back({true, found});
         }

@@ -50,7 +50,7 @@ namespace {
 
 // Title bar, sizing border, vertical scroll bar.
 constexpr uint32_t kLibraryWindowStyle = 0x59;
-constexpr int16_t kLibraryHelpPanel = 11003;
+constexpr int16_t kGraphicsLibraryWindowLibraryHelpPanel = 11003;
 constexpr int16_t kCellWidth = 150, kCellHeight = 160;
 constexpr int32_t kPreviewBox = 136;
 constexpr int32_t kNameBaseline = 147, kDateBaseline = 157;
@@ -205,7 +205,7 @@ void noteFirstLibraryClick(GraphicsLibraryView* view, const QplMouseEvent* event
 void showDueLibraryHint(GraphicsLibraryView* view) {
     if (!view->hintDue || view->list->tracking || view->list->window->overrideHandler) return;
     view->hintDue = false;
-    showHintNote("RSCHINTS", kLibraryHintTemplate, kLibraryHelpPanel);
+    showHintNote("RSCHINTS", kLibraryHintTemplate, kGraphicsLibraryWindowLibraryHelpPanel);
 }
 
 void pruneMissingItems(GraphicsLibraryView* view) {
@@ -232,7 +232,7 @@ int16_t libraryWindowEvent(QplListView* list, int32_t msg, intptr_t mp1, intptr_
     switch (msg) {
         case qplmsg::mouseButton: noteFirstLibraryClick(view, reinterpret_cast<const QplMouseEvent*>(mp1)); return 0;
         case qplmsg::mouseMove: showDueLibraryHint(view); return 0;
-        case qplmsg::help: showHelpPanel(kLibraryHelpPanel); return 1;
+        case qplmsg::help: showHelpPanel(kGraphicsLibraryWindowLibraryHelpPanel); return 1;
         case qplmsg::size:
         case qplmsg::moved: rememberRect(view); return 0;
         case qplmsg::timer:
@@ -569,7 +569,7 @@ QplWindow* openGraphicsLibraryWindow(const GraphicsLibrary& library) {
     }
     view->list = list;
     QplWindow* window = list->window;
-    window->helpPanel = kLibraryHelpPanel;
+    window->helpPanel = kGraphicsLibraryWindowLibraryHelpPanel;
     list->eventCallback = libraryWindowEvent;
     list->paintItem = drawLibraryItem;
     list->paintBackground = paintLibraryGrid;

@@ -17,7 +17,7 @@ namespace {
 constexpr size_t kMaxDescriptorSize = 4 + 80 + 1024 + 16;
 constexpr int kMaxSymbolFolders = 99;
 
-std::string joinPath(const std::string& dir, const std::string& name) {
+std::string joinSymbolLibrariesPath(const std::string& dir, const std::string& name) {
     if (dir.empty() || dir.back() == '/') return dir + name;
     return dir + "/" + name;
 }
@@ -84,7 +84,7 @@ int16_t readSymbolLibrariesFrom(const std::vector<std::string>& dirs, std::vecto
         for (const std::string& name : listMatching(dir, "*.QSL", true)) {
             if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
             seen.push_back(name);
-            if (!readDescriptor(joinPath(dir, name), dir, out)) return 0;
+            if (!readDescriptor(joinSymbolLibrariesPath(dir, name), dir, out)) return 0;
         }
     }
     std::erase_if(out, [](const SymbolLibrary& library) {
@@ -123,20 +123,21 @@ int16_t createSymbolLibrary(const std::string& name, const std::string& dir, con
     std::string folderName;
     for (int n = 0; n < kMaxSymbolFolders && folderName.empty(); ++n) {
         std::string candidate = "SYMBOL" + std::to_string(n);
-        bool free = isKnownMissing(joinPath(dir, candidate)) && isKnownMissing(joinPath(dir, candidate + ".QSL"));
+        bool free = isKnownMissing(joinSymbolLibrariesPath(dir, candidate)) &&
+                    isKnownMissing(joinSymbolLibrariesPath(dir, candidate + ".QSL"));
         for (const std::string& other : taken)
-            free = free && isKnownMissing(joinPath(other, candidate)) &&
-                   isKnownMissing(joinPath(other, candidate + ".QSL"));
+            free = free && isKnownMissing(joinSymbolLibrariesPath(other, candidate)) &&
+                   isKnownMissing(joinSymbolLibrariesPath(other, candidate + ".QSL"));
         if (free) folderName = candidate;
     }
     // Every name in use: nothing is overwritten, the folder counts as not made.
-    if (folderName.empty() || !os::makeDirectory(joinPath(dir, folderName).c_str())) {
+    if (folderName.empty() || !os::makeDirectory(joinSymbolLibrariesPath(dir, folderName).c_str())) {
         showMessage(ids::grapheditor::symbolFolderCannotCreate, 1);
         return 0;
     }
     SymbolLibrary library;
     library.name = name.substr(0, 79);
-    library.folder = joinPath(dir, folderName);
+    library.folder = joinSymbolLibrariesPath(dir, folderName);
     library.descriptorPath = library.folder + ".QSL";
     library.relative = true;
     library.storedFolder = folderName;
@@ -155,7 +156,7 @@ void deleteSymbolLibrary(std::vector<SymbolLibrary>& libraries, size_t index) {
     // folder; a folder of the user's loses nothing but its descriptor.
     if (isProgramMadeFolder(library)) {
         for (const std::string& name : listMatching(library.folder, "*.QGF", true)) {
-            const std::string path = joinPath(library.folder, name);
+            const std::string path = joinSymbolLibrariesPath(library.folder, name);
             if (!os::removeFile(path.c_str())) showMessage(ids::grapheditor::fileCannotDelete, 1, path.c_str());
         }
         if (!os::removeDirectory(library.folder.c_str()))

@@ -50,7 +50,7 @@
 namespace {
 
 constexpr uint32_t kWindowStyle = 0x59;
-constexpr int16_t kHelpPanel = 10008;
+constexpr int16_t kSymbolWindowHelpPanel = 10008;
 constexpr int32_t kGraphFileSaved = 282;
 constexpr int32_t kPreviewSide = 146;
 // The owner tag of the graph windows the library opens for itself.
@@ -80,14 +80,14 @@ SymbolLibrary* libraryOf(const SymbolLibraryView* s) {
     return nullptr;
 }
 
-void freePreview(PixelImage* image) {
+void freeSymbolWindowPreview(PixelImage* image) {
     if (!image) return;
     freeImageData(image);
     freeMem(image);
 }
 
 void freeItem(SymbolItem* item) {
-    freePreview(item->preview);
+    freeSymbolWindowPreview(item->preview);
     delete item;
 }
 
@@ -100,12 +100,12 @@ FileStamp stampOf(const std::string& path) {
     return {info.mtime, info.size};
 }
 
-std::string fileNameOf(const std::string& path) {
+std::string fileNameOfSymbolWindow(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string joinPath(const std::string& dir, const std::string& name) {
+std::string joinSymbolWindowPath(const std::string& dir, const std::string& name) {
     if (dir.empty() || dir.back() == '/') return dir + name;
     return dir + "/" + name;
 }
@@ -162,7 +162,7 @@ void listSymbolFiles(QplListView* v, const std::string& folder, bool* ok) {
     if (os::listDirectory(folder.c_str(), entries))
         for (const os::DirEntry& entry : entries)
             if (entry.isRegular && !entry.nameSubstituted && os::matchName("*.QGF", entry.name.c_str()))
-                paths.push_back(joinPath(folder, entry.name));
+                paths.push_back(joinSymbolWindowPath(folder, entry.name));
     // In order, so that every item is appended.
     std::sort(paths.begin(), paths.end());
     for (const std::string& path : paths)
@@ -211,9 +211,9 @@ std::string askSymbolName(const std::string& folder) {
     if (!selectFile(&request, dir.data(), static_cast<int32_t>(dir.size()), name.data(),
                     static_cast<int32_t>(name.size())))
         return "";
-    const std::string chosen = fileNameOf(name.data());
+    const std::string chosen = fileNameOfSymbolWindow(name.data());
     if (chosen.empty()) return "";
-    return withGraphExtension(joinPath(folder, chosen));
+    return withGraphExtension(joinSymbolWindowPath(folder, chosen));
 }
 
 bool confirmsReplace(const std::string& path) { return showMessage(ids::graph::replaceFileAsk, 0, path.c_str()) == 1; }
@@ -221,7 +221,7 @@ bool confirmsReplace(const std::string& path) { return showMessage(ids::graph::r
 // The target of a dropped file: its name in the folder, else names asked
 // for until one is free or its replacement confirmed. "" when cancelled.
 std::string chooseSymbolFileName(const std::string& folder, const std::string& dropped) {
-    std::string target = withGraphExtension(joinPath(folder, fileNameOf(dropped)));
+    std::string target = withGraphExtension(joinSymbolWindowPath(folder, fileNameOfSymbolWindow(dropped)));
     while (fileExists(target.c_str()) && !confirmsReplace(target)) {
         target = askSymbolName(folder);
         if (target.empty()) return "";
@@ -344,7 +344,7 @@ void refreshSymbolPreview(QplListView* v, const char* path) {
     PixelImage* image = nullptr;
     if (!readGraphPreview(path, &image) || !image) return;
     SymbolItem* item = itemAt(v, at);
-    freePreview(item->preview);
+    freeSymbolWindowPreview(item->preview);
     item->preview = image;
     const FileStamp stamp = stampOf(item->path);
     item->written = stamp.written;
@@ -363,7 +363,7 @@ void drawSymbolItem(QplListView* v, int32_t, int16_t x, int16_t y, int16_t, void
                       size.height};
         drawImage(vgc, at, item->preview, 0);
     }
-    std::string label = fileNameOf(item->path);
+    std::string label = fileNameOfSymbolWindow(item->path);
     if (const size_t dot = label.find_last_of('.'); dot != std::string::npos) label.resize(dot);
     setTextAttr(vgc, s->label);
     int32_t width = 0;
@@ -513,7 +513,7 @@ QplWindow* openSymbolLibraryWindow(size_t index) {
     v->paintItem = drawSymbolItem;
     v->paintBackground = paintSymbolBackground;
     QplWindow* w = v->window;
-    w->helpPanel = kHelpPanel;
+    w->helpPanel = kSymbolWindowHelpPanel;
     setWindowTitle(w, s->name.c_str());
     SymbolLibrary& library = libraries[index];
     Rect place = defaultSymbolWindowRect(w, n);
@@ -549,7 +549,7 @@ int16_t addSymbolItem(QplListView* v, const std::string& path) {
     }
     if (same) {
         // The file changed since it was listed: its item shows it anew.
-        freePreview(same->preview);
+        freeSymbolWindowPreview(same->preview);
         same->preview = preview;
         same->written = stamp.written;
         same->size = stamp.size;
@@ -594,7 +594,8 @@ void runSymbolCommand(QplListView* v, int16_t command, int32_t index) {
             break;
         case symbolcommand::paste: addClipboardAsSymbol(v); break;
         case symbolcommand::remove:
-            if (item && showMessage(ids::grapheditor::confirmDeleteSymbol, 0, fileNameOf(path).c_str()) == 1 &&
+            if (item &&
+                showMessage(ids::grapheditor::confirmDeleteSymbol, 0, fileNameOfSymbolWindow(path).c_str()) == 1 &&
                 deleteSymbolFile(path))
                 removeItemOf(v, path);
             break;

@@ -96,7 +96,7 @@ struct HatchEdit {
     int16_t unit = 0;
 };
 
-void showForm(HatchEdit* e) {
+void showFillPatternDialogForm(HatchEdit* e) {
     const uint8_t bits = e->fill.style & kFormBits;
     setFormItemChecked(&e->form, hatchitem::form1, bits & 0x01 ? 1 : 0);
     setFormItemChecked(&e->form, hatchitem::form2, bits & 0x02 ? 1 : 0);
@@ -127,7 +127,7 @@ int16_t hatchCallback(QplForm* form, int16_t item) {
         case hatchitem::form4: {
             const uint8_t bit = item == hatchitem::form1 ? 0x01 : item == hatchitem::form2 ? 0x02 : 0x04;
             f.style = static_cast<uint8_t>((f.style & ~kFormBits) | bit);
-            showForm(e);
+            showFillPatternDialogForm(e);
             break;
         }
         case hatchitem::noBackground:
@@ -200,7 +200,7 @@ struct HatchForm {
 };
 
 void prepareHatchLines(HatchEdit* e) {
-    showForm(e);
+    showFillPatternDialogForm(e);
     setFormSpinRange(&e->form, hatchitem::angle, 0, 359);
     setFormItemInt(&e->form, hatchitem::angle, ((e->fill.angle + 270) % 360 + 360) % 360);
 }

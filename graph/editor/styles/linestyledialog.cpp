@@ -31,7 +31,7 @@ constexpr int16_t kStyleItems[6] = {6, 9, 7, 10, 8, 11}; // styles 1 to 6
 constexpr int16_t kStartItems[3] = {15, 14, 13};         // ends 0, 1, 2
 constexpr int16_t kFinishItems[3] = {17, 19, 18};
 constexpr int16_t kLineStyleHelp = 21502;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kLineStyleDialogFormFlags = 5; // titled, centred
 
 struct LineStyleEdit {
     QplForm form{};
@@ -63,7 +63,7 @@ int paintPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userDa
     return 1;
 }
 
-int paintGrid(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userData, Rect*) {
+int paintLineStyleDialogGrid(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userData, Rect*) {
     paintColourGrid(static_cast<LineStyleEdit*>(userData)->grid, vgc, *item, x, y);
     return 1;
 }
@@ -191,12 +191,12 @@ int16_t editLineStyle(int16_t* colourModel, int16_t unit, LineStyleRecord* line,
     e.unit = unit;
     e.model = {*colourModel, static_cast<int16_t>(*colourModel == colourmodel::cmyk ? 1 : 0)};
     e.form.userData = &e;
-    if (!openForm(&e.form, "RSCLSTYL", 0, lineStyleCallback, kFormFlags)) return 0;
+    if (!openForm(&e.form, "RSCLSTYL", 0, lineStyleCallback, kLineStyleDialogFormFlags)) return 0;
     e.form.helpId = kLineStyleHelp;
     const QplFormItem& grid = e.form.items[lineitem::grid];
     initColourGrid(&e.grid, grid.w, grid.h);
     setFormItemCallbacks(&e.form, lineitem::preview, paintPreview, nullptr, &e);
-    setFormItemCallbacks(&e.form, lineitem::grid, paintGrid, gridMouse, &e);
+    setFormItemCallbacks(&e.form, lineitem::grid, paintLineStyleDialogGrid, gridMouse, &e);
     if (e.line.style >= 1 && e.line.style <= 6) setFormItemChecked(&e.form, kStyleItems[e.line.style - 1], 1);
     showEnds(&e);
     attachListBox(&e.presets, &e.form, lineitem::presets);

@@ -28,7 +28,7 @@ constexpr int16_t symbols = 3, size = 4, unitName = 5, ok = 6, selectSame = 9, l
 } // namespace markitem
 
 constexpr int16_t kMarkerHelp = 21503;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kMarkerDialogFormFlags = 5; // titled, centred
 
 struct MarkerEdit {
     QplForm form{};
@@ -66,7 +66,7 @@ int paintSymbols(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userDa
 
 static_assert(sizeof(FillAttr) == sizeof(ElementFillAttr));
 
-int paintPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userData, Rect*) {
+int paintMarkerDialogPreview(Vgc* vgc, QplFormItem* item, int32_t x, int32_t y, void* userData, Rect*) {
     auto* e = static_cast<MarkerEdit*>(userData);
     paintDialogBackground(vgc, x, y, x + item->w - 1, y + item->h - 1);
     LineAttr line{};
@@ -170,10 +170,10 @@ int16_t editMarker(int16_t* colourModel, int16_t unit, int16_t sizeOnly, MarkerR
     e.sizeOnly = sizeOnly;
     e.fillAllowed = fillAllowed;
     e.form.userData = &e;
-    if (!openForm(&e.form, "RSCMARK", 0, markerCallback, kFormFlags)) return markerresult::cancelled;
+    if (!openForm(&e.form, "RSCMARK", 0, markerCallback, kMarkerDialogFormFlags)) return markerresult::cancelled;
     e.form.helpId = kMarkerHelp;
     setFormItemCallbacks(&e.form, markitem::symbols, paintSymbols, symbolsMouse, &e);
-    setFormItemCallbacks(&e.form, markitem::preview, paintPreview, nullptr, &e);
+    setFormItemCallbacks(&e.form, markitem::preview, paintMarkerDialogPreview, nullptr, &e);
     e.settingSize = true;
     setFormItemNumber(&e.form, markitem::size, "%-.5g", cmToUnit(unit, unitsToCm(e.marker.size)));
     e.settingSize = false;

@@ -26,7 +26,7 @@ struct MarkerValues {
 };
 static_assert(sizeof(MarkerValues) <= kStyleValuesSize);
 
-GraphElement* elementAt(GraphDocument* d, int32_t position) {
+GraphElement* elementAtMarkerStyle(GraphDocument* d, int32_t position) {
     return static_cast<GraphElement*>(getRecord(d->elements, position));
 }
 
@@ -74,7 +74,7 @@ int16_t restoreOldMarker(QplWindow* view, void* data, int16_t type) { return run
 int16_t readSelectionMarker(GraphDocument* d, MarkerRecord* marker, ElementLineAttr* line, ElementFillAttr* fill) {
     const int32_t n = countRecords(d->elements, 1);
     for (int32_t i = 1; i <= n; ++i) {
-        GraphElement* e = elementAt(d, i);
+        GraphElement* e = elementAtMarkerStyle(d, i);
         if (!e || e->type != elementtype::marker || !isSelectedUnlocked(*e)) continue;
         MarkerValues v{};
         saveMarker(e, nullptr, &v);
@@ -103,7 +103,7 @@ int32_t selectMarkersByMarker(GraphDocument* d, const MarkerRecord& chosen) {
     int32_t selected = selectCurvesByMarker(d, chosen.size, chosen.symbol);
     const int32_t n = countRecords(d->elements, 1);
     for (int32_t i = 1; i <= n; ++i) {
-        GraphElement* e = elementAt(d, i);
+        GraphElement* e = elementAtMarkerStyle(d, i);
         MarkerRecord m{};
         if (!e || isRecordDeleted(e) || e->type != elementtype::marker || (e->flags & elementflag::selected) ||
             !getElementProperty(e, propertycode::marker, &m) || m.symbol != chosen.symbol || m.size != chosen.size)

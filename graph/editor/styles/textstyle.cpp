@@ -16,7 +16,7 @@
 
 namespace {
 
-GraphElement* elementAt(GraphDocument* d, int32_t position) {
+GraphElement* elementAtTextStyle(GraphDocument* d, int32_t position) {
     return static_cast<GraphElement*>(getRecord(d->elements, position));
 }
 
@@ -64,7 +64,7 @@ int32_t readSelectionTextAttributes(GraphDocument* d, ElementTextAttr* values) {
     int32_t found = 0;
     const int32_t n = countRecords(d->elements, 1);
     for (int32_t i = 1; i <= n; ++i) {
-        GraphElement* e = elementAt(d, i);
+        GraphElement* e = elementAtTextStyle(d, i);
         if (!e || e->type != elementtype::text || !isSelectedUnlocked(*e)) continue;
         ElementTextAttr a{};
         if (!getElementProperty(e, propertycode::textAttr, &a)) continue;

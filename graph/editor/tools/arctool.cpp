@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int16_t kCrossPointer = 9;
+constexpr int16_t kArcToolCrossPointer = 9;
 
 // The quarter arc: the press point S is one end, the pointer P the other,
 // the centre (Px, Sy).
@@ -229,7 +229,7 @@ int16_t startQuarterArcTool(GraphDocument* d, int16_t subTool, int32_t x, int32_
     arcTool.pie = subTool == 1 ? 1 : 0;
     drawArcFeedback();
     arcTool.shown = 1;
-    setPointer(kCrossPointer);
+    setPointer(kArcToolCrossPointer);
     setOverrideHandler(d->viewWindow, arcToolHandler);
     setWindowCapture(d->viewWindow, 1);
     return 1;
@@ -245,7 +245,7 @@ int16_t startEllipseTool(GraphDocument* d, int16_t subTool, int32_t x, int32_t y
     ellipseTool.minimumSize = minimumSize;
     ellipseTool.snap.mode = 3;
     ellipseTool.circle = subTool == 0 ? 1 : 0;
-    setPointer(kCrossPointer);
+    setPointer(kArcToolCrossPointer);
     setOverrideHandler(d->viewWindow, ellipseToolHandler);
     setWindowCapture(d->viewWindow, 1);
     return 1;

@@ -16,7 +16,7 @@ constexpr int16_t ok = 3, resolution = 5, width = 9, height = 10, depth = 12, fa
 } // namespace bitmapitem
 
 constexpr int16_t kBitmapHelp = 23507;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kBitmapDialogFormFlags = 5; // titled, centred
 // The resolution's range leaves out 0, by which the size is divided.
 constexpr int16_t kMinResolution = 1, kMaxResolution = 30000;
 
@@ -26,7 +26,7 @@ int16_t editBitmapProperties(GraphDocument* d, GraphElement* element) {
     if (!d || !element || element->type != elementtype::bitmap) return 0;
     auto* bitmap = reinterpret_cast<BitmapElement*>(element);
     auto form = std::make_unique<QplForm>();
-    if (!openForm(form.get(), "RSCBMP", 0, nullptr, kFormFlags)) return 0;
+    if (!openForm(form.get(), "RSCBMP", 0, nullptr, kBitmapDialogFormFlags)) return 0;
     form->helpId = kBitmapHelp;
     setFormItemInt(form.get(), bitmapitem::width, bitmap->image.width);
     setFormItemInt(form.get(), bitmapitem::height, bitmap->image.height);

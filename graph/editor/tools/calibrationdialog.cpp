@@ -21,7 +21,7 @@ constexpr int16_t x1 = 5, x2 = 6, y1 = 10, y2 = 11, ok = 12, xScale = 16, yScale
 
 constexpr int kCalibrationTemplate = 11;
 constexpr int16_t kCalibrationHelp = 10612;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kCalibrationDialogFormFlags = 5; // titled, centred
 constexpr int16_t kScaleEntries = 4;
 
 struct CalibrationEdit {
@@ -89,7 +89,8 @@ int16_t runCalibrationDialog(DigitizerState* state) {
     CalibrationEdit e{};
     e.state = state;
     e.form.userData = &e;
-    if (!openForm(&e.form, "RSCPANEL", kCalibrationTemplate, calibrationCallback, kFormFlags)) return 0;
+    if (!openForm(&e.form, "RSCPANEL", kCalibrationTemplate, calibrationCallback, kCalibrationDialogFormFlags))
+        return 0;
     e.form.helpId = kCalibrationHelp;
     attachListBox(&e.xScales, &e.form, calibitem::xScale);
     attachListBox(&e.yScales, &e.form, calibitem::yScale);

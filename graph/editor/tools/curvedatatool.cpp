@@ -53,7 +53,7 @@ std::unique_ptr<CurveDataState> running;
 
 int32_t marginOf(const CurveDataState& s) { return viewLength(s.document, kMarginPixels); }
 
-int32_t pointCount(const CurveDataState& s) { return s.count > 0 ? s.count - 1 : 0; }
+int32_t pointCurveDataToolCount(const CurveDataState& s) { return s.count > 0 ? s.count - 1 : 0; }
 
 void drawPointMark(const CurveDataState& s, int32_t i) {
     Vgc* vgc = s.document ? s.document->viewVgc : nullptr;
@@ -78,19 +78,19 @@ void drawFrame(const CurveDataState& s) {
 
 // Draws (or, drawn again, erases) every handle and the frame.
 void drawAllMarks(const CurveDataState& s) {
-    for (int32_t i = 0; i < pointCount(s); ++i) drawPointMark(s, i);
+    for (int32_t i = 0; i < pointCurveDataToolCount(s); ++i) drawPointMark(s, i);
     drawFrame(s);
 }
 
 void drawSelectedMarks(const CurveDataState& s) {
-    for (int32_t i = 0; i < pointCount(s); ++i)
+    for (int32_t i = 0; i < pointCurveDataToolCount(s); ++i)
         if (s.points[i].flags & curvepoint::selected) drawPointMark(s, i);
 }
 
 // The shown point whose handle lies under the device point, or -1.
 int32_t hitPoint(const CurveDataState& s, int32_t deviceX, int32_t deviceY) {
     Vgc* vgc = s.document->viewVgc;
-    for (int32_t i = 0; i < pointCount(s); ++i) {
+    for (int32_t i = 0; i < pointCurveDataToolCount(s); ++i) {
         const CurvePoint& p = s.points[i];
         if (isShownPoint(p) && hitTestHandle(vgc, deviceX, deviceY, p.x, p.y)) return i;
     }
@@ -261,7 +261,7 @@ void trackBand(CurveDataState& s, const QplMouseEvent* ev) {
     drawTrackingRect(vgc, normalizedRect(s.band));
 }
 
-void trackPointer(QplWindow* view, CurveDataState& s, const QplMouseEvent* ev) {
+void trackCurveDataToolPointer(QplWindow* view, CurveDataState& s, const QplMouseEvent* ev) {
     if (s.dragging) {
         dragPoints(view, s, ev);
     } else if (s.stretching) {
@@ -290,7 +290,7 @@ void trackPointer(QplWindow* view, CurveDataState& s, const QplMouseEvent* ev) {
     showValuesAt(s, p);
 }
 
-void selectNeighbour(CurveDataState& s, int16_t forward) {
+void selectCurveDataToolNeighbour(CurveDataState& s, int16_t forward) {
     const int32_t next = neighbourPoint(&s, forward);
     if (next < 0) return;
     changeSelection(s, [&] { selectOnlyPoint(&s, next); });
@@ -301,7 +301,7 @@ void selectNeighbour(CurveDataState& s, int16_t forward) {
 void arrowKey(QplWindow* view, CurveDataState& s, const QplKeyEvent* key) {
     const bool forward = key->code == qplkey::right || key->code == qplkey::up;
     if (key->shift & qplshift::ctrl) {
-        selectNeighbour(s, forward ? 1 : 0);
+        selectCurveDataToolNeighbour(s, forward ? 1 : 0);
         return;
     }
     if (s.selectedCount == 0) return;
@@ -474,7 +474,9 @@ int32_t curveDataHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp
     GraphDocument* d = s->document;
     if (!filterEventWhileDrawing(d, msg, mp1, mp2)) return 0;
     switch (msg) {
-        case qplmsg::mouseMove: trackPointer(view, *s, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
+        case qplmsg::mouseMove:
+            trackCurveDataToolPointer(view, *s, reinterpret_cast<const QplMouseEvent*>(mp1));
+            return 1;
         case qplmsg::mouseButton: return mouseButton(view, *s, msg, mp1, mp2);
         case qplmsg::key:
             if (curveDataKey(view, *s, reinterpret_cast<const QplKeyEvent*>(mp1))) return 1;

@@ -36,10 +36,10 @@
 namespace {
 
 constexpr int16_t kHelpPanel = 10612;
-constexpr int16_t kPointPointer = 13;
-constexpr int16_t kZoomPointer = 10;
+constexpr int16_t kDigitizerToolPointPointer = 13;
+constexpr int16_t kDigitizerToolZoomPointer = 10;
 constexpr int16_t kZoomTool = 3;
-constexpr int16_t kZoomRectangleSubTool = 4;
+constexpr int16_t kDigitizerToolZoomRectangleSubTool = 4;
 constexpr int16_t kSnapSearch = 3;
 constexpr int32_t kMenuOffset = 10;    // pixels right of and below the pointer
 constexpr int32_t kMenuPlacement = 20; // runContextMenu's own shift to the right
@@ -49,7 +49,7 @@ constexpr int32_t calibrate = 1, newSeries = 2, end = 3;
 } // namespace digitizercommand
 
 // Global: one digitizer at a time (the tool's data of its view).
-std::unique_ptr<DigitizerState> running;
+std::unique_ptr<DigitizerState> runningDigitizerTool;
 
 bool isCurrentSeries(const DigitizerState& s, int32_t entry) {
     if (s.phase == digitizerphase::calibrating) return entry < 4;
@@ -70,13 +70,13 @@ void drawMark(const DigitizerState& s, int32_t entry) {
 }
 
 // Draws (or, drawn again, erases) every placed point's mark.
-void drawAllMarks(const DigitizerState& s) {
+void drawDigitizerToolAllMarks(const DigitizerState& s) {
     for (int32_t i = 0; i < s.count; ++i)
         if (s.placed[i]) drawMark(s, i);
 }
 
 // The placed point of the current series under a device point, or -1.
-int32_t hitPoint(const DigitizerState& s, int32_t deviceX, int32_t deviceY) {
+int32_t hitDigitizerToolPoint(const DigitizerState& s, int32_t deviceX, int32_t deviceY) {
     Vgc* vgc = s.document->viewVgc;
     for (int32_t i = 0; i < s.count; ++i)
         if (s.placed[i] && isCurrentSeries(s, i) &&
@@ -87,7 +87,7 @@ int32_t hitPoint(const DigitizerState& s, int32_t deviceX, int32_t deviceY) {
 
 // The page point of a press: one device pixel left of and above the
 // pointer, on an element's snap point or snapped to the grid about `origin`.
-Point pointerPoint(DigitizerState& s, const QplMouseEvent* ev, const Point* origin) {
+Point pointerDigitizerToolPoint(DigitizerState& s, const QplMouseEvent* ev, const Point* origin) {
     Point p{};
     deviceToDocPoint(s.document, ev->x - 1, ev->y - 1, &p.x, &p.y);
     int16_t mode = 0;
@@ -124,7 +124,7 @@ void showStatus(DigitizerState& s, const QplMouseEvent* ev) {
     showStatusText(d, text);
 }
 
-void endWithPointer(QplWindow* view) {
+void endWithPointerDigitizerTool(QplWindow* view) {
     endDigitizerTool(view);
     endToolTracking(view, 1);
 }
@@ -153,7 +153,7 @@ bool movePoint(DigitizerState& s, int32_t entry, Point p) {
 
 void calibrateTool(QplWindow* view, DigitizerState& s) {
     if (!s.allPlaced || s.calibrated) return;
-    drawAllMarks(s);
+    drawDigitizerToolAllMarks(s);
     if (!runCalibrationDialog(&s)) {
         endDigitizerTool(view);
         endToolTracking(view, 0);
@@ -162,20 +162,20 @@ void calibrateTool(QplWindow* view, DigitizerState& s) {
     Point points[4];
     for (int16_t i = 0; i < 4; ++i) points[i] = {s.entries[i].x, s.entries[i].y};
     if (!calibrate(&s.calibration, points)) {
-        drawAllMarks(s);
+        drawDigitizerToolAllMarks(s);
         return;
     }
     s.calibrated = 1;
     setVisibleArea(s.document, view->view);
     if (!startDigitizing(&s)) {
-        endWithPointer(view);
+        endWithPointerDigitizerTool(view);
         return;
     }
     selectGraphTableCells(s.table, 1, 1, 1, 1);
 }
 
 void pressPoint(QplWindow* view, DigitizerState& s, const QplMouseEvent* ev) {
-    const int32_t hit = hitPoint(s, ev->x, ev->y);
+    const int32_t hit = hitDigitizerToolPoint(s, ev->x, ev->y);
     if (hit >= 0) {
         setWindowCapture(view, 1);
         selectEntry(s, hit);
@@ -183,17 +183,17 @@ void pressPoint(QplWindow* view, DigitizerState& s, const QplMouseEvent* ev) {
         s.dragging = 1;
         return;
     }
-    const Point p = pointerPoint(s, ev, nullptr);
+    const Point p = pointerDigitizerToolPoint(s, ev, nullptr);
     if (s.phase == digitizerphase::calibrating) {
-        drawAllMarks(s);
+        drawDigitizerToolAllMarks(s);
         placeReferencePoint(&s, p);
-        drawAllMarks(s);
+        drawDigitizerToolAllMarks(s);
         return;
     }
     const int16_t old = s.selected;
     if (old >= 0) drawMark(s, old);
     if (!addDigitizedPoint(&s, p)) {
-        endWithPointer(view);
+        endWithPointerDigitizerTool(view);
         return;
     }
     if (old >= 0) drawMark(s, old);
@@ -206,14 +206,14 @@ void releasePoint(DigitizerState& s) {
     const int32_t entry = s.selected;
     if (s.phase != digitizerphase::calibrating || entry < 0) return;
     if (s.entries[entry].x != s.savedPoint.x || s.entries[entry].y != s.savedPoint.y) return;
-    drawAllMarks(s);
+    drawDigitizerToolAllMarks(s);
     copyReferencePoint(&s, static_cast<int16_t>(entry));
-    drawAllMarks(s);
+    drawDigitizerToolAllMarks(s);
 }
 
 // The arrow keys: the selected point by a device pixel (ten with Shift);
 // with Ctrl the next or previous placed entry.
-void arrowKey(QplWindow* view, DigitizerState& s, const QplKeyEvent* key) {
+void arrowDigitizerToolKey(QplWindow* view, DigitizerState& s, const QplKeyEvent* key) {
     if (s.selected < 0) return;
     const bool forward = key->code == qplkey::right || key->code == qplkey::up;
     if (key->shift & qplshift::ctrl) {
@@ -232,7 +232,7 @@ void arrowKey(QplWindow* view, DigitizerState& s, const QplKeyEvent* key) {
     const int32_t upSign = upY > zeroY ? 1 : -1;
     if (key->code == qplkey::up) p.y += upSign * step;
     if (key->code == qplkey::down) p.y -= upSign * step;
-    if (!movePoint(s, s.selected, p)) endWithPointer(view);
+    if (!movePoint(s, s.selected, p)) endWithPointerDigitizerTool(view);
 }
 
 // Answers 1 when the key was taken.
@@ -241,15 +241,15 @@ int32_t digitizerKey(QplWindow* view, DigitizerState& s, const QplKeyEvent* key)
         if (s.dragging) {
             s.dragging = 0;
             setWindowCapture(view, 0);
-            if (s.selected >= 0 && !movePoint(s, s.selected, s.savedPoint)) endWithPointer(view);
+            if (s.selected >= 0 && !movePoint(s, s.selected, s.savedPoint)) endWithPointerDigitizerTool(view);
             return 1;
         }
-        endWithPointer(view);
+        endWithPointerDigitizerTool(view);
         return 1;
     }
     if (key->kind == qplkey::character) {
         if (key->code == 'n' || key->code == 'N') {
-            if (s.phase == digitizerphase::digitizing && !startPointSeries(&s)) endWithPointer(view);
+            if (s.phase == digitizerphase::digitizing && !startPointSeries(&s)) endWithPointerDigitizerTool(view);
         }
         return 1;
     }
@@ -259,7 +259,7 @@ int32_t digitizerKey(QplWindow* view, DigitizerState& s, const QplKeyEvent* key)
         case qplkey::left:
         case qplkey::right:
         case qplkey::up:
-        case qplkey::down: arrowKey(view, s, key); return 1;
+        case qplkey::down: arrowDigitizerToolKey(view, s, key); return 1;
         default: return 0;
     }
 }
@@ -268,9 +268,9 @@ int32_t digitizerCommand(QplWindow* view, DigitizerState& s, int32_t command) {
     switch (command) {
         case digitizercommand::calibrate: calibrateTool(view, s); return 1;
         case digitizercommand::newSeries:
-            if (s.phase == digitizerphase::digitizing && !startPointSeries(&s)) endWithPointer(view);
+            if (s.phase == digitizerphase::digitizing && !startPointSeries(&s)) endWithPointerDigitizerTool(view);
             return 1;
-        case digitizercommand::end: endWithPointer(view); return 1;
+        case digitizercommand::end: endWithPointerDigitizerTool(view); return 1;
         default: return 0;
     }
 }
@@ -290,41 +290,42 @@ void showDigitizerMenu(QplWindow* view, DigitizerState& s, const QplMouseEvent* 
         add(ids::grapheditor::digitizerNewSeries, digitizercommand::newSeries, true);
     add(ids::grapheditor::digitizerEnd, digitizercommand::end, true);
     const int16_t chosen = runContextMenu(view, &spec, ev->x + kMenuOffset - kMenuPlacement, ev->y + kMenuOffset, 0);
-    if (chosen < 0 || chosen >= spec.mainCount || running.get() != &s) return;
+    if (chosen < 0 || chosen >= spec.mainCount || runningDigitizerTool.get() != &s) return;
     digitizerCommand(view, s, commandAt[chosen]);
 }
 
-void trackPointer(QplWindow* view, DigitizerState& s, const QplMouseEvent* ev) {
+void trackDigitizerToolPointer(QplWindow* view, DigitizerState& s, const QplMouseEvent* ev) {
     GraphDocument* d = s.document;
     if (s.dragging && s.selected >= 0) {
-        const Point p = pointerPoint(s, ev, &s.savedPoint);
+        const Point p = pointerDigitizerToolPoint(s, ev, &s.savedPoint);
         if (!movePoint(s, s.selected, p)) {
-            endWithPointer(view);
+            endWithPointerDigitizerTool(view);
             return;
         }
     }
     if (d->tool == kZoomTool)
-        setPointer(kZoomPointer);
-    else if (s.dragging || hitPoint(s, ev->x, ev->y) >= 0)
-        setPointer(kPointPointer);
+        setPointer(kDigitizerToolZoomPointer);
+    else if (s.dragging || hitDigitizerToolPoint(s, ev->x, ev->y) >= 0)
+        setPointer(kDigitizerToolPointPointer);
     else if (s.allPlaced && !s.calibrated)
         setPointer(pointershape::arrow);
     else
-        setPointer(kPointPointer);
+        setPointer(kDigitizerToolPointPointer);
     showStatus(s, ev);
 }
 
-int32_t passOn(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
+int32_t passOnDigitizerTool(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
     return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
 }
 
 } // namespace
 
-DigitizerState* activeDigitizer() { return running.get(); }
+DigitizerState* activeDigitizer() { return runningDigitizerTool.get(); }
 
 void startDigitizerTool(GraphDocument* d) {
     if (!d || !d->viewWindow) return;
-    if (running) endDigitizerTool(running->document ? running->document->viewWindow : nullptr);
+    if (runningDigitizerTool)
+        endDigitizerTool(runningDigitizerTool->document ? runningDigitizerTool->document->viewWindow : nullptr);
     drawSelectionMarks(d, 0);
     deselectAll(d);
     askMessage(ids::grapheditor::digitizerNote);
@@ -333,7 +334,7 @@ void startDigitizerTool(GraphDocument* d) {
         showMessage(ids::graph::outOfMemory, 1);
         return;
     }
-    running.reset(s);
+    runningDigitizerTool.reset(s);
     s->document = d;
     setOverrideHandler(d->viewWindow, digitizerHandler);
     showStatus(*s, nullptr);
@@ -343,67 +344,70 @@ void startDigitizerTool(GraphDocument* d) {
 void startDigitizerCommand(QplWindow* view) { startDigitizerTool(graphDocumentOf(view)); }
 
 void endDigitizerTool(QplWindow* view) {
-    if (!running) return;
-    DigitizerState& s = *running;
+    if (!runningDigitizerTool) return;
+    DigitizerState& s = *runningDigitizerTool;
     if (view && s.document) setVisibleArea(s.document, view->view);
-    drawAllMarks(s);
+    drawDigitizerToolAllMarks(s);
     if (view) {
         setWindowCapture(view, 0);
         setOverrideHandler(view, nullptr);
     }
     setPointer(pointershape::arrow);
-    running.reset();
+    runningDigitizerTool.reset();
 }
 
 int32_t digitizerHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
-    DigitizerState* s = running.get();
-    if (!s || !s->document || s->document->viewWindow != view) return passOn(view, msg, mp1, mp2);
+    DigitizerState* s = runningDigitizerTool.get();
+    if (!s || !s->document || s->document->viewWindow != view) return passOnDigitizerTool(view, msg, mp1, mp2);
     GraphDocument* d = s->document;
     if (!filterEventWhileDrawing(d, msg, mp1, mp2)) return 0;
     switch (msg) {
-        case qplmsg::mouseMove: trackPointer(view, *s, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
+        case qplmsg::mouseMove:
+            trackDigitizerToolPointer(view, *s, reinterpret_cast<const QplMouseEvent*>(mp1));
+            return 1;
         case qplmsg::mouseButton: {
             const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
             if (!s->dragging && (decodeClickFlags(ev) & clickflag::contextMenu)) {
                 showDigitizerMenu(view, *s, ev);
                 return 1;
             }
-            if (ev->button != 1) return passOn(view, msg, mp1, mp2);
+            if (ev->button != 1) return passOnDigitizerTool(view, msg, mp1, mp2);
             if (!ev->down) {
                 releasePoint(*s);
                 setWindowCapture(view, 0);
                 return 1;
             }
-            if (d->tool == kZoomTool) return passOn(view, msg, mp1, mp2);
+            if (d->tool == kZoomTool) return passOnDigitizerTool(view, msg, mp1, mp2);
             pressPoint(view, *s, ev);
-            if (running) showStatus(*running, ev);
+            if (runningDigitizerTool) showStatus(*runningDigitizerTool, ev);
             return 1;
         }
         case qplmsg::key: {
             if (digitizerKey(view, *s, reinterpret_cast<const QplKeyEvent*>(mp1))) return 1;
-            return passOn(view, msg, mp1, mp2);
+            return passOnDigitizerTool(view, msg, mp1, mp2);
         }
         case qplmsg::command:
             if (digitizerCommand(view, *s, static_cast<int32_t>(mp1))) return 1;
-            return passOn(view, msg, mp1, mp2);
+            return passOnDigitizerTool(view, msg, mp1, mp2);
         case qplmsg::commandState: return getModalToolCommandState(view, msg, mp1, mp2);
         case qplmsg::paint: {
-            const int32_t result = passOn(view, msg, mp1, mp2);
+            const int32_t result = passOnDigitizerTool(view, msg, mp1, mp2);
             waitForDrawing(d);
-            drawAllMarks(*s);
+            drawDigitizerToolAllMarks(*s);
             return result;
         }
         case qplmsg::help: showHelpPanel(kHelpPanel); return 1;
         case kToolRequestMessage:
-            if (mp1 == kZoomTool && mp2 != kZoomRectangleSubTool) return passOn(view, msg, mp1, mp2);
+            if (mp1 == kZoomTool && mp2 != kDigitizerToolZoomRectangleSubTool)
+                return passOnDigitizerTool(view, msg, mp1, mp2);
             endDigitizerTool(view);
-            return passOn(view, msg, mp1, mp2);
+            return passOnDigitizerTool(view, msg, mp1, mp2);
         case qplmsg::hideQuery:
         case qplmsg::undo:
         case qplmsg::redo:
             endDigitizerTool(view);
             endToolTracking(view, 0);
-            return passOn(view, msg, mp1, mp2);
-        default: return passOn(view, msg, mp1, mp2);
+            return passOnDigitizerTool(view, msg, mp1, mp2);
+        default: return passOnDigitizerTool(view, msg, mp1, mp2);
     }
 }

@@ -36,8 +36,8 @@
 
 namespace {
 
-constexpr int16_t kCrossPointer = 9;
-constexpr int16_t kHelpPanel = 10610;
+constexpr int16_t kDistortToolCrossPointer = 9;
+constexpr int16_t kDistortToolHelpPanel = 10610;
 constexpr int32_t kCopiesSize = static_cast<int32_t>(sizeof(ElementSelectionCopies));
 
 // Handles 1 to 4 are the edges (top, right, bottom, left), 5 to 8 the
@@ -59,7 +59,7 @@ DistortDrag drag{};
 
 int32_t idleHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2);
 
-int32_t passOn(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2, int32_t otherwise) {
+int32_t passOnDistortTool(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2, int32_t otherwise) {
     return view->handler ? view->handler(view, msg, mp1, mp2) : otherwise;
 }
 
@@ -88,7 +88,7 @@ void drawDistortHandles(GraphDocument* d, intptr_t) {
 constexpr SelectionMarkOps kDistortMarks{.drawMarks = drawDistortHandles};
 
 // The handle under the device point, edges first; 0 for none.
-int16_t handleAt(GraphDocument* d, const Rect& b, int32_t deviceX, int32_t deviceY) {
+int16_t handleAtDistortTool(GraphDocument* d, const Rect& b, int32_t deviceX, int32_t deviceY) {
     Point points[8];
     handlePoints(b, true, points);
     for (int16_t i = 0; i < 8; ++i)
@@ -270,7 +270,7 @@ void trackDrag(GraphDocument* d, const QplMouseEvent* ev) {
 
 int32_t dragHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
     GraphDocument* d = drag.document;
-    if (!d) return passOn(view, msg, mp1, mp2, 0);
+    if (!d) return passOnDistortTool(view, msg, mp1, mp2, 0);
     if (!takesToolEvent(d, msg, mp1, mp2)) return 0;
     switch (msg) {
         case qplmsg::mouseMove: trackDrag(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
@@ -282,9 +282,9 @@ int32_t dragHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
         case qplmsg::key:
             if (isEscapeKey(reinterpret_cast<const QplKeyEvent*>(mp1))) endDrag(view, false);
             return 1;
-        case qplmsg::hideQuery: endDrag(view, false); return passOn(view, msg, mp1, mp2, 1);
+        case qplmsg::hideQuery: endDrag(view, false); return passOnDistortTool(view, msg, mp1, mp2, 1);
         case qplmsg::paint: return paintUnderFeedback(view, d, msg, mp1, mp2, drag.drawn != 0, drawOutline);
-        default: return passOn(view, msg, mp1, mp2, 0);
+        default: return passOnDistortTool(view, msg, mp1, mp2, 0);
     }
 }
 
@@ -319,7 +319,7 @@ void startDistortDrag(GraphDocument* d, const Rect& box, int16_t handle, int32_t
     drag.anchorY = anchor.y;
     drag.lastX = x;
     drag.lastY = y;
-    setPointer(kCrossPointer);
+    setPointer(kDistortToolCrossPointer);
     setOverrideHandler(d->viewWindow, dragHandler);
     setWindowCapture(d->viewWindow, 1);
 }
@@ -330,7 +330,7 @@ int16_t distortPress(QplWindow* view, const QplMouseEvent* ev) {
     GraphDocument* d = graphDocumentOf(view);
     const Rect b = selectedBox(d, 0);
     if (ev->button == 1) {
-        if (const int16_t handle = handleAt(d, b, ev->x, ev->y)) {
+        if (const int16_t handle = handleAtDistortTool(d, b, ev->x, ev->y)) {
             Point p{};
             deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
             startDistortDrag(d, b, handle, p.x, p.y);
@@ -341,15 +341,15 @@ int16_t distortPress(QplWindow* view, const QplMouseEvent* ev) {
 }
 
 int16_t pointOverDistortHandle(GraphDocument* d, const QplMouseEvent* ev) {
-    if (!handleAt(d, selectedBox(d, 0), ev->x, ev->y)) return 0;
-    setPointer(kCrossPointer);
+    if (!handleAtDistortTool(d, selectedBox(d, 0), ev->x, ev->y)) return 0;
+    setPointer(kDistortToolCrossPointer);
     return 1;
 }
 
 constexpr SelectionToolOps kDistortIdle{.press = distortPress, .pointOverHandle = pointOverDistortHandle};
 
 int32_t idleHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
-    return selectionToolMessage(view, kDistortIdle, kHelpPanel, msg, mp1, mp2);
+    return selectionToolMessage(view, kDistortIdle, kDistortToolHelpPanel, msg, mp1, mp2);
 }
 
 } // namespace

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int16_t kCrossPointer = 9;
+constexpr int16_t kFreehandToolCrossPointer = 9;
 constexpr int16_t kOverpaint = 1;       // the ink stays until the view repaints
 constexpr int32_t kFirstCapacity = 512; // points
 constexpr int32_t kGrowth = 128;        // points
@@ -126,7 +126,7 @@ void storeStroke(GraphDocument* d) {
 }
 
 // False when the buffer could not grow (the stroke has ended).
-bool trackPointer(GraphDocument* d, const QplMouseEvent* ev) {
+bool trackFreehandToolPointer(GraphDocument* d, const QplMouseEvent* ev) {
     if (tool.count > static_cast<int32_t>(tool.points.size()) - 2) {
         if (static_cast<int32_t>(tool.points.size()) >= kMaxPoints + 1) {
             // Full: the pointer still moves, nothing more is recorded.
@@ -171,7 +171,7 @@ int32_t freehandToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t
     GraphDocument* d = tool.document;
     if (!d) return 0;
     switch (msg) {
-        case qplmsg::mouseMove: trackPointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
+        case qplmsg::mouseMove: trackFreehandToolPointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
         case qplmsg::mouseButton: {
             const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
             if (ev->button == 1 && !ev->down) storeStroke(d);
@@ -213,7 +213,7 @@ int16_t startFreehand(GraphDocument* d, int16_t, int32_t x, int32_t y, int32_t m
     tool.points[0] = tool.points[1] = {x, y};
     tool.count = 1;
     tool.minExtent = minimumSize;
-    setPointer(kCrossPointer);
+    setPointer(kFreehandToolCrossPointer);
     setOverrideHandler(d->viewWindow, freehandToolHandler);
     setWindowCapture(d->viewWindow, 1);
     return 1;

@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr int16_t kCrossPointer = 9;
+constexpr int16_t kHandleModeCrossPointer = 9;
 
-int32_t passOn(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2, int32_t otherwise) {
+int32_t passOnHandleMode(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2, int32_t otherwise) {
     return view->handler ? view->handler(view, msg, mp1, mp2) : otherwise;
 }
 
@@ -41,7 +41,7 @@ void reportNoHandleMode() { showMessage(ids::graph::outOfMemory, 1); }
 
 void installHandleMode(GraphDocument* d, GraphElement* e, int32_t (*handler)(QplWindow*, int32_t, intptr_t, intptr_t)) {
     recordElementChange(d, e);
-    setPointer(kCrossPointer);
+    setPointer(kHandleModeCrossPointer);
     setOverrideHandler(d->viewWindow, handler);
     if (d->frameWindow) updateUndoMenus(d->frameWindow);
 }
@@ -69,7 +69,7 @@ int32_t handleModeMessage(QplWindow* view, GraphDocument* d, const HandleModeOps
                           intptr_t mp2) {
     switch (msg) {
         case qplmsg::paint: {
-            const int32_t result = passOn(view, msg, mp1, mp2, 0);
+            const int32_t result = passOnHandleMode(view, msg, mp1, mp2, 0);
             waitForDrawing(d);
             setVisibleArea(d, view->view);
             ops.drawMarks();
@@ -80,20 +80,20 @@ int32_t handleModeMessage(QplWindow* view, GraphDocument* d, const HandleModeOps
                 ops.leave(view, false, 0, 0);
                 return 1;
             }
-            return passOn(view, msg, mp1, mp2, 0);
+            return passOnHandleMode(view, msg, mp1, mp2, 0);
         case qplmsg::commandState: {
             // Undo and redo (which end the mode), the zoom commands and the
             // view switches keep their state; the rest waits for the mode.
             static constexpr int32_t kKept[] = {50, 52, 53, 66, 91, 92, 93, 94, 95, 97, 101};
             for (int32_t command : kKept)
-                if (mp1 == command) return passOn(view, msg, mp1, mp2, cmdstate::enabled);
+                if (mp1 == command) return passOnHandleMode(view, msg, mp1, mp2, cmdstate::enabled);
             return 0;
         }
         case qplmsg::help: showHelpPanel(ops.helpPanel); return 0;
         case qplmsg::hideQuery:
         case qplmsg::undo:
-        case qplmsg::redo: ops.leave(view, false, 0, 0); return passOn(view, msg, mp1, mp2, 1);
+        case qplmsg::redo: ops.leave(view, false, 0, 0); return passOnHandleMode(view, msg, mp1, mp2, 1);
         case kToolRequestMessage: ops.leave(view, true, static_cast<int16_t>(mp1), static_cast<int16_t>(mp2)); return 1;
-        default: return passOn(view, msg, mp1, mp2, 0);
+        default: return passOnHandleMode(view, msg, mp1, mp2, 0);
     }
 }

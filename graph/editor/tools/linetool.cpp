@@ -1,4 +1,4 @@
-// Line creation tool and the length and angle dialog.
+// Line creation toolLineTool and the length and angle dialog.
 #include "graph/editor/tools/linetool.h"
 
 #include <cmath>
@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr int16_t kCrossPointer = 9;
+constexpr int16_t kLineToolCrossPointer = 9;
 
 namespace linemode3 {
 constexpr int16_t vertical = 1;   // bit 0: y follows the pointer
@@ -57,47 +57,47 @@ struct LineToolState {
     int16_t drawn;
 };
 // Global: the running creation (the captured pointer allows one).
-LineToolState tool{};
+LineToolState toolLineTool{};
 
 void drawFeedback() {
-    GraphDocument* d = tool.document;
+    GraphDocument* d = toolLineTool.document;
     if (!d || !d->viewVgc) return;
     Vgc* vgc = d->viewVgc;
     beginInvertDraw(vgc);
     setLineAttr(vgc, kOutlineViewPen);
-    const Point segment[2] = {{tool.x1, tool.y1}, {tool.x2, tool.y2}};
+    const Point segment[2] = {{toolLineTool.x1, toolLineTool.y1}, {toolLineTool.x2, toolLineTool.y2}};
     drawPolyline(vgc, 2, segment);
 }
 
 void eraseFeedback() {
-    if (tool.drawn) drawFeedback();
-    tool.drawn = 0;
+    if (toolLineTool.drawn) drawFeedback();
+    toolLineTool.drawn = 0;
 }
 
 void endTool(GraphDocument* d, int16_t toPointer) {
     eraseFeedback();
-    snapToElement(d, nullptr, &tool.snap);
+    snapToElement(d, nullptr, &toolLineTool.snap);
     setPointer(pointershape::arrow);
-    tool.document = nullptr;
+    toolLineTool.document = nullptr;
     if (d->viewWindow) endToolTracking(d->viewWindow, toPointer);
 }
 
-void trackPointer(GraphDocument* d, const QplMouseEvent* ev) {
+void trackLineToolPointer(GraphDocument* d, const QplMouseEvent* ev) {
     eraseFeedback();
     Point p{};
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
-    snapToolPoint(d, &p, &tool.snap, creationGridOrigin(d, {tool.lastX, tool.lastY}));
-    if (tool.mode & linemode3::horizontal) tool.x2 = p.x;
-    if (tool.mode & linemode3::vertical) tool.y2 = p.y;
+    snapToolPoint(d, &p, &toolLineTool.snap, creationGridOrigin(d, {toolLineTool.lastX, toolLineTool.lastY}));
+    if (toolLineTool.mode & linemode3::horizontal) toolLineTool.x2 = p.x;
+    if (toolLineTool.mode & linemode3::vertical) toolLineTool.y2 = p.y;
     drawFeedback();
-    tool.drawn = 1;
-    tool.lastX = p.x;
-    tool.lastY = p.y;
-    showStatusText(d, formatLineStatus(d, tool.x1, tool.y1, tool.x2, tool.y2).c_str());
+    toolLineTool.drawn = 1;
+    toolLineTool.lastX = p.x;
+    toolLineTool.lastY = p.y;
+    showStatusText(d, formatLineStatus(d, toolLineTool.x1, toolLineTool.y1, toolLineTool.x2, toolLineTool.y2).c_str());
 }
 
 void finishLine(GraphDocument* d) {
-    const LineToolState done = tool;
+    const LineToolState done = toolLineTool;
     endTool(d, 0);
     if (std::abs(done.x1 - done.x2) > done.minimumSize || std::abs(done.y1 - done.y2) > done.minimumSize) {
         setDefaultLineDrawn(d);
@@ -109,10 +109,10 @@ void finishLine(GraphDocument* d) {
 }
 
 int32_t lineToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
-    GraphDocument* d = tool.document;
+    GraphDocument* d = toolLineTool.document;
     if (!takesToolEvent(d, msg, mp1, mp2)) return 0;
     switch (msg) {
-        case qplmsg::mouseMove: trackPointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
+        case qplmsg::mouseMove: trackLineToolPointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
         case qplmsg::mouseButton: {
             const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
             if (ev->button == 1 && !ev->down) finishLine(d);
@@ -122,34 +122,34 @@ int32_t lineToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2
             if (isEscapeKey(reinterpret_cast<const QplKeyEvent*>(mp1))) endTool(d, 1);
             return 1;
         case qplmsg::hideQuery: endTool(d, 1); return 1;
-        case qplmsg::paint: return paintUnderFeedback(view, d, msg, mp1, mp2, tool.drawn != 0, drawFeedback);
+        case qplmsg::paint: return paintUnderFeedback(view, d, msg, mp1, mp2, toolLineTool.drawn != 0, drawFeedback);
         default: return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
     }
 }
 
-namespace geometryitem {
+namespace geometryitemLineTool {
 constexpr int16_t angle = 2;
 constexpr int16_t length = 3;
 constexpr int16_t ok = 6;
 constexpr int16_t unit = 9;
-} // namespace geometryitem
+} // namespace geometryitemLineTool
 
 constexpr int kLineGeometryTemplate = 16;
 constexpr int16_t kLineGeometryHelp = 23501;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kLineToolFormFlags = 5; // titled, centred
 
 } // namespace
 
 int16_t startLineTool(GraphDocument* d, int16_t mode, int32_t x, int32_t y, int32_t minimumSize) {
-    if (tool.document || !d->viewWindow) return 0;
-    tool = LineToolState{};
-    tool.document = d;
-    tool.x1 = tool.x2 = tool.lastX = x;
-    tool.y1 = tool.y2 = tool.lastY = y;
-    tool.minimumSize = minimumSize;
-    tool.mode = mode == 0 ? linemode3::vertical : mode == 1 ? linemode3::horizontal : linemode3::free;
-    tool.snap.mode = 3;
-    setPointer(kCrossPointer);
+    if (toolLineTool.document || !d->viewWindow) return 0;
+    toolLineTool = LineToolState{};
+    toolLineTool.document = d;
+    toolLineTool.x1 = toolLineTool.x2 = toolLineTool.lastX = x;
+    toolLineTool.y1 = toolLineTool.y2 = toolLineTool.lastY = y;
+    toolLineTool.minimumSize = minimumSize;
+    toolLineTool.mode = mode == 0 ? linemode3::vertical : mode == 1 ? linemode3::horizontal : linemode3::free;
+    toolLineTool.snap.mode = 3;
+    setPointer(kLineToolCrossPointer);
     setOverrideHandler(d->viewWindow, lineToolHandler);
     setWindowCapture(d->viewWindow, 1);
     return 1;
@@ -173,21 +173,21 @@ std::string formatLineStatus(GraphDocument* d, int32_t x1, int32_t y1, int32_t x
 int16_t lineGeometryDialog(GraphDocument* d, int16_t* angle, int32_t* length) {
     QplForm form{};
     const QplFormCallback passItems = [](QplForm*, int16_t item) -> int16_t { return item; };
-    if (!openForm(&form, "RSCPANEL", kLineGeometryTemplate, passItems, kFormFlags)) return 0;
+    if (!openForm(&form, "RSCPANEL", kLineGeometryTemplate, passItems, kLineToolFormFlags)) return 0;
     form.helpId = kLineGeometryHelp;
     char unit[16] = "";
     getCurrentUnitName(d, unit);
-    setFormItemText(&form, geometryitem::unit, unit);
-    setFormItemNumber(&form, geometryitem::angle, "%-.5g", *angle / 10.0);
-    setFormItemNumber(&form, geometryitem::length, "%-.5g", cmToCurrentUnit(d, unitsToCm(*length)));
-    const int16_t result = runForm(&form, geometryitem::length);
-    if (result == geometryitem::ok) {
+    setFormItemText(&form, geometryitemLineTool::unit, unit);
+    setFormItemNumber(&form, geometryitemLineTool::angle, "%-.5g", *angle / 10.0);
+    setFormItemNumber(&form, geometryitemLineTool::length, "%-.5g", cmToCurrentUnit(d, unitsToCm(*length)));
+    const int16_t result = runForm(&form, geometryitemLineTool::length);
+    if (result == geometryitemLineTool::ok) {
         // The remainder keeps the entry's sign: -45 degrees stay -450.
-        *angle = static_cast<int16_t>(roundToInt(getFormItemNumber(&form, geometryitem::angle) * 10.0) % 3600);
-        *length = cmToUnits(currentUnitToCm(d, getFormItemNumber(&form, geometryitem::length)));
+        *angle = static_cast<int16_t>(roundToInt(getFormItemNumber(&form, geometryitemLineTool::angle) * 10.0) % 3600);
+        *length = cmToUnits(currentUnitToCm(d, getFormItemNumber(&form, geometryitemLineTool::length)));
     }
     closeForm(&form);
-    return result == geometryitem::ok ? 1 : 0;
+    return result == geometryitemLineTool::ok ? 1 : 0;
 }
 
 int16_t editLineGeometry(GraphDocument* d, GraphElement* e) {

@@ -56,13 +56,13 @@ constexpr uint8_t shown = 0x40;
 constexpr uint8_t smooth = 0x80;
 } // namespace workflag
 
-constexpr int16_t kCrossPointer = 9;
+constexpr int16_t kNodeEditorCrossPointer = 9;
 constexpr int16_t kSnapPointer = 15;
-constexpr size_t kGrowth = 512; // points
+constexpr size_t kNodeEditorGrowth = 512; // points
 constexpr int16_t kNodePositionCommand = 114;
 constexpr int16_t kSnapPointsAndSegments = 3;
-constexpr int32_t kMenuOffset = 10;    // pixels right of and below the pointer
-constexpr int32_t kMenuPlacement = 20; // runContextMenu's own shift to the right
+constexpr int32_t kNodeEditorMenuOffset = 10;    // pixels right of and below the pointer
+constexpr int32_t kNodeEditorMenuPlacement = 20; // runContextMenu's own shift to the right
 
 struct NodeEditor {
     GraphDocument* document = nullptr;
@@ -87,16 +87,16 @@ struct NodeEditor {
 // Global: the running editor (one view edits at a time).
 NodeEditor* editor = nullptr;
 
-int32_t pointCount() { return static_cast<int32_t>(editor->points.size()); }
+int32_t pointNodeEditorCount() { return static_cast<int32_t>(editor->points.size()); }
 uint8_t& flagAt(int32_t i) { return editor->flags[size_t(i)]; }
 Point& pointAt(int32_t i) { return editor->points[size_t(i)]; }
-bool has(int32_t i, uint8_t bit) { return i >= 0 && i < pointCount() && (flagAt(i) & bit) != 0; }
+bool has(int32_t i, uint8_t bit) { return i >= 0 && i < pointNodeEditorCount() && (flagAt(i) & bit) != 0; }
 
-bool isClosedPath() { return pointCount() > 1 && editor->points.front() == editor->points.back(); }
+bool isClosedPath() { return pointNodeEditorCount() > 1 && editor->points.front() == editor->points.back(); }
 
 // The smooth test of a node that starts a Bezier segment.
 bool isSmoothNode(int32_t i) {
-    const int32_t n = pointCount();
+    const int32_t n = pointNodeEditorCount();
     int32_t incoming = -1;
     if (i > 0 && has(i - 1, workflag::control2))
         incoming = i - 1;
@@ -113,7 +113,7 @@ bool isSmoothNode(int32_t i) {
 }
 
 void initWorkFlags() {
-    const int32_t n = pointCount();
+    const int32_t n = pointNodeEditorCount();
     if (n > 0) flagAt(n - 1) = 0;
     for (uint8_t& f : editor->flags) f &= workflag::plain;
     for (int32_t i = 0; i < n;) {
@@ -144,10 +144,10 @@ void alignControlPoint(int32_t c, int32_t node, int32_t opposite) {
 }
 
 bool endsCurve(int32_t i) { return i >= 3 && has(i - 3, pointflag::bezier) && has(i - 1, workflag::control2); }
-bool startsCurve(int32_t i) { return has(i, pointflag::bezier) && i + 3 < pointCount(); }
+bool startsCurve(int32_t i) { return has(i, pointflag::bezier) && i + 3 < pointNodeEditorCount(); }
 
 void markAround(int32_t i) {
-    const int32_t n = pointCount();
+    const int32_t n = pointNodeEditorCount();
     flagAt(i) |= workflag::selected;
     if (endsCurve(i)) {
         flagAt(i - 1) |= workflag::selected;
@@ -166,7 +166,7 @@ void markAround(int32_t i) {
 }
 
 void makeCurrentNode(int32_t i) {
-    const int32_t n = pointCount();
+    const int32_t n = pointNodeEditorCount();
     for (uint8_t& f : editor->flags) f &= static_cast<uint8_t>(~(workflag::selected | workflag::shown));
     editor->multiSelect = 0;
     if (n == 0) return;
@@ -180,7 +180,7 @@ void makeCurrentNode(int32_t i) {
 // Toggles node i in a multiple selection: the selected nodes keep their
 // marks, each with the control points it drags along.
 void toggleNodeSelection(int32_t i) {
-    const int32_t n = pointCount();
+    const int32_t n = pointNodeEditorCount();
     if (i < 0 || i >= n || !has(i, workflag::node)) return;
     if (editor->closed && i == n - 1) i = 0;
     std::vector<int32_t> nodes;
@@ -209,7 +209,7 @@ int16_t selectNodesInBand() {
     const Rect r = bandRect();
     const int32_t half = handleSize(editor->document) / 2;
     if (r.w < half && r.h < half) return 0;
-    const int32_t n = pointCount();
+    const int32_t n = pointNodeEditorCount();
     for (int32_t i = 0; i < n; ++i) {
         if (editor->closed && i == n - 1) continue;
         const Point p = pointAt(i);
@@ -224,7 +224,7 @@ int16_t selectNodesInBand() {
 Rect editedArea() {
     GraphDocument* d = editor->document;
     Rect r{};
-    getPointsBounds(&r, pointCount(), editor->points.data());
+    getPointsBounds(&r, pointNodeEditorCount(), editor->points.data());
     extendRect(&r, editor->element->header.bounds);
     const int32_t grow = std::max(handleSize(d), editor->element->header.extent) + viewLength(d, 6);
     r.x -= grow;
@@ -245,7 +245,7 @@ void invalidateEdited(Rect before) {
 int16_t writeBackPoints() {
     GraphDocument* d = editor->document;
     PolylineElement* p = editor->element;
-    const int32_t n = pointCount();
+    const int32_t n = pointNodeEditorCount();
     if (n != p->pointCount) {
         const std::string name(polylineName(p), size_t(std::max<int16_t>(p->header.nameLength, 0)));
         void* data = p;
@@ -287,7 +287,7 @@ bool insertWorkPoints(int32_t at, int32_t count) {
         const size_t total = editor->points.size() + size_t(count);
         if (total > size_t(kMaxPolylinePoints)) throw std::bad_alloc();
         if (total > editor->points.capacity()) {
-            const size_t capacity = (total + kGrowth - 1) / kGrowth * kGrowth;
+            const size_t capacity = (total + kNodeEditorGrowth - 1) / kNodeEditorGrowth * kNodeEditorGrowth;
             editor->points.reserve(capacity);
             editor->flags.reserve(capacity);
         }
@@ -306,12 +306,12 @@ void removeWorkPoints(int32_t at, int32_t count) {
     for (int32_t i = at; i < at + count; ++i) figure = figure || has(i, pointflag::newFigure);
     editor->points.erase(editor->points.begin() + at, editor->points.begin() + at + count);
     editor->flags.erase(editor->flags.begin() + at, editor->flags.begin() + at + count);
-    if (figure && at > 0 && at < pointCount()) flagAt(at) |= pointflag::newFigure;
-    if (pointCount() > 0) flagAt(0) &= static_cast<uint8_t>(~pointflag::newFigure);
+    if (figure && at > 0 && at < pointNodeEditorCount()) flagAt(at) |= pointflag::newFigure;
+    if (pointNodeEditorCount() > 0) flagAt(0) &= static_cast<uint8_t>(~pointflag::newFigure);
 }
 
-void dragPoints(int32_t dx, int32_t dy) {
-    const int32_t n = pointCount();
+void dragNodeEditorPoints(int32_t dx, int32_t dy) {
+    const int32_t n = pointNodeEditorCount();
     const int32_t k = editor->dragPoint;
     if (k < 0 || k >= n) return;
     if (has(k, workflag::node)) {
@@ -347,7 +347,7 @@ void dragPoints(int32_t dx, int32_t dy) {
 int32_t hitWorkPoint(int32_t deviceX, int32_t deviceY) {
     Vgc* vgc = editor->document->viewVgc;
     if (!vgc) return -1;
-    const int32_t n = pointCount();
+    const int32_t n = pointNodeEditorCount();
     int32_t node = -1, control = -1;
     for (int32_t i = 0; i < n; ++i) {
         if (editor->closed && i == n - 1) continue;
@@ -364,7 +364,7 @@ int32_t hitWorkPoint(int32_t deviceX, int32_t deviceY) {
 int32_t hitNode(int32_t deviceX, int32_t deviceY) {
     Vgc* vgc = editor->document->viewVgc;
     if (!vgc) return -1;
-    const int32_t n = pointCount();
+    const int32_t n = pointNodeEditorCount();
     const int32_t c = editor->currentNode;
     if (c >= 0 && c < n && hitTestHandle(vgc, deviceX, deviceY, pointAt(c).x, pointAt(c).y)) return c;
     for (int32_t i = 0; i < n; ++i) {
@@ -374,11 +374,11 @@ int32_t hitNode(int32_t deviceX, int32_t deviceY) {
     return -1;
 }
 
-void drawMarks() {
+void drawNodeEditorMarks() {
     GraphDocument* d = editor->document;
     Vgc* vgc = d->viewVgc;
     if (!vgc) return;
-    const int32_t n = pointCount();
+    const int32_t n = pointNodeEditorCount();
     setLineAttr(vgc, kOutlineViewPen);
     // The working path over the element, then the marks.
     std::vector<uint8_t> plain(static_cast<size_t>(n));
@@ -410,7 +410,7 @@ void drawMarks() {
 // Node commands ------------------------------------------------------
 
 int16_t insertNode() {
-    const int32_t n = pointCount(), i = editor->currentNode;
+    const int32_t n = pointNodeEditorCount(), i = editor->currentNode;
     if (i == n - 1) {
         if (editor->closed || n < 2) return 0;
         const Point last = pointAt(n - 1), before = pointAt(n - 2);
@@ -437,7 +437,7 @@ int16_t insertNode() {
 }
 
 int16_t deleteNode() {
-    const int32_t n = pointCount(), i = editor->currentNode;
+    const int32_t n = pointNodeEditorCount(), i = editor->currentNode;
     if (n <= 2 || (editor->closed && n <= 3)) return 0;
     if (startsCurve(i)) {
         if (i == 0) {
@@ -451,7 +451,7 @@ int16_t deleteNode() {
             removeWorkPoints(i, 3);
             flagAt(i - 1) &= static_cast<uint8_t>(~pointflag::bezier);
         }
-        editor->currentNode = std::min(i, pointCount() - 1);
+        editor->currentNode = std::min(i, pointNodeEditorCount() - 1);
         return 1;
     }
     if (i == n - 1 && endsCurve(i)) {
@@ -473,17 +473,17 @@ int16_t deleteNode() {
 
 int16_t toLine() {
     const int32_t i = editor->currentNode;
-    if (!has(i, pointflag::bezier) || i >= pointCount() - 1) return 0;
+    if (!has(i, pointflag::bezier) || i >= pointNodeEditorCount() - 1) return 0;
     flagAt(i) &= static_cast<uint8_t>(~pointflag::bezier);
     removeWorkPoints(i + 1, 2);
     return 1;
 }
 
 int16_t toCurve() {
-    const int32_t n = pointCount(), i = editor->currentNode;
+    const int32_t n = pointNodeEditorCount(), i = editor->currentNode;
     if (has(i, pointflag::bezier) || i >= n - 1 || has(i + 1, pointflag::newFigure)) return 0;
     if (!insertWorkPoints(i + 1, 2)) return 0;
-    const int32_t m = pointCount();
+    const int32_t m = pointNodeEditorCount();
     const int32_t q = i + 3;
     const Point P = pointAt(i), Q = pointAt(q);
     flagAt(i + 1) = workflag::control1 | workflag::selected;
@@ -516,7 +516,7 @@ int16_t toCurve() {
 }
 
 int16_t openAtNode() {
-    int32_t n = pointCount();
+    int32_t n = pointNodeEditorCount();
     const int32_t i = editor->currentNode;
     if (i <= 0 || i >= n - 1 || has(i + 1, pointflag::newFigure)) return 0;
     if (startsCurve(i)) {
@@ -526,13 +526,13 @@ int16_t openAtNode() {
     } else if (i + 1 == n - 1) {
         removeWorkPoints(i + 1, 1);
     }
-    n = pointCount();
+    n = pointNodeEditorCount();
     if (i < n - 1) flagAt(i + 1) |= pointflag::newFigure;
     return 1;
 }
 
 int16_t joinAtNode() {
-    const int32_t n = pointCount(), i = editor->currentNode;
+    const int32_t n = pointNodeEditorCount(), i = editor->currentNode;
     if (!editor->closed && (i == 0 || i == n - 1)) {
         if (!insertWorkPoints(n, 1)) return 0;
         pointAt(n) = pointAt(0);
@@ -551,13 +551,13 @@ int16_t joinAtNode() {
 }
 
 int16_t closePath() {
-    if (editor->closed || pointCount() < 2) return 0;
-    pointAt(pointCount() - 1) = pointAt(0);
+    if (editor->closed || pointNodeEditorCount() < 2) return 0;
+    pointAt(pointNodeEditorCount() - 1) = pointAt(0);
     return 1;
 }
 
 int16_t smoothOrCorner() {
-    const int32_t n = pointCount(), i = editor->currentNode;
+    const int32_t n = pointNodeEditorCount(), i = editor->currentNode;
     const bool applicable = has(i, pointflag::bezier) || (i > 0 && has(i - 1, workflag::control2));
     if (!applicable) return 0;
     if (has(i, workflag::smooth)) {
@@ -580,28 +580,28 @@ void stopAutoScroll(QplWindow* view) {
     setWindowTimer(view, 0);
 }
 
-void eraseSnapMarker() { snapToElement(editor->document, nullptr, &editor->snap); }
+void eraseNodeEditorSnapMarker() { snapToElement(editor->document, nullptr, &editor->snap); }
 
 // The current node's position typed in the position dialog; its selected
 // control points move with it.
 int16_t editNodePosition() {
     const int32_t i = editor->currentNode;
-    if (i < 0 || i >= pointCount() || editor->multiSelect) return 0;
+    if (i < 0 || i >= pointNodeEditorCount() || editor->multiSelect) return 0;
     const Point from = pointAt(i);
     int32_t x = from.x, y = from.y, w = 1, h = 1;
     if (!editPositionSize(editor->document, 0, &x, &y, &w, &h) || !editor) return 0;
     if (x == from.x && y == from.y) return 0;
     editor->dragPoint = i;
-    dragPoints(x - from.x, y - from.y);
+    dragNodeEditorPoints(x - from.x, y - from.y);
     editor->dragPoint = -1;
     return 1;
 }
 
-void endDrag(QplWindow* view) {
+void endNodeEditorDrag(QplWindow* view) {
     editor->dragging = 0;
     editor->dragPoint = -1;
     stopAutoScroll(view);
-    eraseSnapMarker();
+    eraseNodeEditorSnapMarker();
     setWindowCapture(view, 0);
 }
 
@@ -696,8 +696,8 @@ void showNodeMenu(QplWindow* view, int32_t deviceX, int32_t deviceY) {
         if (k == 1 || k == 3 || k == 6) appendMenuEntry(&spec, 0, 0, -1);
     }
     // runContextMenu places the menu 20 pixels right of the point it gets.
-    const int16_t chosen =
-        runContextMenu(view, &spec, deviceX + kMenuOffset - kMenuPlacement, deviceY + kMenuOffset, 0);
+    const int16_t chosen = runContextMenu(view, &spec, deviceX + kNodeEditorMenuOffset - kNodeEditorMenuPlacement,
+                                          deviceY + kNodeEditorMenuOffset, 0);
     if (chosen >= 0 && editor && commandAt[chosen] != 0) runNodeCommand(view, commandAt[chosen]);
 }
 
@@ -748,7 +748,7 @@ int32_t nodeEditorButton(QplWindow* view, const QplMouseEvent* ev) {
     if (!editor->dragging) return 1;
     const bool moved = !editor->notMoved;
     const int32_t pressed = editor->dragPoint;
-    endDrag(view);
+    endNodeEditorDrag(view);
     const Rect before = editedArea();
     if (moved) {
         writeBackPoints();
@@ -765,7 +765,7 @@ int32_t nodeEditorButton(QplWindow* view, const QplMouseEvent* ev) {
 int16_t snapDraggedNode(Point* p) {
     GraphDocument* d = editor->document;
     GraphElement* e = &editor->element->header;
-    eraseSnapMarker();
+    eraseNodeEditorSnapMarker();
     if (objectSnapping) {
         // The edited element counts as selected, so that it is not its own target.
         const uint8_t flags = e->flags;
@@ -774,13 +774,13 @@ int16_t snapDraggedNode(Point* p) {
         const int16_t snapped = snapToElement(d, p, &editor->snap);
         e->flags = flags;
         // The marks are repainted under the drag: the pointer shows the snap.
-        eraseSnapMarker();
+        eraseNodeEditorSnapMarker();
         if (snapped) {
             setPointer(kSnapPointer);
             return 1;
         }
     }
-    setPointer(kCrossPointer);
+    setPointer(kNodeEditorCrossPointer);
     snapToGrid(d, &p->x, &p->y, d->pageX, d->pageY);
     return 0;
 }
@@ -791,7 +791,7 @@ void nodeEditorMove(const QplMouseEvent* ev) {
     Point p{};
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
     if (editor->banding) {
-        setPointer(kCrossPointer);
+        setPointer(kNodeEditorCrossPointer);
         Rect before = bandArea();
         editor->bandEnd = p;
         extendRect(&before, bandArea());
@@ -815,7 +815,7 @@ void nodeEditorMove(const QplMouseEvent* ev) {
     }
     if (dx == 0 && dy == 0) return;
     const Rect before = editedArea();
-    dragPoints(dx, dy);
+    dragNodeEditorPoints(dx, dy);
     editor->notMoved = 0;
     invalidateEdited(before);
 }
@@ -823,7 +823,7 @@ void nodeEditorMove(const QplMouseEvent* ev) {
 // One auto-scroll step: the view moves on and the drag or band follows the
 // pointer, which stays where it is on the screen.
 void autoScrollStep(QplWindow* view) {
-    eraseSnapMarker();
+    eraseNodeEditorSnapMarker();
     scrollWindow(view, editor->scrollDx, editor->scrollDy);
     refreshViewMapping(editor->document);
     const QplMouseEvent again = editor->lastMove;
@@ -842,7 +842,7 @@ int32_t arrowStep(GraphDocument* d, bool shift) {
 
 void moveSelected(int32_t dx, int32_t dy) {
     const Rect before = editedArea();
-    for (int32_t i = 0; i < pointCount(); ++i)
+    for (int32_t i = 0; i < pointNodeEditorCount(); ++i)
         if (has(i, workflag::selected)) {
             pointAt(i).x += dx;
             pointAt(i).y += dy;
@@ -868,7 +868,7 @@ int32_t nodeEditorKey(QplWindow* view, const QplKeyEvent* key) {
         if (isEscapeKey(key)) {
             // The drag is cancelled: the points as they were before it.
             const Rect before = editedArea();
-            endDrag(view);
+            endNodeEditorDrag(view);
             reloadPoints();
             invalidateEdited(before);
         }
@@ -893,8 +893,8 @@ int32_t nodeEditorKey(QplWindow* view, const QplKeyEvent* key) {
                     const bool forward = key->code == qplkey::right || key->code == qplkey::up;
                     int32_t i = editor->currentNode;
                     do i += forward ? 1 : -1;
-                    while (i >= 0 && i < pointCount() && !has(i, workflag::node));
-                    if (i >= 0 && i < pointCount()) setCurrentNode(i);
+                    while (i >= 0 && i < pointNodeEditorCount() && !has(i, workflag::node));
+                    if (i >= 0 && i < pointNodeEditorCount()) setCurrentNode(i);
                     return 1;
                 }
                 const int32_t dx = key->code == qplkey::right ? step : key->code == qplkey::left ? -step : 0;
@@ -906,7 +906,7 @@ int32_t nodeEditorKey(QplWindow* view, const QplKeyEvent* key) {
             case qplkey::del: runNodeCommand(view, nodecommand::remove); return 1;
             case qplkey::home: setCurrentNode(0); return 1;
             case qplkey::end: {
-                int32_t i = pointCount() - 1;
+                int32_t i = pointNodeEditorCount() - 1;
                 while (i > 0 && !has(i, workflag::node)) --i;
                 setCurrentNode(i);
                 return 1;
@@ -936,7 +936,7 @@ int32_t nodeEditorHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t m
         case qplmsg::paint: {
             const int32_t result = view->handler ? view->handler(view, msg, mp1, mp2) : 0;
             waitForDrawing(d);
-            if (editor) drawMarks();
+            if (editor) drawNodeEditorMarks();
             setVisibleArea(d, view->view);
             return result;
         }
@@ -947,7 +947,7 @@ int32_t nodeEditorHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t m
                 checkAutoScroll(d, ev->x, ev->y, &editor->scrollDx, &editor->scrollDy);
                 nodeEditorMove(ev);
             } else {
-                setPointer(hitWorkPoint(ev->x, ev->y) >= 0 ? kCrossPointer : pointershape::arrow);
+                setPointer(hitWorkPoint(ev->x, ev->y) >= 0 ? kNodeEditorCrossPointer : pointershape::arrow);
             }
             Point p{};
             deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
@@ -1074,7 +1074,7 @@ void leaveNodeEditor(QplWindow* view, int16_t select) {
     if (!editor) return;
     GraphDocument* d = editor->document;
     const Rect area = editedArea();
-    if (editor->dragging) endDrag(view);
+    if (editor->dragging) endNodeEditorDrag(view);
     if (editor->banding) {
         editor->banding = 0;
         setWindowCapture(view, 0);
@@ -1122,7 +1122,7 @@ int16_t runNodeCommand(QplWindow*, int16_t code) {
 
 int16_t isNodeCommandEnabled(int16_t code) {
     if (!editor) return 0;
-    const int32_t n = pointCount(), i = editor->currentNode;
+    const int32_t n = pointNodeEditorCount(), i = editor->currentNode;
     const bool closed = editor->closed != 0;
     const bool last = i == n - 1;
     switch (code) {
@@ -1144,7 +1144,7 @@ int16_t nodeEditorMultiSelect() { return editor ? editor->multiSelect : 0; }
 std::vector<int32_t> selectedNodes() {
     std::vector<int32_t> out;
     if (!editor) return out;
-    const int32_t n = pointCount();
+    const int32_t n = pointNodeEditorCount();
     for (int32_t i = 0; i < n; ++i) {
         if (editor->closed && i == n - 1) continue;
         if (has(i, workflag::node) && has(i, workflag::selected)) out.push_back(i);
@@ -1159,7 +1159,7 @@ GraphElement* nodeEditorElement() { return editor ? &editor->element->header : n
 int32_t currentNodeIndex() { return editor ? editor->currentNode : -1; }
 
 int16_t setCurrentNode(int32_t index) {
-    if (!editor || index < 0 || index >= pointCount() || !has(index, workflag::node)) return 0;
+    if (!editor || index < 0 || index >= pointNodeEditorCount() || !has(index, workflag::node)) return 0;
     const Rect before = editedArea();
     makeCurrentNode(index);
     invalidateEdited(before);

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int16_t kMagnifierPointer = 10;
-constexpr int16_t kCrossPointer = 9;
+constexpr int16_t kPlotZoomMagnifierPointer = 10;
+constexpr int16_t kPlotZoomCrossPointer = 9;
 constexpr int32_t kMinimumPixels = 7;
 constexpr uint32_t kNotZoomable = 0x0EEB;
 constexpr uint32_t kNoValueDisplay = 0x0EE3;
@@ -34,11 +34,11 @@ constexpr uint32_t kExchangedAxes = 0x8000;
 constexpr int16_t kLastAxis = 21;
 
 // Global: the installed table of the chart modules.
-const PlotZoomChartOps* chartOps = nullptr;
+const PlotZoomChartOps* chartPlotZoomOps = nullptr;
 
 const PlotZoomChartOps& ops() {
     static constexpr PlotZoomChartOps kNone{};
-    return chartOps ? *chartOps : kNone;
+    return chartPlotZoomOps ? *chartPlotZoomOps : kNone;
 }
 
 // Global: one plot-zoom rectangle at a time (the pointer is captured while
@@ -124,28 +124,28 @@ PlotZoomUndo* currentLimitsOf(const PlotZoomUndo* r) {
     return opposite;
 }
 
-void drawRect(GraphDocument* d) {
+void drawPlotZoomRect(GraphDocument* d) {
     if (d->viewVgc) drawTrackingRect(d->viewVgc, track.rect);
 }
 
-void eraseRect(GraphDocument* d) {
-    if (track.drawn) drawRect(d);
+void erasePlotZoomRect(GraphDocument* d) {
+    if (track.drawn) drawPlotZoomRect(d);
     track.drawn = 0;
 }
 
-void trackPointer(GraphDocument* d, const QplMouseEvent* ev) {
-    eraseRect(d);
+void trackPlotZoomPointer(GraphDocument* d, const QplMouseEvent* ev) {
+    erasePlotZoomRect(d);
     int32_t x = 0, y = 0;
     deviceToDocPoint(d, ev->x, ev->y, &x, &y);
     track.rect.w = x - track.rect.x + 1;
     track.rect.h = y - track.rect.y + 1;
-    drawRect(d);
+    drawPlotZoomRect(d);
     track.drawn = 1;
 }
 
 // The rectangle from its top-left page corner with a positive size; both
 // ends stay included.
-Rect normalisedRect(const Rect& r) {
+Rect normalisedPlotZoomRect(const Rect& r) {
     const int32_t x1 = r.x + r.w - 1, y1 = r.y + r.h - 1;
     const int32_t left = std::min(r.x, x1), right = std::max(r.x, x1);
     const int32_t top = std::min(r.y, y1), bottom = std::max(r.y, y1);
@@ -154,20 +154,20 @@ Rect normalisedRect(const Rect& r) {
 
 void endTracking(QplWindow* view, GraphDocument* d, int16_t toPointer) {
     track.active = 0;
-    eraseRect(d);
+    erasePlotZoomRect(d);
     endToolTracking(view, toPointer);
 }
 
 void finishPlotZoom(QplWindow* view, GraphDocument* d, const QplMouseEvent* ev) {
     endTracking(view, d, 0);
     if (!ev || ev->down) return;
-    const Rect r = normalisedRect(track.rect);
+    const Rect r = normalisedPlotZoomRect(track.rect);
     // The distance between the corners must pass 7 pixels both ways.
     const int32_t m = viewLength(d, kMinimumPixels);
     if (r.w - 1 > m && r.h - 1 > m) applyPlotZoom(view, r);
 }
 
-int32_t passOn(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
+int32_t passOnPlotZoom(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
     return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
 }
 
@@ -178,7 +178,7 @@ void formatAxisValue(const Chart* chart, int16_t n, double value, char* text, in
 
 } // namespace
 
-void setPlotZoomChartOps(const PlotZoomChartOps* ops) { chartOps = ops; }
+void setPlotZoomChartOps(const PlotZoomChartOps* ops) { chartPlotZoomOps = ops; }
 
 int16_t isPlotZoomActive() { return track.active; }
 
@@ -191,17 +191,17 @@ void startPlotZoom(GraphDocument* d, int32_t deviceX, int32_t deviceY) {
     track.rect.w = track.rect.h = 1;
     track.document = d;
     track.active = 1;
-    setPointer(kMagnifierPointer);
+    setPointer(kPlotZoomMagnifierPointer);
     setOverrideHandler(view, plotZoomHandler);
     setWindowCapture(view, 1);
 }
 
 int32_t plotZoomHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
     GraphDocument* d = track.document;
-    if (!d || !track.active || d->viewWindow != view) return passOn(view, msg, mp1, mp2);
+    if (!d || !track.active || d->viewWindow != view) return passOnPlotZoom(view, msg, mp1, mp2);
     if (!filterEventWhileDrawing(d, msg, mp1, mp2)) return 0;
     switch (msg) {
-        case qplmsg::mouseMove: trackPointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
+        case qplmsg::mouseMove: trackPlotZoomPointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
         case qplmsg::mouseButton: finishPlotZoom(view, d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
         case kReplayedMouseMessage: {
             auto* ev = reinterpret_cast<QplMouseEvent*>(mp1);
@@ -217,15 +217,15 @@ int32_t plotZoomHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2
             break;
         case qplmsg::hideQuery: endTracking(view, d, 1); break;
         case qplmsg::paint: {
-            const int32_t result = passOn(view, msg, mp1, mp2);
+            const int32_t result = passOnPlotZoom(view, msg, mp1, mp2);
             waitForDrawing(d);
             setVisibleArea(d, view->view);
-            if (track.drawn) drawRect(d);
+            if (track.drawn) drawPlotZoomRect(d);
             return result;
         }
         default: break;
     }
-    return passOn(view, msg, mp1, mp2);
+    return passOnPlotZoom(view, msg, mp1, mp2);
 }
 
 int16_t collectZoomAxes(const Chart* chart, DynArray* axes) {
@@ -368,7 +368,7 @@ int16_t showChartValues(QplWindow* view, const QplMouseEvent* ev) {
     deviceToDocPoint(d, ev->x, ev->y, &x, &y);
     const std::string text = formatChartValues(d, x, y);
     if (text.empty()) return 0;
-    setPointer(kCrossPointer);
+    setPointer(kPlotZoomCrossPointer);
     showStatusText(d, text.c_str());
     return 1;
 }

@@ -24,7 +24,7 @@ constexpr int16_t preview = 2, ratio = 8, ok = 9, ratioLabel = 12, star = 13, co
 
 constexpr int kPolygonTemplate = 12;
 constexpr int16_t kPolygonHelp = 23502;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kPolygonDialogFormFlags = 5; // titled, centred
 
 // The dialog's state: the form's user data.
 struct PolygonEdit {
@@ -83,7 +83,7 @@ int16_t editPolygonProperties(GraphDocument* d, GraphElement* element) {
     auto e = std::make_unique<PolygonEdit>();
     e->shape = {polygon->corners, polygon->rotation, polygon->innerRatio, polygon->isStar};
     e->form.userData = e.get();
-    if (!openForm(&e->form, "RSCPANEL", kPolygonTemplate, polygonCallback, kFormFlags)) return 0;
+    if (!openForm(&e->form, "RSCPANEL", kPolygonTemplate, polygonCallback, kPolygonDialogFormFlags)) return 0;
     e->form.helpId = kPolygonHelp;
     setFormItemCallbacks(&e->form, polygonitem::preview, paintPreview, nullptr, e.get());
     setFormSpinRange(&e->form, polygonitem::corners, kMinPolygonCorners, kMaxPolygonCorners);

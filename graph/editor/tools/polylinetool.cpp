@@ -1,4 +1,4 @@
-// Point-by-point polyline tool.
+// Point-by-point polyline toolPolylineTool.
 #include "graph/editor/tools/polylinetool.h"
 
 #include <new>
@@ -31,12 +31,12 @@
 
 namespace {
 
-constexpr int16_t kCrossPointer = 9;
-constexpr size_t kFirstCapacity = 512; // points
-constexpr size_t kGrowth = 64;         // points
+constexpr int16_t kPolylineToolCrossPointer = 9;
+constexpr size_t kPolylineToolFirstCapacity = 512; // points
+constexpr size_t kPolylineToolGrowth = 64;         // points
 // An open polyline holds at most this many points (its coordinate count is
 // an int16).
-constexpr size_t kMaxPoints = 16383;
+constexpr size_t kPolylineToolMaxPoints = 16383;
 
 // The fixed points, then the moving point.
 struct PolylineToolState {
@@ -45,48 +45,48 @@ struct PolylineToolState {
     int16_t ignoreRelease;
     SnapState snap;
 };
-// Global: the running tool (the captured pointer allows one).
-PolylineToolState tool{};
+// Global: the running toolPolylineTool (the captured pointer allows one).
+PolylineToolState toolPolylineTool{};
 
 void drawSegment(size_t end) {
-    GraphDocument* d = tool.document;
-    if (!d || !d->viewVgc || end == 0 || end >= tool.points.size()) return;
+    GraphDocument* d = toolPolylineTool.document;
+    if (!d || !d->viewVgc || end == 0 || end >= toolPolylineTool.points.size()) return;
     Vgc* vgc = d->viewVgc;
     beginInvertDraw(vgc);
     setLineAttr(vgc, kOutlineViewPen);
-    const Point segment[2] = {tool.points[end - 1], tool.points[end]};
+    const Point segment[2] = {toolPolylineTool.points[end - 1], toolPolylineTool.points[end]};
     drawPolyline(vgc, 2, segment);
 }
 
 void drawRubber() {
-    for (size_t i = 1; i < tool.points.size(); ++i) drawSegment(i);
+    for (size_t i = 1; i < toolPolylineTool.points.size(); ++i) drawSegment(i);
 }
 
 Point snappedPointer(GraphDocument* d, const QplMouseEvent* ev) {
     Point p{};
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
-    if (!snapToElement(d, &p, &tool.snap)) snapToGrid(d, &p.x, &p.y, d->pageX, d->pageY);
+    if (!snapToElement(d, &p, &toolPolylineTool.snap)) snapToGrid(d, &p.x, &p.y, d->pageX, d->pageY);
     return p;
 }
 
-void trackPointer(GraphDocument* d, const QplMouseEvent* ev) {
+void trackPolylineToolPointer(GraphDocument* d, const QplMouseEvent* ev) {
     const Point p = snappedPointer(d, ev);
-    Point& moving = tool.points.back();
+    Point& moving = toolPolylineTool.points.back();
     if (p != moving) {
-        drawSegment(tool.points.size() - 1);
+        drawSegment(toolPolylineTool.points.size() - 1);
         moving = p;
-        drawSegment(tool.points.size() - 1);
+        drawSegment(toolPolylineTool.points.size() - 1);
     }
     showPointerPosition(d, p.x, p.y, 0);
 }
 
 void finishPolylineTool(GraphDocument* d, bool cancelled) {
-    const std::vector<Point> points = std::move(tool.points);
+    const std::vector<Point> points = std::move(toolPolylineTool.points);
     drawRubber();
-    tool.points.clear();
-    snapToElement(d, nullptr, &tool.snap);
+    toolPolylineTool.points.clear();
+    snapToElement(d, nullptr, &toolPolylineTool.snap);
     setPointer(pointershape::arrow);
-    tool.document = nullptr;
+    toolPolylineTool.document = nullptr;
     if (d->viewWindow) endToolTracking(d->viewWindow, cancelled ? 1 : 0);
     // The moving point is dropped.
     const size_t fixed = points.empty() ? 0 : points.size() - 1;
@@ -104,53 +104,54 @@ void finishPolylineTool(GraphDocument* d, bool cancelled) {
 }
 
 // Fixes the moving point and starts a new one there; false when memory ran
-// out (the tool has ended).
+// out (the toolPolylineTool has ended).
 bool fixPoint(GraphDocument* d) {
-    if (tool.points.size() >= kMaxPoints) return true;
+    if (toolPolylineTool.points.size() >= kPolylineToolMaxPoints) return true;
     try {
-        if (tool.points.size() == tool.points.capacity()) tool.points.reserve(tool.points.size() + kGrowth);
-        tool.points.push_back(tool.points.back());
+        if (toolPolylineTool.points.size() == toolPolylineTool.points.capacity())
+            toolPolylineTool.points.reserve(toolPolylineTool.points.size() + kPolylineToolGrowth);
+        toolPolylineTool.points.push_back(toolPolylineTool.points.back());
     } catch (const std::bad_alloc&) {
         showMessage(ids::graph::outOfMemory, 1);
         finishPolylineTool(d, true);
         return false;
     }
-    drawSegment(tool.points.size() - 1);
+    drawSegment(toolPolylineTool.points.size() - 1);
     return true;
 }
 
 void takeBackPoint(GraphDocument* d) {
-    if (tool.points.size() <= 2) {
+    if (toolPolylineTool.points.size() <= 2) {
         finishPolylineTool(d, false);
         return;
     }
-    const size_t moving = tool.points.size() - 1;
+    const size_t moving = toolPolylineTool.points.size() - 1;
     drawSegment(moving);
     drawSegment(moving - 1);
-    tool.points[moving - 1] = tool.points[moving];
-    tool.points.pop_back();
-    drawSegment(tool.points.size() - 1);
+    toolPolylineTool.points[moving - 1] = toolPolylineTool.points[moving];
+    toolPolylineTool.points.pop_back();
+    drawSegment(toolPolylineTool.points.size() - 1);
 }
 
 int32_t polylineToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
-    GraphDocument* d = tool.document;
+    GraphDocument* d = toolPolylineTool.document;
     if (!takesToolEvent(d, msg, mp1, mp2)) return 0;
     switch (msg) {
-        case qplmsg::mouseMove: trackPointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
+        case qplmsg::mouseMove: trackPolylineToolPointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
         case qplmsg::mouseButton: {
             const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
             if (ev->button != 1) return 1;
             if (ev->down && ev->clicks == 2) {
-                trackPointer(d, ev);
+                trackPolylineToolPointer(d, ev);
                 finishPolylineTool(d, false);
                 return 1;
             }
             if (!ev->down) {
-                if (tool.ignoreRelease) {
-                    tool.ignoreRelease = 0;
+                if (toolPolylineTool.ignoreRelease) {
+                    toolPolylineTool.ignoreRelease = 0;
                     return 1;
                 }
-                trackPointer(d, ev);
+                trackPolylineToolPointer(d, ev);
                 fixPoint(d);
             }
             return 1;
@@ -175,20 +176,20 @@ int32_t polylineToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t
 } // namespace
 
 int16_t startPolylineTool(GraphDocument* d, int16_t, int32_t x, int32_t y, int32_t) {
-    if (tool.document || !d->viewWindow) return 0;
-    tool = PolylineToolState{};
+    if (toolPolylineTool.document || !d->viewWindow) return 0;
+    toolPolylineTool = PolylineToolState{};
     try {
-        tool.points.reserve(kFirstCapacity);
+        toolPolylineTool.points.reserve(kPolylineToolFirstCapacity);
     } catch (const std::bad_alloc&) {
         showMessage(ids::graph::outOfMemory, 1);
         return 0;
     }
-    tool.document = d;
-    tool.points.push_back({x, y});
-    tool.points.push_back({x, y});
-    tool.ignoreRelease = 1;
-    tool.snap.mode = 3;
-    setPointer(kCrossPointer);
+    toolPolylineTool.document = d;
+    toolPolylineTool.points.push_back({x, y});
+    toolPolylineTool.points.push_back({x, y});
+    toolPolylineTool.ignoreRelease = 1;
+    toolPolylineTool.snap.mode = 3;
+    setPointer(kPolylineToolCrossPointer);
     setOverrideHandler(d->viewWindow, polylineToolHandler);
     setWindowCapture(d->viewWindow, 1);
     drawSegment(1);

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int16_t kCrossPointer = 9;
+constexpr int16_t kRadiusEditCrossPointer = 9;
 constexpr int16_t kRadiusHelp = 10601;
 
 struct RadiusEditState {
@@ -40,7 +40,7 @@ struct RadiusEditState {
     int16_t outlineShown = 0; // the changed outline is on the screen
 };
 // Global: the running radius mode (one view edits at a time).
-RadiusEditState* edit = nullptr;
+RadiusEditState* editRadiusEdit = nullptr;
 
 // The circle centres of the four corners in handle order.
 std::array<Point, 4> circleCentres(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax, int32_t r) {
@@ -69,133 +69,141 @@ std::vector<Segment> radiusLines(const RadiusEditState& s) {
 
 // The handles and their radii, and the outline once the radius changed,
 // drawn inverting: a second call erases them.
-void drawMarks() {
-    Vgc* vgc = edit->document->viewVgc;
+void drawRadiusEditMarks() {
+    Vgc* vgc = editRadiusEdit->document->viewVgc;
     if (!vgc) return;
     beginInvertDraw(vgc);
     setLineAttr(vgc, kNotPrintedPen);
-    for (const Segment& s : radiusLines(*edit)) {
+    for (const Segment& s : radiusLines(*editRadiusEdit)) {
         const Point line[2] = {s.a, s.b};
         drawPolyline(vgc, 2, line);
     }
-    const std::vector<Point> handles = radiusHandlePoints(edit->xMin, edit->yMin, edit->xMax, edit->yMax, edit->radius);
+    const std::vector<Point> handles = radiusHandlePoints(
+        editRadiusEdit->xMin, editRadiusEdit->yMin, editRadiusEdit->xMax, editRadiusEdit->yMax, editRadiusEdit->radius);
     // One by one, as the device inverts each: a handle drawn twice would vanish.
     for (const Point& h : handles) drawHandles(vgc, 1, &h, 1);
-    if (edit->outlineShown) {
+    if (editRadiusEdit->outlineShown) {
         setLineAttr(vgc, kOutlineViewPen);
-        strokeRoundRect(vgc, edit->xMin, edit->yMin, edit->xMax, edit->yMax, edit->radius);
+        strokeRoundRect(vgc, editRadiusEdit->xMin, editRadiusEdit->yMin, editRadiusEdit->xMax, editRadiusEdit->yMax,
+                        editRadiusEdit->radius);
     }
 }
 
-void showRadiusStatus() { showStatusText(edit->document, formatRadiusStatus(edit->document, edit->radius).c_str()); }
+void showRadiusStatus() {
+    showStatusText(editRadiusEdit->document,
+                   formatRadiusStatus(editRadiusEdit->document, editRadiusEdit->radius).c_str());
+}
 
 // The first handle under the device point, 1 to 4, or 0.
 int16_t hitRadiusHandle(int32_t deviceX, int32_t deviceY) {
-    Vgc* vgc = edit->document->viewVgc;
+    Vgc* vgc = editRadiusEdit->document->viewVgc;
     if (!vgc) return 0;
-    const auto c = circleCentres(edit->xMin, edit->yMin, edit->xMax, edit->yMax, edit->radius);
+    const auto c = circleCentres(editRadiusEdit->xMin, editRadiusEdit->yMin, editRadiusEdit->xMax, editRadiusEdit->yMax,
+                                 editRadiusEdit->radius);
     for (int16_t i = 0; i < 4; ++i)
         if (hitTestHandle(vgc, deviceX, deviceY, c[size_t(i)].x, c[size_t(i)].y)) return static_cast<int16_t>(i + 1);
     return 0;
 }
 
 void applyCornerRadius() {
-    GraphDocument* d = edit->document;
-    RoundRectElement* r = edit->element;
+    GraphDocument* d = editRadiusEdit->document;
+    RoundRectElement* r = editRadiusEdit->element;
     Rect before{};
     getElementBounds(&r->header, &before);
-    r->radius = edit->radius;
+    r->radius = editRadiusEdit->radius;
     showElementChange(d, &r->header, before);
 }
 
 void endRadiusEditing() {
-    GraphDocument* d = edit->document;
+    GraphDocument* d = editRadiusEdit->document;
     if (d->viewWindow) setVisibleArea(d, d->viewWindow->view);
-    drawMarks();
-    delete edit;
-    edit = nullptr;
+    drawRadiusEditMarks();
+    delete editRadiusEdit;
+    editRadiusEdit = nullptr;
 }
 
 // Ends the mode and its tracking: to the pointer tool, or with `tool` chosen.
 void leaveRadiusEditing(QplWindow* view, bool choose, int16_t tool, int16_t subTool) {
-    GraphDocument* d = edit->document;
-    GraphElement* e = &edit->element->header;
+    GraphDocument* d = editRadiusEdit->document;
+    GraphElement* e = &editRadiusEdit->element->header;
     setWindowCapture(view, 0);
     endRadiusEditing();
     endHandleModeTracking(view, d, e, choose, tool, subTool);
 }
 
-void dragHandle(const QplMouseEvent* ev) {
-    GraphDocument* d = edit->document;
+void dragRadiusEditHandle(const QplMouseEvent* ev) {
+    GraphDocument* d = editRadiusEdit->document;
     Point p{};
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
-    setPointer(kCrossPointer);
+    setPointer(kRadiusEditCrossPointer);
     // Measured inward from the handle's corner.
-    const bool left = edit->active == 1 || edit->active == 3, top = edit->active == 1 || edit->active == 2;
-    const int32_t dx = left ? p.x - edit->xMin : edit->xMax - p.x;
-    const int32_t dy = top ? p.y - edit->yMin : edit->yMax - p.y;
-    const int32_t r = clampCornerRadius(std::max(dx, dy), edit->xMin, edit->yMin, edit->xMax, edit->yMax);
-    if (r != edit->radius) {
-        drawMarks();
-        edit->radius = r;
-        edit->outlineShown = 1;
-        drawMarks();
+    const bool left = editRadiusEdit->active == 1 || editRadiusEdit->active == 3,
+               top = editRadiusEdit->active == 1 || editRadiusEdit->active == 2;
+    const int32_t dx = left ? p.x - editRadiusEdit->xMin : editRadiusEdit->xMax - p.x;
+    const int32_t dy = top ? p.y - editRadiusEdit->yMin : editRadiusEdit->yMax - p.y;
+    const int32_t r = clampCornerRadius(std::max(dx, dy), editRadiusEdit->xMin, editRadiusEdit->yMin,
+                                        editRadiusEdit->xMax, editRadiusEdit->yMax);
+    if (r != editRadiusEdit->radius) {
+        drawRadiusEditMarks();
+        editRadiusEdit->radius = r;
+        editRadiusEdit->outlineShown = 1;
+        drawRadiusEditMarks();
     }
     showRadiusStatus();
 }
 
-void drawMarksIfEditing() {
-    if (edit) drawMarks();
+void drawRadiusEditMarksIfEditing() {
+    if (editRadiusEdit) drawRadiusEditMarks();
 }
 
 constexpr HandleModeOps kRadiusHandleMode{
-    .drawMarks = drawMarksIfEditing,
+    .drawMarks = drawRadiusEditMarksIfEditing,
     .leave = leaveRadiusEditing,
     .helpPanel = kRadiusHelp,
 };
 
-int32_t pressButton(QplWindow* view, const QplMouseEvent* ev) {
+int32_t pressRadiusEditButton(QplWindow* view, const QplMouseEvent* ev) {
     const int16_t hit = hitRadiusHandle(ev->x, ev->y);
     if (!hit) {
         leaveRadiusEditing(view, false, 0, 0);
         return 1;
     }
-    edit->active = hit;
+    editRadiusEdit->active = hit;
     setWindowCapture(view, 1);
-    setPointer(kCrossPointer);
+    setPointer(kRadiusEditCrossPointer);
     showRadiusStatus();
     return 1;
 }
 
-void releaseButton(QplWindow* view) {
+void releaseRadiusEditButton(QplWindow* view) {
     setWindowCapture(view, 0);
-    drawMarks();
-    edit->active = 0;
-    edit->outlineShown = 0;
+    drawRadiusEditMarks();
+    editRadiusEdit->active = 0;
+    editRadiusEdit->outlineShown = 0;
     applyCornerRadius();
-    drawMarks();
+    drawRadiusEditMarks();
 }
 
 int32_t radiusEditHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
-    if (!edit) return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
-    GraphDocument* d = edit->document;
+    if (!editRadiusEdit) return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
+    GraphDocument* d = editRadiusEdit->document;
     if (!filterEventWhileDrawing(d, msg, mp1, mp2)) return 0;
     switch (msg) {
         case qplmsg::mouseButton: {
             const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
             if (ev->button != 1) return 1;
-            if (ev->down && !edit->active) {
-                pressButton(view, ev);
-                if (!edit) return 1; // the press ended the mode
-            } else if (!ev->down && edit->active) {
-                releaseButton(view);
+            if (ev->down && !editRadiusEdit->active) {
+                pressRadiusEditButton(view, ev);
+                if (!editRadiusEdit) return 1; // the press ended the mode
+            } else if (!ev->down && editRadiusEdit->active) {
+                releaseRadiusEditButton(view);
             }
             if (d->frameWindow) updateUndoMenus(d->frameWindow);
             return 1;
         }
         case qplmsg::mouseMove:
-            if (edit->active)
-                dragHandle(reinterpret_cast<const QplMouseEvent*>(mp1));
+            if (editRadiusEdit->active)
+                dragRadiusEditHandle(reinterpret_cast<const QplMouseEvent*>(mp1));
             else
                 setPointer(pointershape::arrow);
             return 1;
@@ -206,27 +214,27 @@ int32_t radiusEditHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t m
 } // namespace
 
 int16_t editCornerRadius(GraphDocument* d, GraphElement* e) {
-    if (!d || !e || e->type != elementtype::roundRect || !d->viewWindow || edit) return 0;
+    if (!d || !e || e->type != elementtype::roundRect || !d->viewWindow || editRadiusEdit) return 0;
     auto* state = beginHandleMode<RadiusEditState>(d);
     if (!state) return 0;
     auto* r = reinterpret_cast<RoundRectElement*>(e);
-    edit = state;
-    edit->document = d;
-    edit->element = r;
-    edit->xMin = r->xMin;
-    edit->yMin = r->yMin;
-    edit->xMax = r->xMax;
-    edit->yMax = r->yMax;
+    editRadiusEdit = state;
+    editRadiusEdit->document = d;
+    editRadiusEdit->element = r;
+    editRadiusEdit->xMin = r->xMin;
+    editRadiusEdit->yMin = r->yMin;
+    editRadiusEdit->xMax = r->xMax;
+    editRadiusEdit->yMax = r->yMax;
     // The handles sit where the corners are drawn.
-    edit->radius = clampCornerRadius(r->radius, r->xMin, r->yMin, r->xMax, r->yMax);
-    drawMarks();
+    editRadiusEdit->radius = clampCornerRadius(r->radius, r->xMin, r->yMin, r->xMax, r->yMax);
+    drawRadiusEditMarks();
     installHandleMode(d, e, radiusEditHandler);
     return 1;
 }
 
-GraphElement* radiusEditElement() { return edit ? &edit->element->header : nullptr; }
+GraphElement* radiusEditElement() { return editRadiusEdit ? &editRadiusEdit->element->header : nullptr; }
 
-int32_t editedCornerRadius() { return edit ? edit->radius : 0; }
+int32_t editedCornerRadius() { return editRadiusEdit ? editRadiusEdit->radius : 0; }
 
 std::vector<Point> radiusHandlePoints(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax, int32_t radius) {
     std::vector<Point> out;

@@ -1,4 +1,4 @@
-// Rectangle creation tool.
+// Rectangle creation toolRectTool.
 #include "graph/editor/tools/recttool.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int16_t kCrossPointer = 9;
+constexpr int16_t kRectToolCrossPointer = 9;
 
 // One creation at a time: the pointer is captured.
 struct RectToolState {
@@ -46,73 +46,77 @@ struct RectToolState {
     SnapState snap;
 };
 // Global: the running creation (the captured pointer allows one).
-RectToolState tool{};
+RectToolState toolRectTool{};
 
 int32_t cornerRadius(const RectToolState& t) { return std::min(std::abs(t.x2 - t.x1), std::abs(t.y2 - t.y1)) / 5; }
 
-void drawFeedback() {
-    GraphDocument* d = tool.document;
+void drawRectToolFeedback() {
+    GraphDocument* d = toolRectTool.document;
     if (!d || !d->viewVgc) return;
     Vgc* vgc = d->viewVgc;
     beginInvertDraw(vgc);
     setLineAttr(vgc, kOutlineViewPen);
-    if (tool.rounded) {
-        strokeRoundRect(vgc, tool.x1, tool.y1, tool.x2, tool.y2, cornerRadius(tool));
+    if (toolRectTool.rounded) {
+        strokeRoundRect(vgc, toolRectTool.x1, toolRectTool.y1, toolRectTool.x2, toolRectTool.y2,
+                        cornerRadius(toolRectTool));
         return;
     }
-    if (tool.polygon) {
-        const CornerBox box{std::min(tool.x1, tool.x2), std::min(tool.y1, tool.y2), std::max(tool.x1, tool.x2),
-                            std::max(tool.y1, tool.y2)};
+    if (toolRectTool.polygon) {
+        const CornerBox box{std::min(toolRectTool.x1, toolRectTool.x2), std::min(toolRectTool.y1, toolRectTool.y2),
+                            std::max(toolRectTool.x1, toolRectTool.x2), std::max(toolRectTool.y1, toolRectTool.y2)};
         Point points[kMaxPolygonPoints];
-        drawPolyline(vgc, polygonPoints(box, tool.shape, points), points);
+        drawPolyline(vgc, polygonPoints(box, toolRectTool.shape, points), points);
         return;
     }
-    const Point outline[5] = {
-        {tool.x1, tool.y1}, {tool.x2, tool.y1}, {tool.x2, tool.y2}, {tool.x1, tool.y2}, {tool.x1, tool.y1}};
+    const Point outline[5] = {{toolRectTool.x1, toolRectTool.y1},
+                              {toolRectTool.x2, toolRectTool.y1},
+                              {toolRectTool.x2, toolRectTool.y2},
+                              {toolRectTool.x1, toolRectTool.y2},
+                              {toolRectTool.x1, toolRectTool.y1}};
     drawPolyline(vgc, 5, outline);
 }
 
-void eraseFeedback() {
-    if (tool.drawn) drawFeedback();
-    tool.drawn = 0;
+void eraseRectToolFeedback() {
+    if (toolRectTool.drawn) drawRectToolFeedback();
+    toolRectTool.drawn = 0;
 }
 
-void endTool(GraphDocument* d) {
-    eraseFeedback();
-    snapToElement(d, nullptr, &tool.snap);
+void endRectToolTool(GraphDocument* d) {
+    eraseRectToolFeedback();
+    snapToElement(d, nullptr, &toolRectTool.snap);
     setPointer(pointershape::arrow);
-    tool.document = nullptr;
+    toolRectTool.document = nullptr;
     if (d->viewWindow) endToolTracking(d->viewWindow, 0);
 }
 
-void trackPointer(GraphDocument* d, const QplMouseEvent* ev) {
+void trackRectToolPointer(GraphDocument* d, const QplMouseEvent* ev) {
     Point p{};
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
-    if (!snapToElement(d, &p, &tool.snap)) snapToGrid(d, &p.x, &p.y, d->pageX, d->pageY);
-    eraseFeedback();
-    if (tool.polygon) {
+    if (!snapToElement(d, &p, &toolRectTool.snap)) snapToGrid(d, &p.x, &p.y, d->pageX, d->pageY);
+    eraseRectToolFeedback();
+    if (toolRectTool.polygon) {
         // The larger distance with its sign gives both sides.
-        const int32_t dx = p.x - tool.x1, dy = p.y - tool.y1;
+        const int32_t dx = p.x - toolRectTool.x1, dy = p.y - toolRectTool.y1;
         const int32_t side = std::abs(dx) > std::abs(dy) ? dx : dy;
-        tool.x2 = tool.x1 + side;
-        tool.y2 = tool.y1 + side;
-    } else if (tool.square) {
-        const int32_t dx = p.x - tool.x1, dy = p.y - tool.y1;
+        toolRectTool.x2 = toolRectTool.x1 + side;
+        toolRectTool.y2 = toolRectTool.y1 + side;
+    } else if (toolRectTool.square) {
+        const int32_t dx = p.x - toolRectTool.x1, dy = p.y - toolRectTool.y1;
         const int32_t side = std::abs(dx) < std::abs(dy) ? std::abs(dx) : std::abs(dy);
-        tool.x2 = tool.x1 + (dx < 0 ? -side : side);
-        tool.y2 = tool.y1 + (dy < 0 ? -side : side);
+        toolRectTool.x2 = toolRectTool.x1 + (dx < 0 ? -side : side);
+        toolRectTool.y2 = toolRectTool.y1 + (dy < 0 ? -side : side);
     } else {
-        tool.x2 = p.x;
-        tool.y2 = p.y;
+        toolRectTool.x2 = p.x;
+        toolRectTool.y2 = p.y;
     }
-    drawFeedback();
-    tool.drawn = 1;
-    showSizeStatus(d, std::abs(tool.x2 - tool.x1), std::abs(tool.y2 - tool.y1));
+    drawRectToolFeedback();
+    toolRectTool.drawn = 1;
+    showSizeStatus(d, std::abs(toolRectTool.x2 - toolRectTool.x1), std::abs(toolRectTool.y2 - toolRectTool.y1));
 }
 
 void finishRectangle(GraphDocument* d) {
-    const RectToolState done = tool;
-    endTool(d);
+    const RectToolState done = toolRectTool;
+    endRectToolTool(d);
     if (std::abs(done.x2 - done.x1) > done.minimumSize && std::abs(done.y2 - done.y1) > done.minimumSize) {
         GraphElement* e = nullptr;
         if (done.polygon) {
@@ -142,10 +146,10 @@ void finishRectangle(GraphDocument* d) {
 }
 
 int32_t rectToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
-    GraphDocument* d = tool.document;
+    GraphDocument* d = toolRectTool.document;
     if (!takesToolEvent(d, msg, mp1, mp2)) return 0;
     switch (msg) {
-        case qplmsg::mouseMove: trackPointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
+        case qplmsg::mouseMove: trackRectToolPointer(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
         case qplmsg::mouseButton: {
             const auto* ev = reinterpret_cast<const QplMouseEvent*>(mp1);
             if (ev->button == 1 && !ev->down) finishRectangle(d);
@@ -154,13 +158,14 @@ int32_t rectToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2
         case qplmsg::key: {
             const auto* key = reinterpret_cast<const QplKeyEvent*>(mp1);
             if (isEscapeKey(key)) {
-                endTool(d);
+                endRectToolTool(d);
                 return 1;
             }
             return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
         }
-        case qplmsg::hideQuery: endTool(d); return view->handler ? view->handler(view, msg, mp1, mp2) : 1;
-        case qplmsg::paint: return paintUnderFeedback(view, d, msg, mp1, mp2, tool.drawn != 0, drawFeedback);
+        case qplmsg::hideQuery: endRectToolTool(d); return view->handler ? view->handler(view, msg, mp1, mp2) : 1;
+        case qplmsg::paint:
+            return paintUnderFeedback(view, d, msg, mp1, mp2, toolRectTool.drawn != 0, drawRectToolFeedback);
         default: return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
     }
 }
@@ -169,27 +174,27 @@ int32_t rectToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2
 
 int16_t startRoundRectTool(GraphDocument* d, int32_t x, int32_t y, int32_t minimumSize) {
     if (!startRectangleTool(d, 1, x, y, minimumSize)) return 0;
-    tool.rounded = 1;
+    toolRectTool.rounded = 1;
     return 1;
 }
 
 int16_t startPolygonTool(GraphDocument* d, int16_t subTool, int32_t x, int32_t y, int32_t minimumSize) {
     if (!startRectangleTool(d, 1, x, y, minimumSize)) return 0;
-    tool.polygon = 1;
-    tool.shape = subTool == 3 ? PolygonProperties{6, 0, 58, 1} : PolygonProperties{3, 0, 50, 0};
+    toolRectTool.polygon = 1;
+    toolRectTool.shape = subTool == 3 ? PolygonProperties{6, 0, 58, 1} : PolygonProperties{3, 0, 50, 0};
     return 1;
 }
 
 int16_t startRectangleTool(GraphDocument* d, int16_t mode, int32_t x, int32_t y, int32_t minimumSize) {
-    if (tool.document || !d->viewWindow) return 0;
-    tool = RectToolState{};
-    tool.document = d;
-    tool.x1 = tool.x2 = x;
-    tool.y1 = tool.y2 = y;
-    tool.minimumSize = minimumSize;
-    tool.square = mode == 0 ? 1 : 0;
-    tool.snap.mode = 3;
-    setPointer(kCrossPointer);
+    if (toolRectTool.document || !d->viewWindow) return 0;
+    toolRectTool = RectToolState{};
+    toolRectTool.document = d;
+    toolRectTool.x1 = toolRectTool.x2 = x;
+    toolRectTool.y1 = toolRectTool.y2 = y;
+    toolRectTool.minimumSize = minimumSize;
+    toolRectTool.square = mode == 0 ? 1 : 0;
+    toolRectTool.snap.mode = 3;
+    setPointer(kRectToolCrossPointer);
     setOverrideHandler(d->viewWindow, rectToolHandler);
     setWindowCapture(d->viewWindow, 1);
     return 1;

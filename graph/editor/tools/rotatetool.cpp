@@ -34,9 +34,9 @@
 namespace {
 
 constexpr int16_t kMetricDragButton = 6;
-constexpr int16_t kCrossPointer = 9;
-constexpr int16_t kSnapPointer = 15;
-constexpr int16_t kHelpPanel = 10610;
+constexpr int16_t kRotateToolCrossPointer = 9;
+constexpr int16_t kRotateToolSnapPointer = 15;
+constexpr int16_t kRotateToolHelpPanel = 10610;
 
 // The rotation drag (one at a time: the pointer is captured).
 struct RotateDrag {
@@ -68,9 +68,9 @@ constexpr int32_t kPivotUndoSize = static_cast<int32_t>(sizeof(PivotUndo));
 RotateDrag turn{};
 PivotDrag pivot{};
 
-int32_t idleHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2);
+int32_t idleRotateToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2);
 
-int32_t passOn(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2, int32_t otherwise) {
+int32_t passOnRotateTool(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2, int32_t otherwise) {
     return view->handler ? view->handler(view, msg, mp1, mp2) : otherwise;
 }
 
@@ -110,7 +110,7 @@ bool onCorner(GraphDocument* d, const Rect& b, int32_t deviceX, int32_t deviceY)
     return false;
 }
 
-void drawOutline() {
+void drawRotateToolOutline() {
     GraphDocument* d = turn.document;
     if (!d || !d->viewVgc) return;
     Vgc* vgc = d->viewVgc;
@@ -138,8 +138,8 @@ void showAngle(GraphDocument* d, int16_t delta) {
 void endRotateDrag(QplWindow* view, bool apply) {
     GraphDocument* d = turn.document;
     setWindowCapture(view, 0);
-    setOverrideHandler(view, idleHandler);
-    if (turn.drawn) drawOutline();
+    setOverrideHandler(view, idleRotateToolHandler);
+    if (turn.drawn) drawRotateToolOutline();
     const RotateDrag done = turn;
     turn.document = nullptr;
     setPointer(pointershape::arrow);
@@ -147,7 +147,7 @@ void endRotateDrag(QplWindow* view, bool apply) {
 }
 
 void trackRotation(GraphDocument* d, const QplMouseEvent* ev) {
-    if (turn.drawn) drawOutline();
+    if (turn.drawn) drawRotateToolOutline();
     Point p{};
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
     snapToGrid(d, &p.x, &p.y, turn.snapX, turn.snapY);
@@ -157,14 +157,14 @@ void trackRotation(GraphDocument* d, const QplMouseEvent* ev) {
     delta -= delta % rotationAngleStep();
     turn.delta = static_cast<int16_t>(delta);
     initRotation(turn.pivotX, turn.pivotY, turn.delta, &turn.rotation);
-    drawOutline();
+    drawRotateToolOutline();
     turn.drawn = 1;
     showAngle(d, turn.delta);
 }
 
 int32_t rotateDragHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
     GraphDocument* d = turn.document;
-    if (!d) return passOn(view, msg, mp1, mp2, 0);
+    if (!d) return passOnRotateTool(view, msg, mp1, mp2, 0);
     if (!takesToolEvent(d, msg, mp1, mp2)) return 0;
     switch (msg) {
         case qplmsg::mouseMove: trackRotation(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
@@ -176,9 +176,9 @@ int32_t rotateDragHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t m
         case qplmsg::key:
             if (isEscapeKey(reinterpret_cast<const QplKeyEvent*>(mp1))) endRotateDrag(view, false);
             return 1;
-        case qplmsg::hideQuery: endRotateDrag(view, false); return passOn(view, msg, mp1, mp2, 1);
-        case qplmsg::paint: return paintUnderFeedback(view, d, msg, mp1, mp2, turn.drawn != 0, drawOutline);
-        default: return passOn(view, msg, mp1, mp2, 0);
+        case qplmsg::hideQuery: endRotateDrag(view, false); return passOnRotateTool(view, msg, mp1, mp2, 1);
+        case qplmsg::paint: return paintUnderFeedback(view, d, msg, mp1, mp2, turn.drawn != 0, drawRotateToolOutline);
+        default: return passOnRotateTool(view, msg, mp1, mp2, 0);
     }
 }
 
@@ -193,9 +193,9 @@ void startRotateDrag(GraphDocument* d, const Rect& box, int32_t x, int32_t y) {
     turn.snapY = box.y + box.h - 1;
     snapToGrid(d, &x, &y, turn.snapX, turn.snapY);
     turn.startAngle = turn.angle = angleAboutPivot(turn.pivotX, turn.pivotY, x, y);
-    drawOutline();
+    drawRotateToolOutline();
     turn.drawn = 1;
-    setPointer(kCrossPointer);
+    setPointer(kRotateToolCrossPointer);
     setOverrideHandler(d->viewWindow, rotateDragHandler);
     setWindowCapture(d->viewWindow, 1);
 }
@@ -208,7 +208,7 @@ void drawPivotOnly() {
 
 void endPivotDrag(QplWindow* view) {
     GraphDocument* d = pivot.document;
-    setOverrideHandler(view, idleHandler);
+    setOverrideHandler(view, idleRotateToolHandler);
     setWindowCapture(view, 0);
     snapToElement(d, nullptr, &pivot.snap);
     pivot.document = nullptr;
@@ -230,10 +230,10 @@ void trackPivot(GraphDocument* d, const QplMouseEvent* ev) {
     Point p{};
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
     if (snapToElement(d, &p, &pivot.snap)) {
-        setPointer(kSnapPointer);
+        setPointer(kRotateToolSnapPointer);
     } else {
         snapToGrid(d, &p.x, &p.y, pivot.last.x, pivot.last.y);
-        setPointer(kCrossPointer);
+        setPointer(kRotateToolCrossPointer);
     }
     d->toolPointX += p.x - pivot.last.x;
     d->toolPointY += p.y - pivot.last.y;
@@ -245,7 +245,7 @@ void trackPivot(GraphDocument* d, const QplMouseEvent* ev) {
 
 int32_t pivotDragHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
     GraphDocument* d = pivot.document;
-    if (!d) return passOn(view, msg, mp1, mp2, 0);
+    if (!d) return passOnRotateTool(view, msg, mp1, mp2, 0);
     if (!takesToolEvent(d, msg, mp1, mp2)) return 0;
     switch (msg) {
         case qplmsg::mouseMove: trackPivot(d, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
@@ -253,9 +253,9 @@ int32_t pivotDragHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp
         case qplmsg::key:
             if (isEscapeKey(reinterpret_cast<const QplKeyEvent*>(mp1))) cancelPivotDrag(view);
             return 1;
-        case qplmsg::hideQuery: cancelPivotDrag(view); return passOn(view, msg, mp1, mp2, 1);
+        case qplmsg::hideQuery: cancelPivotDrag(view); return passOnRotateTool(view, msg, mp1, mp2, 1);
         case qplmsg::paint: return paintUnderFeedback(view, d, msg, mp1, mp2, true, drawPivotOnly);
-        default: return passOn(view, msg, mp1, mp2, 0);
+        default: return passOnRotateTool(view, msg, mp1, mp2, 0);
     }
 }
 
@@ -281,7 +281,7 @@ void startPivotDrag(GraphDocument* d) {
     pivot.document = d;
     pivot.start = pivot.last = {d->toolPointX, d->toolPointY};
     pivot.snap.mode = 0x103;
-    setPointer(kCrossPointer);
+    setPointer(kRotateToolCrossPointer);
     setOverrideHandler(d->viewWindow, pivotDragHandler);
     setWindowCapture(d->viewWindow, 1);
     if (d->frameWindow) updateWindowMenus(d->frameWindow);
@@ -309,14 +309,14 @@ int16_t pointOverRotateHandle(GraphDocument* d, const QplMouseEvent* ev) {
     Point p{};
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
     if (!onPivot(d, p.x, p.y) && !onCorner(d, selectedBox(d, 0), ev->x, ev->y)) return 0;
-    setPointer(kCrossPointer);
+    setPointer(kRotateToolCrossPointer);
     return 1;
 }
 
 constexpr SelectionToolOps kRotateIdle{.press = rotatePress, .pointOverHandle = pointOverRotateHandle};
 
-int32_t idleHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
-    return selectionToolMessage(view, kRotateIdle, kHelpPanel, msg, mp1, mp2);
+int32_t idleRotateToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
+    return selectionToolMessage(view, kRotateIdle, kRotateToolHelpPanel, msg, mp1, mp2);
 }
 
 } // namespace
@@ -340,7 +340,7 @@ void startRotateTool(GraphDocument* d) {
     }
     setSelectionMarkOps(d, &kRotateMarks);
     drawSelectionMarks(d, 0);
-    setOverrideHandler(d->viewWindow, idleHandler);
+    setOverrideHandler(d->viewWindow, idleRotateToolHandler);
     if (d->frameWindow) updateWindowMenus(d->frameWindow);
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int16_t kMetricDragButton = 6;
+constexpr int16_t kSelectionToolMetricDragButton = 6;
 constexpr int16_t kMovePointer = 4;
 
 bool inside(const Rect& b, const Point& p) { return p.x >= b.x && p.x < b.x + b.w && p.y >= b.y && p.y < b.y + b.h; }
@@ -39,7 +39,7 @@ void showIdlePointer(GraphDocument* d, const SelectionToolOps& ops, const QplMou
     setPointer(inside(b, p) && selectedAt(d, p) ? kMovePointer : pointershape::arrow);
 }
 
-int32_t passOn(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
+int32_t passOnSelectionTool(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
     return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
 }
 
@@ -52,7 +52,7 @@ Rect selectedBox(GraphDocument* d, int16_t withExtent) {
 }
 
 int16_t pressToMoveSelection(GraphDocument* d, const QplMouseEvent* ev, const Rect& box) {
-    if (ev->button != getSystemMetric(kMetricDragButton)) return 0;
+    if (ev->button != getSystemMetric(kSelectionToolMetricDragButton)) return 0;
     Point p{};
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
     if (!inside(box, p) || !hitTestTopLevel(d, p.x, p.y, 0)) return 0;
@@ -87,7 +87,7 @@ int32_t selectionToolMessage(QplWindow* view, const SelectionToolOps& ops, int16
             if (ev->down && ops.press(view, ev)) return 1;
             // A press the tool does not take ends it and is the pointer's.
             if (ev->down) leaveSelectionTool(view, 0, 0);
-            return passOn(view, msg, mp1, mp2);
+            return passOnSelectionTool(view, msg, mp1, mp2);
         }
         case qplmsg::key: {
             const auto* key = reinterpret_cast<const QplKeyEvent*>(mp1);
@@ -101,11 +101,11 @@ int32_t selectionToolMessage(QplWindow* view, const SelectionToolOps& ops, int16
                 drawSelectionMarks(d, 0);
                 return 1;
             }
-            return passOn(view, msg, mp1, mp2);
+            return passOnSelectionTool(view, msg, mp1, mp2);
         }
         case kToolRequestMessage:
             leaveSelectionTool(view, static_cast<int16_t>(mp1), static_cast<int16_t>(mp2));
             return 1;
-        default: return passOn(view, msg, mp1, mp2);
+        default: return passOnSelectionTool(view, msg, mp1, mp2);
     }
 }

@@ -42,11 +42,11 @@
 
 namespace {
 
-constexpr int16_t kHelpPanel = 10611;
+constexpr int16_t kSnapMoveToolHelpPanel = 10611;
 constexpr int16_t kClickKind = 3;
 constexpr int16_t kMenuKinds[] = {4, 8, 16, 32, 64};
-constexpr int32_t kMenuOffset = 10;    // pixels right of and below the pointer
-constexpr int32_t kMenuPlacement = 20; // runContextMenu's own shift to the right
+constexpr int32_t kSnapMoveToolMenuOffset = 10;    // pixels right of and below the pointer
+constexpr int32_t kSnapMoveToolMenuPlacement = 20; // runContextMenu's own shift to the right
 constexpr int32_t kQueryEnabledCommand = 97;
 
 namespace shape {
@@ -67,12 +67,12 @@ constexpr int16_t both = 9;
 // The joining line: dotted, round ends, inverting.
 constexpr LineAttr kJoinPen = {{0, 0, 0, 255}, -1, 2, 0, 7, 0x5555};
 
-// Global: the running tools' data, one per window (a window runs one tool).
-std::vector<std::unique_ptr<SnapMoveState>> running;
+// Global: the runningSnapMoveTool tools' data, one per window (a window runs one tool).
+std::vector<std::unique_ptr<SnapMoveState>> runningSnapMoveTool;
 
 int32_t snapMoveHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2);
 
-int32_t passOn(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
+int32_t passOnSnapMoveTool(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
     return view->handler ? view->handler(view, msg, mp1, mp2) : 0;
 }
 
@@ -98,7 +98,7 @@ void drawJoinLine(SnapMoveState* s) {
     drawPolyline(vgc, 2, line);
 }
 
-void drawFeedback(SnapMoveState* s) {
+void drawSnapMoveToolFeedback(SnapMoveState* s) {
     GraphDocument* d = s->document;
     if (!d->viewVgc) return;
     for (int i = 0; i < 2; ++i)
@@ -135,17 +135,17 @@ void setGridPoint(SnapMoveState* s, Point p) {
 }
 
 void freeState(SnapMoveState* s) {
-    std::erase_if(running, [s](const std::unique_ptr<SnapMoveState>& p) { return p.get() == s; });
+    std::erase_if(runningSnapMoveTool, [s](const std::unique_ptr<SnapMoveState>& p) { return p.get() == s; });
 }
 
-void endTool(QplWindow* view, int16_t toPointer) {
+void endSnapMoveToolTool(QplWindow* view, int16_t toPointer) {
     endSnapMoveTool(view);
     endToolTracking(view, toPointer);
 }
 
 // Step 3 of a press: the tool ends and the press is the current tool's.
 void replayPress(QplWindow* view, const QplMouseEvent* ev) {
-    endTool(view, 0);
+    endSnapMoveToolTool(view, 0);
     auto* copy = static_cast<QplMouseEvent*>(allocMem(static_cast<int32_t>(sizeof(QplMouseEvent))));
     if (!copy) {
         showMessage(ids::graph::outOfMemory, 1);
@@ -155,7 +155,7 @@ void replayPress(QplWindow* view, const QplMouseEvent* ev) {
     postWindowMessage(view, kReplayedMouseMessage, reinterpret_cast<intptr_t>(copy), 0);
 }
 
-void pressSelect(QplWindow* view, SnapMoveState* s, const QplMouseEvent* ev) {
+void pressSnapMoveToolSelect(QplWindow* view, SnapMoveState* s, const QplMouseEvent* ev) {
     GraphDocument* d = s->document;
     Point p{};
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
@@ -194,7 +194,7 @@ void pressSelect(QplWindow* view, SnapMoveState* s, const QplMouseEvent* ev) {
 void releaseDrag(QplWindow* view, SnapMoveState* s, const QplMouseEvent* ev) {
     GraphDocument* d = s->document;
     setWindowCapture(view, 0);
-    drawFeedback(s);
+    drawSnapMoveToolFeedback(s);
     Point p{};
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
     const int16_t i = s->active;
@@ -205,16 +205,16 @@ void releaseDrag(QplWindow* view, SnapMoveState* s, const QplMouseEvent* ev) {
         else
             s->points[i] = s->savedPoint;
     }
-    drawFeedback(s);
+    drawSnapMoveToolFeedback(s);
     s->active = -1;
     s->dragging = 0;
 }
 
 void cancelDrag(QplWindow* view, SnapMoveState* s) {
     setWindowCapture(view, 0);
-    drawFeedback(s);
+    drawSnapMoveToolFeedback(s);
     s->points[s->active] = s->savedPoint;
-    drawFeedback(s);
+    drawSnapMoveToolFeedback(s);
     s->active = -1;
     s->dragging = 0;
 }
@@ -226,11 +226,11 @@ void movePointer(SnapMoveState* s, const QplMouseEvent* ev) {
     showPointerPosition(d, p.x, p.y, 0);
     int16_t mode = kClickKind;
     if (s->dragging) {
-        drawFeedback(s);
+        drawSnapMoveToolFeedback(s);
         const bool found = findSnapElement(d, &p, &mode, objectSnapping) != nullptr;
         setPointer(found ? (mode & 1 ? shape::filled : shape::outlined) : shape::none);
         s->points[s->active] = p;
-        drawFeedback(s);
+        drawSnapMoveToolFeedback(s);
         return;
     }
     if (handleUnder(s, ev->x, ev->y) >= 0) {
@@ -249,21 +249,21 @@ void movePointer(SnapMoveState* s, const QplMouseEvent* ev) {
 void typeEndPoint(SnapMoveState* s) {
     int32_t x = s->points[1].x, y = s->points[1].y, w = 1, h = 1;
     if (!editPositionSize(s->document, 0, &x, &y, &w, &h)) return;
-    drawFeedback(s);
+    drawSnapMoveToolFeedback(s);
     s->points[1] = {x, y};
     s->elements[1] = nullptr;
     s->filled[1] = 0;
     s->isSet[1] = 1;
-    drawFeedback(s);
+    drawSnapMoveToolFeedback(s);
 }
 
-void runCommand(QplWindow* view, SnapMoveState* s, int16_t cmd) {
+void runSnapMoveToolCommand(QplWindow* view, SnapMoveState* s, int16_t cmd) {
     if (cmd >= command::firstKind && cmd <= command::lastKind) {
         const int16_t i = s->active;
         if (i < 0 || !s->elements[i]) return;
-        drawFeedback(s);
+        drawSnapMoveToolFeedback(s);
         snapPointOnElement(s->document, s, s->elements[i], s->points[i], i, kMenuKinds[cmd - command::firstKind]);
-        drawFeedback(s);
+        drawSnapMoveToolFeedback(s);
         return;
     }
     if (cmd == command::typePosition) {
@@ -302,9 +302,10 @@ void showMenu(QplWindow* view, SnapMoveState* s, int32_t deviceX, int32_t device
     add(ids::grapheditor::snapMoveHorizontally, command::horizontally, both);
     add(ids::grapheditor::snapMoveVertically, command::vertically, both);
     add(ids::grapheditor::snapMoveBoth, command::both, both);
-    const int16_t chosen =
-        runContextMenu(view, &spec, deviceX + kMenuOffset - kMenuPlacement, deviceY + kMenuOffset, 0);
-    if (chosen >= 0 && commandAt[chosen] != 0 && snapMoveStateOf(d) == s) runCommand(view, s, commandAt[chosen]);
+    const int16_t chosen = runContextMenu(view, &spec, deviceX + kSnapMoveToolMenuOffset - kSnapMoveToolMenuPlacement,
+                                          deviceY + kSnapMoveToolMenuOffset, 0);
+    if (chosen >= 0 && commandAt[chosen] != 0 && snapMoveStateOf(d) == s)
+        runSnapMoveToolCommand(view, s, commandAt[chosen]);
 }
 
 void contextClick(QplWindow* view, SnapMoveState* s, const QplMouseEvent* ev) {
@@ -323,14 +324,14 @@ void contextClick(QplWindow* view, SnapMoveState* s, const QplMouseEvent* ev) {
     }
 }
 
-int32_t mouseButton(QplWindow* view, SnapMoveState* s, const QplMouseEvent* ev) {
+int32_t mouseSnapMoveToolButton(QplWindow* view, SnapMoveState* s, const QplMouseEvent* ev) {
     if (!s->dragging && (decodeClickFlags(ev) & clickflag::contextMenu)) {
         contextClick(view, s, ev);
         return 1;
     }
     if (ev->button != 1) return 1;
     if (ev->down && !s->dragging)
-        pressSelect(view, s, ev);
+        pressSnapMoveToolSelect(view, s, ev);
     else if (!ev->down && s->dragging)
         releaseDrag(view, s, ev);
     return 1;
@@ -341,7 +342,7 @@ int32_t keyPress(QplWindow* view, SnapMoveState* s, const QplKeyEvent* key, intp
         if (s->dragging)
             cancelDrag(view, s);
         else
-            endTool(view, 1);
+            endSnapMoveToolTool(view, 1);
         return 1;
     }
     if (key->kind == qplkey::named) {
@@ -350,52 +351,52 @@ int32_t keyPress(QplWindow* view, SnapMoveState* s, const QplKeyEvent* key, intp
             return 1;
         }
         if (key->code == qplkey::f1) {
-            showHelpPanel(kHelpPanel);
+            showHelpPanel(kSnapMoveToolHelpPanel);
             return 1;
         }
-        return passOn(view, qplmsg::key, mp1, mp2);
+        return passOnSnapMoveTool(view, qplmsg::key, mp1, mp2);
     }
     if (key->kind == qplkey::character) {
         if (key->code == 'x' || key->code == 'X') applySnapMove(view, 1);
         if (key->code == 'y' || key->code == 'Y') applySnapMove(view, 2);
         return 1;
     }
-    return passOn(view, qplmsg::key, mp1, mp2);
+    return passOnSnapMoveTool(view, qplmsg::key, mp1, mp2);
 }
 
 int32_t snapMoveHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
     GraphDocument* d = graphDocumentOf(view);
     SnapMoveState* s = d ? snapMoveStateOf(d) : nullptr;
-    if (!s) return passOn(view, msg, mp1, mp2);
+    if (!s) return passOnSnapMoveTool(view, msg, mp1, mp2);
     if (!takesToolEvent(d, msg, mp1, mp2)) return 0;
     switch (msg) {
         case qplmsg::mouseMove: movePointer(s, reinterpret_cast<const QplMouseEvent*>(mp1)); return 1;
-        case qplmsg::mouseButton: return mouseButton(view, s, reinterpret_cast<const QplMouseEvent*>(mp1));
+        case qplmsg::mouseButton: return mouseSnapMoveToolButton(view, s, reinterpret_cast<const QplMouseEvent*>(mp1));
         case qplmsg::key: return keyPress(view, s, reinterpret_cast<const QplKeyEvent*>(mp1), mp1, mp2);
         case qplmsg::paint: {
-            const int32_t result = passOn(view, msg, mp1, mp2);
+            const int32_t result = passOnSnapMoveTool(view, msg, mp1, mp2);
             waitForDrawing(d);
-            if (snapMoveStateOf(d) == s) drawFeedback(s);
+            if (snapMoveStateOf(d) == s) drawSnapMoveToolFeedback(s);
             return result;
         }
         case qplmsg::hideQuery:
         case qplmsg::undo:
-        case qplmsg::redo: endTool(view, 0); return passOn(view, msg, mp1, mp2);
-        case qplmsg::destroy: endSnapMoveTool(view); return passOn(view, msg, mp1, mp2);
+        case qplmsg::redo: endSnapMoveToolTool(view, 0); return passOnSnapMoveTool(view, msg, mp1, mp2);
+        case qplmsg::destroy: endSnapMoveTool(view); return passOnSnapMoveTool(view, msg, mp1, mp2);
         case kToolRequestMessage:
             endSnapMoveTool(view);
             endTrackingAndSelectTool(view, static_cast<int16_t>(mp1), static_cast<int16_t>(mp2));
             return 1;
-        case qplmsg::help: showHelpPanel(kHelpPanel); return 1;
-        case qplmsg::commandState: return mp1 == kQueryEnabledCommand ? passOn(view, msg, mp1, mp2) : 0;
-        default: return passOn(view, msg, mp1, mp2);
+        case qplmsg::help: showHelpPanel(kSnapMoveToolHelpPanel); return 1;
+        case qplmsg::commandState: return mp1 == kQueryEnabledCommand ? passOnSnapMoveTool(view, msg, mp1, mp2) : 0;
+        default: return passOnSnapMoveTool(view, msg, mp1, mp2);
     }
 }
 
 } // namespace
 
 SnapMoveState* snapMoveStateOf(const GraphDocument* d) {
-    for (const auto& s : running)
+    for (const auto& s : runningSnapMoveTool)
         if (s->document == d) return s.get();
     return nullptr;
 }
@@ -439,7 +440,7 @@ void startSnapMoveTool(GraphDocument* d) {
     deselectAll(d);
     s->document = d;
     s->active = -1;
-    running.push_back(std::move(s));
+    runningSnapMoveTool.push_back(std::move(s));
     setOverrideHandler(view, snapMoveHandler);
     if (d->frameWindow) updateWindowMenus(d->frameWindow);
 }
@@ -450,7 +451,7 @@ void endSnapMoveTool(QplWindow* view) {
     if (!s) return;
     if (d->viewWindow) setVisibleArea(d, d->viewWindow->view);
     if (s->dragging) setWindowCapture(view, 0);
-    drawFeedback(s);
+    drawSnapMoveToolFeedback(s);
     setPointer(pointershape::arrow);
     freeState(s);
 }
@@ -460,13 +461,13 @@ void applySnapMove(QplWindow* view, int16_t axes) {
     SnapMoveState* s = d ? snapMoveStateOf(d) : nullptr;
     if (!s) return;
     if (!bothSet(s) || !s->elements[0]) {
-        endTool(view, 1);
+        endSnapMoveToolTool(view, 1);
         return;
     }
     const int32_t dx = axes & 1 ? s->points[1].x - s->points[0].x : 0;
     const int32_t dy = axes & 2 ? s->points[1].y - s->points[0].y : 0;
     GraphElement* top = outermostGroup(d, s->elements[0], 0);
-    endTool(view, 1);
+    endSnapMoveToolTool(view, 1);
     deselectAll(d);
     selectElement(d, top, 1);
     moveSelectionBy(d, dx, dy);

@@ -29,11 +29,11 @@ constexpr int16_t text = 2, ok = 3;
 } // namespace textitem
 
 constexpr int16_t kTextDialogHelp = 10608;
-constexpr int16_t kFormFlags = 5; // titled, centred
+constexpr int16_t kTextDialogsFormFlags = 5; // titled, centred
 
 TextElement* asText(GraphElement* e) { return reinterpret_cast<TextElement*>(e); }
 
-Rect boundsOf(const GraphElement* e) {
+Rect boundsOfTextDialogs(const GraphElement* e) {
     Rect b{};
     return *getElementBounds(e, &b);
 }
@@ -61,7 +61,7 @@ int16_t editMarkupDialog(GraphDocument* d, GraphElement* e) {
     getEditorMarkup(&t->editor, markup.data(), n, &start, nullptr, 0);
     markup.resize(static_cast<size_t>(n));
     auto form = std::make_unique<QplForm>();
-    if (!openForm(form.get(), "RSCTEDIT", 0, nullptr, kFormFlags)) return 0;
+    if (!openForm(form.get(), "RSCTEDIT", 0, nullptr, kTextDialogsFormFlags)) return 0;
     form->helpId = kTextDialogHelp;
     setControlText(form.get(), textitem::text, markup.c_str(), &start);
     const int16_t result = runForm(form.get(), textitem::text);
@@ -70,7 +70,7 @@ int16_t editMarkupDialog(GraphDocument* d, GraphElement* e) {
         TextFormat editedStart = start;
         if (getControlTextAlloc(form.get(), textitem::text, &edited, reinterpret_cast<intptr_t>(&editedStart))) {
             recordElementChange(d, e);
-            const Rect before = boundsOf(e);
+            const Rect before = boundsOfTextDialogs(e);
             TextEditor* ed = &t->editor;
             const uint8_t updates = ed->state & kStateUpdates;
             ed->state &= static_cast<uint8_t>(~kStateUpdates);
@@ -83,7 +83,7 @@ int16_t editMarkupDialog(GraphDocument* d, GraphElement* e) {
             freeMem(edited);
             sendElementMessage(elementtype::text, d, elementmsg::relayout, e, 0);
             computeElementBounds(d, e);
-            invalidateDocRect(d, unite(before, boundsOf(e)));
+            invalidateDocRect(d, unite(before, boundsOfTextDialogs(e)));
             d->modified = 1;
         }
     }
@@ -98,7 +98,7 @@ int16_t editTextMargins(GraphDocument* d, GraphElement* e) {
     int16_t on = t->autoSize ? 1 : 0;
     if (!editBoxSize(d, &width, &height, &on, &factor, 0)) return 0;
     recordElementChange(d, e);
-    const Rect before = boundsOf(e);
+    const Rect before = boundsOfTextDialogs(e);
     t->marginX = std::max(width, 0);
     t->marginY = std::max(height, 0);
     if (on != t->autoSize) {
@@ -107,7 +107,7 @@ int16_t editTextMargins(GraphDocument* d, GraphElement* e) {
     }
     syncEditorBox(t);
     computeElementBounds(d, e);
-    invalidateDocRect(d, unite(before, boundsOf(e)));
+    invalidateDocRect(d, unite(before, boundsOfTextDialogs(e)));
     d->modified = 1;
     return 1;
 }
@@ -115,7 +115,7 @@ int16_t editTextMargins(GraphDocument* d, GraphElement* e) {
 int16_t runTextDialog(GraphDocument* d, GraphElement* e, int32_t command) {
     if (command == kEditTextCommand) {
         const int16_t done = editMarkupDialog(d, e);
-        if (done) invalidateDocRect(d, boundsOf(e));
+        if (done) invalidateDocRect(d, boundsOfTextDialogs(e));
         return done;
     }
     if (command == kTextMarginsCommand) return editTextMargins(d, e);

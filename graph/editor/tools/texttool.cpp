@@ -1,4 +1,4 @@
-// The text tool and in-place editing of text elements.
+// The text toolTextTool and in-place editing of text elements.
 #include "graph/editor/tools/texttool.h"
 
 #include <algorithm>
@@ -42,7 +42,7 @@
 
 namespace {
 
-constexpr int16_t kCrossPointer = 9;
+constexpr int16_t kTextToolCrossPointer = 9;
 constexpr int32_t kFramedMargin = 2000; // 0.2 cm in page units
 
 // The editing state of one document, alive from the start of in-place
@@ -65,13 +65,13 @@ TextEditState* stateOf(const GraphDocument* d) {
     return nullptr;
 }
 
-TextElement* asText(GraphElement* e) { return reinterpret_cast<TextElement*>(e); }
+TextElement* asTextToolText(GraphElement* e) { return reinterpret_cast<TextElement*>(e); }
 
 // The state and element of an editor that is being edited in place.
 TextEditState* editingStateOf(TextEditor* editor, TextElement** text) {
     auto* d = static_cast<GraphDocument*>(editor->host);
     if (!d || !d->activeElement) return nullptr;
-    TextElement* t = asText(d->activeElement);
+    TextElement* t = asTextToolText(d->activeElement);
     if (&t->editor != editor) return nullptr;
     if (text) *text = t;
     return stateOf(d);
@@ -218,7 +218,7 @@ int32_t paintWithoutRotation(GraphDocument* d, TextEditState* s, QplWindow* view
     if (s->rotated) popVgcMatrix(d->viewVgc);
     const int32_t result = normalHandler(view, msg, mp1, mp2);
     waitForDrawing(d);
-    if (s->rotated && d->activeElement) pushTextRotation(d->viewVgc, asText(d->activeElement));
+    if (s->rotated && d->activeElement) pushTextRotation(d->viewVgc, asTextToolText(d->activeElement));
     return result;
 }
 
@@ -283,7 +283,7 @@ std::unique_ptr<TextEditState> takeEditState(GraphDocument* d) {
     if (it == editStates.end() || !e) return nullptr;
     std::unique_ptr<TextEditState> state = std::move(*it);
     editStates.erase(it);
-    TextElement* t = asText(e);
+    TextElement* t = asTextToolText(e);
     TextEditor* ed = &t->editor;
     ed->state &= static_cast<uint8_t>(~kStateUndoOn);
     setEditorCaret(ed, ed->cursor.offset, 0, 0);
@@ -300,15 +300,15 @@ std::unique_ptr<TextEditState> takeEditState(GraphDocument* d) {
 
 void dropEditState(GraphDocument* d) { takeEditState(d); }
 
-// Ends editing and gives the view to the tool the palette asked for.
-void switchToRequestedTool(GraphDocument* d, QplWindow* view, intptr_t tool, intptr_t subTool) {
+// Ends editing and gives the view to the toolTextTool the palette asked for.
+void switchToRequestedTool(GraphDocument* d, QplWindow* view, intptr_t toolTextTool, intptr_t subTool) {
     GraphElement* e = d->activeElement;
     if (e && !(e->flags & elementflag::selected)) {
         e->flags |= elementflag::selected;
         ++d->selectedCount;
     }
     endTextEditing(d);
-    endTrackingAndSelectTool(view, static_cast<int16_t>(tool), static_cast<int16_t>(subTool));
+    endTrackingAndSelectTool(view, static_cast<int16_t>(toolTextTool), static_cast<int16_t>(subTool));
 }
 
 int32_t textEditHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
@@ -316,7 +316,7 @@ int32_t textEditHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2
     TextEditState* s = d ? stateOf(d) : nullptr;
     if (!s || !d->activeElement) return normalHandler(view, msg, mp1, mp2);
     if (!filterEventWhileDrawing(d, msg, mp1, mp2)) return 0;
-    TextElement* t = asText(d->activeElement);
+    TextElement* t = asTextToolText(d->activeElement);
     TextEditor* ed = &t->editor;
     switch (msg) {
         case qplmsg::command: return textCommand(d, view, ed, static_cast<int16_t>(mp1), mp2);
@@ -392,21 +392,24 @@ struct TextToolState {
     int16_t subTool;
 };
 // Global: the box being dragged (the captured pointer allows one).
-TextToolState tool{};
+TextToolState toolTextTool{};
 
 void drawRubberBox() {
-    GraphDocument* d = tool.document;
+    GraphDocument* d = toolTextTool.document;
     if (!d || !d->viewVgc) return;
     beginInvertDraw(d->viewVgc);
     setLineAttr(d->viewVgc, kOutlineViewPen);
-    const Point outline[5] = {
-        {tool.x1, tool.y1}, {tool.x2, tool.y1}, {tool.x2, tool.y2}, {tool.x1, tool.y2}, {tool.x1, tool.y1}};
+    const Point outline[5] = {{toolTextTool.x1, toolTextTool.y1},
+                              {toolTextTool.x2, toolTextTool.y1},
+                              {toolTextTool.x2, toolTextTool.y2},
+                              {toolTextTool.x1, toolTextTool.y2},
+                              {toolTextTool.x1, toolTextTool.y1}};
     drawPolyline(d->viewVgc, 5, outline);
 }
 
 void eraseRubberBox() {
-    if (tool.drawn) drawRubberBox();
-    tool.drawn = 0;
+    if (toolTextTool.drawn) drawRubberBox();
+    toolTextTool.drawn = 0;
 }
 
 // A new text: drawn, recorded for undo, and edited at once.
@@ -422,13 +425,13 @@ void placeText(GraphDocument* d, const TextParams& params, int32_t x, int32_t y)
 
 void endBoxTracking(GraphDocument* d) {
     eraseRubberBox();
-    tool.document = nullptr;
+    toolTextTool.document = nullptr;
     setPointer(pointershape::arrow);
     if (d->viewWindow) endToolTracking(d->viewWindow, 0);
 }
 
 void finishBox(GraphDocument* d) {
-    const TextToolState done = tool;
+    const TextToolState done = toolTextTool;
     endBoxTracking(d);
     if (std::abs(done.x2 - done.x1) <= done.minimumSize || std::abs(done.y2 - done.y1) <= done.minimumSize) {
         refreshWindowMenus(d);
@@ -451,18 +454,18 @@ void trackBox(GraphDocument* d, const QplMouseEvent* ev) {
     Point p{};
     deviceToDocPoint(d, ev->x, ev->y, &p.x, &p.y);
     if (d->snapFromStart)
-        snapToGrid(d, &p.x, &p.y, tool.lastX, tool.lastY);
+        snapToGrid(d, &p.x, &p.y, toolTextTool.lastX, toolTextTool.lastY);
     else
         snapToGrid(d, &p.x, &p.y, d->pageX, d->pageY);
-    tool.x2 = p.x;
-    tool.y2 = p.y;
+    toolTextTool.x2 = p.x;
+    toolTextTool.y2 = p.y;
     drawRubberBox();
-    tool.drawn = 1;
-    showSizeStatus(d, std::abs(tool.x2 - tool.x1), std::abs(tool.y2 - tool.y1));
+    toolTextTool.drawn = 1;
+    showSizeStatus(d, std::abs(toolTextTool.x2 - toolTextTool.x1), std::abs(toolTextTool.y2 - toolTextTool.y1));
 }
 
 int32_t textToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2) {
-    GraphDocument* d = tool.document;
+    GraphDocument* d = toolTextTool.document;
     if (!d) return normalHandler(view, msg, mp1, mp2);
     if (!filterEventWhileDrawing(d, msg, mp1, mp2)) return 0;
     switch (msg) {
@@ -486,7 +489,7 @@ int32_t textToolHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t mp2
         case qplmsg::paint: {
             const int32_t result = normalHandler(view, msg, mp1, mp2);
             waitForDrawing(d);
-            if (tool.drawn) drawRubberBox();
+            if (toolTextTool.drawn) drawRubberBox();
             return result;
         }
         default: return normalHandler(view, msg, mp1, mp2);
@@ -510,7 +513,7 @@ void defaultTextParams(GraphDocument* d, int32_t x1, int32_t y1, int32_t x2, int
 }
 
 int16_t startTextTool(GraphDocument* d, int16_t subTool, int32_t x, int32_t y, int32_t minimumSize) {
-    if (!d || !d->viewWindow || tool.document) return 0;
+    if (!d || !d->viewWindow || toolTextTool.document) return 0;
     if (subTool != 1 && subTool != 2) {
         TextParams params{};
         defaultTextParams(d, x, y, x, y, &params);
@@ -519,13 +522,13 @@ int16_t startTextTool(GraphDocument* d, int16_t subTool, int32_t x, int32_t y, i
         placeText(d, params, x, y);
         return 1;
     }
-    tool = TextToolState{};
-    tool.document = d;
-    tool.x1 = tool.x2 = tool.lastX = x;
-    tool.y1 = tool.y2 = tool.lastY = y;
-    tool.minimumSize = minimumSize;
-    tool.subTool = subTool;
-    setPointer(kCrossPointer);
+    toolTextTool = TextToolState{};
+    toolTextTool.document = d;
+    toolTextTool.x1 = toolTextTool.x2 = toolTextTool.lastX = x;
+    toolTextTool.y1 = toolTextTool.y2 = toolTextTool.lastY = y;
+    toolTextTool.minimumSize = minimumSize;
+    toolTextTool.subTool = subTool;
+    setPointer(kTextToolCrossPointer);
     setOverrideHandler(d->viewWindow, textToolHandler);
     setWindowCapture(d->viewWindow, 1);
     return 1;
@@ -539,7 +542,7 @@ int16_t startTextEditing(GraphDocument* d, GraphElement* e, int32_t x, int32_t y
     TextEditState* s = state.get();
     s->document = d;
     s->editOptions = kDefaultEditOptions;
-    TextElement* t = asText(e);
+    TextElement* t = asTextToolText(e);
     TextEditor* ed = &t->editor;
     d->activeElement = e;
     ed->host = d;

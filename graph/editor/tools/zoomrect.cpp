@@ -32,12 +32,12 @@ struct ZoomTracking {
     GraphDocument* document;
 } zoomTrack{};
 
-void drawRect(GraphDocument* d) {
+void drawZoomRectRect(GraphDocument* d) {
     if (d->viewVgc) drawTrackingRect(d->viewVgc, zoomTrack.rect);
 }
 
 void eraseRect(GraphDocument* d) {
-    if (zoomTrack.drawn) drawRect(d);
+    if (zoomTrack.drawn) drawZoomRectRect(d);
     zoomTrack.drawn = 0;
 }
 
@@ -47,7 +47,7 @@ void trackPointer(GraphDocument* d, const QplMouseEvent* ev) {
     deviceToDocPoint(d, ev->x, ev->y, &x, &y);
     zoomTrack.rect.w = x - zoomTrack.rect.x + 1;
     zoomTrack.rect.h = y - zoomTrack.rect.y + 1;
-    drawRect(d);
+    drawZoomRectRect(d);
     zoomTrack.drawn = 1;
 }
 
@@ -135,7 +135,7 @@ int32_t zoomTrackingHandler(QplWindow* view, int32_t msg, intptr_t mp1, intptr_t
                                                           : 0;
             waitForDrawing(d);
             setVisibleArea(d, view->view);
-            if (zoomTrack.drawn) drawRect(d);
+            if (zoomTrack.drawn) drawZoomRectRect(d);
             return result;
         }
         default: break;
