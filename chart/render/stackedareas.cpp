@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr uint32_t kStacked = 0x08;           // ChartCurve::options
-constexpr uint32_t kLineOrSteps = 0x00200001; // with kStacked: a stacked area
-constexpr uint32_t kBarCurve = 0x04;          // with kStacked: a stacked bar
+constexpr uint32_t kStacked = 0x08;              // ChartCurve::options
+constexpr uint32_t kLineOrSteps = 0x00200001;    // with kStacked: a stacked area
+constexpr uint32_t kStackedAreasBarCurve = 0x04; // with kStacked: a stacked bar
 constexpr uint32_t kFillDown = 0x00000200;
 constexpr uint32_t kStackedAreasHidden = 0x10000000;
 constexpr uint32_t kStackedAreasCurveDrawn = 0x08; // ChartCurve::options5
@@ -251,7 +251,7 @@ int16_t drawStackedAreas(Chart* chart, ChartAxis* axis, const StackedCurveData* 
     bool bars = false;
     for (int32_t c = 1; c <= lastCurve(chart); ++c) {
         const ChartCurve& cv = chart->slots[c];
-        bars |= (cv.options & kStacked) && (cv.options & kBarCurve) && !(cv.options & kHidden);
+        bars |= (cv.options & kStacked) && (cv.options & kStackedAreasBarCurve) && !(cv.options & kStackedAreasHidden);
     }
     if (bars) {
         BarArrays arrays;
