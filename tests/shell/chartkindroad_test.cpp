@@ -994,8 +994,9 @@ std::string boxText(const Rect& r) {
 }
 
 // A chart turned in the 3-D view stays inside the frame its drawing filled
-// before and on the page: the turned ribbons, bars in depth and 3-D
-// contours, which grow wider as they turn, are drawn smaller; a flat line
+// before and on the page: the turned ribbons, bars in depth, 3-D contours
+// and 3-D scatter (its legend below it), which grow wider as they turn, are
+// drawn smaller; a flat line
 // chart with its fit results, turned as a whole, is not thrown into the top
 // left corner of the page but stays where it stood. Undo puts the chart as
 // it stood, its axes' lengths too.
@@ -1011,6 +1012,10 @@ TEST_F(ChartKindRoad, AChartTurnedInTheViewDialogStaysInItsFrame) {
         {{"frameribbons", kLine3DCommand, 8, 3, ribbonValue, 0}, -30, 40, false},
         {bars, 30, 20, false},
         {{"framecontours", kSurfaceCommand, 9, 4, surfaceValue, 0, surfaceTitle, "Depth @Z"}, 30, 20, false},
+        {{"framescatter", kSurfaceCommand, 8, 4, scatterValue, 13, nullptr, nullptr, nullptr, nullptr, scatterRole},
+         30,
+         20,
+         false},
         {{"frameline", chartscenario::kLineChartCommand, 1, 2, pairValue, 0}, -30, 40, true},
     };
     for (const Case& c : cases) {
