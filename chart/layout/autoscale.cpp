@@ -231,6 +231,24 @@ int16_t computeTickStep(Chart* chart, ChartAxis* axis, double* step) {
     return computeLinearStep(chart, axis, low, high, along, step);
 }
 
+int16_t computeCountStep(Chart* chart, ChartAxis* axis, double* step) {
+    const double low = std::min(axis->minimum, axis->maximum);
+    const double high = std::max(axis->minimum, axis->maximum);
+    if (!hasFiniteSpan(axis) || !(high - low >= kTiny) || !(axis->length > 0)) return 0;
+    const bool along = isYAxis(axis) || axis->labels.style.angle != 0;
+    // The widest count and a gap of a figure beside it.
+    const int digits = exponentOf(high) + 1;
+    double W = 0, H = 0;
+    if (!measureLinearLabel(chart, axis, digits, digits + 1, along, &W, &H)) return 0;
+    const double room = along ? 2 * H : W;
+    if (!(room > 0)) return 0;
+    const double labels = axis->length / room;
+    const double whole = std::ceil((high - low) / labels * (1 - 1e-9));
+    if (!std::isfinite(whole)) return 0;
+    *step = std::max(1.0, whole);
+    return 1;
+}
+
 int16_t prepareAxisTicks(Chart* chart, ChartAxis* axis, double* step) {
     if (!(axis->flags & axislabel::scaledAutomatically)) return 0;
     const double kept = axis->majorStep;

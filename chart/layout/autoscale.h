@@ -23,6 +23,12 @@ void autoscaleAxis(Chart* chart, ChartAxis* axis, double* step);
 // a step, 0 when it was left unchanged (always for limits whose span a
 // double cannot hold).
 int16_t computeTickStep(Chart* chart, ChartAxis* axis, double* step);
+// The step of an axis that counts (the curves along a depth axis): the
+// smallest whole step at which the labels of the whole numbers up to its
+// upper limit fit along it, so that every count carries its label where
+// there is room. 1 with *step, 0 (*step unchanged) for an axis without
+// length or span, or when the label could not be measured.
+int16_t computeCountStep(Chart* chart, ChartAxis* axis, double* step);
 // The automatic step of a value axis before its layout: for an axis scaled
 // automatically (flag 0x8) the step and label precision of computeTickStep
 // come back through *step (a date axis gets its unit, minor step and label

@@ -658,9 +658,11 @@ int16_t drawAxis(int16_t orientation, ChartAxis* axis, int16_t axisNumber, Chart
 
     double step = axis->majorStep;
     if (prepareAxisTicks(chart, axis, &step) && (axis->flags & kAutomaticStep)) {
-        // A depth axis that counts the curves steps from curve to curve.
-        if (depthAxis && (chart->layoutFlags & layoutflag::noZColumns) && step > 0 && step != std::floor(step)) {
-            step = std::ceil(step);
+        // A depth axis that counts the curves labels each curve where there
+        // is room, else every second, third, ... (a step of 2.5 that went
+        // up to 3 labelled only the third of three curves).
+        if (depthAxis && (chart->layoutFlags & layoutflag::noZColumns)) {
+            if (!computeCountStep(chart, axis, &step) && step > 0) step = std::ceil(step);
             if (!axis->labels.exponentForm) axis->labels.decimals = 0;
         }
         axis->majorStep = step;

@@ -18,6 +18,7 @@
 #include "chart/layout/textprimitive.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartdefaults.h"
+#include "chart/model/chartpartids.h"
 #include "framework/base/memory.h"
 #include "framework/base/ownedstring.h"
 #include "framework/resources/reslib.h"
@@ -87,8 +88,15 @@ struct SampleFrame {
     bool enlarged;
 };
 
-void setCurveId(SampleFrame& f) { setElementId(f.chart, static_cast<int16_t>(f.curveNo + 21), 1); }
-void setErrorId(SampleFrame& f) { setElementId(f.chart, static_cast<int16_t>(f.curveNo + 1021), 1); }
+// The index (in group 1) of the entry of a curve slot: the curve's own id;
+// slot 0, which has none, takes the lowest class's (chartpartids.h).
+int16_t entryIndex(int32_t curveNo) {
+    return static_cast<int16_t>(curveNo == 0 ? partid::lowestClassEntry - 10000 : curveNo + 21);
+}
+int16_t errorSampleIndex(int32_t curveNo) { return static_cast<int16_t>(entryIndex(curveNo) + 1000); }
+
+void setCurveId(SampleFrame& f) { setElementId(f.chart, entryIndex(f.curveNo), 1); }
+void setErrorId(SampleFrame& f) { setElementId(f.chart, errorSampleIndex(f.curveNo), 1); }
 
 void emitEnlargedMarker(SampleFrame& f, int32_t size) {
     Chart* chart = f.chart;
@@ -476,7 +484,7 @@ void emitEntrySamples(EntryPass& p) {
     emitKindSample(p, f, y1);
     if (emitUpDownErrorSamples(f, half)) errorSample = true;
     if (errorSample)
-        registerElement(chart, static_cast<int16_t>(curveNo + 1021), 1, 3, 8, static_cast<int16_t>(10021 + curveNo));
+        registerElement(chart, errorSampleIndex(curveNo), 1, 3, 8, static_cast<int16_t>(10000 + entryIndex(curveNo)));
     setCurveId(f);
     if (flags & ls::marker) {
         if (f.enlarged)
@@ -496,7 +504,7 @@ bool emitEntryText(EntryPass& p) {
     const uint32_t flags = p.flags;
     const ChartTextStyle& style = p.style;
     const int32_t h = p.h, wT = p.wT, hT = p.hT, padX = p.padX, padY = p.padY;
-    setElementId(chart, static_cast<int16_t>(p.curveNo + 21), 1);
+    setElementId(chart, entryIndex(p.curveNo), 1);
     setAttributeRecord(chart, &style.frame);
     const FillStyleEntry* boxFill = nullptr;
     const uint32_t textOptions = legendWord(chart) >> 16 & 0xFF;
@@ -541,7 +549,7 @@ void closeEntryBox(EntryPass& p) {
     entry->primitives = list;
     chart->primitives = p.own;
     if (!(legendSwitchedOff(chart)))
-        registerElement(chart, static_cast<int16_t>(p.curveNo + 21), 1, 3,
+        registerElement(chart, entryIndex(p.curveNo), 1, 3,
                         static_cast<int32_t>(convertCurveFlags(p.flags, getMarkerBars(&p.curve)) | 0x01), kLegendGroup);
 }
 

@@ -27,6 +27,12 @@ constexpr int16_t legendBox = 22000; // valueBoxes[0]
 constexpr int16_t legendEntries = 22001;
 constexpr int16_t secondBox = 23000;     // valueBoxes[1]
 constexpr int16_t separateScale = 23100; // axis 21 drawn as a scale of its own
+
+// The legend entry of curve n is firstPlace - 1 + n (its error-bar sample
+// 1000 above). Slot 0, which keys a contour map's class below its lowest
+// level, would fall on axis 21's major grid (10021): its entry takes the id
+// after slot 32's, inside the legend's range, which folds to curve 1.
+constexpr int16_t lowestClassEntry = 10054;
 } // namespace partid
 
 // The part groups a chart can switch off: the group's id, its bit in

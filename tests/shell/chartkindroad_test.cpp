@@ -931,21 +931,20 @@ TEST_F(ChartKindRoad, TheDepthAxisOfBarsInDepthIsAPartUnderTheBlocks) {
         ASSERT_FALSE(positions[id].empty()) << "curve " << id - 21;
         EXPECT_LT(positions[20].back(), positions[id].front()) << "the depth axis under curve " << id - 21;
     }
-    // The depth axis counts the curves: its labels name curves, none the
-    // place between two of them (a step of 2.5 was labelled "2.5").
-    int32_t labels = 0;
+    // The depth axis counts the curves: each of the three curves carries
+    // its number, none the place between two of them (a step of 2.5 was
+    // labelled "2.5"; rounded up to 3 it labelled the third curve alone).
+    std::string labels;
     for (const int32_t i : positions[30620]) {
         const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
         if (e->type != elementtype::text) continue;
         const auto* t = reinterpret_cast<const TextElement*>(e);
         const std::string text(t->editor.text ? t->editor.text : "", static_cast<size_t>(t->editor.length));
-        ++labels;
-        EXPECT_THAT(text,
-                    ::testing::AnyOf(::testing::EndsWith("1"), ::testing::EndsWith("2"), ::testing::EndsWith("3")))
-            << "a depth label " << text;
         EXPECT_EQ(text.find('.'), std::string::npos) << text;
+        if (!text.empty()) labels += text.back();
     }
-    EXPECT_GE(labels, 1) << "the depth axis labelled";
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, "123") << "a label for each curve";
 }
 
 // 3-D bars in a row over the rows of a table of X, Y, Y, Y: the axis of the
@@ -994,8 +993,9 @@ std::string boxText(const Rect& r) {
 }
 
 // A chart turned in the 3-D view stays inside the frame its drawing filled
-// before and on the page: the turned ribbons, bars in depth and 3-D
-// contours, which grow wider as they turn, are drawn smaller; a flat line
+// before and on the page: the turned ribbons, bars in depth, 3-D contours
+// and 3-D scatter (its legend below it), which grow wider as they turn, are
+// drawn smaller; a flat line
 // chart with its fit results, turned as a whole, is not thrown into the top
 // left corner of the page but stays where it stood. Undo puts the chart as
 // it stood, its axes' lengths too.
@@ -1011,6 +1011,10 @@ TEST_F(ChartKindRoad, AChartTurnedInTheViewDialogStaysInItsFrame) {
         {{"frameribbons", kLine3DCommand, 8, 3, ribbonValue, 0}, -30, 40, false},
         {bars, 30, 20, false},
         {{"framecontours", kSurfaceCommand, 9, 4, surfaceValue, 0, surfaceTitle, "Depth @Z"}, 30, 20, false},
+        {{"framescatter", kSurfaceCommand, 8, 4, scatterValue, 13, nullptr, nullptr, nullptr, nullptr, scatterRole},
+         30,
+         20,
+         false},
         {{"frameline", chartscenario::kLineChartCommand, 1, 2, pairValue, 0}, -30, 40, true},
     };
     for (const Case& c : cases) {

@@ -614,3 +614,34 @@ TEST_F(AutoscaleTest, PrepareAxisTicksHandsTheStepBack) {
 }
 
 } // namespace
+
+// An axis that counts (the curves along a depth axis) steps by whole
+// counts: each count carries its label where there is room (a label of the
+// widest count and a figure's gap; "0" is 0.1 cm wide in the 100-point
+// labels here), else every second or third, never a step between two
+// counts.
+TEST_F(AutoscaleTest, ACountingAxisLabelsEveryCountThatHasRoom) {
+    struct Case {
+        double high; // the counts 1 to high - 0.5
+        double length;
+        double step;
+    };
+    const Case cases[] = {
+        {3.5, 1.4, 1}, // three curves on a short depth axis
+        {3.5, 0.3, 2}, // room for under two labels
+        {3.5, 0.2, 3}, // for one and a bit
+        {12.5, 4, 1},  // two figures
+        {12.5, 2, 2},
+    };
+    for (const Case& c : cases) {
+        ChartAxis* a = axis(axisZ, 0.5, c.high, c.length);
+        a->labels.style = textStyle(0, 100000);
+        double step = 0;
+        ASSERT_EQ(computeCountStep(chart.get(), a, &step), 1) << c.high << " on " << c.length;
+        EXPECT_EQ(step, c.step) << c.high << " on " << c.length;
+    }
+    double step = 7;
+    EXPECT_EQ(computeCountStep(chart.get(), axis(axisZ, 0.5, 3.5, 0), &step), 0) << "no length";
+    EXPECT_EQ(computeCountStep(chart.get(), axis(axisZ, 2, 2, 3), &step), 0) << "no span";
+    EXPECT_EQ(step, 7);
+}

@@ -24,6 +24,7 @@
 #include "chart/model/chart.h"
 #include "chart/model/chartclones.h"
 #include "chart/model/chartcopy.h"
+#include "chart/model/chartpartids.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/model/columntypecounts.h"
 #include "chart/model/datastore.h"
@@ -450,6 +451,19 @@ TEST_F(XyzChartTest, FilledContoursGiveTheValuesBelowTheLowestLevelAClassAndAKey
             continue;
         }
         EXPECT_TRUE(keyed);
+        // The key entry (here a text on a box of the class's colour) carries
+        // an id of the legend's own range: slot 0's curve id would be axis
+        // 21's major grid (10021), which a 3-D scene turns with the scene
+        // instead of standing upright with the rest of the key.
+        for (const ChartPrimitive* p : f.primitives(primkind::text))
+            if (primitiveText(p) == std::string(c.key)) EXPECT_EQ(p->elementId, partid::lowestClassEntry);
+        const auto registered = [&](int16_t id) {
+            for (int16_t k = 1; k <= chart->registryCount; ++k)
+                if (chart->registry[k].id == id) return true;
+            return false;
+        };
+        EXPECT_TRUE(registered(partid::lowestClassEntry));
+        EXPECT_FALSE(registered(10021)) << "no major grid of axis 21";
         // One plane, the first, over the whole plot: its box holds every
         // level's plane.
         ASSERT_FALSE(planes.empty());

@@ -2,6 +2,7 @@
 // computation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "chart/model/chartenums.h"
 #include "chart/model/chartkindname.h"
 #include "chart/model/chartrecalc.h"
+#include "chart/model/kindentries.h"
 #include "framework/base/memory.h"
 #include "framework/resources/reslib.h"
 #include "tests/chart/model/chartfixture.h"
@@ -217,6 +219,32 @@ TEST_F(KindRules, NothingIsDerivedAgainUntilKindOrSubtypeChange) {
     ASSERT_EQ(deriveKindFlags(chart.get()), 1);
     EXPECT_EQ(chart->templateCurve.options, 0x100209u);
     EXPECT_EQ(chart->slots[3].options3, 0u);
+}
+
+// The 3-D line panel's "3-D ribbons" (kind 8 subtype 8) draws its curves as
+// its label says: lines with block bars, ribbons along the depth, not the
+// unfilled staircase of the row the kind once had (drawn as flat step
+// lines). A chart stored with that staircase and computed before keeps it:
+// its curves' words are its own until its kind or subtype changes.
+TEST_F(KindRules, ThreeDRibbonsAreRibbonsAndAStoredStaircaseStays) {
+    constexpr uint32_t kLine = 0x1, kBlockBars = 0x1000, kStaircase = 0x200000;
+    const auto entry =
+        std::find_if(std::begin(kindentry::kEntries), std::end(kindentry::kEntries),
+                     [](const ChartKindEntry& e) { return e.list == kindlist::line3DPanel && e.value == 808; });
+    ASSERT_NE(entry, std::end(kindentry::kEntries));
+    EXPECT_EQ(entry->drawing, KindDrawing::ribbons);
+    ChartPtr chart = freshChart(entry->kind, entry->subtype);
+    ASSERT_EQ(deriveKindFlags(chart.get()), 1);
+    for (int i = 1; i < kChartSlotCount; ++i)
+        EXPECT_EQ(chart->slots[i].options & (kLine | kBlockBars | kStaircase), kLine | kBlockBars) << "slot " << i;
+    rememberAsComputed(chart.get());
+
+    constexpr uint32_t kStoredStaircase = 0x208500;
+    chart->templateCurve.options = kStoredStaircase;
+    for (ChartCurve& slot : chart->slots) slot.options = kStoredStaircase;
+    ASSERT_EQ(deriveKindFlags(chart.get()), 1);
+    EXPECT_EQ(chart->templateCurve.options, kStoredStaircase);
+    for (int i = 1; i < kChartSlotCount; ++i) EXPECT_EQ(chart->slots[i].options, kStoredStaircase) << "slot " << i;
 }
 
 TEST_F(KindRules, TextTablesKeepTheirWords) {
