@@ -113,10 +113,10 @@ void setUpGridAxis(ChartAxis& axis, int16_t placement, bool view3D, uint16_t tex
         axis.labels2.style.flags |= textFlag;
     }
     axis.flags |= 0x70004;
-    if (axis.flags & 0x01)
-        axis.flags |= 0x20;
-    else
-        axis.labelOption = axis.labelOption2 = 2;
+    // Every tick keeps its label: the step is chosen for the room the
+    // labels need, and labelling every third tick of it left rows 1 to 17
+    // with "5" alone.
+    if (axis.flags & 0x01) axis.flags |= 0x20;
     axis.tickSets[0].flags &= ~0x01u;
 }
 

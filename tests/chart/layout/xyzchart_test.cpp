@@ -10,6 +10,7 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/layout/chartkinds.h"
@@ -330,6 +331,35 @@ TEST_F(XyzChartTest, ACellMapOfNumberedRowsSpansHalfARowEachSide) {
     ASSERT_EQ(f.draw(g), 1);
     EXPECT_EQ(f.axis(1).minimum, 0.5);
     EXPECT_EQ(f.axis(1).maximum, 7.5);
+}
+
+// Seventeen numbered rows of four columns, flat contour lines and a cell
+// map: the row axis's step is chosen for the room its labels need, so every
+// major tick is labelled (every third of them was: "5" alone, or 2.5 and
+// 10.0, over rows 1 to 17).
+TEST_F(XyzChartTest, EveryMajorTickOfTheRowAndColumnAxesIsLabelled) {
+    for (const int16_t subtype : {int16_t{12}, int16_t{15}}) {
+        SCOPED_TRACE(subtype);
+        XyzChart f(subtype);
+        Grid g(17, 4, [](int32_t r, int32_t c) { return 100.0 + r * c; });
+        ASSERT_EQ(f.draw(g, 1, 1), 1);
+        // The row axis, and the column axis (record 20) drawn as axis 4.
+        for (const auto& [n, record] : {std::pair{1, 1}, std::pair{4, 20}}) {
+            SCOPED_TRACE(n);
+            const ChartAxis& a = f.axis(record);
+            std::vector<double> labelled;
+            for (const ChartPrimitive* p : f.primitives(primkind::text))
+                if (p->elementId == getElementGroupBase(9) + n) labelled.push_back(std::stod(primitiveText(p)));
+            std::sort(labelled.begin(), labelled.end());
+            labelled.erase(std::unique(labelled.begin(), labelled.end()), labelled.end());
+            ASSERT_GE(labelled.size(), 3u);
+            const double low = std::min(a.minimum, a.maximum), high = std::max(a.minimum, a.maximum);
+            EXPECT_LT(labelled.front() - a.majorStep, low);
+            EXPECT_GT(labelled.back() + a.majorStep, high);
+            for (size_t k = 1; k < labelled.size(); ++k)
+                EXPECT_NEAR(labelled[k] - labelled[k - 1], a.majorStep, 1e-9) << labelled[k];
+        }
+    }
 }
 
 // The quads of a cell map by their centre x, width and the fill they take.
