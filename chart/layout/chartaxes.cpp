@@ -2,6 +2,7 @@
 #include "chart/layout/chartaxes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -23,7 +24,9 @@
 #include "chart/layout/textextent.h"
 #include "chart/layout/textprimitive.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartdefaults.h"
 #include "chart/model/drawingcoord.h"
+#include "graph/model/recordlist.h"
 
 namespace {
 
@@ -149,9 +152,12 @@ void drawProfileGrids(Chart* chart) {
     }
 }
 
-// The title of a curve axis as a text of its own above the axis, over
-// the bottom X axis; false (the error bit set) when it cannot be measured.
-bool drawProfileTitle(Chart* chart, const ChartAxis* axis, int16_t number) {
+// The title of a curve axis as a text of its own above the axis: over the
+// bottom X axis when the axes are stacked up the page; in rotated output,
+// where they lie along X side by side, over its own axis, above what the
+// axis drew (`drawnTop`, the top of its labels; below the axis when it drew
+// nothing). False (the error bit set) when it cannot be measured.
+bool drawProfileTitle(Chart* chart, const ChartAxis* axis, int16_t number, int32_t drawnTop) {
     if (!axis->titleText || !*axis->titleText) return true;
     int32_t w = 0, h = 0, lineW = 0, lineH = 0;
     if (!measureTextExtent(chart, axis->titleText, &axis->titleStyle, &w, &h, 1) ||
@@ -159,16 +165,19 @@ bool drawProfileTitle(Chart* chart, const ChartAxis* axis, int16_t number) {
         chart->stateFlags |= chartstate::error;
         return false;
     }
-    const ChartAxis& bottom = chart->axes[0];
-    const int32_t x0 = toDrawingCoord(chart, bottom.originX);
-    const int32_t length = toDrawingCoord(chart, bottom.originX + bottom.length) - x0;
+    const bool alongX = (chart->stateFlags & chartstate::turned) != 0;
+    const ChartAxis& across = alongX ? *axis : chart->axes[0];
+    const int32_t x0 = toDrawingCoord(chart, across.originX);
+    const int32_t length = toDrawingCoord(chart, across.originX + across.length) - x0;
     int32_t x = x0;
     const int16_t option = axis->titleOption;
     if (option == 0 || option == 11 || option == 13)
         x = x0 + (length - w) / 2;
     else if (option == 2 || option == 10)
         x = x0 + length - w;
-    const int32_t y = toDrawingCoord(chart, axis->originY + axis->length) + lineH / 2 + axis->extraValue;
+    const int32_t end = alongX ? std::max(toDrawingCoord(chart, axis->originY), drawnTop)
+                               : toDrawingCoord(chart, axis->originY + axis->length);
+    const int32_t y = end + lineH / 2 + axis->extraValue;
     registerElement(chart, number, kProfileTitleGroup, 4, kProfileTitleFlags, kChartAxesGroupBase);
     setElementId(chart, number, kProfileTitleGroup);
     setAttributes(chart, &axis->titleStyle.frame, &axis->titleStyle.background);
@@ -183,9 +192,19 @@ bool drawProfileAxis(Chart* chart, ChartAxis* axis, int16_t number) {
     drawPlotFrame(chart, axis, number);
     char* title = axis->titleText;
     axis->titleText = nullptr;
+    const int32_t first = chart->primitives ? countRecords(chart->primitives, 0) + 1 : 1;
     drawAxis(kAutomaticAngle, axis, number, chart, 0);
     axis->titleText = title;
-    return drawProfileTitle(chart, axis, number);
+    const int32_t last = chart->primitives ? countRecords(chart->primitives, 0) : 0;
+    int32_t drawnTop = INT32_MIN;
+    if (last >= first) {
+        ExtentBox all{}, graphics{};
+        resetExtent3D(&all);
+        resetExtent3D(&graphics);
+        accumulateItemExtents(chart->primitives, first, last, 0, &all, &graphics);
+        if (all.maxY >= all.minY) drawnTop = all.maxY;
+    }
+    return drawProfileTitle(chart, axis, number, drawnTop);
 }
 
 // A polar chart drawn without its grid still spans the circle of its

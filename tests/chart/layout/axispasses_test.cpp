@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -1066,6 +1067,53 @@ TEST_F(ChartAxesDrawn, ProfileChartDrawsEveryCurveAxisWithItsTitleAndGrid) {
             }
     }
     EXPECT_STREQ(chart->axes[4].titleText, "Tiefe \xB5m") << "the title is given back";
+}
+
+// In rotated output the curve axes lie along X side by side: each title
+// stands over its own axis, above that axis's labels, and no two titles
+// overlap (all of them stood over the bottom X axis, one on another).
+TEST_F(ChartAxesDrawn, RotatedProfileTitlesStandEachOverItsOwnAxis) {
+    AxisChartPtr chart = profileChart(3, 0, textStyle());
+    const char* names[3] = {"W\xE4rme", "Druck", "H\xF6he"};
+    for (int16_t n = 4; n <= 6; ++n) setString(&chart->axes[n - 1].titleText, names[n - 4]);
+    chart->stateFlags |= chartstate::turned;
+    ASSERT_EQ(ranges(chart.get()), 1);
+    placeAxes(chart.get());
+    checkAxisScales(chart.get());
+    ASSERT_EQ(drawChartAxes(chart.get()), 1);
+    struct Box {
+        int32_t x0 = 0, x1 = 0, y = 0, count = 0;
+    };
+    Box titles[3];
+    int32_t labelsTop[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+    for (int32_t i = 1; i <= countPrimitives(chart.get()); ++i) {
+        const ChartPrimitive* p = getPrimitive(chart.get(), i);
+        if (primitiveKind(p) != primkind::text) continue;
+        const ChartPoint* q = primitivePoints(p); // the place, and the size in q[4]
+        for (int16_t n = 4; n <= 6; ++n) {
+            if (p->elementId == getElementGroupBase(3) + n) {
+                Box& b = titles[n - 4];
+                b = {q[0].x, q[0].x + q[4].x, q[0].y, b.count + 1};
+                EXPECT_STREQ(primitiveText(p), names[n - 4]);
+            } else if (p->elementId == getElementGroupBase(9) + n) {
+                labelsTop[n - 4] = std::max(labelsTop[n - 4], q[0].y + q[4].y);
+            }
+        }
+    }
+    for (int16_t n = 4; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        const Box& b = titles[n - 4];
+        ASSERT_EQ(b.count, 1);
+        // Laid along X, the axis runs from its stored y origin.
+        const ChartAxis& a = chart->axes[n - 1];
+        const int32_t start = toDrawingCoord(chart.get(), a.originY);
+        const int32_t end = toDrawingCoord(chart.get(), a.originY + a.length);
+        EXPECT_GE(b.x0, start);
+        EXPECT_LE(b.x1, end);
+        ASSERT_NE(labelsTop[n - 4], INT32_MIN) << "the axis has labels";
+        EXPECT_GE(b.y, labelsTop[n - 4]);
+        for (int16_t m = 4; m < n; ++m) EXPECT_TRUE(b.x0 >= titles[m - 4].x1 || b.x1 <= titles[m - 4].x0) << m;
+    }
 }
 
 // With chains in use the extra axes are drawn with the main ones, each
