@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -444,13 +445,93 @@ int16_t psTextPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* 
 
 // ---- images -------------------------------------------------------------
 
-void putHexRow(PsDriverState* s, const uint8_t* grey, int32_t n, int32_t* written) {
+// The most bytes a PostScript string holds (level 1 and 2 interpreters).
+constexpr int32_t kMaxPostscriptString = 65535;
+
+// The colours (0x00RRGGBB) of an image of up to 8 bits a pixel, as the
+// screen shows them: a 1-bit image in black and white (0-bits black when its
+// palette begins with a 0 byte, else white), the others through their
+// palette, entries it lacks black.
+void buildImageColours(const PixelImage* image, uint32_t colours[256]) {
+    std::fill(colours, colours + 256, 0u);
+    if (image->bitsPerPixel == 1) {
+        const bool blackFirst = image->palette && image->paletteBytes >= 4 && (image->palette[0] & 0xFF) == 0;
+        colours[0] = blackFirst ? 0x000000u : 0xFFFFFFu;
+        colours[1] = blackFirst ? 0xFFFFFFu : 0x000000u;
+        return;
+    }
+    const int32_t entries = std::min<int32_t>(image->paletteBytes / 4, 256);
+    for (int32_t i = 0; i < entries && image->palette; ++i)
+        colours[i] = static_cast<uint32_t>(image->palette[i]) & 0xFFFFFFu;
+}
+
+// The colours (0x00RRGGBB) of row y of the image, as stored (the first row
+// is the picture's lowest): 24 bits blue, green, red; 16 bits 5 each of
+// blue, green and red from the low end of a little-endian word.
+void readImageRow(const PixelImage* image, const uint32_t colours[256], int32_t y, uint32_t* out) {
+    const uint8_t* src = image->data + static_cast<size_t>(y) * static_cast<size_t>(image->bytesPerRow);
+    for (int32_t x = 0; x < image->width; ++x) {
+        switch (image->bitsPerPixel) {
+            case 1: out[x] = colours[(src[x / 8] >> (7 - x % 8)) & 1]; break;
+            case 4: out[x] = colours[x % 2 ? src[x / 2] & 15 : src[x / 2] >> 4]; break;
+            case 8: out[x] = colours[src[x]]; break;
+            case 16: {
+                const uint32_t v = src[2 * x] | (src[2 * x + 1] << 8);
+                out[x] = ((v >> 10) & 0x1F) << 19 | ((v >> 5) & 0x1F) << 11 | (v & 0x1F) << 3;
+                break;
+            }
+            case 24: out[x] = uint32_t{src[3 * x + 2]} << 16 | uint32_t{src[3 * x + 1]} << 8 | src[3 * x]; break;
+            default: out[x] = 0; break;
+        }
+    }
+}
+
+bool isGreyColour(uint32_t c) { return (c >> 16 & 0xFF) == (c >> 8 & 0xFF) && (c >> 8 & 0xFF) == (c & 0xFF); }
+
+// Whether every pixel of the image is grey: such an image is written with
+// one sample a pixel.
+bool isGreyImage(const PixelImage* image, const uint32_t colours[256], std::vector<uint32_t>& row) {
+    if (image->bitsPerPixel <= 8) {
+        const int32_t used = std::min(1 << image->bitsPerPixel, 256);
+        return std::all_of(colours, colours + used, isGreyColour);
+    }
+    for (int32_t y = 0; y < image->height; ++y) {
+        readImageRow(image, colours, y, row.data());
+        if (!std::all_of(row.begin(), row.end(), isGreyColour)) return false;
+    }
+    return true;
+}
+
+// The samples of one row: a grey level, red, green and blue, or in CMYK mode
+// cyan, magenta, yellow and black.
+void putImageSamples(const uint32_t* row, int32_t w, int32_t components, uint8_t* samples) {
+    for (int32_t x = 0; x < w; ++x) {
+        const uint32_t c = row[x];
+        uint8_t* out = samples + static_cast<size_t>(x) * static_cast<size_t>(components);
+        if (components == 1) {
+            out[0] = static_cast<uint8_t>(c & 0xFF);
+        } else if (components == 3) {
+            out[0] = static_cast<uint8_t>(c >> 16), out[1] = static_cast<uint8_t>(c >> 8);
+            out[2] = static_cast<uint8_t>(c);
+        } else {
+            const ColourRecord colour{static_cast<int16_t>(c >> 16 & 0xFF), static_cast<int16_t>(c >> 8 & 0xFF),
+                                      static_cast<int16_t>(c & 0xFF), 0};
+            int16_t v[4];
+            colourToCmyk(colour, &v[0], &v[1], &v[2], &v[3]);
+            for (int k = 0; k < 4; ++k) out[k] = static_cast<uint8_t>(clampColourComponent(v[k]));
+        }
+    }
+}
+
+// The bytes as hexadecimal digits, a line break after every 40th byte
+// counted over the whole image.
+void putHexBytes(PsDriverState* s, const uint8_t* bytes, size_t n, int64_t* written) {
     static const char kHex[] = "0123456789abcdef";
     char text[3 * 256];
     int32_t k = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        text[k++] = kHex[grey[i] >> 4];
-        text[k++] = kHex[grey[i] & 15];
+    for (size_t i = 0; i < n; ++i) {
+        text[k++] = kHex[bytes[i] >> 4];
+        text[k++] = kHex[bytes[i] & 15];
         if (++*written % 40 == 0) {
             text[k++] = '\r';
             text[k++] = '\n';
@@ -463,50 +544,61 @@ void putHexRow(PsDriverState* s, const uint8_t* grey, int32_t n, int32_t* writte
     putBytes(&s->out, text, k);
 }
 
+// The bytes each call of the data procedure reads: a row, or where a row
+// exceeds a string, the largest whole number of pixels that divides the row
+// and fits one. The procedure then reads exactly the image's samples and
+// nothing is left over for the interpreter to take as program text.
+int32_t imageReadLength(int32_t w, int32_t components) {
+    for (int32_t pixels = std::min(w, kMaxPostscriptString / components); pixels > 1; --pixels)
+        if (w % pixels == 0) return pixels * components;
+    return components;
+}
+
+// An image in its own pixels (the driver scales it): grey images as level 1
+// "image" with one sample a pixel, colour images as "colorimage" with three
+// (four in CMYK mode; the prolog makes it grey where the interpreter has no
+// colorimage).
 int16_t psImage(Vgc* vgc, const Rect* rect, const PixelImage* image, int16_t) {
     PsDriverState* s = stateOfPostscript(vgc);
-    const int32_t w = image->width, h = image->height, bits = image->bitsPerPixel;
-    auto* work = static_cast<uint8_t*>(allocMem(w + 256));
-    if (!work) return -1;
-    uint8_t* grey = work;
-    uint8_t* row = work + 256;
-    if (bits <= 8 && image->palette) {
-        const int32_t entries = std::min<int32_t>(image->paletteBytes / 4, 256);
-        for (int32_t i = 0; i < entries; ++i) {
-            const auto e = static_cast<uint32_t>(image->palette[i]);
-            grey[i] = static_cast<uint8_t>((((e >> 16) & 0xFF) + ((e >> 8) & 0xFF) + (e & 0xFF)) / 3);
-        }
+    const int32_t w = image->width, h = image->height;
+    if (w <= 0 || h <= 0) return 0;
+    uint32_t colours[256];
+    buildImageColours(image, colours);
+    std::vector<uint32_t> row;
+    std::vector<uint8_t> samples;
+    int32_t components = 0;
+    try {
+        row.resize(static_cast<size_t>(w));
+        components = cmykMode(vgc) ? 4 : isGreyImage(image, colours, row) ? 1 : 3;
+        samples.resize(static_cast<size_t>(w) * static_cast<size_t>(components));
+    } catch (const std::bad_alloc&) {
+        return -1;
     }
     char text[160];
     std::snprintf(text, sizeof text, "gsave %.1f %.1f translate %.1f %.1f scale", rect->x / 10.0,
                   (rect->y - rect->h) / 10.0, rect->w / 10.0, rect->h / 10.0);
     line(s, text);
-    line(s, "/ImageBuf 256 string def");
+    std::snprintf(text, sizeof text, "/qImageData %d string def", static_cast<int>(imageReadLength(w, components)));
+    line(s, text);
     // Rows are stored bottom-up, as every bitmap of the program: the first
     // row read is the picture's lowest.
     std::snprintf(text, sizeof text, "%d %d 8 [%d 0 0 %d %d %d]", w, h, w, h, 0, 0);
     line(s, text);
-    line(s, "{currentfile ImageBuf readhexstring pop} bind image");
-    int32_t written = 0;
-    for (int32_t y = 0; y < h && !s->out.error; ++y) {
-        const uint8_t* src = image->data + static_cast<size_t>(y) * image->bytesPerRow;
-        for (int32_t x = 0; x < w; ++x) {
-            switch (bits) {
-                case 1: row[x] = grey[(src[x / 8] >> (7 - x % 8)) & 1]; break;
-                case 4: row[x] = grey[x % 2 ? src[x / 2] & 15 : src[x / 2] >> 4]; break;
-                case 8: row[x] = grey[src[x]]; break;
-                case 24: row[x] = static_cast<uint8_t>((src[3 * x] + src[3 * x + 1] + src[3 * x + 2]) / 3); break;
-                default: row[x] = 0; break;
-            }
-        }
-        putHexRow(s, row, w, &written);
+    if (components == 1) {
+        line(s, "{currentfile qImageData readhexstring pop} bind image");
+    } else {
+        std::snprintf(text, sizeof text, "{currentfile qImageData readhexstring pop} bind false %d colorimage",
+                      static_cast<int>(components));
+        line(s, text);
     }
-    // The procedure reads whole buffers of 256 bytes: complete the last one.
-    static const uint8_t kZeros[256] = {};
-    putHexRow(s, kZeros, 256 - written % 256, &written);
-    line(s, "");
+    int64_t written = 0;
+    for (int32_t y = 0; y < h && !s->out.error; ++y) {
+        readImageRow(image, colours, y, row.data());
+        putImageSamples(row.data(), w, components, samples.data());
+        putHexBytes(s, samples.data(), samples.size(), &written);
+    }
+    if (written % 40 != 0) line(s, "");
     line(s, "grestore");
-    freeMem(work);
     return 0;
 }
 

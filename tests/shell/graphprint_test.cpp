@@ -764,7 +764,7 @@ TEST_F(GraphPrinting, PrintedPageRendersLikeTheScreen) {
     const int sy = gpi::surfaceHeight(sheet) - (static_cast<int>(std::lround(sheetTop)) - 10);
     gpi::Surface* printed = cropSurface(sheet, gpi::Bounds{sx, sy - h, sx + w, sy});
 
-    const PageDifference difference = comparePages(printed, screen, textArea, {});
+    const PageDifference difference = comparePages(printed, screen, textArea);
     EXPECT_TRUE(matchesScreen(difference, w * h)) << difference << " (sheet corner at " << sheetLeft << ", " << sheetTop
                                                   << "; screen corner " << corner.x << ", " << corner.y << ")";
     if (!matchesScreen(difference, w * h)) {

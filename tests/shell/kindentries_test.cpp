@@ -174,17 +174,33 @@ struct DrawnCall {
     uint32_t colour = 0;
     Rect box{};
 };
+// One text run anywhere on the page: its characters, colour and angle (the
+// page's, tenths of a degree) and where it starts, as shares of the page's
+// width and height from its top left corner.
+struct PageRun {
+    std::string chars;
+    uint32_t colour = 0;
+    int16_t angle = 0;
+    double x = 0, y = 0;
+};
 // Global: what the drivers being watched drew in the legend's box on the
-// page (page units), by device kind, and the pictures they were given.
+// page (page units), by device kind, the texts they drew anywhere on the
+// page and the pictures they were given.
 struct DrawnCalls {
     Rect legendPage{};
+    Rect page{};
     std::vector<DrawnCall> legendRuns;
+    std::vector<PageRun> pageRuns;
     int32_t images = 0;
     std::set<uint32_t> legendColours;
 };
 DrawnCalls gDrawn[kDriverSlots];
 const VgcDriver* gRealDriver[kDriverSlots] = {};
 VgcDriver gWatchingDriver[kDriverSlots] = {};
+// Global: the watched drivers note texts without drawing them, so that the
+// pictures of the page show what the two drivers draw alike and the texts,
+// which two rasterisers shape each their own way, are compared as runs.
+bool gHideTexts = false;
 
 uint32_t colourWord(const ColourRecord& c) {
     return static_cast<uint32_t>((c.red & 0xFF) << 16 | (c.green & 0xFF) << 8 | (c.blue & 0xFF));
@@ -227,15 +243,32 @@ void note(Vgc* vgc, DrawnCall call) {
         d.legendColours.insert(call.colour);
     }
 }
+// Notes a text run on the page: its start taken back to shares of the page
+// through the corners of the page in the driver's coordinates.
+template <DeviceKind kind>
+void notePageRun(Vgc* vgc, int32_t x, int32_t y, std::string chars) {
+    const Rect& page = gDrawn[kind].page;
+    if (page.w <= 0 || page.h <= 0) return;
+    Point c0{}, c1{};
+    vgc->toDevice.point(&vgc->toDevice, page.x, page.y, &c0.x, &c0.y);
+    vgc->toDevice.point(&vgc->toDevice, page.x + page.w, page.y + page.h, &c1.x, &c1.y);
+    if (c0.x == c1.x || c0.y == c1.y) return;
+    gDrawn[kind].pageRuns.push_back({std::move(chars), colourWord(vgc->text.colour), vgc->text.angle,
+                                     static_cast<double>(x - c0.x) / (c1.x - c0.x),
+                                     static_cast<double>(y - c0.y) / (c1.y - c0.y)});
+}
 template <DeviceKind kind>
 int16_t watchText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
     note<kind>(vgc, {true, text ? text : "", 0, {x, y - 2, 4, 4}});
-    return gRealDriver[kind]->drvText(vgc, x, y, text);
+    notePageRun<kind>(vgc, x, y, text ? text : "");
+    return gHideTexts ? 1 : gRealDriver[kind]->drvText(vgc, x, y, text);
 }
 template <DeviceKind kind>
 int16_t watchTextPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* chars, const int32_t* advances) {
-    note<kind>(vgc, {true, std::string(chars, static_cast<size_t>(std::max(n, 0))), 0, {x, y - 2, 4, 4}});
-    return gRealDriver[kind]->drvTextPositioned(vgc, x, y, n, chars, advances);
+    const std::string run(chars, static_cast<size_t>(std::max(n, 0)));
+    note<kind>(vgc, {true, run, 0, {x, y - 2, 4, 4}});
+    notePageRun<kind>(vgc, x, y, run);
+    return gHideTexts ? 1 : gRealDriver[kind]->drvTextPositioned(vgc, x, y, n, chars, advances);
 }
 template <DeviceKind kind>
 int16_t watchFillPath(Vgc* vgc, int32_t n, const uint8_t* types, const Point* points) {
@@ -412,6 +445,41 @@ screenpicture::Picture printableOf(const screenpicture::Picture& page, const Gra
     return partOfPage(page, d, print, -2);
 }
 
+// The graph window's page painted once by the watched screen driver (the
+// window as large as the screen allows, the whole page in view) and
+// exported to `eps` by the watched PostScript driver, the texts noted but
+// not drawn: what each driver was given goes to gDrawn, the calls in the
+// box `legend` (page units) apart. The picture of the page in the view;
+// empty when the export failed.
+screenpicture::Picture drawPageBothWays(QplWindow* frame, const std::string& eps, const Rect& legend) {
+    GraphDocument* d = graphDocumentOf(frame);
+    for (DrawnCalls& calls : gDrawn) calls = {};
+    gDrawn[kDeviceScreen].legendPage = gDrawn[kDevicePostScript].legendPage = legend;
+    gDrawn[kDeviceScreen].page = gDrawn[kDevicePostScript].page = Rect{d->pageX, d->pageY, d->pageWidth, d->pageHeight};
+    gHideTexts = true;
+    const int32_t screenW = win::querySysValue(win::SysValue::screenWidth);
+    const int32_t screenH = win::querySysValue(win::SysValue::screenHeight);
+    const Rect large{8, 8, screenW - 40, screenH - 60};
+    setWindowRect(frame, &large);
+    win::test::processPending();
+    QplWindow* view = d->viewWindow;
+    setZoom(view, zoomkind::fitPage, Rect{}, 1);
+    win::test::processPending();
+    Vgc* screen = d->viewVgc;
+    const VgcDriver* real = screen->driver;
+    screen->driver = watchingDriver<kDeviceScreen>(real);
+    invalidateWindow(view, nullptr);
+    win::test::processPending();
+    screen->driver = real;
+    screenpicture::Picture shown = pageOfView(chartscenario::viewPicture(frame));
+    const VgcDriver* realPs = driverTable[kDevicePostScript];
+    driverTable[kDevicePostScript] = watchingDriver<kDevicePostScript>(realPs);
+    const int16_t exported = exportPostScript(d, eps.c_str(), "EPS", 0, 0, 0);
+    driverTable[kDevicePostScript] = realPs;
+    gHideTexts = false;
+    return exported == 1 ? shown : screenpicture::Picture{};
+}
+
 // The share of the pixels of one picture with no pixel of the other within
 // a pixel of it (off by at most 24 in every channel), the larger of the two
 // ways: the drivers smooth edges and round a marker's side each their own
@@ -445,6 +513,39 @@ double shareOffNearby(const screenpicture::Picture& a, const screenpicture::Pict
         return static_cast<double>(off) / (static_cast<double>(w) * static_cast<double>(h));
     };
     return std::max(oneWay(a, b), oneWay(b, a));
+}
+
+// The text runs of one picture that the other lacks: a run of the same
+// characters, colour and angle within `apart` of the page's width and
+// height, each run of the other matched once; a line for each, the screen's
+// first.
+std::vector<std::string> runsNotInBoth(const std::vector<PageRun>& screen, const std::vector<PageRun>& eps,
+                                       double apart) {
+    std::vector<bool> taken(eps.size(), false);
+    std::vector<std::string> lacking;
+    auto describe = [](const char* where, const PageRun& r) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s only: \"%s\" colour %06x angle %d at %.4f, %.4f", where, r.chars.c_str(),
+                      static_cast<unsigned>(r.colour), static_cast<int>(r.angle), r.x, r.y);
+        return std::string(text);
+    };
+    for (const PageRun& r : screen) {
+        size_t best = eps.size();
+        double nearest = apart;
+        for (size_t i = 0; i < eps.size(); ++i) {
+            const PageRun& e = eps[i];
+            if (taken[i] || e.chars != r.chars || e.colour != r.colour || e.angle != r.angle) continue;
+            const double distance = std::max(std::fabs(e.x - r.x), std::fabs(e.y - r.y));
+            if (distance <= nearest) best = i, nearest = distance;
+        }
+        if (best < eps.size())
+            taken[best] = true;
+        else
+            lacking.push_back(describe("screen", r));
+    }
+    for (size_t i = 0; i < eps.size(); ++i)
+        if (!taken[i]) lacking.push_back(describe("EPS", eps[i]));
+    return lacking;
 }
 
 // The new-chart command that opens the panel of a list, and the panel's OK.
@@ -489,6 +590,9 @@ constexpr int32_t kRows = 17;
 // rasteriser (2 to 6 % of a page's pixels), a part drawn by one of them
 // only or in another colour (a 3-D chart's shaded walls) stands out above.
 constexpr double kScreenAndEpsTolerance = 0.07;
+// How far a text's start may lie apart on the screen and in the EPS, as a
+// share of the page's width and height.
+constexpr double kTextRunsApart = 0.004;
 constexpr int16_t kFirstCurve = 22; // the part id of curve 1 (curve n: 21 + n)
 
 double cellValue(int32_t line, int32_t column) { return 5 + column + 3 * std::sin(line * 0.7 + column) + (line % 4); }
@@ -886,8 +990,6 @@ class KindEntriesEps : public KindEntries, public ::testing::WithParamInterface<
 
 TEST_P(KindEntriesEps, EveryEntrysLegendAndPageAgreeOnTheScreenAndInTheEps) {
     const bool ghostscript = !chartscenario::runCommand("command -v gs").output.empty();
-    const int32_t screenW = win::querySysValue(win::SysValue::screenWidth);
-    const int32_t screenH = win::querySysValue(win::SysValue::screenHeight);
     int compared = 0;
     int drawn = 0; // the entries that draw a chart of their own, counted from 0
     for (const ChartKindEntry& e : chartKindEntries()) {
@@ -897,31 +999,10 @@ TEST_P(KindEntriesEps, EveryEntrysLegendAndPageAgreeOnTheScreenAndInTheEps) {
         SCOPED_TRACE(name);
         const Made made = make(e, [&](QplWindow* frame) {
             GraphDocument* d = graphDocumentOf(frame);
-            for (DrawnCalls& calls : gDrawn) calls = {};
             const Rect legend = legendOnPage(d);
-            gDrawn[kDeviceScreen].legendPage = gDrawn[kDevicePostScript].legendPage = legend;
-            // The window as large as the screen allows, the whole page in
-            // view, painted once with the screen driver watched.
-            const Rect large{8, 8, screenW - 40, screenH - 60};
-            setWindowRect(frame, &large);
-            win::test::processPending();
-            QplWindow* view = d->viewWindow;
-            setZoom(view, zoomkind::fitPage, Rect{}, 1);
-            win::test::processPending();
-            Vgc* screen = d->viewVgc;
-            const VgcDriver* real = screen->driver;
-            screen->driver = watchingDriver<kDeviceScreen>(real);
-            invalidateWindow(view, nullptr);
-            win::test::processPending();
-            screen->driver = real;
-            const screenpicture::Picture shown = pageOfView(chartscenario::viewPicture(frame));
-            // The export with the standard driver, watched.
             const std::string eps = (dir / (name + ".eps")).string();
-            const VgcDriver* realPs = driverTable[kDevicePostScript];
-            driverTable[kDevicePostScript] = watchingDriver<kDevicePostScript>(realPs);
-            const int16_t exported = exportPostScript(d, eps.c_str(), "EPS", 0, 0, 0);
-            driverTable[kDevicePostScript] = realPs;
-            ASSERT_EQ(exported, 1);
+            const screenpicture::Picture shown = drawPageBothWays(frame, eps, legend);
+            ASSERT_GT(shown.width, 0) << "the page in the view, and the export";
             const DrawnCalls& onScreen = gDrawn[kDeviceScreen];
             const DrawnCalls& inEps = gDrawn[kDevicePostScript];
             if (legend.w > 0) {
@@ -929,9 +1010,11 @@ TEST_P(KindEntriesEps, EveryEntrysLegendAndPageAgreeOnTheScreenAndInTheEps) {
                 EXPECT_EQ(joined(linesOf(onScreen.legendRuns)), joined(linesOf(inEps.legendRuns))) << "legend texts";
                 EXPECT_EQ(joined(onScreen.legendColours), joined(inEps.legendColours)) << "legend keys";
             }
+            // Every text of the page stands in both, alike and at one place.
+            for (const std::string& run : runsNotInBoth(onScreen.pageRuns, inEps.pageRuns, kTextRunsApart))
+                ADD_FAILURE() << run;
             if (!ghostscript) return;
             // Ghostscript renders the page at the scale of the screen's.
-            ASSERT_GT(shown.width, 0) << "the page in the view";
             const double pageW = d->pageWidth / 25400.0 * 72, pageH = d->pageHeight / 25400.0 * 72;
             char resolution[32];
             std::snprintf(resolution, sizeof resolution, "%.4fx%.4f", shown.width * 72.0 / pageW,
@@ -945,6 +1028,7 @@ TEST_P(KindEntriesEps, EveryEntrysLegendAndPageAgreeOnTheScreenAndInTheEps) {
             EXPECT_EQ(gs.status, 0) << gs.output;
             const screenpicture::Picture printed = screenpicture::loadPicture(png);
             const double off = shareOffNearby(printableOf(shown, d), printableOf(printed, d));
+            std::printf("MEASURE %s %.5f images %d\n", name.c_str(), off, inEps.images);
             // QAVO_KEEP_PICTURES=1 keeps both pictures and the EPS to look at.
             if (std::getenv("QAVO_KEEP_PICTURES")) {
                 screenpicture::savePicture(shown,
@@ -954,10 +1038,6 @@ TEST_P(KindEntriesEps, EveryEntrysLegendAndPageAgreeOnTheScreenAndInTheEps) {
             } else {
                 std::remove(png.c_str());
             }
-            // The PostScript driver writes pictures (a cell map's cells) in
-            // grey, as level 1 PostScript's image operator takes them: a
-            // page with a picture is not compared.
-            if (inEps.images > 0) return;
             EXPECT_LE(off, kScreenAndEpsTolerance) << "the page on the screen and in the EPS";
             ++compared;
         });

@@ -23,14 +23,9 @@ bool inside(const std::vector<gpi::Bounds>& areas, int x, int y) {
 } // namespace
 
 PageDifference comparePages(gpi::Surface* drawn, gpi::Surface* screen, const std::vector<gpi::Bounds>& textAreas,
-                            const std::vector<gpi::Bounds>& images, const std::vector<gpi::Bounds>& strict) {
+                            const std::vector<gpi::Bounds>& strict) {
     const int w = gpi::surfaceWidth(screen), h = gpi::surfaceHeight(screen);
-    auto colour = [&](gpi::Surface* s, int x, int y) {
-        const gpi::Colour c = gpi::surfacePixel(s, {x, y});
-        if (!inside(images, x, y)) return c;
-        const uint32_t g = static_cast<uint32_t>(255 - darkness(c));
-        return static_cast<gpi::Colour>(g << 16 | g << 8 | g);
-    };
+    auto colour = [](gpi::Surface* s, int x, int y) { return gpi::surfacePixel(s, {x, y}); };
     auto matchesNear = [&](gpi::Surface* s, int x, int y, gpi::Colour c) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
@@ -90,13 +85,6 @@ bool matchesScreen(const PageDifference& d, int pixels) {
 std::ostream& operator<<(std::ostream& os, const PageDifference& d) {
     return os << d.off << " pixels off, " << d.tilesOff << " tiles with other ink (" << d.firstTile << "), text ink "
               << d.textInk << " against " << d.textInkScreen;
-}
-
-// The device boxes of the reference drawing's three images (bottom-up).
-std::vector<gpi::Bounds> referenceImageAreas(int height) {
-    std::vector<gpi::Bounds> out;
-    for (int i = 0; i < 3; ++i) out.push_back({359, height - (31 + 30 * i), 387, height - (9 + 30 * i)});
-    return out;
 }
 
 std::vector<gpi::Bounds> referenceStrictAreas(int height) {

@@ -21,9 +21,8 @@ int darkness(gpi::Colour c);
 // pixel of it (either way round): slanted and curved edges, whose corners
 // the screen rounds to its pixels and PostScript to tenths of a point, and
 // images, which the screen resamples to its pixels and the interpreter
-// samples itself, come out a pixel apart here and there by design. The
-// images are compared in grey, which is how the PostScript driver writes
-// them. In the texts, whose glyphs two rasterisers shape differently, the
+// samples itself, come out a pixel apart here and there by design; images
+// are compared in their colours. In the texts, whose glyphs two rasterisers shape differently, the
 // ink must agree within 10 percent. In every 8 x 8 tile the ink must agree
 // within a sixth (a dotted line drawn solid has half as much again).
 struct PageDifference {
@@ -35,12 +34,10 @@ struct PageDifference {
 };
 
 PageDifference comparePages(gpi::Surface* drawn, gpi::Surface* screen, const std::vector<gpi::Bounds>& textAreas,
-                            const std::vector<gpi::Bounds>& images, const std::vector<gpi::Bounds>& strict = {});
+                            const std::vector<gpi::Bounds>& strict = {});
 // At most 0.1 % of `pixels` off, no tile off, the texts' ink within 10 %.
 bool matchesScreen(const PageDifference& d, int pixels);
 std::ostream& operator<<(std::ostream& os, const PageDifference& d);
-// The device boxes of the reference drawing's three images (bottom-up).
-std::vector<gpi::Bounds> referenceImageAreas(int height);
 // The device boxes (bottom-up) of the reference drawing's straight strokes
 // and fills, which must match pixel for pixel: the seven dash styles, the
 // wide dashed line and the hatch and gradient boxes.

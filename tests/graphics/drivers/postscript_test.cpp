@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,7 +92,7 @@ protected:
             return {kWidth * kHeight, 1, "", 0, 0};
         }
         const PageDifference d =
-            comparePages(drawn, surface, text, referenceImageAreas(kHeight), referenceStrictAreas(kHeight));
+            comparePages(drawn, surface, text, referenceStrictAreas(kHeight));
         if (!matchesScreen(d, kWidth * kHeight)) {
             gpi::saveSurfacePng(surface, (std::filesystem::temp_directory_path() / (name + "-screen.png")).string());
             std::filesystem::copy_file(png, std::filesystem::temp_directory_path() / (name + "-gs.png"),
@@ -132,8 +134,7 @@ TEST_F(PostScriptTest, ComparisonSeesSmallFaults) {
         ASSERT_EQ(renderPostScript(ps, png).status, 0);
         gpi::Surface* drawn = gpi::loadSurfacePng(png);
         ASSERT_NE(drawn, nullptr);
-        const PageDifference d = comparePages(drawn, surface, referenceTextAreas(vgc), referenceImageAreas(kHeight),
-                                              referenceStrictAreas(kHeight));
+        const PageDifference d = comparePages(drawn, surface, referenceTextAreas(vgc), referenceStrictAreas(kHeight));
         EXPECT_FALSE(matchesScreen(d, kWidth * kHeight)) << d;
         gpi::destroySurface(drawn);
     }
@@ -509,33 +510,170 @@ TEST_F(PostScriptFileTest, EuroFontsWriteOctal263) {
     EXPECT_EQ(text.find("EuroSans-Regular"), std::string::npos);
 }
 
-// A 10 x 10 image is followed by 156 bytes "00", a 16 x 16 one by 256.
-TEST_F(PostScriptFileTest, ImagesArePaddedToWholeBuffers) {
-    for (int32_t side : {10, 16}) {
-        std::vector<uint8_t> data(static_cast<size_t>(side * 4 * side), 0x40);
-        PixelImage im{};
-        im.version = kImageVersion;
-        im.bitsPerPixel = 24;
-        im.width = im.height = side;
-        im.bytesPerRow = (side * 24 + 31) / 32 * 4;
-        data.resize(static_cast<size_t>(im.bytesPerRow * side), 0x40);
-        im.data = data.data();
-        im.dataBytes = static_cast<int32_t>(data.size());
-        const std::string text = write("i.eps", [&](Vgc* v) { drawImage(v, Rect{0, 0, 720, 720}, &im, 0); });
-        const size_t start = text.find("bind image\r\n");
-        ASSERT_NE(start, std::string::npos);
-        const size_t end = text.find("\r\ngrestore", start);
-        std::string hex = text.substr(start + 12, end - start - 12);
-        std::erase(hex, '\r');
-        std::erase(hex, '\n');
-        const size_t pixels = static_cast<size_t>(side * side);
-        ASSERT_EQ(hex.size(), 2 * (pixels + (pixels % 256 ? 256 - pixels % 256 : 256))) << side;
-        EXPECT_EQ(hex.substr(0, 2), "40");
-        EXPECT_EQ(hex.find_first_not_of('0', 2 * pixels), std::string::npos);
-        EXPECT_NE(text.find(std::to_string(side) + " " + std::to_string(side) + " 8 [" + std::to_string(side) +
-                            " 0 0 " + std::to_string(side) + " 0 0]"),
-                  std::string::npos);
+namespace {
+
+// The hexadecimal samples of the first image of an EPS text (between its
+// data procedure's line and "grestore"), without the line breaks.
+std::string imageSamplesIn(const std::string& text) {
+    const size_t procedure = text.find("{currentfile qImageData readhexstring pop}");
+    if (procedure == std::string::npos) return "";
+    const size_t start = text.find("\r\n", procedure) + 2;
+    const size_t end = text.find("grestore", start);
+    std::string hex = text.substr(start, end - start);
+    std::erase(hex, '\r');
+    std::erase(hex, '\n');
+    return hex;
+}
+
+// An image of w x h pixels of one depth, every pixel the given bytes (a
+// palette index, a 16-bit word low byte first, or blue, green, red).
+struct PsSampleImage {
+    std::vector<uint8_t> data;
+    std::vector<int32_t> palette;
+    PixelImage image{};
+    PsSampleImage(uint16_t bits, int32_t w, int32_t h, std::vector<uint8_t> pixel, std::vector<int32_t> colours = {})
+        : palette(std::move(colours)) {
+        // (Made in place only: the record points into the vectors.)
+        image.version = kImageVersion;
+        image.bitsPerPixel = bits;
+        image.width = w;
+        image.height = h;
+        image.bytesPerRow = (w * bits + 31) / 32 * 4;
+        data.assign(static_cast<size_t>(image.bytesPerRow) * static_cast<size_t>(h), 0);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                uint8_t* row = data.data() + static_cast<size_t>(y) * static_cast<size_t>(image.bytesPerRow);
+                if (bits == 1) {
+                    if (pixel[0]) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                } else if (bits == 4) {
+                    row[x / 2] |= static_cast<uint8_t>(x % 2 ? pixel[0] : pixel[0] << 4);
+                } else {
+                    std::copy(pixel.begin(), pixel.end(), row + x * static_cast<int32_t>(pixel.size()));
+                }
+            }
+        image.data = data.data();
+        image.dataBytes = static_cast<int32_t>(data.size());
+        image.palette = palette.empty() ? nullptr : palette.data();
+        image.paletteBytes = static_cast<uint16_t>(4 * palette.size());
     }
+    PsSampleImage(const PsSampleImage&) = delete;
+    PsSampleImage& operator=(const PsSampleImage&) = delete;
+};
+
+} // namespace
+
+// Images are written in their colours as the screen shows them: colour
+// images with "colorimage" and three samples a pixel (four, cyan to black,
+// in CMYK mode), images whose every colour is grey with "image" and one; a
+// 1-bit image in black and white. The data procedure reads a row at a time
+// and the file holds exactly the image's samples: nothing is left over for
+// the interpreter to take as program text (the grey images of before were
+// padded to whole 256-byte buffers, whose rest stayed on the operand stack).
+TEST_F(PostScriptFileTest, ImagesAreWrittenInTheirColoursSampleForSample) {
+    struct Case {
+        const char* name;
+        PsSampleImage image;
+        bool cmyk;
+        int components;
+        const char* pixel; // the samples of every pixel
+    };
+    const Case cases[] = {
+        {"24 bits", PsSampleImage(24, 5, 3, {0x10, 0x20, 0xC0}), false, 3, "c02010"},
+        {"24 bits grey", PsSampleImage(24, 5, 3, {0x40, 0x40, 0x40}), false, 1, "40"},
+        {"16 bits red", PsSampleImage(16, 3, 2, {0x00, 0x7C}), false, 3, "f80000"},
+        {"8 bits palette", PsSampleImage(8, 6, 2, {1}, {0x0000FF, 0x00A000}), false, 3, "00a000"},
+        {"8 bits grey palette", PsSampleImage(8, 6, 2, {1}, {0x000000, 0x808080}), false, 1, "80"},
+        {"4 bits palette", PsSampleImage(4, 7, 2, {2}, {0, 0, 0xFFFF00}), false, 3, "ffff00"},
+        {"1 bit, black first", PsSampleImage(1, 9, 2, {0}, {0x000000, 0xFFFFFF}), false, 1, "00"},
+        {"1 bit, coloured palette", PsSampleImage(1, 9, 2, {0}, {0x0000FF, 0xFFFF00}), false, 1, "ff"},
+        {"CMYK red", PsSampleImage(24, 4, 2, {0x00, 0x00, 0xFF}), true, 4, "00ffff00"},
+        {"CMYK grey", PsSampleImage(24, 4, 2, {0x80, 0x80, 0x80}), true, 4, "7f7f7f00"},
+    };
+    for (const Case& c : cases) {
+        const PixelImage& im = c.image.image;
+        const std::string text = write("i.eps", [&](Vgc* v) {
+            v->colorModel = c.cmyk ? 3 : 0;
+            v->colorModelOn = c.cmyk ? 1 : 0;
+            drawImage(v, Rect{0, 0, 720, 720}, &im, 0);
+        });
+        const int rowBytes = im.width * c.components;
+        EXPECT_NE(text.find("/qImageData " + std::to_string(rowBytes) + " string def"), std::string::npos) << c.name;
+        EXPECT_NE(text.find(std::to_string(im.width) + " " + std::to_string(im.height) + " 8 [" +
+                            std::to_string(im.width) + " 0 0 " + std::to_string(im.height) + " 0 0]"),
+                  std::string::npos)
+            << c.name;
+        const bool colour = c.components > 1;
+        EXPECT_NE(text.find(colour ? "readhexstring pop} bind false " + std::to_string(c.components) + " colorimage\r\n"
+                                   : "readhexstring pop} bind image\r\n"),
+                  std::string::npos)
+            << c.name;
+        std::string expected;
+        for (int i = 0; i < im.width * im.height; ++i) expected += c.pixel;
+        EXPECT_EQ(imageSamplesIn(text), expected) << c.name;
+    }
+}
+
+// A row longer than a PostScript string (65535 bytes) is read in equal
+// pieces of whole pixels that divide it; the file still holds exactly the
+// row's samples.
+TEST_F(PostScriptFileTest, RowsLongerThanAStringAreReadInEqualPieces) {
+    const struct {
+        int32_t width;
+        int pieceBytes;
+    } cases[] = {{30000, 45000}, {21851, 3}}; // 15000 pixels a piece; 21851 is a prime
+    for (const auto& c : cases) {
+        const PsSampleImage image(24, c.width, 1, {0x01, 0x02, 0x03});
+        const std::string text = write("wide.eps", [&](Vgc* v) { drawImage(v, Rect{0, 0, 720, 10}, &image.image, 0); });
+        EXPECT_NE(text.find("/qImageData " + std::to_string(c.pieceBytes) + " string def"), std::string::npos)
+            << c.width;
+        EXPECT_EQ(imageSamplesIn(text).size(), 6u * static_cast<size_t>(c.width)) << c.width;
+    }
+}
+
+// Ghostscript renders a colour image of the EPS in its colours (red, green,
+// blue and yellow cells). The prolog's grey stand-in for interpreters
+// without colorimage, called in its place, draws the cells in their grey
+// levels (0.3 red + 0.59 green + 0.11 blue) and nothing in colour.
+TEST_F(PostScriptFileTest, ColourImagesRenderInColourAndInGreyWithoutColorimage) {
+    PsSampleImage cells(24, 2, 2, {0, 0, 0});
+    const uint8_t bgr[4][3] = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {0, 255, 255}};
+    for (int i = 0; i < 4; ++i)
+        std::copy(bgr[i], bgr[i] + 3, cells.data.data() + (i / 2) * cells.image.bytesPerRow + (i % 2) * 3);
+    const std::string text = write("cells.eps", [&](Vgc* v) { drawImage(v, Rect{720, 2880, 2160, 2160}, &cells.image, 0); });
+    const size_t call = text.find("bind false 3 colorimage");
+    ASSERT_NE(call, std::string::npos);
+    std::string grey = text;
+    grey.replace(call, std::strlen("bind false 3 colorimage"), "bind false 3 qGreyImage");
+    const std::string greyPath = file("grey.eps");
+    {
+        std::ofstream out(greyPath, std::ios::binary);
+        out << grey;
+    }
+    // The colours found in a rendering, each channel rounded down to a multiple of 8.
+    auto coloursOf = [&](const std::string& eps) {
+        const std::string png = eps + ".png";
+        const ToolRun gs = runTool(std::string(kGs) + " -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r20 " +
+                                   "-sOutputFile=" + quoted(png) + " " + quoted(eps));
+        EXPECT_EQ(gs.status, 0) << gs.output;
+        std::set<uint32_t> found;
+        gpi::Surface* page = gpi::loadSurfacePng(png);
+        if (!page) return found;
+        for (int y = 0; y < gpi::surfaceHeight(page); ++y)
+            for (int x = 0; x < gpi::surfaceWidth(page); ++x) {
+                const gpi::Colour c = gpi::surfacePixel(page, {x, y});
+                found.insert(static_cast<uint32_t>(gpi::redOf(c) / 8 * 8) << 16 |
+                             static_cast<uint32_t>(gpi::greenOf(c) / 8 * 8) << 8 |
+                             static_cast<uint32_t>(gpi::blueOf(c) / 8 * 8));
+            }
+        gpi::destroySurface(page);
+        return found;
+    };
+    const std::set<uint32_t> coloured = coloursOf(file("cells.eps"));
+    for (uint32_t c : {0xF80000u, 0x00F800u, 0x0000F8u, 0xF8F800u}) EXPECT_TRUE(coloured.count(c)) << std::hex << c;
+    const std::set<uint32_t> greys = coloursOf(greyPath);
+    // 0.3 x 255, 0.59 x 255, 0.11 x 255 and 0.89 x 255 (77, 150, 28, 227).
+    for (uint32_t g : {0x484848u, 0x909090u, 0x181818u, 0xE0E0E0u}) EXPECT_TRUE(greys.count(g)) << std::hex << g;
+    for (uint32_t c : greys) EXPECT_TRUE(c >> 16 == (c & 0xFF)) << std::hex << c;
 }
 
 // A font with no PostScript form turns the report into an .ERR file; the

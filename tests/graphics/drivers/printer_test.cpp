@@ -193,7 +193,7 @@ TEST_F(PrinterTest, ReferenceDrawingPrintsAsOnTheScreen) {
     std::vector<gpi::Bounds> apart = referenceTextAreas(vgc);
     const std::vector<gpi::Bounds> fine = finerThanTheScreen(kHeight);
     apart.insert(apart.end(), fine.begin(), fine.end());
-    const PageDifference d = comparePages(drawn, surface, apart, referenceImageAreas(kHeight));
+    const PageDifference d = comparePages(drawn, surface, apart);
     EXPECT_TRUE(matchesScreen(d, kWidth * kHeight)) << d;
     if (!matchesScreen(d, kWidth * kHeight)) {
         gpi::saveSurfacePng(drawn, (std::filesystem::temp_directory_path() / "printed-gs.png").string());
