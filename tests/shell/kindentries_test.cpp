@@ -10,15 +10,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "chartscenario.h"
 #include "chart/dialogs/kindpanels.h"
+#include "chart/dialogs/valuelabeldialog.h"
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/layout/dataanalysisops.h"
@@ -29,7 +32,9 @@
 #include "chart/model/chartstate.h"
 #include "chart/model/kindentries.h"
 #include "chart/model/kindsetup.h"
+#include "framework/windows/formitems.h"
 #include "graph/editor/graphexport.h"
+#include "graph/editor/toolselect.h"
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/elements/chartpartelement.h"
 #include "graph/model/graphdocument.h"
@@ -260,14 +265,23 @@ void notePageRun(Vgc* vgc, int32_t x, int32_t y, std::string chars) {
 template <DeviceKind kind>
 int16_t watchText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
     note<kind>(vgc, {true, text ? text : "", 0, {x, y - 2, 4, 4}});
-    notePageRun<kind>(vgc, x, y, text ? text : "");
+    if (text && std::strcmp(text, " ") != 0) notePageRun<kind>(vgc, x, y, text);
     return gHideTexts ? 1 : gRealDriver[kind]->drvText(vgc, x, y, text);
 }
+// A positioned run is noted character by character, each where its advance
+// along the baseline puts it: a driver without positioned texts is given
+// such a run one character at a time.
 template <DeviceKind kind>
 int16_t watchTextPositioned(Vgc* vgc, int32_t x, int32_t y, int32_t n, const char* chars, const int32_t* advances) {
     const std::string run(chars, static_cast<size_t>(std::max(n, 0)));
     note<kind>(vgc, {true, run, 0, {x, y - 2, 4, 4}});
-    notePageRun<kind>(vgc, x, y, run);
+    const double angle = vgc->deviceTextAngle * std::numbers::pi / 1800;
+    for (int32_t i = 0; i < n; ++i) {
+        if (chars[i] == ' ') continue;
+        const double along = i > 0 && advances ? advances[i] : 0;
+        notePageRun<kind>(vgc, x + static_cast<int32_t>(std::lround(along * std::cos(angle))),
+                          y + static_cast<int32_t>(std::lround(along * std::sin(angle))), std::string(1, chars[i]));
+    }
     return gHideTexts ? 1 : gRealDriver[kind]->drvTextPositioned(vgc, x, y, n, chars, advances);
 }
 template <DeviceKind kind>
@@ -586,13 +600,18 @@ const DataShape kMatrix{"MATRIX.QTF", {2, 1, 1, 1, 1}};     // heights over X in
 constexpr int32_t kRows = 17;
 // The share of pixels with no pixel within one pixel of them off by at
 // most 24 in every channel, between the page on the screen and the EPS
-// rendered by Ghostscript: the two render texts each with their own
-// rasteriser (2 to 6 % of a page's pixels), a part drawn by one of them
-// only or in another colour (a 3-D chart's shaded walls) stands out above.
-constexpr double kScreenAndEpsTolerance = 0.07;
+// rendered by Ghostscript, both without their texts (which are compared as
+// runs) and without smoothing (the screen draws none): a correct pair
+// differs by at most 0.6 % (the dots of a dotted grid line in another phase,
+// the corners of slanted faces a pixel apart). The 3-D bars in a row reach
+// 1.1 %: their fronts, three pixels wide at the page's scale, show black on
+// the screen and in their colour in the EPS.
+constexpr double kScreenAndEpsTolerance = 0.006;
+constexpr double kNarrowBarsTolerance = 0.012;
 // How far a text's start may lie apart on the screen and in the EPS, as a
-// share of the page's width and height.
-constexpr double kTextRunsApart = 0.004;
+// share of the page's width and height (two pixels of the screen's page;
+// the farthest, a rose's "0", lies 0.0043 apart).
+constexpr double kTextRunsApart = 0.005;
 constexpr int16_t kFirstCurve = 22; // the part id of curve 1 (curve n: 21 + n)
 
 double cellValue(int32_t line, int32_t column) { return 5 + column + 3 * std::sin(line * 0.7 + column) + (line % 4); }
@@ -944,6 +963,92 @@ TEST_F(KindEntries, TheProfilePanelNamesWhatItsKindsDraw) {
     EXPECT_EQ(checked, 4);
 }
 
+// The value labels of a line and of a bar chart placed with the Value
+// labels command of the graph window: the position's box shows checked when
+// the dialog opens again, the labels are the same texts at the same places
+// on the screen and in the EPS, and they stand where the box says: "Above
+// the point" above "Below the point", "At the top of the plot" on one line
+// above them and "At the bottom of the plot" on one line below them (the
+// page's shares run down from its top).
+TEST_F(KindEntries, ValueLabelsStandWhereTheDialogSaysOnTheScreenAndInTheEps) {
+    namespace vi = valuelabelitem;
+    constexpr int16_t kValueLabelCommand = 155;
+    struct RecalcOn {
+        int16_t was = immediateRecalculation;
+        RecalcOn() { immediateRecalculation = 1; }
+        ~RecalcOn() { immediateRecalculation = was; }
+    } recalc;
+    struct Chosen {
+        int16_t list, item;
+    };
+    for (const Chosen chosen : {Chosen{kindlist::linePanel, 21}, Chosen{kindlist::barPanel, 3}}) {
+        const auto e = std::find_if(chartKindEntries().begin(), chartKindEntries().end(), [&](const ChartKindEntry& k) {
+            return k.list == chosen.list && k.item == chosen.item;
+        });
+        ASSERT_NE(e, chartKindEntries().end());
+        SCOPED_TRACE("list " + std::to_string(e->list) + " item " + std::to_string(e->item));
+        const Made made = make(*e, [&](QplWindow* frame) {
+            // Each export to a file of its own (an existing file would be asked about).
+            int exports = 0;
+            auto eps = [&] {
+                return (dir / ("labels" + std::to_string(chosen.list) + "_" + std::to_string(++exports) + ".eps"))
+                    .string();
+            };
+            ASSERT_GT(drawPageBothWays(frame, eps(), Rect{}).width, 0);
+            const std::vector<PageRun> plain = gDrawn[kDeviceScreen].pageRuns;
+            // The rows of the label characters of each position, and how many.
+            std::map<int16_t, std::vector<double>> rows;
+            for (const int16_t item : {vi::above, vi::below, vi::plotTop, vi::plotBottom}) {
+                SCOPED_TRACE("position item " + std::to_string(item));
+                auto command = [frame] {
+                    sendWindowMessage(frame, qplmsg::command, kValueLabelCommand, 0);
+                    win::test::processPending();
+                    return 0;
+                };
+                runScripted({[item](QplForm* f) { formsteps::click(f, item); },
+                             [](QplForm* f) { formsteps::click(f, vi::ok); }},
+                            command);
+                bool shown = false;
+                runScripted({[item, &shown](QplForm* f) {
+                                shown = isFormItemChecked(f, item) != 0;
+                                formsteps::click(f, vi::cancel);
+                            }},
+                            command);
+                EXPECT_TRUE(shown) << "the box of the labels' position";
+                ASSERT_GT(drawPageBothWays(frame, eps(), Rect{}).width, 0);
+                for (const std::string& run :
+                     runsNotInBoth(gDrawn[kDeviceScreen].pageRuns, gDrawn[kDevicePostScript].pageRuns, kTextRunsApart))
+                    ADD_FAILURE() << run;
+                // The characters the labels added to the page.
+                for (const PageRun& r : gDrawn[kDeviceScreen].pageRuns) {
+                    const bool before = std::any_of(plain.begin(), plain.end(), [&](const PageRun& p) {
+                        return p.chars == r.chars && std::fabs(p.x - r.x) <= 0.001 && std::fabs(p.y - r.y) <= 0.001;
+                    });
+                    if (!before) rows[item].push_back(r.y);
+                }
+                EXPECT_FALSE(rows[item].empty()) << "no labels";
+            }
+            auto mean = [](const std::vector<double>& v) {
+                double sum = 0;
+                for (double y : v) sum += y;
+                return v.empty() ? 0 : sum / static_cast<double>(v.size());
+            };
+            auto spread = [](const std::vector<double>& v) {
+                return v.empty() ? 1.0 : *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
+            };
+            EXPECT_EQ(rows[vi::above].size(), rows[vi::below].size());
+            EXPECT_EQ(rows[vi::plotTop].size(), rows[vi::above].size());
+            EXPECT_EQ(rows[vi::plotBottom].size(), rows[vi::above].size());
+            EXPECT_LT(mean(rows[vi::above]), mean(rows[vi::below])) << "above the point stands above below it";
+            EXPECT_LE(spread(rows[vi::plotTop]), 0.002) << "the labels at the top of the plot on one line";
+            EXPECT_LE(spread(rows[vi::plotBottom]), 0.002) << "the labels at the bottom of the plot on one line";
+            EXPECT_LT(mean(rows[vi::plotTop]), mean(rows[vi::above])) << "the top of the plot above the points";
+            EXPECT_GT(mean(rows[vi::plotBottom]), mean(rows[vi::below])) << "the bottom of the plot below the points";
+        });
+        EXPECT_TRUE(made.chart) << "no chart came";
+    }
+}
+
 // The same charts on the larger pages of the page format dialog, A4 and
 // Letter, portrait (the walk above has the default A5): every part of each,
 // its legend among them, lies on the page. Each page in kPageHalves parts
@@ -1022,13 +1127,11 @@ TEST_P(KindEntriesEps, EveryEntrysLegendAndPageAgreeOnTheScreenAndInTheEps) {
             const std::string png = std::string(QAVO_BINARY_DIR) + "/kindentries_" + name + "_eps.png";
             const chartscenario::CommandRun gs = chartscenario::runCommand(
                 "gs -q -dSAFER -dBATCH -dNOPAUSE -dUseFastColor -dFIXEDMEDIA -dDEVICEWIDTHPOINTS=" +
-                std::to_string(pageW) + " -dDEVICEHEIGHTPOINTS=" + std::to_string(pageH) +
-                " -sDEVICE=png16m -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -r" + resolution + " -sOutputFile=" + png +
-                " " + eps);
+                std::to_string(pageW) + " -dDEVICEHEIGHTPOINTS=" + std::to_string(pageH) + " -sDEVICE=png16m -r" +
+                resolution + " -sOutputFile=" + png + " " + eps);
             EXPECT_EQ(gs.status, 0) << gs.output;
             const screenpicture::Picture printed = screenpicture::loadPicture(png);
             const double off = shareOffNearby(printableOf(shown, d), printableOf(printed, d));
-            std::printf("MEASURE %s %.5f images %d\n", name.c_str(), off, inEps.images);
             // QAVO_KEEP_PICTURES=1 keeps both pictures and the EPS to look at.
             if (std::getenv("QAVO_KEEP_PICTURES")) {
                 screenpicture::savePicture(shown,
@@ -1038,7 +1141,9 @@ TEST_P(KindEntriesEps, EveryEntrysLegendAndPageAgreeOnTheScreenAndInTheEps) {
             } else {
                 std::remove(png.c_str());
             }
-            EXPECT_LE(off, kScreenAndEpsTolerance) << "the page on the screen and in the EPS";
+            const bool narrowBars = e.list == kindlist::barPanel && e.kind == 2 && e.subtype == 5;
+            EXPECT_LE(off, narrowBars ? kNarrowBarsTolerance : kScreenAndEpsTolerance)
+                << "the page on the screen and in the EPS";
             ++compared;
         });
         EXPECT_TRUE(made.chart) << "no chart came";

@@ -91,8 +91,7 @@ protected:
             ADD_FAILURE() << "no picture from " << ps;
             return {kWidth * kHeight, 1, "", 0, 0};
         }
-        const PageDifference d =
-            comparePages(drawn, surface, text, referenceStrictAreas(kHeight));
+        const PageDifference d = comparePages(drawn, surface, text, referenceStrictAreas(kHeight));
         if (!matchesScreen(d, kWidth * kHeight)) {
             gpi::saveSurfacePng(surface, (std::filesystem::temp_directory_path() / (name + "-screen.png")).string());
             std::filesystem::copy_file(png, std::filesystem::temp_directory_path() / (name + "-gs.png"),
@@ -639,7 +638,9 @@ TEST_F(PostScriptFileTest, ColourImagesRenderInColourAndInGreyWithoutColorimage)
     const uint8_t bgr[4][3] = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {0, 255, 255}};
     for (int i = 0; i < 4; ++i)
         std::copy(bgr[i], bgr[i] + 3, cells.data.data() + (i / 2) * cells.image.bytesPerRow + (i % 2) * 3);
-    const std::string text = write("cells.eps", [&](Vgc* v) { drawImage(v, Rect{720, 2880, 2160, 2160}, &cells.image, 0); });
+    const std::string text = write("cells.eps", [&](Vgc* v) {
+        drawImage(v, Rect{720, 2880, 2160, 2160}, &cells.image, 0);
+    });
     const size_t call = text.find("bind false 3 colorimage");
     ASSERT_NE(call, std::string::npos);
     std::string grey = text;
