@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +22,13 @@ constexpr Wide kGridFar = Wide{1} << 62;
 // Candidates of a group sorted whole; more have their nearest distances
 // held apart first.
 constexpr int32_t kSortedCandidates = 48;
+// Candidates a group holds in its slots of s.grouped (the last group's
+// slots take the points of no group); a node whose group has more reads its
+// square again for the general way.
+constexpr int32_t kGroupSlots = 64;
+// The largest budget whose nearest distances are held in slots (one more
+// than the budget) rather than sorted.
+constexpr int32_t kFewBudget = 7;
 
 bool isGridValuePresent(double v) { return v < kMissingValue && v > -kMissingValue; }
 
@@ -327,6 +335,10 @@ struct NodeFrame {
     bool narrow = false;       // the node and the points within 2^29 of 0
     double onSum = 0.0;
     int32_t on = 0;
+    // Where set (s.grouped), the scan hands each candidate to its group's
+    // slots at once: kGroupSlots a group, group 8 for the points of none.
+    NodeCandidate* grouped = nullptr;
+    int32_t groupCount[9] = {};
 };
 
 // The group (quadrant * 2 + octant half, or quadrant * 2 without halves)
@@ -407,6 +419,32 @@ void scanBand(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int64_t
         for (int g = 0; g < 8; ++g) groupReach[g] = static_cast<int32_t>(reach[g / 2 + 1]);
         groupReach[8] = -1;
         const bool countOn = f.countOn;
+        if (f.grouped) {
+            // Each point to the next slot of its group, or of group 8
+            // where it has none or lies beyond its group's square.
+            NodeCandidate* slots = f.grouped;
+            int32_t* filled = f.groupCount;
+            for (; at < stop && columns[at] <= last; ++at) {
+                const int32_t c = columns[at], qa = columnSteps[at], ra = columnRests[at];
+                const int32_t columnStep = std::max(qa - qb32 + (ra > rb32), qb32 - qa + (rb32 > ra));
+                const int32_t step = std::max(std::max(rowSteps[at], columnStep), 1);
+                const int32_t dr = rowDiffs[at], dc = c - nc32;
+                const auto fc = static_cast<double>(dc);
+                const double squared = rowSquares[at] + fc * fc;
+                const int side = (rowSides[at] + (c > sc32) + (c >= sc32)) * 4 + (dc >= dr) * 2 + (dc >= -dr);
+                const int group = groupOf[side];
+                const int target = step <= groupReach[group] ? group : 8;
+                const int32_t place = filled[target];
+                slots[target * kGroupSlots + std::min(place, kGroupSlots - 1)] = {squared, step, points[at]};
+                filled[target] = place + 1;
+                if (countOn && squared == 0.0) [[unlikely]] {
+                    f.onSum += s.values[points[at]];
+                    ++f.on;
+                }
+            }
+            f.reads -= at - start;
+            return;
+        }
         for (; at < stop && columns[at] <= last; ++at) {
             const int32_t c = columns[at], qa = columnSteps[at], ra = columnRests[at];
             // The whole ring steps between the column and the start's, one
@@ -688,6 +726,70 @@ bool groupFromNearby(NeighbourSearch& s, Group& g, NodeCandidate* t, int32_t n, 
     return true;
 }
 
+// The group's entries from t[0, n) (n at most kGroupSlots) where they need
+// no sorting: the `budget` nearest distances among the points up to the
+// first rectangle that holds `budget` points each belong to one point and
+// lie apart from the next nearest. Then that rectangle is where the group
+// stops, and each entry is its point's value. The kBudget + 1 nearest are
+// held in slots, each as its distance's bits with the low six replaced by
+// the candidate's place: ordered as the distances wherever the bits above
+// differ, and where they do not the group takes the general way. False
+// (nothing appended) when it has to.
+template <int32_t kBudget>
+bool groupFromFewNearby(NeighbourSearch& s, const NodeCandidate* t, int32_t n, int64_t covered, int64_t* needed) {
+    // Byte j of `perStep` counts the points of rectangle j + 1 (steps 1 to
+    // kMostGatherSteps), and byte j of `upTo` those of the rectangles up to
+    // it: at most kGroupSlots, so no byte carries into the next.
+    static_assert(kMostGatherSteps <= 8 && kGroupSlots < 128 && kFewBudget < 64);
+    constexpr uint64_t kBytes = 0x0101010101010101, kByteTops = 0x8080808080808080;
+    uint64_t perStep = 0;
+    for (int32_t i = 0; i < n; ++i) perStep += uint64_t{1} << ((t[i].step - 1) * 8);
+    const uint64_t upTo = perStep * kBytes;
+    const uint64_t reached = ((upTo | kByteTops) - kBytes * static_cast<uint64_t>(kBudget)) & kByteTops;
+    if (!reached) return false;
+    const int32_t k = std::countr_zero(reached) / 8 + 1;
+    if (k > covered) return false;
+    constexpr uint64_t kPlaceBits = kGroupSlots - 1;
+    const double far = std::numeric_limits<double>::infinity();
+    const auto farKey = std::bit_cast<uint64_t>(far);
+    double slot[kBudget + 1];
+    for (double& x : slot) x = far;
+    for (int32_t i = 0; i < n; ++i) {
+        const auto bits = std::bit_cast<uint64_t>(t[i].squared);
+        const uint64_t key = t[i].step <= k ? (bits & ~kPlaceBits) | static_cast<uint64_t>(i) : farKey;
+        const auto x = std::bit_cast<double>(key);
+        for (int j = kBudget; j > 0; --j) slot[j] = std::max(slot[j - 1], std::min(x, slot[j]));
+        slot[0] = std::min(x, slot[0]);
+    }
+    // The kept distances apart from one another and from the next (which
+    // may be none: the far key).
+    for (int j = 0; j < kBudget; ++j)
+        if ((std::bit_cast<uint64_t>(slot[j]) & ~kPlaceBits) >= (std::bit_cast<uint64_t>(slot[j + 1]) & ~kPlaceBits))
+            return false;
+    for (int j = 0; j < kBudget; ++j) {
+        const NodeCandidate& c = t[std::bit_cast<uint64_t>(slot[j]) & kPlaceBits];
+        s.entries[s.fill++] = {s.values[c.item], c.squared};
+    }
+    *needed = k;
+    return true;
+}
+
+// groupFromFewNearby with slots for the budget; false for a larger budget.
+bool groupFromFewNearbyOf(NeighbourSearch& s, const NodeCandidate* t, int32_t n, int32_t budget, int64_t covered,
+                          int64_t* needed) {
+    if (n > kGroupSlots) return false;
+    switch (budget) {
+        case 1: return groupFromFewNearby<1>(s, t, n, covered, needed);
+        case 2: return groupFromFewNearby<2>(s, t, n, covered, needed);
+        case 3: return groupFromFewNearby<3>(s, t, n, covered, needed);
+        case 4: return groupFromFewNearby<4>(s, t, n, covered, needed);
+        case 5: return groupFromFewNearby<5>(s, t, n, covered, needed);
+        case 6: return groupFromFewNearby<6>(s, t, n, covered, needed);
+        case kFewBudget: return groupFromFewNearby<kFewBudget>(s, t, n, covered, needed);
+        default: return false;
+    }
+}
+
 double weightEntries(const NeighbourSearch& s) {
     double values = 0.0, weights = 0.0;
     for (int32_t i = 0; i < s.fill; ++i) {
@@ -765,6 +867,7 @@ void scanNode(NeighbourSearch& s, NodeFrame& f) {
 int groupFromWiderSquare(NeighbourSearch& s, const NodeFrame& f, Group& g, int group, int64_t steps, int32_t reads,
                          int64_t* needed) {
     NodeFrame wide = f;
+    wide.grouped = nullptr; // the node's groups are still being weighed
     wide.count = 0;
     wide.countOn = false;
     wide.reads = reads;
@@ -787,15 +890,21 @@ int groupFromWiderSquare(NeighbourSearch& s, const NodeFrame& f, Group& g, int g
 // the node's square where its rectangles end within it, else from a search
 // of its own.
 void weighGroups(NeighbourSearch& s, NodeFrame& f) {
-    // The candidates of each group, and of each group by first rectangle.
-    int32_t counts[8] = {}, starts[8], perStep[8][kMostGatherSteps + 1] = {};
-    for (int32_t i = 0; i < f.count; ++i) {
-        ++counts[s.candidateGroup[i]];
-        ++perStep[s.candidateGroup[i]][s.found[i].step];
+    // The candidates of each group: in its slots, or sorted out of s.found.
+    int32_t counts[8] = {};
+    NodeCandidate* groupCandidates[8];
+    if (f.grouped) {
+        for (int i = 0; i < 8; ++i) {
+            counts[i] = f.groupCount[i];
+            groupCandidates[i] = f.grouped + i * kGroupSlots;
+        }
+    } else {
+        int32_t starts[8];
+        for (int32_t i = 0; i < f.count; ++i) ++counts[s.candidateGroup[i]];
+        for (int i = 0, at = 0; i < 8; at += counts[i], ++i) starts[i] = at;
+        for (int32_t i = 0; i < f.count; ++i) s.nearby[starts[s.candidateGroup[i]]++] = s.found[i];
+        for (int i = 0, at = 0; i < 8; at += counts[i], ++i) groupCandidates[i] = s.nearby.get() + at;
     }
-    for (int i = 0, at = 0; i < 8; at += counts[i], ++i) starts[i] = at;
-    for (int32_t i = 0; i < f.count; ++i) s.nearby[starts[s.candidateGroup[i]]++] = s.found[i];
-    for (int i = 0, at = 0; i < 8; at += counts[i], ++i) starts[i] = at;
     Group g;
     g.nr = f.nr;
     g.nc = f.nc;
@@ -816,7 +925,14 @@ void weighGroups(NeighbourSearch& s, NodeFrame& f) {
             g.half = half;
             int64_t stop = 1;
             const int group = 2 * quadrant + (half > 0 ? 1 : 0);
-            if (groupFromNearby(s, g, s.nearby.get() + starts[group], counts[group], perStep[group], covered, &stop)) {
+            NodeCandidate* t = groupCandidates[group];
+            bool taken = g.budget <= kFewBudget && groupFromFewNearbyOf(s, t, counts[group], g.budget, covered, &stop);
+            if (!taken) {
+                int32_t perStep[kMostGatherSteps + 1] = {};
+                for (int32_t i = 0; i < counts[group]; ++i) ++perStep[t[i].step];
+                taken = groupFromNearby(s, g, t, counts[group], perStep, covered, &stop);
+            }
+            if (taken) {
                 needed = std::max(needed, stop);
                 found = true;
                 continue;
@@ -854,7 +970,8 @@ bool prepareNeighbourSearch(NeighbourSearch* search) {
     if (!s.order.allocate(m + 1) || !s.boxes.allocate(most) || !s.queue.allocate(m + most + 1) ||
         !s.taken.allocate(m + 1) || !s.distinct.allocate(s.neighbours + 1) ||
         !s.entries.allocate(s.neighbours * 8 + 1) || !s.gathered.allocate(m + 1) || !s.found.allocate(m + 1) ||
-        !s.nearby.allocate(m + 1) || !s.wider.allocate(m + 1) || !s.candidateGroup.allocate(m + 1))
+        !s.nearby.allocate(m + 1) || !s.wider.allocate(m + 1) || !s.candidateGroup.allocate(m + 1) ||
+        !s.grouped.allocate(9 * kGroupSlots))
         return false;
     for (int64_t& steps : s.quadrantSteps) steps = 2;
     s.inverseRingRows = 1.0 / static_cast<double>(s.ringRows);
@@ -924,7 +1041,25 @@ double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc) {
     // Points on the node: their average, as the first entry. The bands hold
     // only points with a value; with others the tree finds them.
     if (!f.countOn && s.boxCount) addCoincidentPoints(s, 0, nr, nc, &f.onSum, &f.on);
-    if (f.countOn || f.on < s.neighbours) scanNode(s, f);
+    if (f.countOn || f.on < s.neighbours) {
+        // Within 32 bits the bands hand the candidates to their groups at
+        // once; where a group holds more than its slots, the square is
+        // read again for the general way.
+        if (s.bandCount && f.narrow) {
+            const double onSum = f.onSum;
+            const int32_t on = f.on;
+            f.grouped = s.grouped.get();
+            scanNode(s, f);
+            if (*std::max_element(f.groupCount, f.groupCount + 8) > kGroupSlots) {
+                f.grouped = nullptr;
+                f.onSum = onSum;
+                f.on = on;
+                scanNode(s, f);
+            }
+        } else {
+            scanNode(s, f);
+        }
+    }
     if (f.on) s.entries[s.fill++] = {f.onSum / f.on, 0.0};
     if (s.neighbours - f.on > 0) weighGroups(s, f);
     return weightEntries(s);

@@ -84,6 +84,7 @@ struct NeighbourSearch {
     OwnedBlock<NodeCandidate> nearby;  // the node's candidates by their groups
     OwnedBlock<NodeCandidate> wider;   // a group's candidates from a wider square
     OwnedBlock<int8_t> candidateGroup; // the group of each candidate in `found`
+    OwnedBlock<NodeCandidate> grouped; // the node's candidates in slots of their groups
     // Ring steps of the node's square in each quadrant, from the node before.
     int64_t quadrantSteps[4] = {2, 2, 2, 2};
     double inverseRingRows = 1, inverseRingColumns = 1;

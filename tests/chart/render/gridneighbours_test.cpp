@@ -415,5 +415,39 @@ TEST(GridNeighbours, NodesFarBeyondThePlaneEqualTheRuleToTheLastBit) {
         }
 }
 
+// Two points of one quadrant whose squared distances from the node differ
+// in their last bits alone (10 units in the last place, 1.2e17 apart from
+// the node), the farther read first (the smaller column of the one band):
+// the nearer is the group's nearest, to the last bit, with one neighbour a
+// group and with two (the other points about as far, so that each weighs).
+TEST(GridNeighbours, DistancesApartInTheirLastBitsKeepTheirOrder) {
+    Plane p;
+    const Spot spots[] = {{0, 400000000}, {3, 400000000}, {1 + 350000000, 1 + 30192}, {1 + 350000001, 1 + 14545}};
+    for (const Spot& spot : spots) {
+        p.rows.push_back(spot.row);
+        p.columns.push_back(spot.column);
+    }
+    p.values = {0.0, 5.0, 7.0, 1.0, 2.0};
+    const int64_t rowBound = 350000002, columnBound = 400000000;
+    for (const int mode : {gridsearch::quadrants, gridsearch::octants})
+        for (const int n : {1, 2}) {
+            NeighbourSearch s;
+            s.rowPos = p.rows.data();
+            s.columnPos = p.columns.data();
+            s.values = p.values.data();
+            s.points = 4;
+            s.rowBound = rowBound;
+            s.columnBound = columnBound;
+            s.ringRows = s.ringColumns = 1000000000;
+            s.power = 2.0;
+            s.neighbours = static_cast<int16_t>(n);
+            s.mode = static_cast<int16_t>(mode);
+            ASSERT_TRUE(prepareNeighbourSearch(&s));
+            const double want = ruleNode(p, rowBound, columnBound, s.ringRows, s.ringColumns, n, mode, 2.0, 1, 1);
+            const double got = interpolateAtNode(&s, 1, 1);
+            EXPECT_TRUE(got == want) << "mode " << mode << ", N " << n << ": " << got << " against " << want;
+        }
+}
+
 } // namespace
 } // namespace gridneighbours_test
