@@ -24,6 +24,7 @@
 #include <ctime>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "graphics/draw.h"
@@ -151,19 +152,31 @@ double threadProcessorMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// One drawing's time: the thread's processor time and the wall clock's.
+// The page faults this thread has taken (the system's first touches of
+// memory, part of the processor time).
+double threadPageFaults() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return static_cast<double>(u.ru_minflt + u.ru_majflt);
+}
+
+// One drawing's time: the thread's processor time and the wall clock's; and
+// its page faults.
 struct DrawingTime {
     double processorMs = 0;
     double wallMs = 0;
+    double pageFaults = 0;
 };
 
 template <typename Draw>
 DrawingTime timeDrawing(Draw&& draw) {
+    const double faultsBefore = threadPageFaults();
     const double processorStart = threadProcessorMs();
     const Clock::time_point wallStart = Clock::now();
     draw();
     const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count();
-    return {threadProcessorMs() - processorStart, wallMs};
+    const double processorMs = threadProcessorMs() - processorStart;
+    return {processorMs, wallMs, threadPageFaults() - faultsBefore};
 }
 
 double loadAverage() {
@@ -189,10 +202,11 @@ void putSpread(benchmark::State& state, const std::string& name, const std::vect
 // Each side's rounds: the drawing times and, for all sides but the first,
 // the ratios to the first side's time of the same round.
 struct SideRounds {
-    std::vector<double> processorMs, wallMs, processorRatios, wallRatios;
+    std::vector<double> processorMs, wallMs, pageFaults, processorRatios, wallRatios;
     void add(DrawingTime t, DrawingTime yardstick, bool isYardstick) {
         processorMs.push_back(t.processorMs);
         wallMs.push_back(t.wallMs);
+        pageFaults.push_back(t.pageFaults);
         if (isYardstick) return;
         processorRatios.push_back(t.processorMs / std::max(1e-9, yardstick.processorMs));
         wallRatios.push_back(t.wallMs / std::max(1e-9, yardstick.wallMs));
@@ -205,6 +219,7 @@ struct SideRounds {
 void putRounds(benchmark::State& state, const std::string& name, const SideRounds& r) {
     state.counters[name + "_cpu_ms"] = medianOf(r.processorMs);
     state.counters[name + "_wall_ms"] = medianOf(r.wallMs);
+    state.counters[name + "_faults"] = medianOf(r.pageFaults);
     putSpread(state, name + "_cpu", r.processorRatios);
     putSpread(state, name + "_wall", r.wallRatios);
 }

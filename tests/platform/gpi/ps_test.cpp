@@ -262,7 +262,8 @@ TEST(Surface, APolylineWithRepeatedPointsStrokesAsItsPath) {
                     differing += polyline.at(x, y) != path.at(x, y);
                 }
             EXPECT_EQ(differing, 0) << k.what << ", width " << style.width;
-            if (style.end == LineEnd::round || k.points.size() > 3) EXPECT_GT(painted, 0) << k.what << ", width " << style.width;
+            if (style.end == LineEnd::round || k.points.size() > 3)
+                EXPECT_GT(painted, 0) << k.what << ", width " << style.width;
         }
 }
 
