@@ -3,6 +3,7 @@
 // calls and rotation about a centre.
 #include "graphics/transform.h"
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -47,6 +48,59 @@ void pointScaleOnly(const VgcTransform* t, int32_t x, int32_t y, int32_t* outX, 
 
 int32_t pointsThrough(const VgcTransform* t, const Point* in, Point* out, int32_t n) {
     for (int32_t i = 0; i < n; ++i) t->point(t, in[i].x, in[i].y, &out[i].x, &out[i].y);
+    return n;
+}
+
+// One coordinate's scaling by num / den, prepared once for a run of points.
+// It gives what mulDiv (truncating) or mulDivRound gives, to the last bit:
+// both are sign x floor((|v x num| + h) / |den|), with h = |den| / 2 when
+// rounding and 0 when truncating, the sign negative when v x num and den
+// differ in sign, saturated to the int32 range. The division is a multiply
+// by a prepared reciprocal and a shift, exact for every dividend below 2^63
+// (with l = ceil(log2 d) and m = floor(2^(63 + l) / d) + 1, m x n / 2^(63 + l)
+// exceeds n / d by less than 1 / d), where the two functions divide in
+// extended precision for every coordinate: a long polyline spent a sixth of
+// its drawing time there.
+struct AxisScale {
+    int64_t num = 0;
+    uint64_t half = 0;
+    uint64_t reciprocal = 0;
+    int shift = 63;
+    bool negativeDen = false;
+};
+
+using WideUnsigned = unsigned __int128;
+
+AxisScale prepareAxisScale(MatrixRatio r, int16_t rounding) {
+    AxisScale a;
+    const uint64_t divisor = r.den < 0 ? -static_cast<uint64_t>(static_cast<int64_t>(r.den)) : r.den;
+    a.num = r.num;
+    a.half = rounding ? divisor / 2 : 0;
+    a.shift = 63 + std::bit_width(divisor - 1);
+    a.reciprocal = static_cast<uint64_t>((WideUnsigned{1} << a.shift) / divisor + 1);
+    a.negativeDen = r.den < 0;
+    return a;
+}
+
+int32_t scaleOnAxis(const AxisScale& a, int32_t v) {
+    const int64_t p = v * a.num; // |p| <= 2^62
+    const uint64_t magnitude = (p < 0 ? 0 - static_cast<uint64_t>(p) : static_cast<uint64_t>(p)) + a.half;
+    const auto q = static_cast<uint64_t>((WideUnsigned{a.reciprocal} * magnitude) >> a.shift);
+    if ((p < 0) != a.negativeDen && p != 0) return q >= uint64_t{1} << 31 ? INT32_MIN : -static_cast<int32_t>(q);
+    return q >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(q);
+}
+
+// The points of a block that only scales and moves (pointScaleOnly for
+// every point, in one loop).
+int32_t pointsScaleOnly(const VgcTransform* t, const Point* in, Point* out, int32_t n) {
+    if (t->m11Ratio.den == 0 || t->m22Ratio.den == 0) return pointsThrough(t, in, out, n);
+    const AxisScale sx = prepareAxisScale(t->m11Ratio, t->rounding);
+    const AxisScale sy = prepareAxisScale(t->m22Ratio, t->rounding);
+    const int32_t dx = t->dxInt, dy = t->dyInt;
+    for (int32_t i = 0; i < n; ++i) {
+        out[i].x = scaleOnAxis(sx, in[i].x) + dx;
+        out[i].y = scaleOnAxis(sy, in[i].y) + dy;
+    }
     return n;
 }
 
@@ -139,7 +193,7 @@ void initTransformFuncs(const Vgc* vgc, VgcTransform* block) {
     block->axisAligned = block->rotation % 900 == 0;
     const bool scaleOnly = block->m12Ratio.num == 0 && block->m21Ratio.num == 0;
     block->point = scaleOnly ? pointScaleOnly : pointGeneral;
-    block->points = pointsThrough;
+    block->points = scaleOnly ? pointsScaleOnly : pointsThrough;
     block->rect = rectThrough;
     block->lengthX = lengthAlongX;
     block->lengthY = lengthAlongY;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "graphics/transform.h"
 #include "tests/graphics/vgc_fixture.h"
@@ -109,6 +111,53 @@ TEST_F(TransformTest, ScalePointsRoundLikeGeneralPointsForBothSigns) {
         ASSERT_NE(general.m21Ratio.num, 0);
         general.point(&general, c.x, 0, &x, &y);
         EXPECT_EQ(x, c.expected) << "general, rounding " << c.rounding << " scale " << c.m11 << " x " << c.x;
+    }
+}
+
+// A run of points through a block that only scales gives, point for point,
+// what the block's point function gives: halves, exact quotients, both
+// signs of numerator and denominator, truncation, and saturation at the
+// int32 range.
+TEST_F(TransformTest, RunsOfScaledPointsEqualThePointFunctionToTheLastBit) {
+    Vgc* vgc = open(kDevicePostScript, kRecordingDriver);
+    struct Case {
+        double m11, m22, dx, dy;
+        MatrixRatio x, y; // set over the prepared ratios when den is not 0
+        int32_t limit;    // the points' coordinates lie within +-limit
+    };
+    constexpr int32_t kAll = INT32_MAX;
+    const Case cases[] = {
+        {80.0 / 25400, -80.0 / 25400, 3, 999, {}, {}, kAll}, // micrometres on an 80 dpi screen, y flipped
+        {1, -1, 0, 999, {}, {}, 1 << 30},                    // pixels, as the screen benchmark maps them
+        {0.1, 0.7, -5, 5, {}, {}, kAll},
+        {3.7, -123.456, 0, 0, {}, {}, kAll}, // beyond the range: saturates
+        {1e-9, 2e9, 0, 0, {}, {}, kAll},
+        {1.5, 2.5, 10, -10, {3, 2}, {-5, 2}, 1000}, // every odd coordinate a half
+        {1.5, 2.5, 0, 0, {3, -2}, {-5, -2}, 1000},
+        {1, 1, 0, 0, {INT32_MAX, 1}, {INT32_MIN, INT32_MAX}, kAll},
+        {1, 1, 0, 0, {1, INT32_MIN}, {INT32_MAX - 1, INT32_MAX}, kAll},
+    };
+    std::mt19937 random(167);
+    for (const Case& c : cases) {
+        for (int16_t rounding : {int16_t{0}, int16_t{1}}) {
+            vgc->roundCoordinates = rounding;
+            VgcTransform t = prepare(vgc, {c.m11, 0, 0, c.m22, c.dx, c.dy});
+            if (c.x.den) t.m11Ratio = c.x;
+            if (c.y.den) t.m22Ratio = c.y;
+            std::uniform_int_distribution<int32_t> coordinate(-c.limit, c.limit);
+            std::vector<Point> in = {{0, 0}, {1, -1}, {-7, 7}, {5, -5}, {c.limit, -c.limit}, {-c.limit, c.limit}};
+            if (c.limit == kAll) in.push_back({INT32_MIN, INT32_MIN});
+            while (in.size() < 4000) in.push_back({coordinate(random), coordinate(random)});
+            std::vector<Point> out(in.size());
+            ASSERT_EQ(t.points(&t, in.data(), out.data(), static_cast<int32_t>(in.size())),
+                      static_cast<int32_t>(in.size()));
+            for (size_t i = 0; i < in.size(); ++i) {
+                Point one;
+                t.point(&t, in[i].x, in[i].y, &one.x, &one.y);
+                ASSERT_EQ(out[i], one) << "scale " << c.m11 << ", " << c.m22 << " rounding " << rounding << " point "
+                                       << in[i].x << ", " << in[i].y;
+            }
+        }
     }
 }
 

@@ -217,6 +217,56 @@ TEST(Surface, AStrokeMarksEveryPixelItPaints) {
     EXPECT_LE(box.top - box.bottom, 20);
 }
 
+// A polyline whose points repeat strokes the pixels of the same points
+// played as a path: a first segment without length (a dot with round
+// ends), repeats in the middle of wide mitred and dashed lines (the
+// dashes run on past them), at the end, and of a closed figure.
+TEST(Surface, APolylineWithRepeatedPointsStrokesAsItsPath) {
+    const LineStyle styles[] = {
+        {kBlack, 1, LineType::solid, LineEnd::flat, LineJoin::mitre},
+        {kRed, 7, LineType::solid, LineEnd::square, LineJoin::mitre},
+        {kBlack, 9, LineType::solid, LineEnd::round, LineJoin::round},
+        {kBlack, 3, LineType::dashDot, LineEnd::flat, LineJoin::bevel},
+    };
+    struct Case {
+        const char* what;
+        std::vector<Point> points;
+        bool close;
+    };
+    const Case cases[] = {
+        {"a dot", {{50, 40}, {50, 40}}, false},
+        {"a dot thrice", {{50, 40}, {50, 40}, {50, 40}}, false},
+        {"first segment without length", {{20, 20}, {20, 20}, {60, 30}, {80, 70}}, false},
+        {"repeats between turns", {{10, 10}, {40, 60}, {40, 60}, {40, 60}, {70, 15}, {70, 15}, {90, 50}}, false},
+        {"repeats at the end", {{10, 70}, {50, 20}, {90, 70}, {90, 70}}, false},
+        {"closed with repeats", {{20, 20}, {80, 20}, {80, 20}, {50, 65}, {20, 20}, {20, 20}}, true},
+    };
+    for (const LineStyle& style : styles)
+        for (const Case& k : cases) {
+            Canvas polyline, path;
+            PresSpace* ps = openPresSpace(polyline.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
+            setLineStyle(ps, style);
+            strokePolyline(ps, &k.points[0].x, k.points.size(), k.close);
+            closePresSpace(ps);
+            Path p;
+            addPolyline(p, k.points);
+            if (k.close) closeFigure(p);
+            ps = openPresSpace(path.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
+            setLineStyle(ps, style);
+            strokePath(ps, p);
+            closePresSpace(ps);
+            int painted = 0, differing = 0;
+            for (int y = 0; y < 80; ++y)
+                for (int x = 0; x < 100; ++x) {
+                    painted += path.at(x, y) != kWhite;
+                    differing += polyline.at(x, y) != path.at(x, y);
+                }
+            EXPECT_EQ(differing, 0) << k.what << ", width " << style.width;
+            if (style.end == LineEnd::round || k.points.size() > 3)
+                EXPECT_GT(painted, 0) << k.what << ", width " << style.width;
+        }
+}
+
 TEST(Fonts, ControlBytesDrawAsTheScreenFontsPictures) {
     // A bullet: a small dot in the middle of the line, not the tall box of a
     // missing character.
