@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "chart/layout/scene3dview.h"
+#include "chart/layout/scene3dwork.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcreation.h"
 #include "chart/model/chartrecalc.h"
@@ -53,12 +54,24 @@ void pairPlace(ViewChangeRecord* r, Chart* chart, bool take) {
     }
 }
 
+// The scene box that goes with the eye; a chart never prepared has none
+// (an empty box, from which the eye is not rescaled).
+void pairSceneExtent(ViewChangeRecord* r, Chart* chart, bool take) {
+    if (take) {
+        const SceneWork* work = findSceneWork(chart);
+        r->sceneExtent = work ? work->savedExtent : ExtentBox{};
+    } else if (SceneWork* work = getSceneWork(chart)) {
+        std::swap(r->sceneExtent, work->savedExtent);
+    }
+}
+
 } // namespace
 
 int16_t exchangeViewValues(SettingsChange* record, Chart* chart, int16_t direction) {
     auto* r = reinterpret_cast<ViewChangeRecord*>(record);
     pairValues(r, chart->view, direction == 0);
     pairPlace(r, chart, direction == 0);
+    pairSceneExtent(r, chart, direction == 0);
     return 1;
 }
 

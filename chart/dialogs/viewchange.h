@@ -6,6 +6,7 @@
 
 #include "chart/dialogs/curvechange.h"
 #include "chart/model/chartenums.h"
+#include "chart/model/chartparts.h"
 
 struct Chart;
 struct QplWindow;
@@ -37,6 +38,11 @@ struct ViewChangeRecord {
     int32_t originX;
     int32_t originY;
     double axisLengths[kChartAxisCount];
+    // The scene box the eye was last fitted to (the scene work's saved
+    // extent): the eye follows the scene's size from it, so it goes with the
+    // eye, and the chart computed again after undo or redo draws the picture
+    // it drew before.
+    ExtentBox sceneExtent;
 };
 
 // Direction 0 copies the chart's view into the record; 1 exchanges the

@@ -9,7 +9,6 @@
 #include "chart/layout/axisrecordguard.h"
 #include "chart/layout/axisitems.h"
 #include "chart/layout/axislayout.h"
-#include "chart/layout/barshapes.h"
 #include "chart/layout/categoryaxis.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/elementregistry.h"
@@ -228,21 +227,24 @@ bool mergeList(Chart* chart, RecordList*& list) {
     return !(chart->stateFlags & chartstate::error);
 }
 
-// The painter's test for the wall of a vertical axis: the bar test of
-// hasDrawingOrderTurned taken at the end of the plot where the axis stands
-// (its left end, or its right end for an axis on the far side, compared the
-// other way round). 1 when the depth recedes towards the axis, so that the
-// viewer sees the outer face of its wall and the wall stands in front.
-bool isSideWallInFront(const Chart* chart, const ViewProjection& view, const ChartAxis* yAxis, const ChartAxis* xAxis,
-                       int32_t depth) {
-    const int32_t box[6] = {toDrawingCoordQuiet(chart, xAxis->originX),
-                            toDrawingCoordQuiet(chart, xAxis->originX + xAxis->length),
-                            0,
-                            0,
-                            0,
-                            0};
+// The painter's test for the wall of a vertical axis, taken in the facing
+// view (setupFacingView), where the depth runs the same way on the page
+// everywhere in the plot: 1 when the depth recedes towards the axis (to
+// the left of a left axis, to the right of one on the far side; in rotated
+// output, where the axes lie along x, up or down), so that the viewer sees
+// the outer face of its wall and the wall stands in front. Seen straight
+// along the depth, the viewer sees no outer face: every wall stands behind.
+bool isSideWallInFront(const Chart* chart, const ViewProjection& view, const ChartAxis* yAxis, int32_t depth) {
+    int32_t x1 = 0, y1 = 0, z1 = 0;
+    int32_t x2 = 0, y2 = 0, z2 = -depth;
+    rotateAndProjectPoint(&view, &x1, &y1, &z1);
+    rotateAndProjectPoint(&view, &x2, &y2, &z2);
+    const bool turned = (chart->stateFlags & chartstate::turned) != 0;
     const bool farSide = (yAxis->flags & kDepthWallsFarSide) != 0;
-    return hasDrawingOrderTurned(chart, &view, box, farSide ? box[1] : box[0], 0, depth, farSide ? 1 : 0) != 0;
+    // Where the far end of the depth lies from its near end on the page.
+    const int64_t recedes = turned ? int64_t{y2} - y1 : int64_t{x2} - x1;
+    if (turned) return farSide ? recedes < 0 : recedes > 0;
+    return farSide ? recedes > 0 : recedes < 0;
 }
 
 // The same test across the other direction of the plot for the floor of a
@@ -341,26 +343,26 @@ int16_t drawMirrorCopyForDepth(Chart* chart, ChartAxis* axis, int16_t number, do
 }
 
 // Design decision: the emission order is derived from the painter's test
-// (hasDrawingOrderTurned and the same test across the floor) instead of
-// tabling the cases of which axes are drawn, which walls are turned and
-// which have walls. Each drawn axis is laid out into a list of its own first
-// (the wall grids need the tick positions the layout stores); the output
-// then gets the back wall, the grid lines on it (after the wall, owned by
-// its face), the axes whose walls lie behind the plot, the mirrored copy of
-// the vertical axis at the back edge, and last the axes whose walls stand in
-// front, so that a part facing away is always painted before the parts in
-// front of it.
+// (which way the depth runs on the page, across the plot and across the
+// floor, in the facing view) instead of tabling the cases of which axes
+// are drawn, which walls are turned and which have walls. Each drawn axis
+// is laid out into a list of its own first (the wall grids need the tick
+// positions the layout stores); the output then gets the back wall, the
+// grid lines on it (after the wall, owned by its face), the axes whose
+// walls lie behind the plot, the mirrored copy of the vertical axis at the
+// back edge, and last the axes whose walls stand in front, so that a part
+// facing away is always painted before the parts in front of it.
 int16_t drawDepthAxisPair(Chart* chart, ChartAxis* yAxis, int16_t drawY, int16_t yNumber, ChartAxis* xAxis,
                           int16_t drawX, int16_t xNumber, double depth) {
     ViewProjection view{};
-    setupViewProjection(chart, &view);
+    setupFacingView(chart, &view);
     const double extent = std::max(std::fabs(farZ(chart, yAxis) - yAxis->offset), depth);
     const int32_t d = std::max(toDrawingCoord(chart, extent), 1);
     bool yFront = false, xFront = false;
     if (drawY) {
         discardList(yAxis->drawnItems);
         discardList(yAxis->drawnItems2);
-        yFront = isSideWallInFront(chart, view, yAxis, xAxis, d);
+        yFront = isSideWallInFront(chart, view, yAxis, d);
     }
     if (drawX) {
         discardList(xAxis->drawnItems);
@@ -493,7 +495,7 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
             // chart that moved or grew) and added another.
             registerAxisLine(chart, &z, depthN);
             ViewProjection view{};
-            setupViewProjection(chart, &view);
+            setupFacingView(chart, &view);
             const int32_t y0 = toDrawingCoord(chart, x.originY), z0 = toDrawingCoord(chart, x.offset);
             // Seen from behind when the far end of axis 1 shows left of its
             // origin.

@@ -37,6 +37,11 @@ void setupViewProjection(const Chart* chart, ViewProjection* view) {
     buildRotationMatrix(view);
 }
 
+void setupFacingView(const Chart* chart, ViewProjection* view) {
+    setupViewProjection(chart, view);
+    if (view->projection == projectionkind::central) view->projection = projectionkind::none;
+}
+
 void buildRotationMatrix(ViewProjection* view) {
     int32_t matrix[9];
     fillRotationMatrix(view->angleX, view->angleY, view->angleZ, matrix);

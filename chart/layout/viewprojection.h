@@ -44,6 +44,15 @@ struct ViewProjection {
 inline constexpr int32_t kProjectionLimit = 6000000;
 
 void setupViewProjection(const Chart* chart, ViewProjection* view);
+// The view by which a layout decides which faces of the scene the viewer
+// sees (which side of the plot an axis stands on, which walls stand in
+// front): the chart's angles and, for an oblique projection, its slant; a
+// central projection is looked at from infinitely far. The eye of a central
+// projection follows the scene's size, and only once the scene has been
+// laid out (adaptViewToExtent, scene3d.h): taken during the layout it is the
+// eye of the computation before, so that one view chose one side or the
+// other after different earlier views. This one depends on the view alone.
+void setupFacingView(const Chart* chart, ViewProjection* view);
 // The turn about y by angleY, then about x by angleX, then about z by
 // angleZ, times 16384, each entry rounded (halves away from zero): the
 // scene's matrix (rotationmatrix.h); angles that are not finite numbers turn

@@ -195,11 +195,13 @@ bool measureDrawnChart(QplWindow* graph, Chart* chart, Rect* box) {
     return drawnChartBounds(d, chart, box);
 }
 
-// The rounds of shortening that keep a chart in its frame, and the share
-// of the frame that each aims at (the drawing does not narrow exactly as
-// its axes shorten).
-constexpr int kFrameRounds = 6;
+// The rounds of shortening that keep a chart in its frame, the share of
+// the frame that each aims at (the drawing does not narrow exactly as its
+// axes shorten), and the share below which a drawing that fits is taken as
+// shortened too far and lengthened again.
+constexpr int kFrameRounds = 8;
 constexpr double kFrameShare = 0.995;
+constexpr double kFrameFilled = 0.97;
 
 void keepChartInFrame(QplWindow* graph, Chart* chart, const Rect& frame) {
     GraphDocument* d = graph ? documentOfGraph(graph) : nullptr;
@@ -212,34 +214,48 @@ void keepChartInFrame(QplWindow* graph, Chart* chart, const Rect& frame) {
     };
     double lengths[kChartAxisCount];
     for (int i = 0; i < kChartAxisCount; ++i) lengths[i] = chart->axes[i].length;
-    // The texts and the legend keep their size while the axes shorten: the
-    // drawing narrows by less than its axes, and each round takes the
-    // shortening that the last two measures ask for (a third of the axes'
-    // length at most).
-    Rect drawn{};
-    double scale = 1, lastScale = 0;
-    Rect last{};
-    for (int round = 0; round < kFrameRounds; ++round) {
-        if (!drawnChartBounds(d, chart, &drawn)) return;
-        if (drawn.w <= frame.w && drawn.h <= frame.h) break;
-        double next = scale;
-        const auto ask = [&](int32_t size, int32_t lastSize, int32_t room) {
-            if (size <= room) return;
-            const double slope = round > 0 ? (size - lastSize) / (scale - lastScale) : 0;
-            const double want = slope > 0 ? scale - (size - room * kFrameShare) / slope : scale * room / size;
-            next = std::min(next, want);
-        };
-        ask(drawn.w, last.w, frame.w);
-        ask(drawn.h, last.h, frame.h);
-        next = std::max(next, 1.0 / 3);
-        if (!(next < scale)) break;
-        lastScale = scale;
-        last = drawn;
-        scale = next;
+    const auto scaleAxes = [&](double scale) {
         for (int i = 0; i < kChartAxisCount; ++i)
             if (chart->axes[i].length > 0) chart->axes[i].length = lengths[i] * scale;
         recompute();
+    };
+    // The texts and the legend keep their size while the axes shorten, and
+    // a turned scene's projection changes with its size: the drawing's
+    // share of the frame (of its tighter side) is not proportional to the
+    // axes' length. Each round takes the length that the last two measures
+    // point to, kept between the longest that fitted and the shortest that
+    // did not (halfway between them where the measures point outside), to a
+    // third of the axes' length at most, until the drawing fits and nearly
+    // fills the frame.
+    Rect drawn{};
+    const auto shareOfFrame = [&](const Rect& r) {
+        return std::max(static_cast<double>(r.w) / frame.w, static_cast<double>(r.h) / frame.h);
+    };
+    double scale = 1, lastScale = 0, lastShare = 0;
+    double fitting = 0, tooLarge = 0; // 0: none measured yet
+    for (int round = 0; round < kFrameRounds; ++round) {
+        if (!drawnChartBounds(d, chart, &drawn)) return;
+        const double share = shareOfFrame(drawn);
+        if (share <= 1) {
+            if (scale >= 1 || share >= kFrameFilled) break;
+            fitting = scale;
+        } else {
+            tooLarge = scale;
+        }
+        const double slope = round > 0 && scale != lastScale ? (share - lastShare) / (scale - lastScale) : 0;
+        double next = slope > 0 ? scale - (share - kFrameShare) / slope : scale * kFrameShare / share;
+        const double low = fitting > 0 ? fitting : 1.0 / 3, high = tooLarge > 0 ? tooLarge : 1;
+        if (!(next > low && next < high)) next = fitting == 0 && !(next > low) ? low : (low + high) / 2;
+        if (next == scale || (fitting == 0 && scale <= 1.0 / 3)) break;
+        lastScale = scale;
+        lastShare = share;
+        scale = next;
+        scaleAxes(scale);
     }
+    // The drawing ends inside its frame: the longest axes that fitted when
+    // the last round did not.
+    if (drawnChartBounds(d, chart, &drawn) && shareOfFrame(drawn) > 1 && fitting > 0 && fitting != scale)
+        scaleAxes(fitting);
     // Centred on the frame: a part placed from the chart's extents may land
     // a little apart after the move, hence a second pass.
     for (int pass = 0; pass < 2; ++pass) {

@@ -992,60 +992,111 @@ std::string boxText(const Rect& r) {
     return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
 }
 
-// A chart turned in the 3-D view stays inside the frame its drawing filled
-// before and on the page: the turned ribbons, bars in depth, 3-D contours
-// and 3-D scatter (its legend below it), which grow wider as they turn, are
-// drawn smaller; a flat line
-// chart with its fit results, turned as a whole, is not thrown into the top
-// left corner of the page but stays where it stood. Undo puts the chart as
-// it stood, its axes' lengths too.
-TEST_F(ChartKindRoad, AChartTurnedInTheViewDialogStaysInItsFrame) {
-    struct Case {
-        KindCase kind;
-        int32_t turn, tilt;
-        bool fitResults;
-    };
-    KindCase bars{"framebars", chartscenario::kBarChartCommand, 8, 4, barsValue, 0};
-    bars.role = barsRole;
-    const Case cases[] = {
-        {{"frameribbons", kLine3DCommand, 8, 3, ribbonValue, 0}, -30, 40, false},
-        {bars, 30, 20, false},
-        {{"framecontours", kSurfaceCommand, 9, 4, surfaceValue, 0, surfaceTitle, "Depth @Z"}, 30, 20, false},
-        {{"framescatter", kSurfaceCommand, 8, 4, scatterValue, 13, nullptr, nullptr, nullptr, nullptr, scatterRole},
-         30,
-         20,
+// Every element drawn for the document's charts, in the order they are
+// painted: its kind, its part, its box and its text, one line each, so
+// that two pictures compare line by line.
+std::string drawnElementsText(GraphDocument* d) {
+    std::string out;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e)) continue;
+        Rect b{};
+        getElementBounds(e, &b);
+        out += std::to_string(int(e->type)) + (e->flags & elementflag::hidden ? " hidden " : " ") + boxText(b);
+        if (const ChartPartElement* part = asChartPart(e)) out += " part " + std::to_string(part->partId);
+        if (e->type == elementtype::text) {
+            const auto* t = reinterpret_cast<const TextElement*>(e);
+            out += " \"" + std::string(t->editor.text ? t->editor.text : "", static_cast<size_t>(t->editor.length)) +
+                   "\" angle " + std::to_string(t->angle);
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+// The kinds turned in the 3-D view: ribbons, bars in depth, 3-D contours
+// and a 3-D scatter (its legend below it), which grow wider as they turn,
+// and a flat line chart with its fit results, turned as a whole.
+struct TurnedKind {
+    KindCase kind;
+    bool fitResults;
+};
+const TurnedKind& turnedKind(int index) {
+    static const TurnedKind kinds[] = {
+        {{"frameribbons", kLine3DCommand, 8, 3, ribbonValue, 0}, false},
+        {{"framebars", chartscenario::kBarChartCommand, 8, 4, barsValue, 0, nullptr, nullptr, nullptr, nullptr,
+          barsRole},
          false},
-        {{"frameline", chartscenario::kLineChartCommand, 1, 2, pairValue, 0}, -30, 40, true},
+        {{"framecontours", kSurfaceCommand, 9, 4, surfaceValue, 0, surfaceTitle, "Depth @Z"}, false},
+        {{"framescatter", kSurfaceCommand, 8, 4, scatterValue, 13, nullptr, nullptr, nullptr, nullptr, scatterRole},
+         false},
+        {{"frameline", chartscenario::kLineChartCommand, 1, 2, pairValue, 0}, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind.name);
-        QplWindow* frame = makeChart(c.kind);
-        ASSERT_NE(frame, nullptr);
+    return kinds[index];
+}
+constexpr int kTurnedKinds = 5;
+
+// Turn and tilt as the user types them into the 3-D view dialog (which
+// keeps the turn within 0..180: -30 and -60 are taken as 0): the views
+// where parts of a 3-D scatter stood below its frame or off the page, then
+// a sweep over the dialog's ranges.
+struct DialogView {
+    int32_t turn, tilt;
+};
+constexpr DialogView kDialogViews[] = {{-30, 40}, {-60, 10}, {0, 0},   {30, 20},  {45, 0},   {45, 45}, {90, 0},
+                                       {90, 60},  {120, 30}, {135, 0}, {135, 80}, {180, 20}, {180, 90}};
+
+class ChartKindTurns : public ChartKindRoad, public ::testing::WithParamInterface<int> {
+protected:
+    // The chart of the kind in a new graph window, its fit results' box
+    // shown for the flat chart.
+    QplWindow* makeTurnedKind(const TurnedKind& t) {
+        QplWindow* frame = makeChart(t.kind);
+        if (!frame || !t.fitResults) return frame;
         GraphDocument* d = graphDocumentOf(frame);
         auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
-        if (c.fitResults) {
-            // The fit results shown in a box beside the chart.
-            auto& legendWord = reinterpret_cast<uint32_t&>(chart->valueBoxes[0].value1);
-            legendWord |= 0x100000 | 0x200000;
-            ASSERT_EQ(setString(&chart->statisticsText,
-                                "Gerade\nY = a + b\xB7X\na = 1,234 \xB1 0,05\nb = 0,5678 \xB1 0,002\nR\xB2 = 0,99"),
-                      1);
-            updateCharts(frame, chart, nullptr, nullptr, 1);
-            win::test::processPending();
-            bool box = false;
-            const int32_t count = countRecords(d->elements, 1);
-            for (int32_t i = 1; i <= count; ++i) {
-                const auto* part = asChartPart(static_cast<const GraphElement*>(getRecord(d->elements, i)));
-                box |= part && part->partId == 23001;
-            }
-            ASSERT_TRUE(box) << "the fit results' box";
+        // The fit results shown in a box beside the chart.
+        auto& legendWord = reinterpret_cast<uint32_t&>(chart->valueBoxes[0].value1);
+        legendWord |= 0x100000 | 0x200000;
+        EXPECT_EQ(setString(&chart->statisticsText,
+                            "Gerade\nY = a + b\xB7X\na = 1,234 \xB1 0,05\nb = 0,5678 \xB1 0,002\nR\xB2 = 0,99"),
+                  1);
+        updateCharts(frame, chart, nullptr, nullptr, 1);
+        win::test::processPending();
+        bool box = false;
+        const int32_t count = countRecords(d->elements, 1);
+        for (int32_t i = 1; i <= count; ++i) {
+            const auto* part = asChartPart(static_cast<const GraphElement*>(getRecord(d->elements, i)));
+            box |= part && part->partId == 23001;
         }
-        const Rect before = drawnBox(d);
-        const int32_t originX = chart->originX, originY = chart->originY;
-        const double tilt = chart->view.angles[0];
-        double lengths[kChartAxisCount];
-        for (int i = 0; i < kChartAxisCount; ++i) lengths[i] = chart->axes[i].length;
-        turnInViewDialog(frame, chart, c.turn, c.tilt);
+        EXPECT_TRUE(box) << "the fit results' box";
+        return frame;
+    }
+};
+
+// A chart turned in the 3-D view stays inside the frame its drawing filled
+// before and on the page, at every view of the dialog: a drawing grown
+// wider is drawn smaller, a flat chart turned as a whole is not thrown into
+// the top left corner of the page but stays where it stood. Undo puts the
+// chart as it stood, every element in its place (the eye, which follows the
+// scene's size, went back to a box it did not belong to and moved the
+// picture).
+TEST_P(ChartKindTurns, AChartTurnedInTheViewDialogStaysInItsFrame) {
+    const TurnedKind& t = turnedKind(GetParam());
+    QplWindow* frame = makeTurnedKind(t);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    const Rect before = drawnBox(d);
+    const std::string picture = drawnElementsText(d);
+    const int32_t originX = chart->originX, originY = chart->originY;
+    const double tilt = chart->view.angles[0];
+    double lengths[kChartAxisCount];
+    for (int i = 0; i < kChartAxisCount; ++i) lengths[i] = chart->axes[i].length;
+    for (const DialogView& view : kDialogViews) {
+        SCOPED_TRACE(std::to_string(view.turn) + "/" + std::to_string(view.tilt));
+        turnInViewDialog(frame, chart, view.turn, view.tilt);
         const Rect after = drawnBox(d);
         for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
         // Inside the frame, a hundredth of a millimetre given for rounding.
@@ -1054,15 +1105,63 @@ TEST_F(ChartKindRoad, AChartTurnedInTheViewDialogStaysInItsFrame) {
         EXPECT_GE(after.y, before.y - 100) << where;
         EXPECT_LE(after.x + after.w, before.x + before.w + 100) << where;
         EXPECT_LE(after.y + after.h, before.y + before.h + 100) << where;
-        // No smaller than it must be: it nearly fills the frame's width or
-        // height.
-        EXPECT_TRUE(after.w > before.w * 9 / 10 || after.h > before.h * 9 / 10) << where;
+        // No smaller than it must be: a 3-D chart whose axes were shortened
+        // nearly fills the frame's width or height. (The flat chart's frame
+        // holds its fit results' box, which its turned drawing places
+        // elsewhere; it is left out, as in the picture after undo below.)
+        bool shortened = false;
+        for (int i = 0; i < kChartAxisCount; ++i) shortened |= chart->axes[i].length < lengths[i];
+        if (shortened && !t.fitResults)
+            EXPECT_TRUE(after.w > before.w * 95 / 100 || after.h > before.h * 95 / 100) << where;
         sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
         win::test::processPending();
         EXPECT_EQ(chart->view.angles[0], tilt) << "the view undone";
         EXPECT_EQ(chart->originX, originX);
         EXPECT_EQ(chart->originY, originY);
         for (int i = 0; i < kChartAxisCount; ++i) EXPECT_EQ(chart->axes[i].length, lengths[i]) << "axis " << i;
+        // The flat chart is left out here: its fit results' box, not drawn
+        // at first, comes after the undo (empty, its text holds no block).
+        if (!t.fitResults) EXPECT_EQ(drawnElementsText(d), picture) << "the chart drawn as before the turn";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ChartKindTurns, ::testing::Range(0, kTurnedKinds));
+
+// One view draws one picture, whatever was drawn before: computed twice at
+// one view, and at another view first, the chart draws the same elements.
+// The side of the depth axis's labels and which walls stand in front were
+// decided from the eye of the computation before (the eye follows the
+// scene's size once the scene is laid out), so that a view seen straight
+// along an axis drew its depth labels on one side or the other, and a chart
+// fitted into its frame never settled.
+TEST_P(ChartKindTurns, OneViewDrawsOnePictureWhateverCameBefore) {
+    const TurnedKind& t = turnedKind(GetParam());
+    if (t.fitResults) GTEST_SKIP() << "a flat chart";
+    QplWindow* frame = makeTurnedKind(t);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    const auto compute = [&](const DialogView& v) {
+        chart->view.angles[0] = v.tilt * std::numbers::pi / 180;
+        chart->view.angles[1] = (90 - v.turn) * std::numbers::pi / 180;
+        const int16_t undo = d->undoEnabled;
+        d->undoEnabled = 0;
+        updateCharts(frame, chart, nullptr, nullptr, 1);
+        d->undoEnabled = undo;
+        win::test::processPending();
+        return drawnElementsText(d);
+    };
+    // Each view after another: seen along axis 1 after a view from the
+    // other side, head-on after one along axis 1, and back.
+    const std::pair<DialogView, DialogView> pairs[] = {
+        {{150, 20}, {0, 40}}, {{0, 10}, {90, 0}}, {{0, 0}, {30, 20}}, {{180, 0}, {0, 0}}};
+    for (const auto& [first, view] : pairs) {
+        SCOPED_TRACE(std::to_string(view.turn) + "/" + std::to_string(view.tilt) + " after " +
+                     std::to_string(first.turn) + "/" + std::to_string(first.tilt));
+        const std::string alone = compute(view);
+        EXPECT_EQ(compute(view), alone) << "computed again";
+        compute(first);
+        EXPECT_EQ(compute(view), alone) << "after another view";
     }
 }
 
