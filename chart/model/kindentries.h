@@ -84,8 +84,8 @@ inline constexpr ChartKindEntry kEntries[] = {
     {l::linePanel, 7, 5, 1, 1, D::curves},            // Lines by rows
     {l::linePanel, 22, 6, 1, 6, D::curves},           // Markers only
     {l::linePanel, 20, 7, 1, 7, D::pairCurves},       // Band between two curves
-    {l::linePanel, 6, 8, 1, 8, D::curves},            // Error bars
-    {l::linePanel, 13, 9, 1, 9, D::curves},           // Error band
+    {l::linePanel, 6, 8, 1, 8, D::curves},            // Steps with markers and error bars
+    {l::linePanel, 13, 9, 1, 9, D::curves},           // Filled steps with error bars
     {l::linePanel, 14, 10, 1, 10, D::curves},         // High and low
     // Ribbon charts.
     {l::ribbonPanel, 3, 2, 12, 2, D::ribbons},       // Ribbons: bands along the depth
@@ -104,9 +104,9 @@ inline constexpr ChartKindEntry kEntries[] = {
     {l::barPanel, 19, 10, 2, 10, D::curves}, // 3-D columns with range
     {l::barPanel, 8, 11, 2, 11, D::curves},  // Bars with deviation
     {l::barPanel, 20, 12, 2, 12, D::curves}, // 3-D bars with deviation
-    {l::barPanel, 27, 13, 2, 13, D::curves}, // Floating bars
-    {l::barPanel, 28, 14, 2, 14, D::curves}, // Histogram bars
-    {l::barPanel, 29, 15, 2, 15, D::curves}, // 3-D floating bars
+    {l::barPanel, 27, 13, 2, 13, D::curves}, // Bars over the X intervals (interval bars)
+    {l::barPanel, 28, 14, 2, 14, D::curves}, // Histogram bars: interval bars stacked
+    {l::barPanel, 29, 15, 2, 15, D::curves}, // 3-D bars over the X intervals
     {l::barPanel, 30, 16, 2, 16, D::curves}, // 3-D histogram bars
     // Pie charts.
     {l::piePanel, 3, 1, 3, 1, D::pieChart},  // Pie

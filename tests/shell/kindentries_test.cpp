@@ -1049,6 +1049,45 @@ TEST_F(KindEntries, ValueLabelsStandWhereTheDialogSaysOnTheScreenAndInTheEps) {
     }
 }
 
+// The line panel's kinds of error bars and the bar panel's interval bars
+// are named by what their curves are drawn as: steps (filled or with
+// markers) carrying error bars, and bars that fill the X interval from one
+// row to the next, stacked as a histogram or each curve over the others.
+// The steps stood as "Error bars" and "Error band" (no band is drawn), the
+// interval bars as "Floating bars" (nothing floats: each bar stands on the
+// axis, and a curve lower than the one in front of it is hidden).
+TEST_F(KindEntries, TheStepAndIntervalKindsAreNamedByWhatTheyDraw) {
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        const bool steps = e.list == kindlist::linePanel && (e.subtype == 8 || e.subtype == 9);
+        const bool intervals = e.list == kindlist::barPanel && e.subtype >= 13 && e.subtype <= 16;
+        if (!steps && !intervals) continue;
+        SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item));
+        const Made made = make(e);
+        ASSERT_TRUE(made.chart) << "no chart came";
+        std::string label = made.label;
+        std::erase_if(label, [](char ch) { return ch == '[' || ch == '~'; });
+        const auto says = [&label](const char* word) { return label.find(word) != std::string::npos; };
+        // Option bits of the first curve: stacked 0x8, interval bars 0x40,
+        // filled 0x200, error bars 0xC00, steps 0x200000.
+        const uint32_t o = made.options;
+        EXPECT_FALSE(says("band") || says("loating")) << label;
+        if (steps) {
+            EXPECT_TRUE(says("teps")) << label;
+            EXPECT_NE(o & 0x200000, 0u) << std::hex << label << " drawn with options 0x" << o;
+            EXPECT_EQ(says("Filled"), (o & 0x200) != 0) << std::hex << label << " options 0x" << o;
+            EXPECT_EQ(says("error bars"), (o & 0xC00) != 0) << std::hex << label << " options 0x" << o;
+        } else {
+            EXPECT_NE(o & 0x40, 0u) << std::hex << label << " drawn with options 0x" << o;
+            EXPECT_EQ(says("istogram"), (o & 0x8) != 0) << std::hex << label << " options 0x" << o;
+            EXPECT_EQ(says("X intervals"), (o & 0x8) == 0) << std::hex << label << " options 0x" << o;
+            EXPECT_EQ(says("3-D"), (made.kindFlags & 0x1) != 0) << label;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6);
+}
+
 // The same charts on the larger pages of the page format dialog, A4 and
 // Letter, portrait (the walk above has the default A5): every part of each,
 // its legend among them, lies on the page. Each page in kPageHalves parts
