@@ -24,6 +24,7 @@
 #include "chart/layout/legendlayout.h"
 #include "chart/layout/prepass.h"
 #include "chart/layout/primitives3d.h"
+#include "chart/layout/rowcurves.h"
 #include "chart/layout/stackedvalues.h"
 #include "chart/layout/valuematrix.h"
 #include "chart/model/chart.h"
@@ -208,7 +209,8 @@ void markNonFiniteCellsMissing(ChartDataStore& store) {
 }
 
 // The passes and renderers work on a copy of the store: cells a log axis
-// cannot show are left out, rows are sorted, analyses replace the data.
+// cannot show are left out, rows are sorted, analyses replace the data, a
+// chart drawn by rows turns it.
 // The user's store, its order and its row names stay untouched, in memory
 // and in the file; the copy is released on every way out.
 class WorkingStore {
@@ -274,7 +276,7 @@ int16_t makeDiagram(void* window, Chart* chart, ColumnTypeCounts* counts) {
         failWithError(chart);
         return 0;
     }
-    if (!arrangeMatrixWorkingStore(chart, counts)) {
+    if (!arrangeMatrixWorkingStore(chart, counts) || (drawsRowCurves(chart) && !turnStoreToRowCurves(chart))) {
         failWithError(chart);
         return 0;
     }
