@@ -176,10 +176,14 @@ int16_t drawDiagram(Chart* chart, ColumnTypeCounts* counts, int16_t rescaleX, in
         setDrawFlags(chart, 0x400);
     }
     if (!drawChartCurves(chart, &bottom, &depthShift)) return 0;
-    // Polar charts carry their grid below and above the curves.
-    if ((bottom.valueMode & kMakeDiagramPolarModes) && (chart->kindFlags & kPolar) &&
-        (chart->templateCurve.options & kPolarGridOption))
-        drawPolarGrid(chart);
+    // Polar charts carry their grid, or without it their axes, below and
+    // above the curves.
+    if ((bottom.valueMode & kMakeDiagramPolarModes) && (chart->kindFlags & kPolar)) {
+        if (chart->templateCurve.options & kPolarGridOption)
+            drawPolarGrid(chart);
+        else
+            drawPolarAxes(chart);
+    }
     for (ChartCurve& curve : chart->slots) curve.options5 &= ~kPassMark;
     if (turned && !(chart->stateFlags & chartstate::error))
         rotatePrimitivesAbout(chart, firstCurvePrimitive, originX, originY, chainOffset);

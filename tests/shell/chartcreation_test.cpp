@@ -569,7 +569,10 @@ TEST_F(ChartCreation, ADateAxisDrawsAtOnceWhatRecalculateDraws) {
 // default, A4 and Letter): each stands whole on the page, legend included,
 // is computed again to the same picture with no message; the grid chosen
 // draws circles and rays around a plot a reader can read, and the radius
-// axis encloses the largest radius.
+// axis encloses the largest radius. Without the grid the chart draws its
+// axes (the outer circle, its angles, the radius axis) and stands where the
+// gridded chart stands, at its size: without them its curves floated
+// small and apart from the circle they belong to.
 TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
     setCellText(doc, 0, 1, "Winkel (\xF8)", 0);
     setCellText(doc, 0, 2, "Radius", 0);
@@ -582,6 +585,7 @@ TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
         Rect box{};
         int32_t circles = 0;
         int32_t largestCircle = 0; // document units across
+        Rect outerCircle{};        // the largest circle's box
         int32_t lines = 0;
     };
     auto drawn = [](GraphDocument* d) {
@@ -596,6 +600,7 @@ TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
             if (b.w <= 0 && b.h <= 0) continue;
             if (e->type == elementtype::ellipse) {
                 ++out.circles;
+                if (b.w > out.largestCircle) out.outerCircle = b;
                 out.largestCircle = std::max(out.largestCircle, b.w);
             }
             if (e->type == elementtype::line) ++out.lines;
@@ -623,7 +628,8 @@ TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
     };
     GraphPreferences& prefs = graphPreferences();
     const GraphPreferences saved = prefs;
-    for (const Paper& paper : kPapers)
+    for (const Paper& paper : kPapers) {
+        std::vector<std::pair<const Entry*, Drawn>> made;
         for (const Entry& entry : kEntries) {
             SCOPED_TRACE(testing::Message() << entry.name << " on " << paper.name);
             const bool grid = entry.grid;
@@ -647,13 +653,16 @@ TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
             clearShownMessages();
             EXPECT_GT(chart->valueBoxes[0].values[2], 1.0) << "a legend";
             const Drawn first = drawn(d);
-            if (grid) {
-                EXPECT_GE(first.circles, 2) << "the outer circle and the radius grid's circles";
-                EXPECT_GE(first.lines, 12) << "the rays of the angle grid and the ticks";
-                EXPECT_GE(unitsToCm(first.largestCircle), 6.0) << "a polar plot of readable size on the page";
-                EXPECT_NE(findChartPartElement(d, chart, 10001), nullptr) << "the rays of the angle axis";
-                EXPECT_NE(findChartPartElement(d, chart, 10004), nullptr) << "the circles of the radius axis";
-            }
+            made.emplace_back(&entry, first);
+            // The outer circle, the angle axis's ticks and the radius axis
+            // with or without the grid; the grid's rays and circles only
+            // with it.
+            EXPECT_GE(first.circles, grid ? 2 : 1) << "the outer circle and the radius grid's circles";
+            EXPECT_GE(first.lines, 12) << "the ticks of the angle axis and the rays of its grid";
+            EXPECT_GE(unitsToCm(first.largestCircle), 6.0) << "a polar plot of readable size on the page";
+            EXPECT_EQ(findChartPartElement(d, chart, 10001) != nullptr, grid) << "the rays of the angle axis";
+            EXPECT_EQ(findChartPartElement(d, chart, 10004) != nullptr, grid) << "the circles of the radius axis";
+            EXPECT_NE(findChartPartElement(d, chart, 4), nullptr) << "the radius axis";
             // The radius axis reaches past the largest radius.
             EXPECT_GT(chart->axes[3].maximum, 8.0);
             // Every part stands on the page, the legend among them.
@@ -687,6 +696,29 @@ TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
             destroyWindow(frame);
             win::test::processPending();
         }
+        // Each chart's outer circle is that of the gridded lines, on the
+        // same page; lines and areas stand where they stand with their grid.
+        const auto griddedOf = [&made](int16_t subtype) {
+            return std::find_if(made.begin(), made.end(),
+                                [subtype](const auto& m) { return m.first->grid && m.first->subtype == subtype; });
+        };
+        ASSERT_NE(griddedOf(1), made.end());
+        const Rect c = griddedOf(1)->second.outerCircle;
+        for (const auto& [entry, d] : made) {
+            SCOPED_TRACE(testing::Message() << entry->name << " on " << paper.name << " beside the gridded form");
+            EXPECT_EQ(d.outerCircle.w, c.w) << "the size of the circle";
+            EXPECT_EQ(d.outerCircle.h, c.h);
+            EXPECT_EQ(d.outerCircle.x + d.outerCircle.w / 2, c.x + c.w / 2) << "the centre of the circle";
+            EXPECT_EQ(d.outerCircle.y + d.outerCircle.h / 2, c.y + c.h / 2);
+            const auto partner = griddedOf(entry->subtype);
+            if (partner == made.end()) continue;
+            const Rect box = partner->second.box;
+            EXPECT_EQ(d.box.x, box.x) << "the chart's place";
+            EXPECT_EQ(d.box.w, box.w);
+            EXPECT_EQ(d.box.y, box.y);
+            EXPECT_EQ(d.box.h, box.h);
+        }
+    }
     prefs = saved;
 }
 
@@ -960,6 +992,9 @@ TEST_F(ChartCreation, LinesByRowsDrawACurveForEachRowAcrossTheColumns) {
             }
         }
         if (c.subtype == 5) {
+            // The axis of the columns is named at its ticks, not after the
+            // first row.
+            EXPECT_STREQ(chart->axes[0].titleText ? chart->axes[0].titleText : "", "");
             const std::vector<std::string> page = pageContents(d);
             auto written = [&page](const std::string& text) {
                 return std::any_of(page.begin(), page.end(), [&](const std::string& line) {
@@ -1285,6 +1320,63 @@ TEST_F(ChartPlacement, AClickNearTheLeftMarginKeepsTheChartAndItsLegendOnThePage
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
             return t.find(name) != std::string::npos;
         })) << name;
+}
+
+// A polar chart dragged open in a frame, with its grid and without: its
+// outer circle stands in the frame, as high as the frame and centred on
+// its height, the same circle in the same place in both forms (without
+// the grid nothing but the curve was drawn, apart from the circle it
+// belongs to).
+TEST_F(ChartPlacement, APolarChartStandsInItsFrameWithOrWithoutItsGrid) {
+    setCellText(doc, 0, 1, "Winkel", 0);
+    setCellText(doc, 0, 2, "Radius", 0);
+    for (int line = 1; line <= 12; ++line) {
+        setCellText(doc, line, 1, std::to_string(line * 30).c_str(), 0);
+        setCellText(doc, line, 2, std::to_string(2 + line / 2.0).c_str(), 0);
+    }
+    GraphDocument* d = graphDocumentOf(target);
+    const Rect frame{-50000, -35000, 100000, 70000}; // 10 cm by 7 cm round the page's middle
+    std::vector<Rect> circles;
+    for (const bool grid : {true, false}) {
+        SCOPED_TRACE(grid ? "with the grid" : "without it");
+        gPanel.subtype = 1;
+        gPanel.plusTen = grid ? 1 : 0;
+        selectCells(table, 1, 1, 12, 2, 0, 0);
+        tableWindowCommand(table, kPolarCommand, 0);
+        ASSERT_NE(pendingNewChart(d->viewWindow), nullptr);
+        dragIn(target, frame.x, frame.y, frame.x + frame.w, frame.y + frame.h);
+        Chart* chart = onlyChart(target);
+        ASSERT_NE(chart, nullptr);
+        for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+        clearShownMessages();
+        Rect circle{};
+        for (int32_t i = 1; i <= countRecords(d->elements, 1); ++i) {
+            const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+            if (!e || isRecordDeleted(e) || e->type != elementtype::ellipse) continue;
+            Rect b{};
+            getElementBounds(e, &b);
+            if (b.w > circle.w) circle = b;
+        }
+        ASSERT_GT(circle.w, 0) << "the outer circle";
+        const Rect f = normalizedRect(frame);
+        EXPECT_NEAR(circle.h, f.h, 1000) << "as high as the frame";
+        EXPECT_NEAR(circle.y + circle.h / 2, f.y + f.h / 2, 1000) << "centred on the frame's height";
+        EXPECT_GE(circle.x, f.x - 1000);
+        EXPECT_LE(circle.x + circle.w, f.x + f.w + 1000);
+        circles.push_back(circle);
+        d->modified = 0;
+        while (d->charts.count > 0) {
+            auto* last = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
+            deleteArrayItem(&d->charts, d->charts.count - 1);
+            freeChartParts(nullptr, last, chartparts::unplaced);
+        }
+        win::test::processPending();
+    }
+    ASSERT_EQ(circles.size(), 2u);
+    EXPECT_EQ(circles[0].x, circles[1].x);
+    EXPECT_EQ(circles[0].y, circles[1].y);
+    EXPECT_EQ(circles[0].w, circles[1].w);
+    EXPECT_EQ(circles[0].h, circles[1].h);
 }
 
 TEST_F(ChartPlacement, TurnedChartExchangesTheLengths) {
