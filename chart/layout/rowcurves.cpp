@@ -33,9 +33,7 @@ int16_t nameRowCurveByX(const ChartDataStore& from, int32_t row, int32_t xColumn
 
 } // namespace
 
-bool drawsRowCurves(const Chart* chart) {
-    return chart->kind == chartKindLine && chart->subtype == kRowCurvesSubtype;
-}
+bool drawsRowCurves(const Chart* chart) { return chart->kind == chartKindLine && chart->subtype == kRowCurvesSubtype; }
 
 int16_t makeRowCurveStore(const ChartDataStore& from, ChartDataStore* to) {
     *to = ChartDataStore{};

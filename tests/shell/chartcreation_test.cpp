@@ -924,7 +924,7 @@ TEST_F(ChartCreation, ASecondChartOfMoreColumnsDrawsTheNewOnes) {
 // curves of three points. The chart keeps the table as it was given.
 TEST_F(ChartCreation, LinesByRowsDrawACurveForEachRowAcrossTheColumns) {
     const char* columnNames[] = {"Jan", "Feb", "M\xC3\xA4rz", "Apr", "Mai"};
-    const char* rowNames[] = {"Nord", "S\xC3\xBC" "d", "Ost"};
+    const char* rowNames[] = {"Nord", "M\xC3\xBChle", "Ost"};
     const double values[3][5] = {{3, 9, 4, 8, 5}, {12, 11, 14, 10, 13}, {20, 16, 19, 17, 18}};
     for (int column = 1; column <= 5; ++column) {
         setCellText(doc, 0, column, columnNames[column - 1], 0);
@@ -988,7 +988,8 @@ TEST_F(ChartCreation, LinesByRowsDrawACurveForEachRowAcrossTheColumns) {
             for (int k = 1; k < c.points; ++k) {
                 const double before = c.subtype == 5 ? values[n - 1][k - 1] : values[k - 1][n - 1];
                 const double after = c.subtype == 5 ? values[n - 1][k] : values[k][n - 1];
-                EXPECT_EQ(points[k].y < points[k - 1].y, after > before) << "point " << k;
+                const bool higher = points[k].y < points[k - 1].y;
+                EXPECT_EQ(higher, after > before) << "point " << k;
             }
         }
         if (c.subtype == 5) {
@@ -1001,8 +1002,10 @@ TEST_F(ChartCreation, LinesByRowsDrawACurveForEachRowAcrossTheColumns) {
                     return line.size() > text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
                 });
             };
-            for (const char* name : {" Nord", " S\xC3\xBC" "d", " Ost"}) EXPECT_TRUE(written(name)) << name << " in the legend";
-            for (const char* name : {" Jan", " M\xC3\xA4rz", " Mai"}) EXPECT_TRUE(written(name)) << name << " under the X axis";
+            for (const char* name : {" Nord", " M\xC3\xBChle", " Ost"})
+                EXPECT_TRUE(written(name)) << name << " in the legend";
+            for (const char* name : {" Jan", " M\xC3\xA4rz", " Mai"})
+                EXPECT_TRUE(written(name)) << name << " under the X axis";
         }
     }
 }
@@ -1016,7 +1019,7 @@ TEST_F(ChartCreation, LinesByRowsDrawACurveForEachRowAcrossTheColumns) {
 TEST_F(ChartCreation, AHighLowChartOfThreeNewColumnsTakesThemAsCloseHighAndLow) {
     const double closes[6] = {10, 11, 12.5, 13, 14, 15.5};
     setCellText(doc, 0, 3, "Schluss", 0);
-    setCellText(doc, 0, 4, "H\xC3\xB6" "chst", 0);
+    setCellText(doc, 0, 4, "H\xC3\xB6he", 0);
     setCellText(doc, 0, 5, "Tiefst", 0);
     for (int line = 1; line <= 6; ++line) {
         const double close = closes[line - 1];

@@ -27,8 +27,8 @@ std::string textOf(const char* text) { return text ? text : "(none)"; }
 // A line chart by rows of 4 rows: X, Y, a Y deviation, a right Y and a Z
 // column; rows 1 and 3 named ("Kürbis", "Äpfel"), rows 2 and 4 not.
 ChartPtr makeRowChart() {
-    ChartPtr chart = makeCheckChart(
-        {{columnX}, {columnY}, {columnYDev}, {columnYRight}, {columnZ}}, kLineKind, 0, 4, {"obst.qtf"});
+    ChartPtr chart =
+        makeCheckChart({{columnX}, {columnY}, {columnYDev}, {columnYRight}, {columnZ}}, kLineKind, 0, 4, {"obst.qtf"});
     chart->kind = chartKindLine;
     chart->subtype = kRowCurvesSubtype;
     for (int32_t r = 1; r <= 4; ++r) setRow(chart.get(), r, {1.5 * r, 10.0 + r, 0.5, 20.0 + r, 7});
