@@ -78,7 +78,6 @@ int16_t editLineOptions(QplWindow** window, QplWindow* table, int16_t* link, int
         int16_t chosen = stored;
         if (state.touched) {
             chosen = checkedRadioValue(form, kLineOptionsPanelSubtypes, 1);
-            if (chosen == 5) chosen = 1;
             if (hasVariants(chosen))
                 chosen = static_cast<int16_t>(chosen + 10 * readSwitch(form, kLineOptionsPanelPlusTen) +
                                               20 * readSwitch(form, kPlusTwenty));

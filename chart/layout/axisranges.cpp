@@ -17,6 +17,7 @@
 #include "chart/layout/curvecount.h"
 #include "chart/layout/curvedata.h"
 #include "chart/layout/extraaxes.h"
+#include "chart/layout/rowcurves.h"
 #include "chart/layout/textextent.h"
 #include "graphics/styleentry.h"
 #include "chart/layout/valuelabel.h"
@@ -946,13 +947,18 @@ void rangeXAxes(RangesPass& p) {
         // the first is a value column when an X column follows it). Where
         // the columns are the categories (box plots), the axis shows them
         // all: the name of the first, or of the X column drawn as one of the
-        // boxes, does not title it.
+        // boxes, does not title it. Where the rows are the curves, the
+        // columns stand along the axis named at their ticks: the name of
+        // the first row is no title of it.
         const ChartDataStore& s = chart->dataStore;
         const int32_t xColumn = findColumnOfType(chart, kTypeX);
         const int32_t titled = xColumn > 0 ? xColumn : 1;
-        if (setTitle && !countAxes && (rescaleBottom || (chart->stateFlags & kTitleBits)) && s.columnNames &&
-            s.columns >= titled && s.columnNames[titled])
-            setTitle(chart, s.columnNames[titled], &bottom);
+        if (setTitle && !countAxes && (rescaleBottom || (chart->stateFlags & kTitleBits))) {
+            if (drawsRowCurves(chart))
+                setTitle(chart, "", &bottom);
+            else if (s.columnNames && s.columns >= titled && s.columnNames[titled])
+                setTitle(chart, s.columnNames[titled], &bottom);
+        }
     } else {
         if (chart->bottomXInUse && !countAxes) takeTitle(chart, &bottom, setTitle, kTypeX, rescaleBottom);
         if (chart->topXInUse) takeTitle(chart, &topX, setTitle, kTypeTopX, rescaleTop);

@@ -207,7 +207,7 @@ bool drawProfileAxis(Chart* chart, ChartAxis* axis, int16_t number) {
     return drawProfileTitle(chart, axis, number, drawnTop);
 }
 
-// A polar chart drawn without its grid still spans the circle of its
+// A polar chart whose axes are not drawn still spans the circle of its
 // radius axis around the centre: its legend and titles stand beside that
 // circle, as with the grid (without it they had no plot to stand by).
 void spanPolarCircle(Chart* chart, const ChartAxis& angle, const ChartAxis& radius) {
@@ -228,6 +228,12 @@ void spanPolarCircle(Chart* chart, const ChartAxis& angle, const ChartAxis& radi
 void setPolarGridOps(const PolarGridOps* ops) { gPolarGridOps = ops ? ops : &kNoPolarGrid; }
 
 int16_t drawPolarGrid(Chart* chart) { return gPolarGridOps->drawPolarGrid ? gPolarGridOps->drawPolarGrid(chart) : 1; }
+
+int16_t drawPolarAxes(Chart* chart) {
+    if (gPolarGridOps->drawPolarAxes) return gPolarGridOps->drawPolarAxes(chart);
+    spanPolarCircle(chart, chart->axes[0], chart->axes[3]);
+    return 1;
+}
 
 int32_t drawAxisWall(Chart* chart, ChartAxis* axis) {
     if (!(axis->flags & kWall)) return 0;
@@ -409,8 +415,8 @@ int16_t drawYAxes(Chart* chart) {
         if (bottom.valueMode & kChartAxesAngleModes) {
             if ((chart->kindFlags & kPolarGridKind) && (chart->templateCurve.options & kChartAxesPolarGridOption)) {
                 if (!drawPolarGrid(chart)) return 0;
-            } else {
-                spanPolarCircle(chart, bottom, left);
+            } else if (!drawPolarAxes(chart)) {
+                return 0;
             }
         } else {
             drawPlotFrame(chart, &left, 4);

@@ -12,11 +12,21 @@ struct ChartAxis;
 struct PolarGridOps {
     // 1 when drawn, 0 when it failed (the chart's error bit set).
     int16_t (*drawPolarGrid)(Chart* chart);
+    // The axes of a polar chart drawn without its grid ("Circles and
+    // rays" not chosen): the outer circle with the angle axis's ticks and
+    // labels and the radius axis, as the grid draws them, without the rays
+    // and the circles inside. 1 when drawn, 0 when it failed. An empty
+    // slot draws nothing: the chart still spans the circle of its radius.
+    int16_t (*drawPolarAxes)(Chart* chart);
 };
 // Installs `ops` (kept, not copied); null takes the empty table.
 void setPolarGridOps(const PolarGridOps* ops);
 // The polar grid through the table; 1 without one.
 int16_t drawPolarGrid(Chart* chart);
+// The axes of a polar chart without its grid through the table; without
+// the slot the chart spans the circle of its radius axis (left Y) around
+// the angle axis's origin (1).
+int16_t drawPolarAxes(Chart* chart);
 
 // 1, or 0 when the Y axes failed (a text that could not be measured, which
 // also sets the chart's error bit, or a failure of the 3-D axes).

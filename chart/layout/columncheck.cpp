@@ -9,8 +9,10 @@
 #include "chart/layout/curvecount.h"
 #include "chart/layout/rolelimits.h"
 #include "chart/layout/rolerules.h"
+#include "chart/layout/rowcurves.h"
 #include "chart/layout/valuematrix.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartcopy.h"
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
 #include "framework/resources/reslib.h"
@@ -61,8 +63,9 @@ void getDataSetName(const ChartDataStore* store, int16_t dataSet, char* name, in
     name[fileChars + suffixChars] = '\0';
 }
 
-int16_t checkChartColumns(Chart* chart, ColumnTypeCounts* totals, int16_t skipMatrixSetUp) {
-    if (kindByte(chart, 1) & 0x02) return 1; // table charts
+namespace {
+
+int16_t checkStoreColumns(Chart* chart, ColumnTypeCounts* totals, int16_t skipMatrixSetUp) {
     ColumnRoleLimits limits;
     getColumnRoleLimits(chart, &limits);
     ChartDataStore* store = &chart->dataStore;
@@ -111,6 +114,34 @@ int16_t checkChartColumns(Chart* chart, ColumnTypeCounts* totals, int16_t skipMa
         chart->checkValue = sumAxes(most);
     }
     return result;
+}
+
+// A chart drawn by rows is checked on the store turned for its rows (a
+// curve a row, a point a value column); the user's store stays as it is.
+int16_t checkRowCurveColumns(Chart* chart, ColumnTypeCounts* totals, int16_t skipMatrixSetUp) {
+    if (chart->dataStore.rows > kMostRowCurves) {
+        showMessage(ids::analysis::tooManyRows, 1, kMostRowCurves);
+        return 0;
+    }
+    ChartDataStore turned;
+    if (!makeRowCurveStore(chart->dataStore, &turned)) {
+        chart->stateFlags |= chartstate::error;
+        return 0;
+    }
+    const ChartDataStore users = chart->dataStore;
+    chart->dataStore = turned;
+    const int16_t result = checkStoreColumns(chart, totals, skipMatrixSetUp);
+    releaseDataStore(&chart->dataStore, 0);
+    chart->dataStore = users;
+    return result;
+}
+
+} // namespace
+
+int16_t checkChartColumns(Chart* chart, ColumnTypeCounts* totals, int16_t skipMatrixSetUp) {
+    if (kindByte(chart, 1) & 0x02) return 1; // table charts
+    if (drawsRowCurves(chart)) return checkRowCurveColumns(chart, totals, skipMatrixSetUp);
+    return checkStoreColumns(chart, totals, skipMatrixSetUp);
 }
 
 int16_t checkDataSetColumns(Chart* chart, ChartDataStore* store, ColumnTypeCounts* totals, ColumnTypeCounts* counts,

@@ -24,6 +24,7 @@
 #include "chart/layout/legendlayout.h"
 #include "chart/layout/prepass.h"
 #include "chart/layout/primitives3d.h"
+#include "chart/layout/rowcurves.h"
 #include "chart/layout/stackedvalues.h"
 #include "chart/layout/valuematrix.h"
 #include "chart/model/chart.h"
@@ -175,10 +176,14 @@ int16_t drawDiagram(Chart* chart, ColumnTypeCounts* counts, int16_t rescaleX, in
         setDrawFlags(chart, 0x400);
     }
     if (!drawChartCurves(chart, &bottom, &depthShift)) return 0;
-    // Polar charts carry their grid below and above the curves.
-    if ((bottom.valueMode & kMakeDiagramPolarModes) && (chart->kindFlags & kPolar) &&
-        (chart->templateCurve.options & kPolarGridOption))
-        drawPolarGrid(chart);
+    // Polar charts carry their grid, or without it their axes, below and
+    // above the curves.
+    if ((bottom.valueMode & kMakeDiagramPolarModes) && (chart->kindFlags & kPolar)) {
+        if (chart->templateCurve.options & kPolarGridOption)
+            drawPolarGrid(chart);
+        else
+            drawPolarAxes(chart);
+    }
     for (ChartCurve& curve : chart->slots) curve.options5 &= ~kPassMark;
     if (turned && !(chart->stateFlags & chartstate::error))
         rotatePrimitivesAbout(chart, firstCurvePrimitive, originX, originY, chainOffset);
@@ -208,7 +213,8 @@ void markNonFiniteCellsMissing(ChartDataStore& store) {
 }
 
 // The passes and renderers work on a copy of the store: cells a log axis
-// cannot show are left out, rows are sorted, analyses replace the data.
+// cannot show are left out, rows are sorted, analyses replace the data, a
+// chart drawn by rows turns it.
 // The user's store, its order and its row names stay untouched, in memory
 // and in the file; the copy is released on every way out.
 class WorkingStore {
@@ -274,7 +280,7 @@ int16_t makeDiagram(void* window, Chart* chart, ColumnTypeCounts* counts) {
         failWithError(chart);
         return 0;
     }
-    if (!arrangeMatrixWorkingStore(chart, counts)) {
+    if (!arrangeMatrixWorkingStore(chart, counts) || (drawsRowCurves(chart) && !turnStoreToRowCurves(chart))) {
         failWithError(chart);
         return 0;
     }

@@ -446,6 +446,13 @@ RoleNeed roleNeedOf(const Chart* chart) {
     return RoleNeed::xAndY;
 }
 
+// The Y columns a curve of the kind takes together: a high-low curve the
+// close, high and low of each row (and first the open), other kinds one.
+size_t yColumnsPerCurveOf(const Chart* chart) {
+    if (!chart || chart->kind != 11) return 1;
+    return chart->subtype == 2 || chart->subtype == 4 ? 4 : 3;
+}
+
 } // namespace
 
 void ensureColumnRoles(QplWindow* window, int16_t cycle, const Chart* chart) {
@@ -489,8 +496,11 @@ void ensureColumnRoles(QplWindow* window, int16_t cycle, const Chart* chart) {
             if (need == RoleNeed::xyz && !anyZ) lacking.push_back(ColumnRole::z);
             if (need == RoleNeed::ternary && !anyRightY) lacking.push_back(ColumnRole::y + 7);
             for (size_t i = 0; i < roles.size() && i < lacking.size(); ++i) roles[i].roleIndex = lacking[i];
-        } else if (need != RoleNeed::onlyY && !anyX && allNew && roles.size() >= 2) {
-            // A first column that rises is the X column of the others.
+        } else if (need != RoleNeed::onlyY && !anyX && allNew && roles.size() >= 2 &&
+                   (roles.size() - 1) % yColumnsPerCurveOf(chart) == 0) {
+            // A first column that rises is the X column of the others, when
+            // they fill the kind's curves (three columns of a high-low chart
+            // are its close, high and low, whatever the first does).
             const int32_t firstLine = single ? 1 : table->selLine1;
             const int32_t lastLine = single ? table->lineCount - 1 : table->selLine2;
             if (risesOverLines(table, roles[0].column, firstLine, lastLine)) roles[0].roleIndex = kXRole;

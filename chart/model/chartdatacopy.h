@@ -67,6 +67,7 @@ int16_t applyNewChartStyle(Chart* chart);
 // contours, bubbles) the new ones take those of X, Y and Z that none has,
 // in that order, of a ternary chart those of X, Y and Y on the right axis;
 // otherwise Y, and the first of new columns only that rises
-// X when the kind draws over X and no selected column is X yet. A single
+// X when the kind draws over X, no selected column is X yet and the others
+// fill the kind's curves (a high-low curve takes three or four). A single
 // selected cell stands for the whole table, which is selected afterwards.
 void ensureColumnRoles(QplWindow* table, int16_t cycle, const Chart* chart = nullptr);

@@ -81,7 +81,7 @@ inline constexpr ChartKindEntry kEntries[] = {
     {l::linePanel, 4, 2, 1, 2, D::curves},            // Filled to the X axis
     {l::linePanel, 5, 3, 1, 3, D::stackedAreas},      // Stacked areas
     {l::linePanel, 21, 4, 1, 4, D::curves},           // Plain lines
-    {l::linePanel, 7, 5, 1, 1, D::curves},            // Lines by rows
+    {l::linePanel, 7, 5, 1, 5, D::curves},            // Lines by rows: a curve a row
     {l::linePanel, 22, 6, 1, 6, D::curves},           // Markers only
     {l::linePanel, 20, 7, 1, 7, D::pairCurves},       // Band between two curves
     {l::linePanel, 6, 8, 1, 8, D::curves},            // Steps with markers and error bars
@@ -129,11 +129,12 @@ inline constexpr ChartKindEntry kEntries[] = {
     {l::areaPanel, 17, 11, 4, 15, D::matrixChart}, // Cells coloured by level
     {l::areaPanel, 11, 12, 4, 16, D::matrixChart}, // Cell bitmap by level
     // High-low charts: rows of three values (the point, high, low) or four
-    // (a first value, the point, high, low), flat or in depth.
-    {l::highLowPanel, 3, 1, 11, 1, D::stockCurves},  // High, low, close
-    {l::highLowPanel, 6, 2, 11, 2, D::stockCurves},  // Open, high, low, close
-    {l::highLowPanel, 7, 3, 11, 3, D::stockCurves},  // 3-D high, low, close
-    {l::highLowPanel, 8, 4, 11, 4, D::stockCurves},  // 3-D open, high, low, close
+    // (a first value, the point, high, low), flat or in depth; the entries
+    // name the Y columns in the order a curve takes them.
+    {l::highLowPanel, 3, 1, 11, 1, D::stockCurves},  // Close, high, low
+    {l::highLowPanel, 6, 2, 11, 2, D::stockCurves},  // Open, close, high, low
+    {l::highLowPanel, 7, 3, 11, 3, D::stockCurves},  // 3-D close, high, low
+    {l::highLowPanel, 8, 4, 11, 4, D::stockCurves},  // 3-D open, close, high, low
     // 3-D lines, and the 3-D scatter (kind 4, subtypes 5 to 8).
     {l::line3DPanel, 3, 801, 8, 1, D::curves},     // 3-D lines
     {l::line3DPanel, 4, 802, 8, 2, D::curves},     // 3-D lines filled to the X axis

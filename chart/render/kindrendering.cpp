@@ -38,6 +38,7 @@ constexpr SurfaceGridOps kSurfaceGrid{
 
 constexpr PolarGridOps kPolarGrid{
     .drawPolarGrid = drawChartPolarGrid,
+    .drawPolarAxes = drawChartPolarAxes,
 };
 
 } // namespace

@@ -264,3 +264,17 @@ int16_t drawChartPolarGrid(Chart* chart) {
     drawPolarGrid(&chart->axes[axisLeftY - 1], axisLeftY, &chart->axes[axisBottomX - 1], axisBottomX, chart);
     return !failedBefore && (chart->stateFlags & chartstate::error) ? 0 : 1;
 }
+
+int16_t drawChartPolarAxes(Chart* chart) {
+    ChartAxis* const axes[2] = {&chart->axes[axisLeftY - 1], &chart->axes[axisBottomX - 1]};
+    uint16_t kept[2][2] = {};
+    for (int a = 0; a < 2; ++a)
+        for (int k = 0; k < 2; ++k) {
+            kept[a][k] = axes[a]->tickSets[k].flags;
+            axes[a]->tickSets[k].flags &= static_cast<uint16_t>(~kPolarGridGridOn);
+        }
+    const int16_t drawn = drawChartPolarGrid(chart);
+    for (int a = 0; a < 2; ++a)
+        for (int k = 0; k < 2; ++k) axes[a]->tickSets[k].flags = kept[a][k];
+    return drawn;
+}

@@ -49,3 +49,7 @@ void placeAngleLabel(Chart* chart, const char* text, const ChartTextStyle* style
 // The slot of PolarGridOps: the grid of axis 4 over the angle axis 1. 1, or
 // 0 when the chart's error bit is set.
 int16_t drawChartPolarGrid(Chart* chart);
+// The slot of PolarGridOps for a chart without its grid: the same axes, the
+// outer circle and the labels, with the grid lines of both axes (the rays
+// and the circles inside) left out; the axes' settings stay as they are.
+int16_t drawChartPolarAxes(Chart* chart);

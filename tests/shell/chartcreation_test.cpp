@@ -46,6 +46,7 @@
 #include "graph/editor/units.h"
 #include "graph/model/elementlist.h"
 #include "graph/model/graphdocument.h"
+#include "graph/model/elements/lineelement.h"
 #include "graph/model/elements/openpolyline.h"
 #include "graph/model/elements/polylineelement.h"
 #include "graph/model/elements/textelement.h"
@@ -568,7 +569,10 @@ TEST_F(ChartCreation, ADateAxisDrawsAtOnceWhatRecalculateDraws) {
 // default, A4 and Letter): each stands whole on the page, legend included,
 // is computed again to the same picture with no message; the grid chosen
 // draws circles and rays around a plot a reader can read, and the radius
-// axis encloses the largest radius.
+// axis encloses the largest radius. Without the grid the chart draws its
+// axes (the outer circle, its angles, the radius axis) and stands where the
+// gridded chart stands, at its size: without them its curves floated
+// small and apart from the circle they belong to.
 TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
     setCellText(doc, 0, 1, "Winkel (\xF8)", 0);
     setCellText(doc, 0, 2, "Radius", 0);
@@ -581,6 +585,7 @@ TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
         Rect box{};
         int32_t circles = 0;
         int32_t largestCircle = 0; // document units across
+        Rect outerCircle{};        // the largest circle's box
         int32_t lines = 0;
     };
     auto drawn = [](GraphDocument* d) {
@@ -595,6 +600,7 @@ TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
             if (b.w <= 0 && b.h <= 0) continue;
             if (e->type == elementtype::ellipse) {
                 ++out.circles;
+                if (b.w > out.largestCircle) out.outerCircle = b;
                 out.largestCircle = std::max(out.largestCircle, b.w);
             }
             if (e->type == elementtype::line) ++out.lines;
@@ -622,7 +628,8 @@ TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
     };
     GraphPreferences& prefs = graphPreferences();
     const GraphPreferences saved = prefs;
-    for (const Paper& paper : kPapers)
+    for (const Paper& paper : kPapers) {
+        std::vector<std::pair<const Entry*, Drawn>> made;
         for (const Entry& entry : kEntries) {
             SCOPED_TRACE(testing::Message() << entry.name << " on " << paper.name);
             const bool grid = entry.grid;
@@ -646,13 +653,16 @@ TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
             clearShownMessages();
             EXPECT_GT(chart->valueBoxes[0].values[2], 1.0) << "a legend";
             const Drawn first = drawn(d);
-            if (grid) {
-                EXPECT_GE(first.circles, 2) << "the outer circle and the radius grid's circles";
-                EXPECT_GE(first.lines, 12) << "the rays of the angle grid and the ticks";
-                EXPECT_GE(unitsToCm(first.largestCircle), 6.0) << "a polar plot of readable size on the page";
-                EXPECT_NE(findChartPartElement(d, chart, 10001), nullptr) << "the rays of the angle axis";
-                EXPECT_NE(findChartPartElement(d, chart, 10004), nullptr) << "the circles of the radius axis";
-            }
+            made.emplace_back(&entry, first);
+            // The outer circle, the angle axis's ticks and the radius axis
+            // with or without the grid; the grid's rays and circles only
+            // with it.
+            EXPECT_GE(first.circles, grid ? 2 : 1) << "the outer circle and the radius grid's circles";
+            EXPECT_GE(first.lines, 12) << "the ticks of the angle axis and the rays of its grid";
+            EXPECT_GE(unitsToCm(first.largestCircle), 6.0) << "a polar plot of readable size on the page";
+            EXPECT_EQ(findChartPartElement(d, chart, 10001) != nullptr, grid) << "the rays of the angle axis";
+            EXPECT_EQ(findChartPartElement(d, chart, 10004) != nullptr, grid) << "the circles of the radius axis";
+            EXPECT_NE(findChartPartElement(d, chart, 4), nullptr) << "the radius axis";
             // The radius axis reaches past the largest radius.
             EXPECT_GT(chart->axes[3].maximum, 8.0);
             // Every part stands on the page, the legend among them.
@@ -686,6 +696,29 @@ TEST_F(ChartCreation, APolarChartStandsOnThePageAndIsComputedAgain) {
             destroyWindow(frame);
             win::test::processPending();
         }
+        // Each chart's outer circle is that of the gridded lines, on the
+        // same page; lines and areas stand where they stand with their grid.
+        const auto griddedOf = [&made](int16_t subtype) {
+            return std::find_if(made.begin(), made.end(),
+                                [subtype](const auto& m) { return m.first->grid && m.first->subtype == subtype; });
+        };
+        ASSERT_NE(griddedOf(1), made.end());
+        const Rect c = griddedOf(1)->second.outerCircle;
+        for (const auto& [entry, d] : made) {
+            SCOPED_TRACE(testing::Message() << entry->name << " on " << paper.name << " beside the gridded form");
+            EXPECT_EQ(d.outerCircle.w, c.w) << "the size of the circle";
+            EXPECT_EQ(d.outerCircle.h, c.h);
+            EXPECT_EQ(d.outerCircle.x + d.outerCircle.w / 2, c.x + c.w / 2) << "the centre of the circle";
+            EXPECT_EQ(d.outerCircle.y + d.outerCircle.h / 2, c.y + c.h / 2);
+            const auto partner = griddedOf(entry->subtype);
+            if (partner == made.end()) continue;
+            const Rect box = partner->second.box;
+            EXPECT_EQ(d.box.x, box.x) << "the chart's place";
+            EXPECT_EQ(d.box.w, box.w);
+            EXPECT_EQ(d.box.y, box.y);
+            EXPECT_EQ(d.box.h, box.h);
+        }
+    }
     prefs = saved;
 }
 
@@ -881,6 +914,174 @@ TEST_F(ChartCreation, ASecondChartOfMoreColumnsDrawsTheNewOnes) {
         for (int16_t id = 22; id < 22 + 8; ++id)
             if (findChartPartElement(d, chart, id)) ++drawn;
         EXPECT_EQ(drawn, c.parts) << "curve parts drawn";
+    }
+}
+
+// "Lines by rows" of a table of three rows and five columns draws three
+// curves of five points, a curve for each row across the columns: each
+// curve's points rise and fall as its row's values do, the legend names
+// the rows, the X axis the columns. "Lines" of the same table draws five
+// curves of three points. The chart keeps the table as it was given.
+TEST_F(ChartCreation, LinesByRowsDrawACurveForEachRowAcrossTheColumns) {
+    const char* columnNames[] = {"Jan", "Feb", "M\xC3\xA4rz", "Apr", "Mai"};
+    const char* rowNames[] = {"Nord", "M\xC3\xBChle", "Ost"};
+    const double values[3][5] = {{3, 9, 4, 8, 5}, {12, 11, 14, 10, 13}, {20, 16, 19, 17, 18}};
+    for (int column = 1; column <= 5; ++column) {
+        setCellText(doc, 0, column, columnNames[column - 1], 0);
+        for (int line = 1; line <= 3; ++line)
+            setCellText(doc, line, column, std::to_string(values[line - 1][column - 1]).c_str(), 0);
+        setColumnRole(doc, column, 1, 0);
+    }
+    for (int line = 1; line <= 3; ++line) setCellText(doc, line, 0, rowNames[line - 1], 0);
+    // The vertices of curve `n`'s polylines, from the left.
+    auto curveVertices = [](GraphDocument* d, Chart* chart, int16_t n) {
+        std::vector<Point> out;
+        const GraphElement* part = findChartPartElement(d, chart, static_cast<int16_t>(21 + n));
+        if (!part) return out;
+        const int16_t group = reinterpret_cast<const GroupElement*>(part)->ownGroupNumber;
+        for (int32_t i = 1; i <= countRecords(d->elements, 1); ++i) {
+            auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+            if (!e || isRecordDeleted(e) || e->groupNumber != group) continue;
+            if (e->type == elementtype::openPolyline) {
+                auto* p = reinterpret_cast<OpenPolylineElement*>(e);
+                out.insert(out.end(), openPolylinePoints(p), openPolylinePoints(p) + p->pointCount);
+            } else if (e->type == elementtype::polyline) {
+                auto* p = reinterpret_cast<PolylineElement*>(e);
+                out.insert(out.end(), polylinePoints(p), polylinePoints(p) + p->pointCount);
+            }
+        }
+        std::sort(out.begin(), out.end(), [](Point a, Point b) { return a.x < b.x; });
+        return out;
+    };
+    struct Case {
+        const char* name;
+        int16_t subtype;
+        int16_t curves, points;
+    };
+    for (const Case c : {Case{"lines by rows", 5, 3, 5}, Case{"lines", 1, 5, 3}}) {
+        SCOPED_TRACE(c.name);
+        gPanel.subtype = c.subtype;
+        selectCells(table, 1, 1, 3, 5, 0, 0);
+        win::test::processPending();
+        clearShownMessages();
+        tableWindowCommand(table, kLineChartCommand, 0);
+        win::test::processPending();
+        for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+        QplWindow* frame = lastGraphWindow();
+        ASSERT_NE(frame, nullptr);
+        Chart* chart = onlyChart(frame);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->kind, 1);
+        EXPECT_EQ(chart->subtype, c.subtype);
+        EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+        EXPECT_EQ(chart->dataStore.rows, 3) << "the table as it was given";
+        EXPECT_EQ(chart->dataStore.columns, 5);
+        GraphDocument* d = graphDocumentOf(frame);
+        EXPECT_EQ(findChartPartElement(d, chart, static_cast<int16_t>(22 + c.curves)), nullptr) << "no more curves";
+        for (int16_t n = 1; n <= c.curves; ++n) {
+            SCOPED_TRACE(testing::Message() << "curve " << n);
+            const std::vector<Point> points = curveVertices(d, chart, n);
+            ASSERT_EQ(static_cast<int32_t>(points.size()), c.points);
+            // The values of the curve from the left: a row across the
+            // columns, or a column down the rows; the higher value stands
+            // higher on the page (y runs down).
+            for (int k = 1; k < c.points; ++k) {
+                const double before = c.subtype == 5 ? values[n - 1][k - 1] : values[k - 1][n - 1];
+                const double after = c.subtype == 5 ? values[n - 1][k] : values[k][n - 1];
+                const bool higher = points[k].y < points[k - 1].y;
+                EXPECT_EQ(higher, after > before) << "point " << k;
+            }
+        }
+        if (c.subtype == 5) {
+            // The axis of the columns is named at its ticks, not after the
+            // first row.
+            EXPECT_STREQ(chart->axes[0].titleText ? chart->axes[0].titleText : "", "");
+            const std::vector<std::string> page = pageContents(d);
+            auto written = [&page](const std::string& text) {
+                return std::any_of(page.begin(), page.end(), [&](const std::string& line) {
+                    return line.size() > text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
+                });
+            };
+            for (const char* name : {" Nord", " M\xC3\xBChle", " Ost"})
+                EXPECT_TRUE(written(name)) << name << " in the legend";
+            for (const char* name : {" Jan", " M\xC3\xA4rz", " Mai"})
+                EXPECT_TRUE(written(name)) << name << " under the X axis";
+        }
+    }
+}
+
+// A high-low chart of three columns without roles: the close, the high and
+// the low of each day, as the panel's entry names them. The closes of a
+// climbing stock rise, and a first column that rises took the X role: two
+// value columns were left, and the chart was refused with the message that
+// they come in threes. All three are the curve's values: the line runs
+// through the closes, each day's range from its low to its high.
+TEST_F(ChartCreation, AHighLowChartOfThreeNewColumnsTakesThemAsCloseHighAndLow) {
+    const double closes[6] = {10, 11, 12.5, 13, 14, 15.5};
+    setCellText(doc, 0, 3, "Schluss", 0);
+    setCellText(doc, 0, 4, "H\xC3\xB6he", 0);
+    setCellText(doc, 0, 5, "Tiefst", 0);
+    for (int line = 1; line <= 6; ++line) {
+        const double close = closes[line - 1];
+        setCellText(doc, line, 3, std::to_string(close).c_str(), 0);
+        setCellText(doc, line, 4, std::to_string(close + 1 + line % 3).c_str(), 0);
+        setCellText(doc, line, 5, std::to_string(close - 2 + line % 2).c_str(), 0);
+    }
+    gPanel.subtype = 1;
+    selectCells(table, 1, 3, 6, 5, 0, 0);
+    win::test::processPending();
+    clearShownMessages();
+    tableWindowCommand(table, 145, 0);
+    win::test::processPending();
+    for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+    for (int32_t column = 3; column <= 5; ++column) EXPECT_EQ(roles::roleOf(doc, column), 1) << "column " << column;
+    QplWindow* frame = lastGraphWindow();
+    ASSERT_NE(frame, nullptr);
+    Chart* chart = onlyChart(frame);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->kind, 11);
+    EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+    GraphDocument* d = graphDocumentOf(frame);
+    // The segments of a part: its lines and the sides of its polylines.
+    struct Segment {
+        Point a, b;
+    };
+    auto segmentsOf = [&](int16_t id) {
+        std::vector<Segment> out;
+        const GraphElement* part = findChartPartElement(d, chart, id);
+        if (!part) return out;
+        const int16_t group = reinterpret_cast<const GroupElement*>(part)->ownGroupNumber;
+        for (int32_t i = 1; i <= countRecords(d->elements, 1); ++i) {
+            auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+            if (!e || isRecordDeleted(e) || e->groupNumber != group) continue;
+            if (e->type == elementtype::line) {
+                const auto* l = reinterpret_cast<const LineElement*>(e);
+                out.push_back({{l->x1, l->y1}, {l->x2, l->y2}});
+            } else if (e->type == elementtype::openPolyline || e->type == elementtype::polyline) {
+                const bool open = e->type == elementtype::openPolyline;
+                auto* op = reinterpret_cast<OpenPolylineElement*>(e);
+                auto* pl = reinterpret_cast<PolylineElement*>(e);
+                const Point* p = open ? openPolylinePoints(op) : polylinePoints(pl);
+                const int32_t n = open ? op->pointCount : pl->pointCount;
+                for (int32_t k = 1; k < n; ++k) out.push_back({p[k - 1], p[k]});
+            }
+        }
+        return out;
+    };
+    const std::vector<Segment> line = segmentsOf(22), ranges = segmentsOf(1022);
+    ASSERT_EQ(ranges.size(), 6u) << "a range a day";
+    ASSERT_GE(line.size(), 5u) << "the line through the closes";
+    for (const Segment& range : ranges) {
+        EXPECT_EQ(range.a.x, range.b.x) << "upright";
+        // The close of the day stands on the line, inside the day's range.
+        int32_t closeY = 0;
+        bool found = false;
+        for (const Segment& s : line)
+            for (Point p : {s.a, s.b})
+                if (std::abs(p.x - range.a.x) <= 1) closeY = p.y, found = true;
+        ASSERT_TRUE(found) << "the close at x " << range.a.x;
+        EXPECT_GT(closeY, std::min(range.a.y, range.b.y)) << "above the low";
+        EXPECT_LT(closeY, std::max(range.a.y, range.b.y)) << "below the high";
     }
 }
 
@@ -1122,6 +1323,63 @@ TEST_F(ChartPlacement, AClickNearTheLeftMarginKeepsTheChartAndItsLegendOnThePage
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
             return t.find(name) != std::string::npos;
         })) << name;
+}
+
+// A polar chart dragged open in a frame, with its grid and without: its
+// outer circle stands in the frame, as high as the frame and centred on
+// its height, the same circle in the same place in both forms (without
+// the grid nothing but the curve was drawn, apart from the circle it
+// belongs to).
+TEST_F(ChartPlacement, APolarChartStandsInItsFrameWithOrWithoutItsGrid) {
+    setCellText(doc, 0, 1, "Winkel", 0);
+    setCellText(doc, 0, 2, "Radius", 0);
+    for (int line = 1; line <= 12; ++line) {
+        setCellText(doc, line, 1, std::to_string(line * 30).c_str(), 0);
+        setCellText(doc, line, 2, std::to_string(2 + line / 2.0).c_str(), 0);
+    }
+    GraphDocument* d = graphDocumentOf(target);
+    const Rect frame{-50000, -35000, 100000, 70000}; // 10 cm by 7 cm round the page's middle
+    std::vector<Rect> circles;
+    for (const bool grid : {true, false}) {
+        SCOPED_TRACE(grid ? "with the grid" : "without it");
+        gPanel.subtype = 1;
+        gPanel.plusTen = grid ? 1 : 0;
+        selectCells(table, 1, 1, 12, 2, 0, 0);
+        tableWindowCommand(table, kPolarCommand, 0);
+        ASSERT_NE(pendingNewChart(d->viewWindow), nullptr);
+        dragIn(target, frame.x, frame.y, frame.x + frame.w, frame.y + frame.h);
+        Chart* chart = onlyChart(target);
+        ASSERT_NE(chart, nullptr);
+        for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
+        clearShownMessages();
+        Rect circle{};
+        for (int32_t i = 1; i <= countRecords(d->elements, 1); ++i) {
+            const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+            if (!e || isRecordDeleted(e) || e->type != elementtype::ellipse) continue;
+            Rect b{};
+            getElementBounds(e, &b);
+            if (b.w > circle.w) circle = b;
+        }
+        ASSERT_GT(circle.w, 0) << "the outer circle";
+        const Rect f = normalizedRect(frame);
+        EXPECT_NEAR(circle.h, f.h, 1000) << "as high as the frame";
+        EXPECT_NEAR(circle.y + circle.h / 2, f.y + f.h / 2, 1000) << "centred on the frame's height";
+        EXPECT_GE(circle.x, f.x - 1000);
+        EXPECT_LE(circle.x + circle.w, f.x + f.w + 1000);
+        circles.push_back(circle);
+        d->modified = 0;
+        while (d->charts.count > 0) {
+            auto* last = static_cast<Chart*>(getArrayPtr(&d->charts, d->charts.count - 1));
+            deleteArrayItem(&d->charts, d->charts.count - 1);
+            freeChartParts(nullptr, last, chartparts::unplaced);
+        }
+        win::test::processPending();
+    }
+    ASSERT_EQ(circles.size(), 2u);
+    EXPECT_EQ(circles[0].x, circles[1].x);
+    EXPECT_EQ(circles[0].y, circles[1].y);
+    EXPECT_EQ(circles[0].w, circles[1].w);
+    EXPECT_EQ(circles[0].h, circles[1].h);
 }
 
 TEST_F(ChartPlacement, TurnedChartExchangesTheLengths) {

@@ -926,7 +926,9 @@ TEST_F(KindEntries, TheBarHighLowAnd3DLinePanelsNameWhatTheirKindsDraw) {
         } else if (lines3D) {
             EXPECT_EQ(says("filled"), (made.options & 0x200) != 0) << label;
         } else {
-            EXPECT_TRUE(says("igh, low, close")) << label;
+            // The Y columns in the order the curve takes them: the point
+            // (the close) before the two ends of the range.
+            EXPECT_TRUE(says("lose, high, low")) << label;
             EXPECT_EQ(says("pen"), (made.kindFlags & 0x4000) != 0) << label;
             EXPECT_EQ(says("3-D"), (made.kindFlags & 0x1) != 0) << label;
         }

@@ -189,7 +189,9 @@ TEST_F(KindPanels, LineSubtypesComeBackAsTheRadiosAndVariantsSay) {
         int16_t result;
     };
     const Case cases[] = {
-        {"radio 7 stands for subtype 1", 2, {7}, 1},
+        // "Lines by rows" keeps its own subtype: its curves are the rows
+        // (as subtype 1 it drew the lines of the columns).
+        {"radio 7 stands for subtype 5", 2, {7}, 5},
         {"radio 4", 1, {4}, 2},
         {"radio 14", 1, {14}, 10},
         {"18 untouched", 18, {}, 18},
