@@ -1335,59 +1335,39 @@ TEST_F(KindEntries, TheStepAndIntervalKindsAreNamedByWhatTheyDraw) {
     EXPECT_EQ(checked, 6);
 }
 
-// The same charts on the larger pages of the page format dialog, A4 and
-// Letter, portrait (the walk above has the default A5): every part of each
-// lies on the page, and its legend names every curve with the key of the
-// kind the curve is drawn as. Each page in kPageHalves parts of about equal
-// cost (every other entry), a case each, so that the shards of the program
-// run them side by side; every entry lies in one part.
-constexpr int kPageHalves = 2;
-class KindEntriesPages : public KindEntries, public ::testing::WithParamInterface<int> {};
-
-TEST_P(KindEntriesPages, EveryEntrysChartAndLegendLieWholeOnTheA4AndTheLetterPage) {
-    GraphPreferences& prefs = graphPreferences();
-    const GraphPreferences before = prefs;
-    struct Format {
-        const char* name;
-        int16_t paper;
-    };
-    const Format formats[] = {Format{"A4", 1}, Format{"Letter", 4}};
-    const Format format = formats[GetParam() / kPageHalves];
-    prefs.paperFormat = format.paper;
-    prefs.orientation = kPortrait;
-    int drawn = 0; // the entries that draw a chart of their own, counted from 0
-    for (const ChartKindEntry& e : chartKindEntries()) {
-        // A menu entry makes what its kind's entries make; the object
-        // chart has no element of a new page to colour.
-        if (e.drawing == D::panel || e.drawing == D::fileObject) continue;
-        if (drawn++ % kPageHalves != GetParam() % kPageHalves) continue;
-        SCOPED_TRACE(std::string(format.name) + ": list " + std::to_string(e.list) + " item " + std::to_string(e.item));
-        const Made made = make(e);
-        EXPECT_TRUE(made.chart) << "no chart came";
-        expectWholeOnPage(e, made, format.paper);
-    }
-    prefs = before;
-}
-INSTANTIATE_TEST_SUITE_P(Parts, KindEntriesPages, ::testing::Range(0, 2 * kPageHalves));
-
-// Every entry's chart as the graph window shows it (the screen driver on
-// the window's presentation space, the whole page in view) and as the EPS
-// export writes it (Ghostscript renders the file at the screen's scale):
-// the legend shows the same entries, each text and each key colour, on
-// both; and the two pictures of the page agree. The entries in parts of
-// about equal cost (every kEpsParts-th entry), so that the shards of the
-// program run them side by side; every entry lies in one part.
+// Every entry's chart on the portrait pages of the page format dialog, A5
+// (the default), A4 and Letter: the chart lies whole on the page, its legend
+// among its parts, naming every curve with the key of the kind the curve is
+// drawn as (expectWholeOnPage); and as the graph window shows it (the screen
+// driver on the window's presentation space, the whole page in view) and as
+// the EPS export writes it (Ghostscript renders the file at the screen's
+// scale), the legend shows the same entries, each text and each key colour,
+// on both, and the two pictures of the page agree. Each page's entries in
+// parts of about equal cost (every kEpsParts-th entry), so that the shards
+// of the program run them side by side; every entry lies in one part of
+// each page.
 constexpr int kEpsParts = 4;
+struct EpsPaper {
+    const char* name;
+    int16_t paper;
+};
+constexpr EpsPaper kEpsPapers[] = {{"A5", kPaperA5}, {"A4", 1}, {"Letter", 4}};
 class KindEntriesEps : public KindEntries, public ::testing::WithParamInterface<int> {};
 
-TEST_P(KindEntriesEps, EveryEntrysLegendAndPageAgreeOnTheScreenAndInTheEps) {
+TEST_P(KindEntriesEps, EveryEntrysChartLiesWholeOnThePageAndAgreesOnTheScreenAndInTheEps) {
     const bool ghostscript = !chartscenario::runCommand("command -v gs").output.empty();
+    const EpsPaper& paper = kEpsPapers[GetParam() / kEpsParts];
+    GraphPreferences& prefs = graphPreferences();
+    const GraphPreferences before = prefs;
+    prefs.paperFormat = paper.paper;
+    prefs.orientation = kPortrait;
     int compared = 0;
     int drawn = 0; // the entries that draw a chart of their own, counted from 0
     for (const ChartKindEntry& e : chartKindEntries()) {
         if (e.drawing == D::panel || e.drawing == D::fileObject) continue;
-        if (drawn++ % kEpsParts != GetParam()) continue;
-        const std::string name = "list" + std::to_string(e.list) + "_item" + std::to_string(e.item);
+        if (drawn++ % kEpsParts != GetParam() % kEpsParts) continue;
+        const std::string name =
+            std::string(paper.name) + "_list" + std::to_string(e.list) + "_item" + std::to_string(e.item);
         SCOPED_TRACE(name);
         const Made made = make(e, [&](QplWindow* frame) {
             GraphDocument* d = graphDocumentOf(frame);
@@ -1434,10 +1414,13 @@ TEST_P(KindEntriesEps, EveryEntrysLegendAndPageAgreeOnTheScreenAndInTheEps) {
             ++compared;
         });
         EXPECT_TRUE(made.chart) << "no chart came";
+        expectWholeOnPage(e, made, paper.paper);
     }
+    prefs = before;
     if (ghostscript) EXPECT_GT(compared, 0);
 }
-INSTANTIATE_TEST_SUITE_P(Parts, KindEntriesEps, ::testing::Range(0, kEpsParts));
+INSTANTIATE_TEST_SUITE_P(Parts, KindEntriesEps,
+                         ::testing::Range(0, kEpsParts* static_cast<int>(std::size(kEpsPapers))));
 
 } // namespace
 
