@@ -244,6 +244,43 @@ TEST_F(Scatter3DTest, RolesPickTheValueAndDepthAxesAndMarkTheZAxis) {
     }
 }
 
+// A new chart titles its three axes with their columns' names and draws
+// each title, whichever role stands upright: with the Z values upright the
+// depth axis is the Y column's axis 4, laid along the depth, and its title
+// was set but left out of the drawing (only the bottom, top and Z axes
+// were titled when lying flat).
+TEST_F(Scatter3DTest, ANewChartDrawsTheTitleOfEveryAxisAlongTheDepthToo) {
+    struct Case {
+        const char* name;
+        int16_t valueType, depthType;
+        int valueAxis, depthAxis;
+    };
+    const Case cases[] = {
+        {"Y values, Z depth", 1, 3, 4, 20},
+        {"Z values, Y depth", 3, 1, 20, 4},
+    };
+    for (const Case& c : cases) {
+        Spec spec;
+        spec.sets = {line(5)};
+        spec.valueType = c.valueType;
+        spec.depthType = c.depthType;
+        spec.fresh = true;
+        spec.lines = {"colname 1 \"L\xC3\xA4nge\"", "colname 3 \"Tiefe\""};
+        ScatterChart sc(spec);
+        ASSERT_EQ(sc.compute(), 1) << c.name;
+        std::vector<std::string> texts;
+        for (const ChartPrimitive* p : sc.primitives(primkind::text)) texts.emplace_back(primitiveText(p));
+        const std::pair<int, const char*> titles[] = {
+            {1, "L\xC3\xA4nge"}, {c.valueAxis, "value1"}, {c.depthAxis, "Tiefe"}};
+        for (const auto& [axis, title] : titles) {
+            ASSERT_NE(sc.axis(axis).titleText, nullptr) << c.name << " axis " << axis;
+            EXPECT_STREQ(sc.axis(axis).titleText, title) << c.name << " axis " << axis;
+            // (The value column names the legend entry as well.)
+            EXPECT_GE(std::count(texts.begin(), texts.end(), title), 1) << c.name << ": the title " << title;
+        }
+    }
+}
+
 TEST_F(Scatter3DTest, AWallOfAxisOneOrTheDepthAxisOpensTheGap) {
     struct Case {
         const char* name;
