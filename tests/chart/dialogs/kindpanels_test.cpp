@@ -733,7 +733,7 @@ TEST_F(ObjectFiles, TheChoicesNameHowTheClassesAreShown) {
         });
         steps.push_back(press(object::ok));
         ASSERT_EQ(create(13, steps), 1);
-        std::erase_if(label, [](char ch) { return ch == '['; });
+        std::erase_if(label, [](char ch) { return ch == '[' || ch == '~'; });
         const auto says = [&label](const char* word) { return label.find(word) != std::string::npos; };
         ASSERT_EQ(chart->kind, 13);
         deriveKindFlags(chart);

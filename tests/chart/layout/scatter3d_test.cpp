@@ -58,6 +58,7 @@ struct Spec {
     std::vector<int16_t> devTypes;  // error columns of each set, all of the point's dev
     std::vector<std::string> lines; // further fixture lines
     bool fresh = false;
+    std::string xName, depthName; // the names of the first set's X and depth columns
 };
 
 class ScatterChart {
@@ -82,6 +83,8 @@ public:
                     out << "type " << c + 3 + e << " " << spec.devTypes[e] << "\n";
                 out << "colname " << c + 1 << " \"value" << s + 1 << "\n";
             }
+            if (!spec.xName.empty()) out << "colname 1 \"" << spec.xName << "\"\n";
+            if (!spec.depthName.empty()) out << "colname 3 \"" << spec.depthName << "\"\n";
             const auto cell = [](double v) { return isMissingValue(v) ? std::string(" -") : " " + number(v); };
             for (size_t r = 0; r < rows; ++r) {
                 out << "row " << r + 1;
@@ -265,7 +268,8 @@ TEST_F(Scatter3DTest, ANewChartDrawsTheTitleOfEveryAxisAlongTheDepthToo) {
         spec.valueType = c.valueType;
         spec.depthType = c.depthType;
         spec.fresh = true;
-        spec.lines = {"colname 1 \"L\xC3\xA4nge\"", "colname 3 \"Tiefe\""};
+        spec.xName = "L\xC3\xA4nge";
+        spec.depthName = "Tiefe";
         ScatterChart sc(spec);
         ASSERT_EQ(sc.compute(), 1) << c.name;
         std::vector<std::string> texts;
