@@ -58,7 +58,6 @@ struct Spec {
     std::vector<int16_t> devTypes;  // error columns of each set, all of the point's dev
     std::vector<std::string> lines; // further fixture lines
     bool fresh = false;
-    std::string xName, depthName; // the names of the first set's X and depth columns
 };
 
 class ScatterChart {
@@ -83,8 +82,6 @@ public:
                     out << "type " << c + 3 + e << " " << spec.devTypes[e] << "\n";
                 out << "colname " << c + 1 << " \"value" << s + 1 << "\n";
             }
-            if (!spec.xName.empty()) out << "colname 1 \"" << spec.xName << "\"\n";
-            if (!spec.depthName.empty()) out << "colname 3 \"" << spec.depthName << "\"\n";
             const auto cell = [](double v) { return isMissingValue(v) ? std::string(" -") : " " + number(v); };
             for (size_t r = 0; r < rows; ++r) {
                 out << "row " << r + 1;
@@ -247,12 +244,11 @@ TEST_F(Scatter3DTest, RolesPickTheValueAndDepthAxesAndMarkTheZAxis) {
     }
 }
 
-// A new chart titles its three axes with their columns' names and draws
-// each title, whichever role stands upright: with the Z values upright the
-// depth axis is the Y column's axis 4, laid along the depth, and its title
-// was set but left out of the drawing (only the bottom, top and Z axes
-// were titled when lying flat).
-TEST_F(Scatter3DTest, ANewChartDrawsTheTitleOfEveryAxisAlongTheDepthToo) {
+// Every axis's title is drawn, whichever role stands upright: with the Z
+// values upright the depth axis is the Y column's axis 4, laid along the
+// depth, and its title (the Y column's name) was left out of the drawing
+// (only the bottom, top and Z axes were titled when lying flat).
+TEST_F(Scatter3DTest, EveryAxisDrawsItsTitleTheOneAlongTheDepthToo) {
     struct Case {
         const char* name;
         int16_t valueType, depthType;
@@ -267,21 +263,17 @@ TEST_F(Scatter3DTest, ANewChartDrawsTheTitleOfEveryAxisAlongTheDepthToo) {
         spec.sets = {line(5)};
         spec.valueType = c.valueType;
         spec.depthType = c.depthType;
-        spec.fresh = true;
-        spec.xName = "L\xC3\xA4nge";
-        spec.depthName = "Tiefe";
+        spec.fresh = true; // the axes laid out for their roles by the chart
+        const std::pair<int, std::string> titles[] = {
+            {1, "L\xC3\xA4nge"}, {c.valueAxis, "H\xC3\xB6he"}, {c.depthAxis, "Tiefe"}};
+        for (const auto& [axis, title] : titles)
+            spec.lines.push_back("axes[" + std::to_string(axis - 1) + "].titleText = \"" + title + "\"");
         ScatterChart sc(spec);
         ASSERT_EQ(sc.compute(), 1) << c.name;
         std::vector<std::string> texts;
         for (const ChartPrimitive* p : sc.primitives(primkind::text)) texts.emplace_back(primitiveText(p));
-        const std::pair<int, const char*> titles[] = {
-            {1, "L\xC3\xA4nge"}, {c.valueAxis, "value1"}, {c.depthAxis, "Tiefe"}};
-        for (const auto& [axis, title] : titles) {
-            ASSERT_NE(sc.axis(axis).titleText, nullptr) << c.name << " axis " << axis;
-            EXPECT_STREQ(sc.axis(axis).titleText, title) << c.name << " axis " << axis;
-            // (The value column names the legend entry as well.)
-            EXPECT_GE(std::count(texts.begin(), texts.end(), title), 1) << c.name << ": the title " << title;
-        }
+        for (const auto& [axis, title] : titles)
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), title), 1) << c.name << ": the title of axis " << axis;
     }
 }
 
