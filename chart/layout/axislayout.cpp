@@ -464,7 +464,11 @@ void drawClosingParts(AxisFrame& f, int16_t titlesPermitted) {
         setPrimitiveLevel(chart, level);
     }
     if (!titlesPermitted || !axis->titleText || !*axis->titleText) return;
-    const bool titled = f.vertical ? f.n < 19 : (f.n == axisBottomX || f.n == axisTopX || f.n == axisZ);
+    // An axis laid along the depth is titled as the Z axis is, whichever
+    // role's axis it is (the Y axis of a 3-D scatter whose Z values stand
+    // upright).
+    const bool titled =
+        f.vertical ? f.n < 19 : (f.n == axisBottomX || f.n == axisTopX || f.n == axisZ || axis->placement == axisZ);
     if (!titled) return;
     int32_t length = toDrawingCoord(chart, axis->length);
     int32_t alongStart = f.alongStart;

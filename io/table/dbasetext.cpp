@@ -1,6 +1,9 @@
 // dBASE texts from their code page into code page 850.
 #include "io/table/dbasetext.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "io/table/fieldtext.h"
 #include "io/table/importedcells.h"
 #include "platform/os/cp850.h"
@@ -33,13 +36,25 @@ DbaseCodePage dbaseCodePage(uint8_t languageDriver) {
     switch (languageDriver) {
         case 0x01: return DbaseCodePage::cp437;
         case 0x02: return DbaseCodePage::cp850;
+        case 0x00: return DbaseCodePage::unstated;
         default: return DbaseCodePage::windows;
     }
 }
 
 std::string importDbaseText(const std::string& bytes, DbaseCodePage page, bool* replaced) {
-    if (page == DbaseCodePage::windows) return importWindowsText(bytes);
     const size_t end = bytes.find('\0');
+    if (page == DbaseCodePage::unstated) {
+        const std::string_view text(bytes.data(), end == std::string::npos ? bytes.size() : end);
+        const bool beyondAscii =
+            std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+        if (!beyondAscii || !os::isWellFormedUtf8(text)) return importWindowsText(bytes);
+        std::string converted;
+        if (!os::utf8ToCp850(text, converted)) *replaced = true;
+        std::string out;
+        appendMarkupEscaped(&out, converted.data(), converted.size(), false);
+        return out;
+    }
+    if (page == DbaseCodePage::windows) return importWindowsText(bytes);
     std::string out;
     appendMarkupEscaped(&out, bytes.data(), end == std::string::npos ? bytes.size() : end, false);
     if (page == DbaseCodePage::cp437) {

@@ -6,14 +6,17 @@
 
 // The code pages of dBASE texts that the reader converts from.
 enum class DbaseCodePage : uint8_t {
-    windows, // code page 1252, the Windows character set
-    cp437,   // the US code page of DOS
-    cp850,   // the program's own code page
+    windows,  // code page 1252, the Windows character set
+    unstated, // none named: UTF-8 where a text is well-formed UTF-8 with a
+              // character beyond ASCII (the attribute tables of shape files
+              // written today), else code page 1252
+    cp437,    // the US code page of DOS
+    cp850,    // the program's own code page
 };
 
 // The code page of a language driver byte: 0x01 code page 437, 0x02 code
-// page 850, 0x03 code page 1252; every other value (0 for none, 0x57 for
-// the system's Windows code page among them) the Windows character set.
+// page 850, 0 none named; every other value (0x03 code page 1252, 0x57 the
+// system's Windows code page among them) the Windows character set.
 DbaseCodePage dbaseCodePage(uint8_t languageDriver);
 
 // A field's bytes as cell text: up to the first NUL, without line feeds,

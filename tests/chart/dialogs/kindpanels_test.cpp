@@ -711,6 +711,44 @@ TEST_F(ObjectFiles, AGraphFileGoesIntoItsWindowUnlessThatWindowShowsIt) {
     EXPECT_EQ(chart->subtype, 2);
 }
 
+// The object panel's choices name how the map shows its classes of values,
+// which is what the subtype chosen gives the map's shapes: outlines graded
+// in colour or in width, fills in a colour ramp, or hatching made denser or
+// thicker. They stood as the place and the scale of a picture ("Top left",
+// "Own size"), which the chart does not choose.
+TEST_F(ObjectFiles, TheChoicesNameHowTheClassesAreShown) {
+    constexpr uint32_t kOutlineColours = 0x100000, kOutlineWidths = 0x8000, kRamp = 0x200, kSingleHatch = 0x200000,
+                       kHorizontalHatch = 0x2;
+    constexpr uint32_t kSchemes = kOutlineColours | kOutlineWidths | kRamp | kSingleHatch | kHorizontalHatch;
+    int32_t checked = 0;
+    for (const int16_t radio : {11, 12, 8, 9, 16, 17}) {
+        SCOPED_TRACE("radio " + std::to_string(radio));
+        resetKindChoices();
+        path[0] = '\0';
+        std::string label;
+        std::vector<Step> steps = chooseFile("picture.qgf");
+        steps.push_back([&](QplForm* f) {
+            label = trimmedItemText(f, radio);
+            formsteps::click(f, radio);
+        });
+        steps.push_back(press(object::ok));
+        ASSERT_EQ(create(13, steps), 1);
+        std::erase_if(label, [](char ch) { return ch == '[' || ch == '~'; });
+        const auto says = [&label](const char* word) { return label.find(word) != std::string::npos; };
+        ASSERT_EQ(chart->kind, 13);
+        deriveKindFlags(chart);
+        const uint32_t o = chart->templateCurve.options & kSchemes;
+        EXPECT_EQ(says("Outline"), (o & kOutlineColours) != 0) << label << std::hex << " options 0x" << o;
+        EXPECT_EQ(says("widths"), (o & kOutlineWidths) != 0) << label << std::hex << " options 0x" << o;
+        EXPECT_EQ(says("ramp"), (o & kRamp) != 0) << label << std::hex << " options 0x" << o;
+        EXPECT_EQ(says("Cross"), o == 0) << label << std::hex << " options 0x" << o;
+        EXPECT_EQ(says("Single"), (o & kSingleHatch) != 0) << label << std::hex << " options 0x" << o;
+        EXPECT_EQ(says("Horizontal"), (o & kHorizontalHatch) != 0) << label << std::hex << " options 0x" << o;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6);
+}
+
 TEST_F(KindPanels, TemplateOptionsRebuildTheWordWithTheLink) {
     const std::string file = (std::filesystem::temp_directory_path() / "kindpanels_template.qtf").string();
     QplWindow* table = openTableWindow("", "", 0, tableopen::hidden);

@@ -208,7 +208,7 @@ TEST_F(ColumnCheckTest, TheMessageNamesTheRoleInWordsAndSaysWhereToSetIt) {
     setMessageTextSource(nullptr);
     ASSERT_EQ(shownMessages().size(), 1u);
     const std::string text = shownMessages()[0].text;
-    EXPECT_NE(text.find("At least 1 columns of the role Y on the right axis are needed."), std::string::npos) << text;
+    EXPECT_NE(text.find("Too few columns: at least 1 with the role Y on the right axis."), std::string::npos) << text;
     EXPECT_NE(text.find("role cell"), std::string::npos) << text;
     EXPECT_EQ(text.find("R Y"), std::string::npos) << text;
 }

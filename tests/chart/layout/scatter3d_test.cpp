@@ -244,6 +244,39 @@ TEST_F(Scatter3DTest, RolesPickTheValueAndDepthAxesAndMarkTheZAxis) {
     }
 }
 
+// Every axis's title is drawn, whichever role stands upright: with the Z
+// values upright the depth axis is the Y column's axis 4, laid along the
+// depth, and its title (the Y column's name) was left out of the drawing
+// (only the bottom, top and Z axes were titled when lying flat).
+TEST_F(Scatter3DTest, EveryAxisDrawsItsTitleTheOneAlongTheDepthToo) {
+    struct Case {
+        const char* name;
+        int16_t valueType, depthType;
+        int valueAxis, depthAxis;
+    };
+    const Case cases[] = {
+        {"Y values, Z depth", 1, 3, 4, 20},
+        {"Z values, Y depth", 3, 1, 20, 4},
+    };
+    for (const Case& c : cases) {
+        Spec spec;
+        spec.sets = {line(5)};
+        spec.valueType = c.valueType;
+        spec.depthType = c.depthType;
+        spec.fresh = true; // the axes laid out for their roles by the chart
+        const std::pair<int, std::string> titles[] = {
+            {1, "L\xC3\xA4nge"}, {c.valueAxis, "H\xC3\xB6he"}, {c.depthAxis, "Tiefe"}};
+        for (const auto& [axis, title] : titles)
+            spec.lines.push_back("axes[" + std::to_string(axis - 1) + "].titleText = \"" + title + "\"");
+        ScatterChart sc(spec);
+        ASSERT_EQ(sc.compute(), 1) << c.name;
+        std::vector<std::string> texts;
+        for (const ChartPrimitive* p : sc.primitives(primkind::text)) texts.emplace_back(primitiveText(p));
+        for (const auto& [axis, title] : titles)
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), title), 1) << c.name << ": the title of axis " << axis;
+    }
+}
+
 TEST_F(Scatter3DTest, AWallOfAxisOneOrTheDepthAxisOpensTheGap) {
     struct Case {
         const char* name;

@@ -215,7 +215,7 @@ TEST_F(StarChartTest, ColumnAndRowLimits) {
          0,
          ids::analysis::tooFewRoleColumns,
          {"", "3", "Y"},
-         "At least 3 columns of the role Y are needed. Set a column's role in the role line above the column titles: a "
+         "Too few columns: at least 3 with the role Y. Set a column's role in the role line above the column titles: a "
          "click on its role cell."},
         {"2049 rows", 2049, 3, 0, ids::analysis::tooManyRows, {"2048"}, nullptr},
         {"a second Y column", 2, 3, 1, ids::analysis::roleColumnNotAllowed, {"Y"}, nullptr},

@@ -214,8 +214,8 @@ TEST(DbaseHead, LanguageDriverNamesTheCodePage) {
         DbaseCodePage page;
     };
     const Case cases[] = {
-        {0x01, DbaseCodePage::cp437},   {0x02, DbaseCodePage::cp850},   {0x03, DbaseCodePage::windows},
-        {0x57, DbaseCodePage::windows}, {0x00, DbaseCodePage::windows}, {0x64, DbaseCodePage::windows},
+        {0x01, DbaseCodePage::cp437},   {0x02, DbaseCodePage::cp850},    {0x03, DbaseCodePage::windows},
+        {0x57, DbaseCodePage::windows}, {0x00, DbaseCodePage::unstated}, {0x64, DbaseCodePage::windows},
     };
     for (const Case& c : cases) {
         std::array<uint8_t, kDbaseHeadSize> raw{};
@@ -239,6 +239,14 @@ TEST(DbaseHead, TextsOfEachCodePage) {
         // Cell texts are markup; a NUL ends the text.
         {DbaseCodePage::cp850, std::string("a/b\0c", 5), "a//b", false},
         {DbaseCodePage::cp437, std::string("a/b\0\xe0", 5), "a//b", false},
+        // No code page named: the UTF-8 names of a shape file written by
+        // today's programs (they read as "N\xc3\xbcrnberg" in code page
+        // 1252, and a map's shapes so named matched no table row), else
+        // code page 1252; a character code page 850 lacks is replaced.
+        {DbaseCodePage::unstated, "N\xc3\xbcrnberg/W\xc3\xa4rme", "N\x81rnberg//W\x84rme", false},
+        {DbaseCodePage::unstated, "N\xfcrnberg \xb5", "N\x81rnberg \xe6", false},
+        {DbaseCodePage::unstated, std::string("\xce\xb1\0\xfc", 4), "?", true},
+        {DbaseCodePage::unstated, "Passau", "Passau", false},
     };
     for (const Case& c : cases) {
         bool replaced = false;
