@@ -25,8 +25,11 @@
 #include "chart/render/curvepolyline.h"
 #include "chart/render/curverendering.h"
 #include "chart/render/errorbars.h"
+#include "framework/base/alert.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
+#include "resources/stringids.h"
+#include "text/markuptag.h"
 
 namespace analysis {
 
@@ -227,6 +230,17 @@ int16_t analyseVectorCurve(Chart* chart, ChartCurve& c, int32_t curve, const Cha
         !allocPlotArray(chart, sizeof(int32_t), reinterpret_cast<void**>(&a.rows), rows))
         return done(0);
     for (int32_t i = 1; i <= rows; ++i) a.rows[i] = i;
+    // A vector takes its length from the Z column and its direction from
+    // the Dev- column: without either nothing can be drawn, and the user
+    // is told so once a computation, at the first curve.
+    if ((c.zColumn <= 0 || c.devMinusColumn <= 0) && wrapCurveNumber(curve) == 1 && !(c.options5 & cs::curveDrawn)) {
+        const ChartDataStore& s = chart->dataStore;
+        const bool named = s.columnNames && c.yColumn >= 0 && c.yColumn <= s.columns && s.columnNames[c.yColumn];
+        const char* name = named ? s.columnNames[c.yColumn] : "";
+        char* plain = markupToPlainText(name); // the name itself when it holds no tag
+        showMessage(ids::analysis::vectorColumnsMissing, 1, plain ? plain : name);
+        if (plain && plain != name) freeMem(plain);
+    }
     // Without a column the loader gives row numbers: no such values here.
     if (c.devMinusColumn <= 0)
         for (int32_t i = 1; i <= rows; ++i) directions[i] = kMissingValue;

@@ -184,7 +184,7 @@ void moveChartOntoPage(QplWindow* graph, Chart* chart) {
         chart->originY += dy; // drawing y counts up from the bottom edge: originY - y
         const int16_t undo = d->undoEnabled;
         d->undoEnabled = 0;
-        updateCharts(graph, chart, nullptr, nullptr, 1);
+        updateCharts(graph, chart, nullptr, nullptr, kRecomputeKeepingParameters);
         d->undoEnabled = undo;
     }
 }
@@ -209,7 +209,7 @@ void keepChartInFrame(QplWindow* graph, Chart* chart, const Rect& frame) {
     const auto recompute = [&] {
         const int16_t undo = d->undoEnabled;
         d->undoEnabled = 0;
-        updateCharts(graph, chart, nullptr, nullptr, 1);
+        updateCharts(graph, chart, nullptr, nullptr, kRecomputeKeepingParameters);
         d->undoEnabled = undo;
     };
     double lengths[kChartAxisCount];
@@ -291,7 +291,7 @@ void fitChartOnPage(QplWindow* graph, Chart* chart) {
     const auto recompute = [&] {
         const int16_t undo = d->undoEnabled;
         d->undoEnabled = 0;
-        updateCharts(graph, chart, nullptr, nullptr, 1);
+        updateCharts(graph, chart, nullptr, nullptr, kRecomputeKeepingParameters);
         d->undoEnabled = undo;
     };
     // Shortens the pair of axes from `first` by `by` cm, to a third of

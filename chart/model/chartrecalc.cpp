@@ -147,9 +147,7 @@ void releaseCompletion(ChartCompletion* completion) { freeMem(completion); }
 
 } // namespace
 
-void updateCharts(QplWindow* window, Chart* chart, const DynArray* list, ChartCompletion* completion,
-                  int32_t sizeHint) {
-    (void)sizeHint;
+void updateCharts(QplWindow* window, Chart* chart, const DynArray* list, ChartCompletion* completion, int32_t how) {
     GraphDocument* d = chartDocumentOf(window);
     if (!chart && !list) {
         releaseCompletion(completion);
@@ -171,6 +169,7 @@ void updateCharts(QplWindow* window, Chart* chart, const DynArray* list, ChartCo
     }
     job->window = window;
     job->completion = completion;
+    job->askParameters = how != kRecomputeKeepingParameters;
     initArray(&job->charts, sizeof(Chart*));
     const bool listed = list ? copyArray(&job->charts, list) != 0 : appendArrayItem(&job->charts, &chart) != 0;
     if (!listed) {
@@ -202,7 +201,7 @@ void recomputeChartList(ChartRecalcJob* job) {
             deleteArrayItem(&job->charts, i);
             continue;
         }
-        const int16_t ok = recomputeChart(job->window, chart, &fate);
+        const int16_t ok = recomputeChart(job->window, chart, &fate, job->askParameters);
         // A released chart is gone: nothing after this may read it.
         if (fate == ChartFate::released)
             deleteArrayItem(&job->charts, i);
@@ -229,7 +228,7 @@ void recomputeChartList(ChartRecalcJob* job) {
     }
 }
 
-int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate) {
+int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate, bool askParameters) {
     if (fate) *fate = ChartFate::kept;
     deriveKindFlags(chart);
     ColumnTypeCounts counts{};
@@ -264,7 +263,7 @@ int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate) {
     // oversampling, before its dialog may choose one.
     if ((chart->kindFlags & kPeriodogramKind) && chart->kindFlags != chart->previousKindFlags)
         resetPeriodogramOversampling(chart);
-    if (const int32_t request = parameterRequest(chart); request != 0) {
+    if (const int32_t request = askParameters ? parameterRequest(chart) : 0; request != 0) {
         if (!window || sendWindowMessage(window, request, reinterpret_cast<intptr_t>(chart), 0) == 0) {
             endComputation(chart);
             return 0;

@@ -24,12 +24,18 @@ struct ChartRecalcJob {
     QplWindow* window;
     DynArray charts;             // Chart*, in the order they are recomputed
     ChartCompletion* completion; // owned, or null
+    bool askParameters;          // the parameter dialogs of spectra and periodograms
 };
 
+// How updateCharts recomputes: 0 and 1 as the user asks for it; a chart
+// laid out again after its parameters were asked in the same command (a
+// new chart fitted onto its page or into its frame) keeps them without
+// showing their dialog again.
+constexpr int32_t kRecomputeKeepingParameters = 2;
 // Recomputes `chart`, or every chart of `list` (Chart*, copied) when one is
 // given, and repaints the union of the areas the charts covered before and
-// after. Takes over `completion` (may be null). The size hint has no effect.
-void updateCharts(QplWindow* window, Chart* chart, const DynArray* list, ChartCompletion* completion, int32_t sizeHint);
+// after. Takes over `completion` (may be null).
+void updateCharts(QplWindow* window, Chart* chart, const DynArray* list, ChartCompletion* completion, int32_t how);
 // Recomputes the job's charts in list order and stops at the first failure;
 // calls and releases the completion record, then reports the errors of
 // every chart still in the list. A chart released by its failed first
@@ -45,7 +51,9 @@ enum class ChartFate : int16_t {
 // A chart whose first computation fails and that no document holds yet is
 // given up with its data (*fate says when; without `fate` a chart with
 // errors is reported and released at once).
-int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate = nullptr);
+// Without `askParameters` the parameter dialog of a spectrum or a
+// periodogram is not shown: the chart keeps its stored parameters.
+int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate = nullptr, bool askParameters = true);
 // The messages of the errors the computation left in each chart of the
 // job: coordinate overflow, lack of memory, too many 3-D points (that bit
 // is cleared).

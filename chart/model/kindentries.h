@@ -29,7 +29,7 @@ enum class KindDrawing : int16_t {
     panel,           // a menu entry whose kind panel chooses the subtype
     curves,          // the standard passes, none of the below
     stockCurves,     // high-low ranges
-    columnBoxes,     // box plots, bars without box, dot plots
+    columnBoxes,     // box plots, with outliers, dot plots
     twoColumnCurves, // a band between two curves, ranges
     pairCurves,      // lines with range bars, of X and Y columns in pairs
     stackedAreas,    // stacked areas filled to each other
@@ -154,10 +154,10 @@ inline constexpr ChartKindEntry kEntries[] = {
     {l::specialPanel, 4, 2, 6, 2, D::starChart},         // Filled star
     {l::specialPanel, 5, 3, 6, 3, D::bubbleChart},       // Bubble
     {l::specialPanel, 13, 4, 6, 4, D::columnBoxes},      // Box plot
-    {l::specialPanel, 14, 5, 6, 5, D::columnBoxes},      // Bars without box
+    {l::specialPanel, 14, 5, 6, 5, D::columnBoxes},      // Box plot with outliers: fences, outside values
     {l::specialPanel, 16, 6, 6, 6, D::columnBoxes},      // Dot plot
-    {l::specialPanel, 6, 7, 6, 7, D::curves},            // Range
-    {l::specialPanel, 7, 8, 6, 8, D::curves},            // Range with markers
+    {l::specialPanel, 6, 7, 6, 7, D::curves},            // Vectors: arrows of Z length, Dev- direction
+    {l::specialPanel, 7, 8, 6, 8, D::curves},            // Vectors with markers
     {l::specialPanel, 17, 9, 6, 9, D::ternaryChart},     // Ternary
     {l::specialPanel, 25, 10, 6, 10, D::roseChart},      // Axial rose
     {l::specialPanel, 15, 11, 6, 11, D::columnBoxes},    // Notched box plot
@@ -168,7 +168,7 @@ inline constexpr ChartKindEntry kEntries[] = {
     {l::specialPanel, 42, 16, 6, 16, D::periodogram},    // Periodogram
     // Polar charts.
     {l::polarPanel, 3, 1, 10, 1, D::curves},  // Lines
-    {l::polarPanel, 4, 2, 10, 2, D::curves},  // Markers
+    {l::polarPanel, 4, 2, 10, 2, D::curves},  // Arrows from the centre to the points
     {l::polarPanel, 5, 3, 10, 3, D::curves},  // Areas
 };
 // clang-format on

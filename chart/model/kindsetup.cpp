@@ -122,6 +122,17 @@ void loadTurnedAndWalls(KindChoices& c, const Chart* chart) {
     c.walls = flagOf(chart->stateFlags, kWalls);
 }
 
+// A rose chart counts its directions as axial data (each also for the
+// opposite direction) when it is the axial rose, as plain directions when it
+// is the rose of directions; the renderer reads the switch from the field
+// that a pie keeps its total angle in.
+constexpr int16_t kSpecialKind = 6, kAxialRose = 10, kRoseOfDirections = 12;
+void setRoseData(Chart* chart) {
+    if (chart->kind != kSpecialKind) return;
+    if (chart->subtype == kAxialRose) chart->sectorOption = 1;
+    if (chart->subtype == kRoseOfDirections) chart->sectorOption = 0;
+}
+
 // The kinds whose choices are a subset of subtype, curve mark, percent,
 // turned, walls and the line chart's kind flag.
 struct SimpleKind {
@@ -165,6 +176,7 @@ int16_t setupSimple(const SimpleKind& s, Chart* chart, QplWindow* table, int16_t
     if (s.turned) setBit(chart->stateFlags, kTurned, c.turned);
     if (s.walls) setBit(chart->stateFlags, kWalls, c.walls);
     if (s.lineKindFlag) setBit(chart->kindFlags, 0x20000, c.lineKindFlag);
+    setRoseData(chart);
     return finishSetup(chart, creating);
 }
 

@@ -806,6 +806,7 @@ const DataShape kValues{"VALUES.QTF", {1, 1, 1}};           // values only
 const DataShape kAngles{"ANGLES.QTF", {1}};                 // the angles of a rose
 const DataShape kPoints{"POINTS.QTF", {2, 1, 3}};           // X, Y and Z
 const DataShape kPointErrors{"ERRORS3D.QTF", {2, 1, 3, 4}}; // and the deviation of Y
+const DataShape kVectors{"VECTORS.QTF", {2, 1, 3, 6}};      // X, Y, length (Z), direction (Dev-)
 const DataShape kDeviations{"ERRORS.QTF", {2, 1, 4}};       // X, Y and its deviation
 const DataShape kTernary{"TERNARY.QTF", {2, 1, 8}};         // base, left and right parts
 const DataShape kFourValues{"STOCK4.QTF", {2, 1, 1, 1, 1}}; // X and four values a row
@@ -838,7 +839,7 @@ const DataShape& shapeOf(const ChartKindEntry& e) {
     if (k == 6 && s == 9) return kTernary;
     if ((k == 6 && (s == 13 || s == 14)) || (k == 1 && s == 7) || (k == 2 && s >= 9 && s <= 12)) return kPairs;
     if (k == 6 && s == 15) return kOneCurve;
-    if (k == 6 && (s == 7 || s == 8)) return kPointErrors;
+    if (k == 6 && (s == 7 || s == 8)) return kVectors;
     if ((k == 6 && s == 3) || (k == 4 && (s == 5 || s == 6))) return kPoints;
     if (k == 4 && (s == 7 || s == 8)) return kPointErrors;
     if (k == 4 || k == 5) return kMatrix;
@@ -945,8 +946,11 @@ protected:
         double barStart = 0; // the value the first curve's bars start from
     };
     Made make(const ChartKindEntry& e, const std::function<void(QplWindow*)>& look = {}) {
+        return make(e, shapeOf(e), look);
+    }
+    Made make(const ChartKindEntry& e, const DataShape& shape, const std::function<void(QplWindow*)>& look = {}) {
         Made made;
-        QplWindow* table = openShape(shapeOf(e));
+        QplWindow* table = openShape(shape);
         if (!table) return made;
         const PanelOfList* panel = panelOf(e.list);
         const int16_t command = panel ? panel->command : e.item;
@@ -1208,6 +1212,108 @@ TEST_F(KindEntries, TheProfilePanelNamesWhatItsKindsDraw) {
         EXPECT_EQ(label, found->label) << std::hex << "options 0x" << made.options;
         ++checked;
     }
+    EXPECT_EQ(checked, 4);
+}
+
+// The polar panel names each kind by what its curves are drawn as: lines
+// joining the points, arrows from the centre to each point (the radial
+// decoration, no joined line and no fill), areas filled from the centre.
+// The arrows stood as "Markers", and no marker is drawn.
+TEST_F(KindEntries, ThePolarPanelNamesWhatItsKindsDraw) {
+    struct Drawn {
+        uint32_t options; // joined line 0x100000, filled 0x200, arrows to the centre 0x2000
+        const char* label;
+    };
+    const Drawn drawn[] = {{0x100000, "Lines"}, {0x2000, "Arrows from the centre"}, {0x100200, "Areas"}};
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.list != kindlist::polarPanel) continue;
+        SCOPED_TRACE("item " + std::to_string(e.item));
+        const Made made = make(e);
+        ASSERT_TRUE(made.chart) << "no chart came";
+        std::string label = made.label;
+        std::erase_if(label, [](char ch) { return ch == '[' || ch == '~'; });
+        const uint32_t kind = made.options & 0x102200;
+        const auto found =
+            std::find_if(std::begin(drawn), std::end(drawn), [&](const Drawn& d) { return d.options == kind; });
+        ASSERT_NE(found, std::end(drawn)) << std::hex << "drawn with options 0x" << made.options;
+        EXPECT_EQ(label, found->label) << std::hex << "options 0x" << made.options;
+        if (kind == 0x2000) EXPECT_EQ(made.options & 0x8000, 0u) << "the arrows carry no markers";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3);
+}
+
+// The special panel names its box and vector kinds by what they draw: a
+// box between the hinges, the same box with fences and the values outside
+// them marked, a dot plot, a notched box plot, and vectors from the points
+// (length from the Z column, direction from the Dev- column) as arrows, or
+// as lines with markers at the points. The box with outliers stood as
+// "Bars without box", the vectors as "Range" and "Range with markers".
+// A vector chart of columns without a direction says so (it drew an empty
+// plot without a word) and draws its vectors once the Dev- column is there.
+TEST_F(KindEntries, TheSpecialPanelNamesItsBoxAndVectorKindsByWhatTheyDraw) {
+    struct Drawn {
+        uint32_t options; // hinge boxes 0x400000, notched 0x800000, outliers 0x1000000, dots 0x2000000,
+                          // arrows 0x2000, markers 0x8000
+        const char* label;
+    };
+    const Drawn drawn[] = {{0x400000, "Box plot"},  {0x1000000, "Box plot with outliers"},
+                           {0x2000000, "Dot plot"}, {0x800000, "Notched box plot"},
+                           {0x2000, "Vectors"},     {0x8000, "Vectors with markers"}};
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        const bool vectors = e.subtype == 7 || e.subtype == 8;
+        if (e.list != kindlist::specialPanel || !(vectors || e.drawing == D::columnBoxes)) continue;
+        SCOPED_TRACE("item " + std::to_string(e.item));
+        const Made made = make(e);
+        ASSERT_TRUE(made.chart) << "no chart came";
+        std::string label = made.label;
+        std::erase_if(label, [](char ch) { return ch == '[' || ch == '~'; });
+        const uint32_t kind = made.options & 0x03C0A000;
+        const auto found =
+            std::find_if(std::begin(drawn), std::end(drawn), [&](const Drawn& d) { return d.options == kind; });
+        ASSERT_NE(found, std::end(drawn)) << std::hex << "drawn with options 0x" << made.options;
+        EXPECT_EQ(label, found->label) << std::hex << "options 0x" << made.options;
+        if (vectors) {
+            EXPECT_NE(made.kindFlags & 0x10, 0u) << label << " is a vector chart";
+            EXPECT_TRUE(made.curveDrawn) << label << ": no vector drawn";
+            const Made without = make(e, kPointErrors); // a deviation column, no direction
+            EXPECT_TRUE(without.chart);
+            EXPECT_EQ(without.messages, std::vector<std::string>{"ea104d3 \"S2\""}) << label;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6);
+}
+
+// A new spectrum or periodogram asks for its parameters once: the chart is
+// computed again while it is fitted onto the page, and each of those
+// computations showed the dialog again (the user confirmed it two or three
+// times before the chart appeared).
+// Global: the parameter dialogs the computations asked for.
+int32_t gParameterDialogs = 0;
+int16_t countParameterDialog(Chart*, QplWindow*, ChartCurve*) {
+    ++gParameterDialogs;
+    return 1;
+}
+constexpr ChartRequestOps kCountedParameterDialogs{.editSpectrumParameters = countParameterDialog,
+                                                   .editPeriodogramParameters = countParameterDialog};
+
+TEST_F(KindEntries, ANewSpectrumAsksForItsParametersOnce) {
+    setChartRequestOps(&kCountedParameterDialogs);
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.drawing != D::powerSpectrum && e.drawing != D::fourierTransform && e.drawing != D::periodogram) continue;
+        SCOPED_TRACE("item " + std::to_string(e.item));
+        gParameterDialogs = 0;
+        const Made made = make(e);
+        ASSERT_TRUE(made.chart) << "no chart came";
+        EXPECT_TRUE(made.reached.count(e.drawing)) << "not computed";
+        EXPECT_EQ(gParameterDialogs, e.drawing == D::fourierTransform ? 0 : 1);
+        ++checked;
+    }
+    setChartRequestOps(&kNoParameterDialogs);
     EXPECT_EQ(checked, 4);
 }
 

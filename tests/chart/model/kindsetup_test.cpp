@@ -124,6 +124,27 @@ TEST_F(KindSetup, PolarSubtypeThirteenOpensAtThreeWithPlusTen) {
     EXPECT_EQ(polar->subtype, 3);
 }
 
+// The two roses of the special panel: the axial rose counts every
+// direction for its opposite as well, the rose of directions does not;
+// the switch shares its field with a pie's total angle (3600), which a pie
+// turned into a rose of directions must not leave behind as "axial".
+TEST_F(KindSetup, TheAxialRoseAndTheRoseOfDirectionsSetTheirDataSwitch) {
+    struct Case {
+        int16_t before; // the field as the chart had it
+        int16_t subtype;
+        int16_t axial;
+    };
+    for (const Case& k : {Case{0, 10, 1}, Case{3600, 12, 0}, Case{1, 12, 0}, Case{0, 12, 0}, Case{3600, 4, 3600}}) {
+        SCOPED_TRACE(std::to_string(k.before) + " subtype " + std::to_string(k.subtype));
+        script.edit = [&k](KindPanelRequest* r) { r->choices->subtype = k.subtype; };
+        Chart* c = chart();
+        c->sectorOption = k.before;
+        ASSERT_EQ(create(c, 6), 1);
+        EXPECT_EQ(c->subtype, k.subtype);
+        EXPECT_EQ(c->sectorOption, k.axial);
+    }
+}
+
 TEST_F(KindSetup, NewAreaChartIsFlatOnlyForSubtypesOneAndThree) {
     for (int16_t subtype = 1; subtype <= 8; ++subtype) {
         SCOPED_TRACE(subtype);
