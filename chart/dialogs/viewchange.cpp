@@ -2,6 +2,7 @@
 // change record with undo.
 #include "chart/dialogs/viewchange.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "chart/layout/scene3dview.h"
@@ -65,6 +66,46 @@ void pairSceneExtent(ViewChangeRecord* r, Chart* chart, bool take) {
     }
 }
 
+void pairViewFrame(ViewChangeRecord* r, Chart* chart, bool take) {
+    if (take) {
+        const SceneWork* work = findSceneWork(chart);
+        r->viewFrame = work ? work->viewFrame : KeptViewFrame{};
+    } else if (SceneWork* work = getSceneWork(chart)) {
+        std::swap(r->viewFrame, work->viewFrame);
+    }
+}
+
+bool sameAxisLengths(const double* a, const double* b) {
+    for (int i = 0; i < kChartAxisCount; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// The frame a new view of the chart is kept in and the place and axes it is
+// drawn from: those of the chart's first turn while it stands as its last
+// turn left it (moved along with it), else its drawing as it stands.
+KeptViewFrame givenViewFrame(Chart* chart, const Rect& drawn) {
+    double lengths[kChartAxisCount];
+    for (int i = 0; i < kChartAxisCount; ++i) lengths[i] = chart->axes[i].length;
+    const SceneWork* work = findSceneWork(chart);
+    if (work && work->viewFrame.kept && drawn.w == work->viewFrame.fitted.w && drawn.h == work->viewFrame.fitted.h &&
+        sameAxisLengths(lengths, work->viewFrame.fittedLengths)) {
+        KeptViewFrame given = work->viewFrame;
+        given.frame.x += drawn.x - given.fitted.x;
+        given.frame.y += drawn.y - given.fitted.y;
+        given.originX += chart->originX - given.fittedOriginX;
+        given.originY += chart->originY - given.fittedOriginY;
+        return given;
+    }
+    KeptViewFrame given{};
+    given.kept = 1;
+    given.frame = drawn;
+    std::copy(lengths, lengths + kChartAxisCount, given.lengths);
+    given.originX = chart->originX;
+    given.originY = chart->originY;
+    return given;
+}
+
 } // namespace
 
 int16_t exchangeViewValues(SettingsChange* record, Chart* chart, int16_t direction) {
@@ -72,6 +113,7 @@ int16_t exchangeViewValues(SettingsChange* record, Chart* chart, int16_t directi
     pairValues(r, chart->view, direction == 0);
     pairPlace(r, chart, direction == 0);
     pairSceneExtent(r, chart, direction == 0);
+    pairViewFrame(r, chart, direction == 0);
     return 1;
 }
 
@@ -88,17 +130,35 @@ void initViewChange(ViewChangeRecord* record, Chart* chart) {
 int16_t applyChartChange(QplWindow* window, SettingsChange* change, int16_t mode) {
     Chart* chart = change->curves.chart;
     if (mode != 0 || !chart || !beginSettingsChange(window, change, chart, nullptr, 0)) return 0;
-    // The frame of a new view: where the chart stood as drawn before.
+    // The frame of a new view: where the chart stood as drawn before its
+    // first turn.
     const bool view = change->exchange == exchangeViewValues;
-    Rect frame{};
-    const bool framed = view && measureDrawnChart(window, chart, &frame);
+    Rect drawn{};
+    const bool framed = view && measureDrawnChart(window, chart, &drawn);
+    KeptViewFrame given = framed ? givenViewFrame(chart, drawn) : KeptViewFrame{};
     if (!commitSettingsChange(window, change, 0)) return 0;
-    updateCharts(window, chart, nullptr, nullptr, 1);
     // The step keeps the former origin and lengths (the exchange swapped
-    // them in).
-    if (framed)
-        keepChartInFrame(window, chart, frame);
-    else if (view)
-        moveChartOntoPage(window, chart);
+    // them in); the new view starts from those of the first turn.
+    if (framed) {
+        for (int i = 0; i < kChartAxisCount; ++i) chart->axes[i].length = given.lengths[i];
+        chart->originX = given.originX;
+        chart->originY = given.originY;
+    }
+    updateCharts(window, chart, nullptr, nullptr, 1);
+    if (!framed) {
+        if (view) moveChartOntoPage(window, chart);
+        return 1;
+    }
+    keepChartInFrame(window, chart, given.frame);
+    // The chart as this turn leaves it, for the next one to recognise.
+    SceneWork* work = getSceneWork(chart);
+    if (work && measureDrawnChart(window, chart, &given.fitted)) {
+        for (int i = 0; i < kChartAxisCount; ++i) given.fittedLengths[i] = chart->axes[i].length;
+        given.fittedOriginX = chart->originX;
+        given.fittedOriginY = chart->originY;
+        work->viewFrame = given;
+    } else if (work) {
+        work->viewFrame = KeptViewFrame{};
+    }
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "chart/dialogs/curvechange.h"
+#include "chart/layout/scene3dwork.h"
 #include "chart/model/chartenums.h"
 #include "chart/model/chartparts.h"
 
@@ -43,6 +44,9 @@ struct ViewChangeRecord {
     // eye, and the chart computed again after undo or redo draws the picture
     // it drew before.
     ExtentBox sceneExtent;
+    // The frame the turned views keep the chart in (scene work): undo and
+    // redo put back the frame that goes with the chart's place and axes.
+    KeptViewFrame viewFrame;
 };
 
 // Direction 0 copies the chart's view into the record; 1 exchanges the
@@ -55,7 +59,11 @@ void initViewChange(ViewChangeRecord* record, Chart* chart);
 // Applies the change record (mode 0) to its chart through the record's
 // exchange operation as one undo step (menu text: curve settings) and
 // recomputes the chart; a new view keeps the chart inside the frame its
-// drawing filled before (keepChartInFrame) within the same step. 1 on
+// drawing filled before its first turn (keepChartInFrame), drawn from the
+// axes it had then, within the same step: turned again and again it keeps
+// its size, and turned back it draws the picture it drew first. A chart
+// resized or drawn otherwise since the last turn takes its drawing as its
+// new frame. 1 on
 // success; 0 when the change was refused (the chart and the undo list as
 // they were, after the lack-of-memory report).
 int16_t applyChartChange(QplWindow* window, SettingsChange* change, int16_t mode);

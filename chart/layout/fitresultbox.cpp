@@ -34,6 +34,19 @@ void takeTextBlock(const char* text, char* out, int32_t* count, int32_t* pos, in
     *end = i - 1;
 }
 
+bool holdsFitResults(const char* text) {
+    if (!text) return false;
+    const char* at = std::strchr(text, '@');
+    while (at) {
+        // A block's text starts after its at sign and one further character.
+        const char* c = at[1] != '\0' ? at + 2 : at + 1;
+        for (; *c != '\0' && *c != '@'; ++c)
+            if (!isLineBreak(*c)) return true;
+        at = *c == '@' ? c : nullptr;
+    }
+    return false;
+}
+
 int16_t buildFitResultBox(Chart* chart, char** out, const DrawingBox& legendBox, DrawingBox* box, int16_t legendShown,
                           int16_t draw) {
     *out = nullptr;

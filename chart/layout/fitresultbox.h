@@ -16,6 +16,9 @@ struct DrawingBox;
 // sign) to out + *count, advances *count and sets *end before that at sign;
 // without one *pos becomes -1 and nothing is copied.
 void takeTextBlock(const char* text, char* out, int32_t* count, int32_t* pos, int32_t* end);
+// Whether the result text holds a block with something to show: a text
+// without an at sign, or with empty blocks only, has no fit results to box.
+bool holdsFitResults(const char* text);
 // Assembles the fit results, last block first, into *out (a new heap text
 // the caller frees) and, with draw, places and emits the box beside the
 // legend, or where the page has no room beside it below or above the chart,

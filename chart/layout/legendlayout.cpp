@@ -590,7 +590,9 @@ int16_t buildLegend(Chart* chart, int32_t first, int32_t last) {
         if (chart->groupSwitches & kOneGroupElement) registerElement(chart, kLegendEntryGroup, 0, 0, 0, 0);
     }
     const uint32_t both = lf::fitResults | lf::allResults;
-    if ((legendFlagsWord(chart) & both) == both && chart->statisticsText) {
+    // A result text without a block to show draws no box: an empty frame
+    // would stand beside the legend.
+    if ((legendFlagsWord(chart) & both) == both && holdsFitResults(chart->statisticsText)) {
         char* text = nullptr;
         DrawingBox fitBox{};
         if (buildFitResultBox(chart, &text, box, &fitBox, shown ? 1 : 0, 1)) {

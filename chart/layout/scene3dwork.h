@@ -5,7 +5,9 @@
 #pragma once
 #include <cstdint>
 
+#include "chart/model/chartenums.h"
 #include "chart/model/chartparts.h"
+#include "framework/base/rect.h"
 
 struct Chart;
 
@@ -21,6 +23,24 @@ struct SceneRescale {
     SceneViewScales before, after;
 };
 
+// The frame that a chart turned in its 3-D view is kept in: the box its
+// drawing filled when it was first turned (document units), with the axes'
+// lengths (cm) and the origin (drawing units) it had then. Every later turn
+// fits the chart into that frame from those axes, not into the drawing the
+// turn before left, which may fill a little less of it each time. It holds
+// while the chart stands as the last turn left it (its axes' lengths and
+// the size of its drawing); a chart moved since takes the frame along.
+struct KeptViewFrame {
+    int32_t kept; // 0: no turn yet
+    Rect frame;
+    double lengths[kChartAxisCount];
+    int32_t originX, originY;
+    // The chart as the last turn left it: its drawing's box, axes and origin.
+    Rect fitted;
+    double fittedLengths[kChartAxisCount];
+    int32_t fittedOriginX, fittedOriginY;
+};
+
 struct SceneWork {
     // The scene box of the previous preparation; all zero before the first.
     ExtentBox savedExtent;
@@ -32,6 +52,8 @@ struct SceneWork {
     static constexpr int32_t kRescalesKept = 8;
     SceneRescale rescales[kRescalesKept];
     int32_t rescaleCount;
+    // The frame of the turned views; goes with the view's undo steps.
+    KeptViewFrame viewFrame;
 };
 
 // The chart's record, made (zeroed) on first use; null when memory ran out.

@@ -21,12 +21,15 @@
 
 #include "chartscenario.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartcomputeops.h"
+#include "chart/model/chartpartcommands.h"
 #include "chart/model/chartpreferences.h"
 #include "chart/model/datastore.h"
 #include "chart/model/kindsetup.h"
 #include "chart/render/curveband.h"
 #include "chart/render/matrixsurface.h"
 #include "chart/render/tablechart.h"
+#include "chart/dialogs/curvefitpanel.h"
 #include "chart/dialogs/rotateviewdialog.h"
 #include "chart/dialogs/viewchange.h"
 #include "framework/base/memory.h"
@@ -1049,29 +1052,52 @@ constexpr DialogView kDialogViews[] = {{-30, 40}, {-60, 10}, {0, 0},   {30, 20},
 
 class ChartKindTurns : public ChartKindRoad, public ::testing::WithParamInterface<int> {
 protected:
-    // The chart of the kind in a new graph window, its fit results' box
-    // shown for the flat chart.
+    // The chart of the kind in a new graph window; the flat chart's first
+    // curve fitted with a straight line through its fit panel, which shows
+    // the fit's result text in a box of the chart.
     QplWindow* makeTurnedKind(const TurnedKind& t) {
         QplWindow* frame = makeChart(t.kind);
         if (!frame || !t.fitResults) return frame;
         GraphDocument* d = graphDocumentOf(frame);
         auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
-        // The fit results shown in a box beside the chart.
-        auto& legendWord = reinterpret_cast<uint32_t&>(chart->valueBoxes[0].value1);
-        legendWord |= 0x100000 | 0x200000;
-        EXPECT_EQ(setString(&chart->statisticsText,
-                            "Gerade\nY = a + b\xB7X\na = 1,234 \xB1 0,05\nb = 0,5678 \xB1 0,002\nR\xB2 = 0,99"),
-                  1);
-        updateCharts(frame, chart, nullptr, nullptr, 1);
+        GraphElement* curve = findChartPartElement(d, chart, 22 /* curve 1 */);
+        EXPECT_NE(curve, nullptr);
+        if (!curve) return frame;
+        const int dialogs = runWithFileDialogs(
+            [&] {
+                EXPECT_EQ(handleChartPartCommand(d, curve, static_cast<int32_t>(ids::analysis::partValueLabels)), 1);
+            },
+            {[](QplForm* f) {
+                formsteps::click(f, fititem::straightLine);
+                formsteps::click(f, fititem::writeText);
+                formsteps::click(f, fititem::ok);
+            }});
+        EXPECT_EQ(dialogs, 1);
         win::test::processPending();
-        bool box = false;
+        EXPECT_NE(fitResultsText(d).find("a = "), std::string::npos) << "the fit results' box: " << fitResultsText(d);
+        return frame;
+    }
+
+    // The texts drawn in the fit results' box of the document's chart.
+    static std::string fitResultsText(GraphDocument* d) {
+        std::map<int16_t, int16_t> partOfGroup;
         const int32_t count = countRecords(d->elements, 1);
         for (int32_t i = 1; i <= count; ++i) {
-            const auto* part = asChartPart(static_cast<const GraphElement*>(getRecord(d->elements, i)));
-            box |= part && part->partId == 23001;
+            const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+            if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+                partOfGroup[part->group.ownGroupNumber] = part->partId;
         }
-        EXPECT_TRUE(box) << "the fit results' box";
-        return frame;
+        std::string out;
+        for (int32_t i = 1; i <= count; ++i) {
+            const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+            if (!e || isRecordDeleted(e) || e->type != elementtype::text) continue;
+            const auto found = partOfGroup.find(e->groupNumber);
+            if (found == partOfGroup.end() || found->second != 23001) continue;
+            const auto* text = reinterpret_cast<const TextElement*>(e);
+            out.append(text->editor.text ? text->editor.text : "", static_cast<size_t>(text->editor.length));
+            out += "\n";
+        }
+        return out;
     }
 };
 
@@ -1081,7 +1107,7 @@ protected:
 // the top left corner of the page but stays where it stood. Undo puts the
 // chart as it stood, every element in its place (the eye, which follows the
 // scene's size, went back to a box it did not belong to and moved the
-// picture).
+// picture), the flat chart's fit results with every line of their text.
 TEST_P(ChartKindTurns, AChartTurnedInTheViewDialogStaysInItsFrame) {
     const TurnedKind& t = turnedKind(GetParam());
     QplWindow* frame = makeTurnedKind(t);
@@ -1098,31 +1124,88 @@ TEST_P(ChartKindTurns, AChartTurnedInTheViewDialogStaysInItsFrame) {
         SCOPED_TRACE(std::to_string(view.turn) + "/" + std::to_string(view.tilt));
         turnInViewDialog(frame, chart, view.turn, view.tilt);
         const Rect after = drawnBox(d);
-        for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
-        // Inside the frame, a hundredth of a millimetre given for rounding.
-        const std::string where = boxText(after) + " in the frame " + boxText(before);
-        EXPECT_GE(after.x, before.x - 100) << where;
-        EXPECT_GE(after.y, before.y - 100) << where;
-        EXPECT_LE(after.x + after.w, before.x + before.w + 100) << where;
-        EXPECT_LE(after.y + after.h, before.y + before.h + 100) << where;
-        // No smaller than it must be: a 3-D chart whose axes were shortened
-        // nearly fills the frame's width or height. (The flat chart's frame
-        // holds its fit results' box, which its turned drawing places
-        // elsewhere; it is left out, as in the picture after undo below.)
-        bool shortened = false;
-        for (int i = 0; i < kChartAxisCount; ++i) shortened |= chart->axes[i].length < lengths[i];
-        if (shortened && !t.fitResults)
-            EXPECT_TRUE(after.w > before.w * 95 / 100 || after.h > before.h * 95 / 100) << where;
+        // The flat chart's fit results are set afresh for the room its
+        // turned drawing leaves on the page (in one column beside or above
+        // it), which the frame does not bound: its frame is not checked.
+        if (!t.fitResults) {
+            for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+            // Inside the frame, a hundredth of a millimetre given for rounding.
+            const std::string where = boxText(after) + " in the frame " + boxText(before);
+            EXPECT_GE(after.x, before.x - 100) << where;
+            EXPECT_GE(after.y, before.y - 100) << where;
+            EXPECT_LE(after.x + after.w, before.x + before.w + 100) << where;
+            EXPECT_LE(after.y + after.h, before.y + before.h + 100) << where;
+            // No smaller than it must be: a 3-D chart whose axes were
+            // shortened nearly fills the frame's width or height.
+            bool shortened = false;
+            for (int i = 0; i < kChartAxisCount; ++i) shortened |= chart->axes[i].length < lengths[i];
+            if (shortened) EXPECT_TRUE(after.w > before.w * 95 / 100 || after.h > before.h * 95 / 100) << where;
+        }
         sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
         win::test::processPending();
         EXPECT_EQ(chart->view.angles[0], tilt) << "the view undone";
         EXPECT_EQ(chart->originX, originX);
         EXPECT_EQ(chart->originY, originY);
         for (int i = 0; i < kChartAxisCount; ++i) EXPECT_EQ(chart->axes[i].length, lengths[i]) << "axis " << i;
-        // The flat chart is left out here: its fit results' box, not drawn
-        // at first, comes after the undo (empty, its text holds no block).
-        if (!t.fitResults) EXPECT_EQ(drawnElementsText(d), picture) << "the chart drawn as before the turn";
+        // Every element as before, the texts of the fit results' box too.
+        EXPECT_EQ(drawnElementsText(d), picture) << "the chart drawn as before the turn";
     }
+}
+
+// Turned again and again without undo, the chart keeps the size that a
+// single turn from where it started gives it: each turn fits it into the
+// frame it was given, drawn from the axes it had then (each fitted it into
+// the drawing of the turn before, which filled a little less of the frame
+// every time, and a narrower view kept the axes a wider one had shortened).
+// Turned back to its first view it draws the picture it drew first; undone
+// turn by turn it goes back the same way.
+TEST_P(ChartKindTurns, TurnsInARowKeepTheSizeOfTheFrameTheChartWasGiven) {
+    const TurnedKind& t = turnedKind(GetParam());
+    QplWindow* frame = makeTurnedKind(t);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    const Rect before = drawnBox(d);
+    const std::string picture = drawnElementsText(d);
+    const auto degrees = [](double radians) { return static_cast<int32_t>(std::lround(radians * 180 / std::numbers::pi)); };
+    const DialogView start{90 - degrees(chart->view.angles[1]), degrees(chart->view.angles[0])};
+    // Wider and narrower views by turns; each turned to once from the
+    // start, and undone.
+    constexpr DialogView kPath[] = {{45, 45}, {0, 0}, {120, 30}, {90, 60}, {180, 20}, {30, 20}};
+    std::vector<Rect> single;
+    for (const DialogView& view : kPath) {
+        turnInViewDialog(frame, chart, view.turn, view.tilt);
+        single.push_back(drawnBox(d));
+        sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+        win::test::processPending();
+    }
+    ASSERT_EQ(drawnElementsText(d), picture) << "each single turn undone";
+    // Twice along the path, then back to the start: the size of each view
+    // within the share of the frame that a fitted chart may leave empty.
+    int turns = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < std::size(kPath); ++i) {
+            const DialogView& view = kPath[i];
+            SCOPED_TRACE("turn " + std::to_string(++turns) + " to " + std::to_string(view.turn) + "/" +
+                         std::to_string(view.tilt));
+            turnInViewDialog(frame, chart, view.turn, view.tilt);
+            const Rect after = drawnBox(d);
+            const std::string sizes = boxText(after) + ", turned once " + boxText(single[i]);
+            EXPECT_NEAR(after.w, single[i].w, before.w * 3 / 100) << sizes;
+            EXPECT_NEAR(after.h, single[i].h, before.h * 3 / 100) << sizes;
+        }
+    }
+    turnInViewDialog(frame, chart, start.turn, start.tilt);
+    ++turns;
+    const Rect back = drawnBox(d);
+    const std::string sizes = boxText(back) + ", first " + boxText(before);
+    EXPECT_NEAR(back.w, before.w, before.w * 3 / 100) << sizes;
+    EXPECT_NEAR(back.h, before.h, before.h * 3 / 100) << sizes;
+    for (int i = 0; i < turns; ++i) {
+        sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+        win::test::processPending();
+    }
+    EXPECT_EQ(drawnElementsText(d), picture) << "every turn undone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ChartKindTurns, ::testing::Range(0, kTurnedKinds));

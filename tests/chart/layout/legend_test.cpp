@@ -529,6 +529,39 @@ TEST_F(LegendLayoutTest, LegendWithoutFrameUsesNoMarginButKeepsIt) {
     for (const ChartPrimitive* p : records(chart->primitives)) EXPECT_NE(p->elementId, 22001);
 }
 
+// The fit results' box stands beside the legend only for a result text
+// that holds a block with something to show: a text without blocks, or
+// with empty ones, left an empty box part of about 0.4 cm in the graph.
+TEST_F(LegendLayoutTest, FitResultBoxOnlyForAResultTextWithABlock) {
+    const struct Case {
+        const char* text;
+        bool box;
+    } cases[] = {
+        {"Gerade\nY = a + b\xB7X\na = 1,234", false},
+        {"@1\n", false},
+        {"@1\n@2\r\n@", false},
+        {"@1y = 2x\n", true},
+        {"@1\n@2r\xB2 = 0,99", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        endChartOutput(chart.get());
+        ASSERT_EQ(beginChartOutput(chart.get()), 1);
+        chart->valueBoxes[0].value1 = static_cast<int32_t>(lf::columns | lf::right | lf::fitResults | lf::allResults);
+        makeEntries({{1, "a"}});
+        setString(&chart->statisticsText, c.text);
+        ASSERT_EQ(buildLegend(chart.get(), 1, 1), 1);
+        // The box's part goes to the registry whether or not anything was
+        // drawn for it: the graph makes an element of its frame.
+        bool drawn = false;
+        for (const ChartPrimitive* p : records(chart->primitives)) drawn |= p->elementId == 23001;
+        EXPECT_EQ(drawn, c.box);
+        bool part = false;
+        for (int16_t i = 1; i <= chart->registryCount; ++i) part |= chart->registry[i].id == 23001;
+        EXPECT_EQ(part, c.box);
+    }
+}
+
 TEST_F(LegendLayoutTest, FrameIsDrawnAndRegistered) {
     makeEntries({{1, "a"}});
     ASSERT_EQ(buildLegend(chart.get(), 1, 1), 1);
