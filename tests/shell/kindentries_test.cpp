@@ -503,23 +503,6 @@ bool drawsCurveParts(const ChartKindEntry& e) {
     return e.drawing != D::panel && e.drawing != D::fileObject && !(e.kind == 4 && e.subtype <= 4);
 }
 
-// Faults the walks find that are being mended with their kinds: what the
-// walk finds of such an entry is printed as skipped, not failed, until the
-// mend comes and the entry leaves the table.
-struct KnownFault {
-    int16_t list, item;
-    const char* what;
-};
-constexpr KnownFault kKnownFaults[] = {
-    {kindlist::specialPanel, 6, "a range chart draws an empty plot, without a message"},
-    {kindlist::specialPanel, 7, "a range chart with markers draws an empty plot, without a message"},
-};
-const KnownFault* knownFaultOf(const ChartKindEntry& e) {
-    for (const KnownFault& k : kKnownFaults)
-        if (k.list == e.list && k.item == e.item) return &k;
-    return nullptr;
-}
-
 // The key a curve's entry must show: a filled box for a curve drawn filled
 // (bars, areas, sectors, classes of levels), a line for one drawn as lines,
 // and a marker beside either when the curve has markers. A band between two
@@ -1022,7 +1005,7 @@ protected:
     // The chart of an entry on the portrait page of a paper format: the page
     // of that size, every part on its printable area, its curves drawn and
     // its legend whole on the page, every curve's entry with its text and its
-    // key. What an entry of kKnownFaults shows is printed as skipped.
+    // key.
     static void expectWholeOnPage(const ChartKindEntry& e, const Made& made, int16_t paper) {
         int32_t width = 0, height = 0;
         ASSERT_EQ(getPaperSizeUnits(kPortrait, paper, &width, &height), 1);
@@ -1031,12 +1014,6 @@ protected:
         std::vector<std::string> faults = made.offPage;
         faults.insert(faults.end(), made.legendFaults.begin(), made.legendFaults.end());
         if (drawsCurveParts(e) && made.curvesDrawn == 0) faults.emplace_back("no curve drawn");
-        if (const KnownFault* known = knownFaultOf(e)) {
-            std::printf("[  SKIPPED ] list %d item %d: %s%s\n", e.list, e.item, known->what,
-                        faults.empty() ? " (no longer found: the entry may leave the table)" : "");
-            for (const std::string& fault : faults) std::printf("             %s\n", fault.c_str());
-            return;
-        }
         for (const std::string& fault : faults) ADD_FAILURE() << fault;
     }
 
