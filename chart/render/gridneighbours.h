@@ -53,6 +53,14 @@ struct NeighbourBox {
     int32_t low, high;
 };
 
+// A point of a row list: its column (as whole ring steps and the rest), its
+// row's difference from the node's and its square.
+struct ListedPoint {
+    int32_t column, columnSteps, columnRest, rowDiff;
+    double rowSquared;
+    int32_t point, unused;
+};
+
 struct NeighbourValue {
     double value; // the (weighted) average of the points at this distance
     double squared;
@@ -110,6 +118,22 @@ struct NeighbourSearch {
     // The first place of each band at or past the column bandCursorColumn.
     OwnedBlock<int32_t> bandCursor;
     OwnedBlock<int64_t> bandCursorColumn;
+
+    // The points with a value around the row of nodes listRow, in lists by
+    // their rows' whole ring steps from the groups' start row: list 0 the
+    // start row itself, 1 to 8 the rows that many ring steps above it, 9 to
+    // 16 those 1 to 8 below. A list is made when a node first needs it and
+    // holds its points by column, then a sentinel column beyond any
+    // position: from listBegin[l] to listEnd[l] (the sentinel; -1 while the
+    // list is not made), the arrays filled up to listFill.
+    int64_t listRow = INT64_MIN;
+    int32_t listFill = 0;
+    int32_t listBegin[17] = {}, listEnd[17] = {};
+    OwnedBlock<ListedPoint> listed;
+    // For each list, the first place past the columns start + k ring steps
+    // (k = 0 to 8) and past start - k ring steps - 1 (then 9 + k), as the
+    // node before left them.
+    int32_t listCursor[17][18] = {};
 };
 
 // Builds the tree of boxes and the scratch of the groups; false when memory
