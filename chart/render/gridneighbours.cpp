@@ -20,14 +20,18 @@ constexpr int32_t kBucketPoints = 8;
 // farther search on their own.
 constexpr int64_t kMostGatherSteps = 8;
 constexpr Wide kGridFar = Wide{1} << 62;
+// The widest square of ring steps read from the row lists; groups that
+// reach farther search the tree (the rows of a row of nodes near the data's
+// left and right edges would otherwise all be listed far up and down).
+constexpr int64_t kMostRingSteps = 4;
 // The row lists of a row of nodes: the start row, and the rows 1 to
-// kMostGatherSteps ring steps above and below it (list kBelowLists + j: j
+// kMostRingSteps ring steps above and below it (list kBelowLists + j: j
 // steps below).
-constexpr int kRowLists = 1 + 2 * kMostGatherSteps;
-constexpr int kBelowLists = kMostGatherSteps;
+constexpr int kRowLists = 1 + 2 * kMostRingSteps;
+constexpr int kBelowLists = kMostRingSteps;
 static_assert(kRowLists == std::extent_v<decltype(NeighbourSearch::listBegin)> &&
               kRowLists == std::extent_v<decltype(NeighbourSearch::listCursor)> &&
-              2 * (kMostGatherSteps + 1) == std::extent_v<decltype(NeighbourSearch::listCursor), 1>);
+              2 * (kMostRingSteps + 1) == std::extent_v<decltype(NeighbourSearch::listCursor), 1>);
 // Candidates of a group sorted whole; more have their nearest distances
 // held apart first.
 constexpr int32_t kSortedCandidates = 48;
@@ -621,7 +625,7 @@ int rowListFor(NeighbourSearch& s, const NodeFrame& f, int list) {
 
 // The first place of the list past the column x, from the place the node
 // before left for this boundary: a step or two along a row of nodes.
-int32_t listPlacePast(NeighbourSearch& s, int list, int boundary, int64_t x) {
+inline int32_t listPlacePast(NeighbourSearch& s, int list, int boundary, int64_t x) {
     const auto bound = static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX - 1));
     const ListedPoint* points = s.listed.get();
     const int32_t begin = s.listBegin[list], end = s.listEnd[list];
@@ -644,7 +648,7 @@ int32_t rightPlaceOf(NeighbourSearch& s, const NodeFrame& f, int list, int64_t k
     return listPlacePast(s, list, static_cast<int>(k), f.sc + k * s.ringColumns);
 }
 int32_t leftPlaceOf(NeighbourSearch& s, const NodeFrame& f, int list, int64_t k) {
-    return listPlacePast(s, list, kMostGatherSteps + 1 + static_cast<int>(k), f.sc - k * s.ringColumns - 1);
+    return listPlacePast(s, list, kMostRingSteps + 1 + static_cast<int>(k), f.sc - k * s.ringColumns - 1);
 }
 
 // Hands the points at places [at, end) of a list of rows `rowStep` ring
@@ -663,8 +667,6 @@ void readRowRange(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int
     // The slots of the first half, then those of the second.
     NodeCandidate* slots = f.grouped + 2 * kQuadrant * kGroupSlots;
     int32_t n0 = f.groupCount[2 * kQuadrant], n1 = f.groupCount[2 * kQuadrant + 1];
-    const int32_t start = at;
-    bool onNode = false;
     for (; at < end; ++at) {
         const ListedPoint& p = points[at];
         // The whole ring steps between the column and the start's, one
@@ -685,17 +687,20 @@ void readRowRange(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int
         slot.item = p.point;
         n0 += 1 - other;
         n1 += other;
-        onNode |= squared == 0.0;
     }
     f.groupCount[2 * kQuadrant] = n0;
     f.groupCount[2 * kQuadrant + 1] = n1;
-    // Points on the node count apart, in the order of the list.
-    if (onNode && f.countOn)
-        for (int32_t i = start; i < end; ++i)
-            if (points[i].rowDiff == 0 && points[i].column == nc) {
-                f.onSum += s.values[points[i].point];
-                ++f.on;
-            }
+}
+
+// The points on the node among places [at, end) of the list of its row,
+// where the scan counts them: their average is the node's first entry.
+void countPointsOnNode(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end) {
+    for (; at < end; ++at) {
+        const ListedPoint& p = s.listed[at];
+        if (p.rowDiff != 0 || p.column != f.nc) continue;
+        f.onSum += s.values[p.point];
+        ++f.on;
+    }
 }
 
 // The points of quadrant q in its rectangles from + 1 to `to` (from 0:
@@ -722,6 +727,9 @@ bool readQuadrantRingsOf(NeighbourSearch& s, NodeFrame& f, int64_t from, int64_t
             end = fromColumns == 0 && kStartColumn ? rightPlaceOf(s, f, list, 0) : leftPlaceOf(s, f, list, fromColumns);
         }
         readRowRange<kQuadrant>(s, f, at, end, static_cast<int32_t>(std::max<int64_t>(j, 1)));
+        // The node's own row: the start row, or one step off it at the edges.
+        if (f.countOn && list == (f.nr == f.sr ? 0 : f.nr < f.sr ? kBelowLists + 1 : 1))
+            countPointsOnNode(s, f, at, end);
     }
     return f.groupCount[2 * kQuadrant] <= kGroupSlots && f.groupCount[2 * kQuadrant + 1] <= kGroupSlots;
 }
@@ -753,7 +761,7 @@ bool readNodeRings(NeighbourSearch& s, NodeFrame& f, const bool* searched) {
     bool fits = true;
     for (int q = 0; q < 4; ++q) {
         if (!searched[q]) continue;
-        f.reach[q + 1] = std::clamp<int64_t>(s.quadrantSteps[q], 1, kMostGatherSteps);
+        f.reach[q + 1] = std::clamp<int64_t>(s.quadrantSteps[q], 1, kMostRingSteps);
         fits &= readQuadrantRings(s, f, q, 0, f.reach[q + 1]);
     }
     return fits;
@@ -1122,7 +1130,7 @@ void weighGroups(NeighbourSearch& s, NodeFrame& f) {
                     for (int32_t i = 0; i < counts[group]; ++i) ++perStep[t[i].step];
                     taken = groupFromNearby(s, g, t, counts[group], perStep, covered, &stop);
                 }
-                if (taken || !f.rings || covered >= kMostGatherSteps) break;
+                if (taken || !f.rings || covered >= kMostRingSteps) break;
                 slotsHold = readQuadrantRings(s, f, quadrant, covered, covered + 1);
                 f.reach[quadrant + 1] = ++covered;
                 counts[2 * quadrant] = f.groupCount[2 * quadrant];
