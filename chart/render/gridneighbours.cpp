@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "chart/layout/griddingrequest.h"
 #include "framework/base/missingvalue.h"
@@ -19,12 +20,23 @@ constexpr int32_t kBucketPoints = 8;
 // farther search on their own.
 constexpr int64_t kMostGatherSteps = 8;
 constexpr Wide kGridFar = Wide{1} << 62;
+// The widest square of ring steps read from the row lists; groups that
+// reach farther search the tree (the rows of a row of nodes near the data's
+// left and right edges would otherwise all be listed far up and down).
+constexpr int64_t kMostRingSteps = 4;
+// The row lists of a row of nodes: the start row, and the rows 1 to
+// kMostRingSteps ring steps above and below it (list kBelowLists + j: j
+// steps below).
+constexpr int kRowLists = 1 + 2 * kMostRingSteps;
+constexpr int kBelowLists = kMostRingSteps;
+static_assert(kRowLists == std::extent_v<decltype(NeighbourSearch::listBegin)> &&
+              kRowLists == std::extent_v<decltype(NeighbourSearch::listCursor)> &&
+              2 * (kMostRingSteps + 1) == std::extent_v<decltype(NeighbourSearch::listCursor), 1>);
 // Candidates of a group sorted whole; more have their nearest distances
 // held apart first.
 constexpr int32_t kSortedCandidates = 48;
-// Candidates a group holds in its slots of s.grouped (the last group's
-// slots take the points of no group); a node whose group has more reads its
-// square again for the general way.
+// Candidates a group holds in its slots of s.grouped; a node whose group
+// has more reads its square again for the general way.
 constexpr int32_t kGroupSlots = 64;
 // The largest budget whose nearest distances are held in slots (one more
 // than the budget) rather than sorted.
@@ -303,6 +315,10 @@ bool prepareBands(NeighbourSearch& s) {
         s.bandColumnSteps[at] = s.columnSteps[p];
         s.bandColumnRest[at] = s.columnRest[p];
     }
+    // The row lists of the nodes' rows: each point in one list at most, and
+    // each list's sentinel.
+    if (!s.listed.allocate(present + kRowLists)) return false;
+    s.listRow = std::numeric_limits<int64_t>::min();
     for (int32_t b = 0; b < count; ++b) {
         s.bandStamp[b] = std::numeric_limits<int64_t>::min();
         s.bandCursor[b] = s.bandStart[b];
@@ -333,12 +349,13 @@ struct NodeFrame {
     int32_t reads = INT32_MAX; // points the scan may still read
     bool cut = false;          // it stopped at that limit
     bool narrow = false;       // the node and the points within 2^29 of 0
+    bool rings = false;        // the candidates come from the row lists
     double onSum = 0.0;
     int32_t on = 0;
-    // Where set (s.grouped), the scan hands each candidate to its group's
-    // slots at once: kGroupSlots a group, group 8 for the points of none.
+    // Where set (s.grouped), each candidate is in its group's slots:
+    // kGroupSlots a group.
     NodeCandidate* grouped = nullptr;
-    int32_t groupCount[9] = {};
+    int32_t groupCount[8] = {};
 };
 
 // The group (quadrant * 2 + octant half, or quadrant * 2 without halves)
@@ -419,32 +436,6 @@ void scanBand(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int64_t
         for (int g = 0; g < 8; ++g) groupReach[g] = static_cast<int32_t>(reach[g / 2 + 1]);
         groupReach[8] = -1;
         const bool countOn = f.countOn;
-        if (f.grouped) {
-            // Each point to the next slot of its group, or of group 8
-            // where it has none or lies beyond its group's square.
-            NodeCandidate* slots = f.grouped;
-            int32_t* filled = f.groupCount;
-            for (; at < stop && columns[at] <= last; ++at) {
-                const int32_t c = columns[at], qa = columnSteps[at], ra = columnRests[at];
-                const int32_t columnStep = std::max(qa - qb32 + (ra > rb32), qb32 - qa + (rb32 > ra));
-                const int32_t step = std::max(std::max(rowSteps[at], columnStep), 1);
-                const int32_t dr = rowDiffs[at], dc = c - nc32;
-                const auto fc = static_cast<double>(dc);
-                const double squared = rowSquares[at] + fc * fc;
-                const int side = (rowSides[at] + (c > sc32) + (c >= sc32)) * 4 + (dc >= dr) * 2 + (dc >= -dr);
-                const int group = groupOf[side];
-                const int target = step <= groupReach[group] ? group : 8;
-                const int32_t place = filled[target];
-                slots[target * kGroupSlots + std::min(place, kGroupSlots - 1)] = {squared, step, points[at]};
-                filled[target] = place + 1;
-                if (countOn && squared == 0.0) [[unlikely]] {
-                    f.onSum += s.values[points[at]];
-                    ++f.on;
-                }
-            }
-            f.reads -= at - start;
-            return;
-        }
         for (; at < stop && columns[at] <= last; ++at) {
             const int32_t c = columns[at], qa = columnSteps[at], ra = columnRests[at];
             // The whole ring steps between the column and the start's, one
@@ -572,6 +563,208 @@ void scanBands(NeighbourSearch& s, NodeFrame& f) {
         stampBand(s, band, f);
         scanBand(s, f, bandPlaceOf(s, band, c0), s.bandStart[band + 1], c1);
     }
+}
+
+// ---- the rows of a row of nodes by ring steps ---------------------------
+
+// Makes list `list` of the row of nodes of f from the bands its rows meet
+// (two at most, since a list's rows span one ring step), by column.
+void makeRowList(NeighbourSearch& s, const NodeFrame& f, int list) {
+    const int64_t ring = s.ringRows;
+    int64_t low = f.sr, high = f.sr;
+    if (list > kBelowLists) {
+        const int64_t j = list - kBelowLists;
+        low = f.sr - j * ring;
+        high = f.sr - (j - 1) * ring - 1;
+    } else if (list > 0) {
+        low = f.sr + (list - 1) * ring + 1;
+        high = f.sr + list * ring;
+    }
+    low = std::max<int64_t>(low, 0);
+    high = std::min(high, s.rowBound);
+    int32_t out = s.listFill;
+    s.listBegin[list] = out;
+    if (low <= high) {
+        const int64_t firstBand = low / ring, lastBand = std::min(high / ring, s.bandCount - 1);
+        int32_t a = s.bandStart[firstBand], aEnd = s.bandStart[firstBand + 1];
+        int32_t b = 0, bEnd = 0;
+        if (lastBand > firstBand) {
+            b = s.bandStart[lastBand];
+            bEnd = s.bandStart[lastBand + 1];
+        }
+        const int32_t* rows = s.bandRow.get();
+        const int32_t* columns = s.bandColumn.get();
+        const auto outside = [&](int32_t at) { return rows[at] < low || rows[at] > high; };
+        for (;;) {
+            while (a < aEnd && outside(a)) ++a;
+            while (b < bEnd && outside(b)) ++b;
+            if (a == aEnd && b == bEnd) break;
+            const int32_t at = b == bEnd || (a < aEnd && columns[a] <= columns[b]) ? a++ : b++;
+            const int64_t dr = rows[at] - f.nr;
+            const auto fr = static_cast<double>(dr);
+            s.listed[out++] = {columns[at], s.bandColumnSteps[at], s.bandColumnRest[at], static_cast<int32_t>(dr),
+                               fr * fr,     s.bandPoint[at],        0};
+        }
+    }
+    s.listed[out] = {INT32_MAX, 0, 0, 0, 0.0, 0, 0};
+    s.listEnd[list] = out;
+    s.listFill = out + 1;
+    for (int32_t& cursor : s.listCursor[list]) cursor = s.listBegin[list];
+}
+
+// The list, made for the node's row of nodes if it is not yet.
+int rowListFor(NeighbourSearch& s, const NodeFrame& f, int list) {
+    if (s.listRow != f.nr) {
+        s.listRow = f.nr;
+        s.listFill = 0;
+        for (int32_t& end : s.listEnd) end = -1;
+    }
+    if (s.listEnd[list] < 0) makeRowList(s, f, list);
+    return list;
+}
+
+// The first place of the list past the column x, from the place the node
+// before left for this boundary: a step or two along a row of nodes.
+inline int32_t listPlacePast(NeighbourSearch& s, int list, int boundary, int64_t x) {
+    const auto bound = static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX - 1));
+    const ListedPoint* points = s.listed.get();
+    const int32_t begin = s.listBegin[list], end = s.listEnd[list];
+    int32_t at = s.listCursor[list][boundary];
+    const auto before = [](int32_t value, const ListedPoint& p) { return value < p.column; };
+    // The sentinel ends both steps.
+    at += points[at].column <= bound;
+    at += points[at].column <= bound;
+    if (points[at].column <= bound) [[unlikely]]
+        at = static_cast<int32_t>(std::upper_bound(points + at, points + end, bound, before) - points);
+    else if (at > begin && points[at - 1].column > bound) [[unlikely]]
+        at = static_cast<int32_t>(std::upper_bound(points + begin, points + at, bound, before) - points);
+    s.listCursor[list][boundary] = at;
+    return at;
+}
+
+// The first place of the list past start + k ring steps (right of the
+// start) or start - k ring steps - 1 (left).
+int32_t rightPlaceOf(NeighbourSearch& s, const NodeFrame& f, int list, int64_t k) {
+    return listPlacePast(s, list, static_cast<int>(k), f.sc + k * s.ringColumns);
+}
+int32_t leftPlaceOf(NeighbourSearch& s, const NodeFrame& f, int list, int64_t k) {
+    return listPlacePast(s, list, kMostRingSteps + 1 + static_cast<int>(k), f.sc - k * s.ringColumns - 1);
+}
+
+// Hands the points at places [at, end) of a list of rows `rowStep` ring
+// steps from the start (at least 1) to the slots of quadrant kQuadrant's
+// groups: all of them lie in the quadrant, and their first rectangle is
+// the larger of the rows' and the columns' steps. Without branches on the
+// point: the nodes' points fall either way at random.
+template <int kQuadrant>
+void readRowRange(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep) {
+    constexpr bool kRight = kQuadrant == 0 || kQuadrant == 2;
+    constexpr bool kDiagonal = kQuadrant == 0 || kQuadrant == 3; // halved by dc = dr, else dc = -dr
+    const ListedPoint* points = s.listed.get();
+    const auto nc = static_cast<int32_t>(f.nc);
+    const auto qb = static_cast<int32_t>(f.startColumns), rb = static_cast<int32_t>(f.startColumnRest);
+    const int32_t halves = f.octants ? 1 : 0;
+    // The slots of the first half, then those of the second.
+    NodeCandidate* slots = f.grouped + 2 * kQuadrant * kGroupSlots;
+    int32_t n0 = f.groupCount[2 * kQuadrant], n1 = f.groupCount[2 * kQuadrant + 1];
+    for (; at < end; ++at) {
+        const ListedPoint& p = points[at];
+        // The whole ring steps between the column and the start's, one
+        // more for a rest beyond.
+        const int32_t columnStep =
+            kRight ? p.columnSteps - qb + (p.columnRest > rb) : qb - p.columnSteps + (rb > p.columnRest);
+        const int32_t step = std::max(columnStep, rowStep);
+        const int32_t dc = p.column - nc;
+        const int32_t other = (kDiagonal ? dc < p.rowDiff : dc < -p.rowDiff) & halves;
+        const auto fc = static_cast<double>(dc);
+        const double squared = p.rowSquared + fc * fc;
+        // The half's next slot (its last once full), by arithmetic rather
+        // than a choice: the halves fall either way at random.
+        const int32_t place = n0 + ((n1 - n0) & -other);
+        NodeCandidate& slot = slots[other * kGroupSlots + std::min(place, kGroupSlots - 1)];
+        slot.squared = squared;
+        slot.step = step;
+        slot.item = p.point;
+        n0 += 1 - other;
+        n1 += other;
+    }
+    f.groupCount[2 * kQuadrant] = n0;
+    f.groupCount[2 * kQuadrant + 1] = n1;
+}
+
+// The points on the node among places [at, end) of the list of its row,
+// where the scan counts them: their average is the node's first entry.
+void countPointsOnNode(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end) {
+    for (; at < end; ++at) {
+        const ListedPoint& p = s.listed[at];
+        if (p.rowDiff != 0 || p.column != f.nc) continue;
+        f.onSum += s.values[p.point];
+        ++f.on;
+    }
+}
+
+// The points of quadrant q in its rectangles from + 1 to `to` (from 0:
+// all up to `to`) added to its groups' slots, from the row lists: the rows
+// up to `from` steps away across the new columns, the rows beyond across
+// all. False where a group holds more points than its slots.
+template <int kQuadrant>
+bool readQuadrantRingsOf(NeighbourSearch& s, NodeFrame& f, int64_t from, int64_t to) {
+    constexpr bool kRight = kQuadrant == 0 || kQuadrant == 2;
+    constexpr bool kUp = kQuadrant < 2;
+    // The start row belongs to quadrants 0 and 3; the start column to 1 and 2.
+    constexpr bool kStartRow = kQuadrant == 0 || kQuadrant == 3;
+    constexpr bool kStartColumn = kQuadrant == 1 || kQuadrant == 2;
+    for (int64_t j = kStartRow ? 0 : 1; j <= to; ++j) {
+        const int list = rowListFor(s, f, j == 0 ? 0 : static_cast<int>(kUp ? j : kBelowLists + j));
+        if (s.listBegin[list] == s.listEnd[list]) continue;
+        const int64_t fromColumns = j <= from ? from : 0; // the rings' columns already read
+        int32_t at = 0, end = 0;
+        if (kRight) {
+            at = fromColumns == 0 && kStartColumn ? leftPlaceOf(s, f, list, 0) : rightPlaceOf(s, f, list, fromColumns);
+            end = rightPlaceOf(s, f, list, to);
+        } else {
+            at = leftPlaceOf(s, f, list, to);
+            end = fromColumns == 0 && kStartColumn ? rightPlaceOf(s, f, list, 0) : leftPlaceOf(s, f, list, fromColumns);
+        }
+        readRowRange<kQuadrant>(s, f, at, end, static_cast<int32_t>(std::max<int64_t>(j, 1)));
+        // The node's own row: the start row, or one step off it at the edges.
+        if (f.countOn && list == (f.nr == f.sr ? 0 : f.nr < f.sr ? kBelowLists + 1 : 1))
+            countPointsOnNode(s, f, at, end);
+    }
+    return f.groupCount[2 * kQuadrant] <= kGroupSlots && f.groupCount[2 * kQuadrant + 1] <= kGroupSlots;
+}
+
+bool readQuadrantRings(NeighbourSearch& s, NodeFrame& f, int quadrant, int64_t from, int64_t to) {
+    switch (quadrant) {
+        case 0: return readQuadrantRingsOf<0>(s, f, from, to);
+        case 1: return readQuadrantRingsOf<1>(s, f, from, to);
+        case 2: return readQuadrantRingsOf<2>(s, f, from, to);
+        default: return readQuadrantRingsOf<3>(s, f, from, to);
+    }
+}
+
+// The candidates of the node from the row lists: each quadrant's square of
+// as many ring steps as the node before needed there. The points on the
+// start itself (of no group) count where they lie on the node. False where
+// a group holds more points than its slots.
+bool readNodeRings(NeighbourSearch& s, NodeFrame& f, const bool* searched) {
+    f.grouped = s.grouped.get();
+    for (int32_t& count : f.groupCount) count = 0;
+    if (f.countOn && f.nr == f.sr && f.nc == f.sc) {
+        const int list = rowListFor(s, f, 0);
+        const int32_t end = rightPlaceOf(s, f, list, 0);
+        for (int32_t at = leftPlaceOf(s, f, list, 0); at < end; ++at) {
+            f.onSum += s.values[s.listed[at].point];
+            ++f.on;
+        }
+    }
+    bool fits = true;
+    for (int q = 0; q < 4; ++q) {
+        if (!searched[q]) continue;
+        f.reach[q + 1] = std::clamp<int64_t>(s.quadrantSteps[q], 1, kMostRingSteps);
+        fits &= readQuadrantRings(s, f, q, 0, f.reach[q + 1]);
+    }
+    return fits;
 }
 
 // The candidates of the node from the tree, where there are no bands.
@@ -913,7 +1106,7 @@ void weighGroups(NeighbourSearch& s, NodeFrame& f) {
     g.budget = s.neighbours - f.on;
     const bool searched[4] = {f.nr <= s.rowBound, f.nr <= s.rowBound && f.nc >= 0, f.nr >= 0, f.nr >= 0 && f.nc >= 0};
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
-        const int64_t covered = f.reach[quadrant + 1];
+        int64_t covered = f.reach[quadrant + 1];
         int64_t needed = 1;
         bool missed = false, found = false;
         if (!searched[quadrant]) {
@@ -921,27 +1114,48 @@ void weighGroups(NeighbourSearch& s, NodeFrame& f) {
             continue;
         }
         g.quadrant = quadrant;
+        // From the row lists the quadrant's square grows ring by ring where
+        // a group needs more, until its groups hold more than their slots.
+        bool slotsHold = true;
         for (int half = f.octants ? 0 : -1; half < (f.octants ? 2 : 0); ++half) {
             g.half = half;
             int64_t stop = 1;
             const int group = 2 * quadrant + (half > 0 ? 1 : 0);
             NodeCandidate* t = groupCandidates[group];
-            bool taken = g.budget <= kFewBudget && groupFromFewNearbyOf(s, t, counts[group], g.budget, covered, &stop);
-            if (!taken) {
-                int32_t perStep[kMostGatherSteps + 1] = {};
-                for (int32_t i = 0; i < counts[group]; ++i) ++perStep[t[i].step];
-                taken = groupFromNearby(s, g, t, counts[group], perStep, covered, &stop);
+            bool taken = false;
+            for (;;) {
+                taken = g.budget <= kFewBudget && groupFromFewNearbyOf(s, t, counts[group], g.budget, covered, &stop);
+                if (!taken) {
+                    int32_t perStep[kMostGatherSteps + 1] = {};
+                    for (int32_t i = 0; i < counts[group]; ++i) ++perStep[t[i].step];
+                    taken = groupFromNearby(s, g, t, counts[group], perStep, covered, &stop);
+                }
+                if (taken || !f.rings || covered >= kMostRingSteps) break;
+                slotsHold = readQuadrantRings(s, f, quadrant, covered, covered + 1);
+                f.reach[quadrant + 1] = ++covered;
+                counts[2 * quadrant] = f.groupCount[2 * quadrant];
+                counts[2 * quadrant + 1] = f.groupCount[2 * quadrant + 1];
+                if (!slotsHold) break;
             }
             if (taken) {
                 needed = std::max(needed, stop);
                 found = true;
-                continue;
+                if (slotsHold) continue;
+            }
+            if (!slotsHold) {
+                // The rest of the quadrant searches on its own.
+                for (; half < (f.octants ? 2 : 0); ++half) {
+                    g.half = half;
+                    searchGroup(s, g);
+                }
+                needed = std::max(needed, std::min(covered, kMostGatherSteps));
+                break;
             }
             // A square of the quadrant one ring step wider, before a search
             // of its own, where the points lie sparse (where they crowd, the
             // tree finds them for less); the next node's square reaches as far.
             const int32_t reads = 64 * g.budget;
-            if (s.bandCount && covered < kMostGatherSteps && counts[group] > 0 &&
+            if (!f.rings && s.bandCount && covered < kMostGatherSteps && counts[group] > 0 &&
                 counts[2 * quadrant] + counts[2 * quadrant + 1] <= reads &&
                 groupFromWiderSquare(s, f, g, group, covered + 1, reads, &stop) > 0) {
                 needed = std::max(needed, stop);
@@ -971,7 +1185,7 @@ bool prepareNeighbourSearch(NeighbourSearch* search) {
         !s.taken.allocate(m + 1) || !s.distinct.allocate(s.neighbours + 1) ||
         !s.entries.allocate(s.neighbours * 8 + 1) || !s.gathered.allocate(m + 1) || !s.found.allocate(m + 1) ||
         !s.nearby.allocate(m + 1) || !s.wider.allocate(m + 1) || !s.candidateGroup.allocate(m + 1) ||
-        !s.grouped.allocate(9 * kGroupSlots))
+        !s.grouped.allocate(8 * kGroupSlots))
         return false;
     for (int64_t& steps : s.quadrantSteps) steps = 2;
     s.inverseRingRows = 1.0 / static_cast<double>(s.ringRows);
@@ -1042,23 +1256,23 @@ double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc) {
     // only points with a value; with others the tree finds them.
     if (!f.countOn && s.boxCount) addCoincidentPoints(s, 0, nr, nc, &f.onSum, &f.on);
     if (f.countOn || f.on < s.neighbours) {
-        // Within 32 bits the bands hand the candidates to their groups at
-        // once; where a group holds more than its slots, the square is
-        // read again for the general way.
-        if (s.bandCount && f.narrow) {
+        // Within 32 bits the row lists hand the candidates to their groups
+        // at once; where a group holds more than its slots, the bands are
+        // read for the general way.
+        f.rings = s.bandCount && f.narrow;
+        if (f.rings) {
             const double onSum = f.onSum;
             const int32_t on = f.on;
-            f.grouped = s.grouped.get();
-            scanNode(s, f);
-            if (*std::max_element(f.groupCount, f.groupCount + 8) > kGroupSlots) {
+            const bool searched[4] = {nr <= s.rowBound, nr <= s.rowBound && nc >= 0, nr >= 0, nr >= 0 && nc >= 0};
+            if (!readNodeRings(s, f, searched)) {
+                f.rings = false;
                 f.grouped = nullptr;
                 f.onSum = onSum;
                 f.on = on;
-                scanNode(s, f);
+                for (int q = 0; q < 4; ++q) f.reach[q + 1] = s.quadrantSteps[q];
             }
-        } else {
-            scanNode(s, f);
         }
+        if (!f.rings) scanNode(s, f);
     }
     if (f.on) s.entries[s.fill++] = {f.onSum / f.on, 0.0};
     if (s.neighbours - f.on > 0) weighGroups(s, f);

@@ -19,13 +19,18 @@
 // entries. A node costs about the points near it, wherever the data lie.
 //
 // Before the groups search on their own, the node reads once, for all its
-// groups, the points within a few ring steps around it (as many as its
-// neighbour needed): from bands of one ring step of rows, each sorted by
-// column, where it takes up each band at the place the node before it in
-// the row left off (or, without bands, in one pass over the tree). Each
-// group whose stopping rectangle lies inside that square takes its entries
-// from them; the result is the same, since a group's entries depend only on
-// the points of its rectangles up to the one where it stops.
+// groups, the points within a few ring steps around it (in each quadrant as
+// many as the node before needed there). A row of nodes keeps the points of
+// the rows around it in lists by their rows' whole ring steps from its
+// groups' start row, each by column, and a node takes each list up at the
+// places the node before left, reading one ring step more of a quadrant
+// only where one of its groups needs it. Where the points crowd beyond a
+// group's slots (or lie beyond 32 bits) the node reads bands of one ring
+// step of rows, each sorted by column (or, without bands, the tree). Each
+// group whose stopping rectangle lies inside the square read takes its
+// entries from those points; the result is the same, since a group's
+// entries depend only on the points of its rectangles up to the one where
+// it stops.
 #pragma once
 #include <cstdint>
 
@@ -51,6 +56,14 @@ struct NeighbourBox {
     int32_t r0, r1, c0, c1;
     int32_t begin, end;
     int32_t low, high;
+};
+
+// A point of a row list: its column (as whole ring steps and the rest), its
+// row's difference from the node's and its square.
+struct ListedPoint {
+    int32_t column, columnSteps, columnRest, rowDiff;
+    double rowSquared;
+    int32_t point, unused;
 };
 
 struct NeighbourValue {
@@ -110,6 +123,22 @@ struct NeighbourSearch {
     // The first place of each band at or past the column bandCursorColumn.
     OwnedBlock<int32_t> bandCursor;
     OwnedBlock<int64_t> bandCursorColumn;
+
+    // The points with a value around the row of nodes listRow, in lists by
+    // their rows' whole ring steps from the groups' start row: list 0 the
+    // start row itself, 1 to 4 the rows that many ring steps above it, 5 to
+    // 8 those 1 to 4 below. A list is made when a node first needs it and
+    // holds its points by column, then a sentinel column beyond any
+    // position: from listBegin[l] to listEnd[l] (the sentinel; -1 while the
+    // list is not made), `listed` filled up to listFill.
+    int64_t listRow = INT64_MIN;
+    int32_t listFill = 0;
+    int32_t listBegin[9] = {}, listEnd[9] = {};
+    OwnedBlock<ListedPoint> listed;
+    // For each list, the first place past the columns start + k ring steps
+    // (k = 0 to 4) and past start - k ring steps - 1 (then 5 + k), as the
+    // node before left them.
+    int32_t listCursor[9][10] = {};
 };
 
 // Builds the tree of boxes and the scratch of the groups; false when memory
