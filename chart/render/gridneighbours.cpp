@@ -602,8 +602,13 @@ void makeRowList(NeighbourSearch& s, const NodeFrame& f, int list) {
             const int32_t at = b == bEnd || (a < aEnd && columns[a] <= columns[b]) ? a++ : b++;
             const int64_t dr = rows[at] - f.nr;
             const auto fr = static_cast<double>(dr);
-            s.listed[out++] = {columns[at], s.bandColumnSteps[at], s.bandColumnRest[at], static_cast<int32_t>(dr),
-                               fr * fr,     s.bandPoint[at],        0};
+            s.listed[out++] = {columns[at],
+                               s.bandColumnSteps[at],
+                               s.bandColumnRest[at],
+                               static_cast<int32_t>(dr),
+                               fr * fr,
+                               s.bandPoint[at],
+                               0};
         }
     }
     s.listed[out] = {INT32_MAX, 0, 0, 0, 0.0, 0, 0};

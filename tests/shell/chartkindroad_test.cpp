@@ -1167,7 +1167,9 @@ TEST_P(ChartKindTurns, TurnsInARowKeepTheSizeOfTheFrameTheChartWasGiven) {
     auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
     const Rect before = drawnBox(d);
     const std::string picture = drawnElementsText(d);
-    const auto degrees = [](double radians) { return static_cast<int32_t>(std::lround(radians * 180 / std::numbers::pi)); };
+    const auto degrees = [](double radians) {
+        return static_cast<int32_t>(std::lround(radians * 180 / std::numbers::pi));
+    };
     const DialogView start{90 - degrees(chart->view.angles[1]), degrees(chart->view.angles[0])};
     // Wider and narrower views by turns; each turned to once from the
     // start, and undone.

@@ -146,9 +146,9 @@ namespace {
 struct LineTypeRow {
     const char* what;
     int16_t style;
-    uint16_t mask;   // the context's mask when the stroke is set
-    bool stored;     // unpacked from a graph element's record after the row before
-    bool dotted;     // drawn with gaps (else solid)
+    uint16_t mask; // the context's mask when the stroke is set
+    bool stored;   // unpacked from a graph element's record after the row before
+    bool dotted;   // drawn with gaps (else solid)
 };
 constexpr LineTypeRow kLineTypeRows[] = {
     {"solid", 1, 0xFFFF, false, false},
