@@ -511,8 +511,12 @@ bool drawsCurveParts(const ChartKindEntry& e) {
 ShapeKinds keyOfCurve(const ShapeKinds& curve, const ChartKindEntry& e) {
     ShapeKinds key;
     const bool band = e.drawing == D::pairCurves;
+    // A vector chart's arrows are each point's decoration, not a line
+    // through its points: its key shows the marker where the curve has
+    // one, a line where it has none.
+    const bool vectors = e.kind == 6 && (e.subtype == 7 || e.subtype == 8);
     key.filled = curve.filled && !band;
-    key.line = curve.line && !key.filled;
+    key.line = curve.line && !key.filled && !(vectors && curve.marker);
     key.marker = curve.marker;
     return key;
 }
