@@ -59,6 +59,12 @@ uint16_t getDashMask(int16_t style, uint16_t current) {
     }
 }
 
+int16_t getDrawnLineStyle(const LineAttr& line) {
+    if (line.style >= 1 && line.style <= 6) return line.style;
+    if (line.style == 7 && (line.dashMask == 0xAAAA || line.dashMask == 0x5555)) return 7;
+    return 1;
+}
+
 void setFillPattern(FillAttr* fill, int16_t index) {
     if (index < 0 || index > 11) index = 0;
     const PatternRow& row = kPatternRows[index % 6];
@@ -95,6 +101,9 @@ void unpackLineAttributes(LineAttr* out, const PackedLineAttr* in) {
     out->lineEnd = static_cast<int16_t>(in->packed & 0x3);
     out->lineJoin = static_cast<int16_t>((in->packed >> 2) & 0x3);
     out->style = static_cast<int16_t>((in->packed >> 4) & 0x7F);
+    // A stored line carries no mask of its own: the mask a stroke drew
+    // before must not dot it.
+    out->dashMask = getDashMask(out->style, 0xFFFF);
 }
 
 // Whether labels on a colour are to be drawn white or black.

@@ -24,8 +24,8 @@ struct LineAttr {
 using PackedLineAttr = LineStyleEntry;
 static_assert(sizeof(PackedLineAttr) == 12);
 
-// Fills colour, width, lineEnd, lineJoin and style of `out` from `in`; the dash
-// mask is left as it is (it follows from the style before every stroke).
+// Fills colour, width, lineEnd, lineJoin and style of `out` from `in`, and the
+// dash mask of the style: a stored line type outside 1..6 is drawn solid.
 void unpackLineAttributes(LineAttr* out, const PackedLineAttr* in);
 
 // Fill kinds of FillAttr::kind.
@@ -95,3 +95,8 @@ int16_t needsWhiteText(int16_t red, int16_t green, int16_t blue, int16_t black);
 
 // The dash mask of a line style (styles 1..6); other styles keep `current`.
 uint16_t getDashMask(int16_t style, uint16_t current);
+
+// The pattern every device draws a stroke of `line` with, as a style: the
+// styles 1..6 themselves, 7 for the alternating dots of style 7 with the
+// mask 0x5555 or 0xAAAA, and 1 (solid) for any other style or mask.
+int16_t getDrawnLineStyle(const LineAttr& line);

@@ -18,6 +18,7 @@
 #include "framework/files/files.h"
 #include "framework/files/programdir.h"
 #include "framework/windows/window.h"
+#include "graphics/attributes.h"
 #include "graphics/drivers/driveroutput.h"
 #include "graphics/drivers/filedevice.h"
 #include "graphics/drivers/vectorfile.h"
@@ -147,7 +148,9 @@ void writePostscriptPath(PsDriverState* s, int32_t n, const uint8_t* types, cons
 
 void takeStrokeAttributes(Vgc* vgc, PsDriverState* s) {
     s->lineColour = vgc->line.colour;
-    s->lineStyle = static_cast<int16_t>(std::clamp<int32_t>(vgc->line.style - 1, 0, 6));
+    // The dash procedure of the pattern the screen draws: ls7 dots only
+    // where the screen alternates its pixels, any other style is solid.
+    s->lineStyle = static_cast<int16_t>(getDrawnLineStyle(vgc->line) - 1);
     s->lineWidth = vgc->deviceLineWidth > 0 ? vgc->deviceLineWidth : 1;
     s->startCap = vgc->line.lineEnd;
     s->endCap = vgc->line.lineJoin;

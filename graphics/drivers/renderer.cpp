@@ -11,6 +11,7 @@
 
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
+#include "graphics/attributes.h"
 #include "graphics/fontman.h"
 #include "graphics/pixelimage.h"
 #include "graphics/vgc.h"
@@ -31,13 +32,13 @@ void applyMix(Vgc* vgc, RendererState* s) {
 }
 
 gpi::LineType lineTypeOf(const LineAttr& l) {
-    switch (l.style) {
+    switch (getDrawnLineStyle(l)) {
         case 2: return gpi::LineType::longDash;
         case 3: return gpi::LineType::dot;
         case 4: return gpi::LineType::dashDot;
         case 5: return gpi::LineType::shortDash;
         case 6: return gpi::LineType::dashDoubleDot;
-        case 7: return (l.dashMask == 0xAAAA || l.dashMask == 0x5555) ? gpi::LineType::alternate : gpi::LineType::solid;
+        case 7: return gpi::LineType::alternate;
         default: return gpi::LineType::solid;
     }
 }
@@ -269,6 +270,19 @@ int16_t gpiPolyline(Vgc* vgc, RendererState* s, int32_t n, const Point* points) 
         // Points are x, y pairs of 32 bits, as the engine takes them.
         static_assert(sizeof(Point) == 2 * sizeof(int32_t));
         gpi::strokePolyline(s->ps, &points[0].x, static_cast<size_t>(n), close);
+        // A dashed line's dashes end flat; its round ends are a dot at
+        // either end, as on paper.
+        const gpi::LineStyle style = gpi::currentLineStyle(s->ps);
+        if (style.type != gpi::LineType::solid && style.end == gpi::LineEnd::round && !wide) {
+            gpi::LineStyle dot = style;
+            dot.type = gpi::LineType::solid;
+            gpi::setLineStyle(s->ps, dot);
+            for (const Point& end : {points[0], points[n - 1]}) {
+                const int32_t xy[4] = {end.x, end.y, end.x, end.y};
+                gpi::strokePolyline(s->ps, xy, 2, false);
+            }
+            gpi::setLineStyle(s->ps, style);
+        }
     }
     if (s->metafile) gpi::strokeMetafilePath(s->metafile, polylinePath(n, points, wide));
     return 1;

@@ -112,7 +112,11 @@ void applyLineStyle(PresSpace* ps) {
     const LineStyle& l = ps->line;
     const double w = l.width > 1 ? l.width : 1;
     cairo_set_line_width(ps->cr, w);
-    cairo_set_line_cap(ps->cr, l.end == LineEnd::round    ? CAIRO_LINE_CAP_ROUND
+    // Dashes end flat: cairo gives every dash the line's ends, and a round
+    // end on each dot of a thin dotted line closes its gaps.
+    const bool dashed = l.type != LineType::solid;
+    cairo_set_line_cap(ps->cr, dashed                     ? CAIRO_LINE_CAP_BUTT
+                               : l.end == LineEnd::round  ? CAIRO_LINE_CAP_ROUND
                                : l.end == LineEnd::square ? CAIRO_LINE_CAP_SQUARE
                                                           : CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(ps->cr, l.join == LineJoin::round   ? CAIRO_LINE_JOIN_ROUND

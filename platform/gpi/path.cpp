@@ -183,8 +183,25 @@ void strokePath(PresSpace* ps, const Path& p) {
     paintPath(ps, PaintOp::stroke, FillRule::winding, ps->line.colour);
 }
 
-void strokePolyline(PresSpace* ps, const int32_t* xy, size_t count, bool close) {
-    if (count == 0) return;
+namespace {
+
+// Whether every segment of the point list runs along an axis and one has a
+// length (a dot alone keeps its round end: cairo draws no square one).
+bool runsAlongAxes(const int32_t* xy, size_t count) {
+    bool hasLength = false;
+    for (size_t i = 1; i < count; ++i) {
+        const bool alongX = xy[2 * i + 1] == xy[2 * i - 1], alongY = xy[2 * i] == xy[2 * i - 2];
+        if (!alongX && !alongY) return false;
+        hasLength = hasLength || !(alongX && alongY);
+    }
+    return hasLength;
+}
+
+// The most points of an outline stroked side by side.
+constexpr size_t kShortOutline = 32;
+
+// The point list as one cairo path, stroked.
+void strokePointList(PresSpace* ps, const int32_t* xy, size_t count, bool close) {
     cairo_t* cr = ps->cr;
     cairo_new_path(cr);
     const double ox = ps->origin.x + 0.5, oy = ps->surface->h - ps->origin.y - 0.5;
@@ -202,6 +219,35 @@ void strokePolyline(PresSpace* ps, const int32_t* xy, size_t count, bool close) 
     }
     if (close) cairo_close_path(cr);
     paintPath(ps, PaintOp::stroke, FillRule::winding, ps->line.colour);
+}
+
+} // namespace
+
+void strokePolyline(PresSpace* ps, const int32_t* xy, size_t count, bool close) {
+    if (count == 0) return;
+    // cairo's general stroker lets a line one pixel wide around a shape two
+    // pixels wide (the front or the side of a narrow bar) ink the pixels
+    // between its sides as well. Such a line along the axes covers the same
+    // pixels with round or square ends and with round or mitred joins, and
+    // with square ends and mitred joins cairo strokes it as exact boxes. A
+    // short closed outline with round joins is the same as its sides with
+    // round ends, stroked one by one (not where the line inverts: corners
+    // would be inverted twice).
+    const LineStyle kept = ps->line;
+    const bool thinAndRound =
+        kept.width <= 1 && kept.type == LineType::solid && (kept.end == LineEnd::round || kept.join != LineJoin::mitre);
+    if (thinAndRound && runsAlongAxes(xy, count)) {
+        if (kept.end == LineEnd::round) ps->line.end = LineEnd::square;
+        ps->line.join = LineJoin::mitre;
+    } else if (thinAndRound && kept.join == LineJoin::round && count > 2 && count <= kShortOutline &&
+               xy[0] == xy[2 * count - 2] && xy[1] == xy[2 * count - 1] && ps->mix != Mix::invert) {
+        ps->line.end = LineEnd::round;
+        for (size_t i = 1; i < count; ++i) strokePointList(ps, xy + 2 * (i - 1), 2, false);
+        ps->line = kept;
+        return;
+    }
+    strokePointList(ps, xy, count, close);
+    ps->line = kept;
 }
 
 void fillPath(PresSpace* ps, const Path& p, FillRule rule, Colour colour) {

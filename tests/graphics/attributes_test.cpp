@@ -134,7 +134,9 @@ TEST(LabelColourTest, WhiteTextOnDarkColours) {
     for (const Case& c : cases) EXPECT_EQ(needsWhiteText(c.r, c.g, c.b, 0), c.white) << c.r << "," << c.g << "," << c.b;
 }
 
-TEST(PackedLineTest, UnpacksEndJoinAndStyleAndKeepsTheMask) {
+// A stored line has no mask: unpacking gives it its style's, so that the
+// mask of a stroke drawn before (the dots of style 3 or 7) never dots it.
+TEST(PackedLineTest, UnpacksEndJoinStyleAndTheMaskOfTheStyle) {
     const PackedLineAttr packed = {{10, 20, 30, 40}, 150, static_cast<uint16_t>(2 | (1 << 2) | (6 << 4) | 0x8000)};
     LineAttr line = kDefaultLineAttr;
     line.dashMask = 0x1234;
@@ -145,11 +147,20 @@ TEST(PackedLineTest, UnpacksEndJoinAndStyleAndKeepsTheMask) {
     EXPECT_EQ(line.lineEnd, 2);
     EXPECT_EQ(line.lineJoin, 1);
     EXPECT_EQ(line.style, 6);
-    EXPECT_EQ(line.dashMask, 0x1234);
+    EXPECT_EQ(line.dashMask, 0xEAEA);
     const PackedLineAttr widest = {{0, 0, 0, 0}, 0, 0x07F0};
-    unpackLineAttributes(&line, &widest);
-    EXPECT_EQ(line.style, 127);
-    EXPECT_EQ(line.lineEnd, 0);
+    for (const uint16_t before : {0xAAAA, 0x5555, 0x1234}) {
+        line.dashMask = before;
+        unpackLineAttributes(&line, &widest);
+        EXPECT_EQ(line.style, 127);
+        EXPECT_EQ(line.lineEnd, 0);
+        EXPECT_EQ(line.dashMask, 0xFFFF) << before;
+        const PackedLineAttr seven = {{0, 0, 0, 0}, 0, 7 << 4};
+        line.dashMask = before;
+        unpackLineAttributes(&line, &seven);
+        EXPECT_EQ(line.dashMask, 0xFFFF) << before;
+        EXPECT_EQ(getDrawnLineStyle(line), 1) << before;
+    }
 }
 
 } // namespace

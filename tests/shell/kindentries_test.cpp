@@ -806,10 +806,11 @@ constexpr int16_t kPaperA5 = 0; // the paper format of new documents: A5
 // runs) and without smoothing (the screen draws none): a correct pair
 // differs by at most 0.6 % (the dots of a dotted grid line in another phase,
 // the corners of slanted faces a pixel apart). The 3-D bars in a row reach
-// 1.1 %: their fronts, three pixels wide at the page's scale, show black on
-// the screen and in their colour in the EPS.
+// 0.66 %: the sides of their bars, 1.4 points wide, fall on one pixel
+// between the outlines on the screen (the outlines cover them) and show in
+// their colour in the EPS.
 constexpr double kScreenAndEpsTolerance = 0.006;
-constexpr double kNarrowBarsTolerance = 0.012;
+constexpr double kNarrowBarsTolerance = 0.007;
 // How far a text's start may lie apart on the screen and in the EPS, as a
 // share of the page's width and height (two pixels of the screen's page;
 // the farthest, a rose's "0", lies 0.0043 apart).

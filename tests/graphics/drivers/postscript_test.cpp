@@ -139,6 +139,129 @@ TEST_F(PostScriptTest, ComparisonSeesSmallFaults) {
     }
 }
 
+namespace {
+
+// The line types of the table below, one row of 30 pixels each, as the
+// screen and the EPS draw them.
+struct LineTypeRow {
+    const char* what;
+    int16_t style;
+    uint16_t mask; // the context's mask when the stroke is set
+    bool stored;   // unpacked from a graph element's record after the row before
+    bool dotted;   // drawn with gaps (else solid)
+};
+constexpr LineTypeRow kLineTypeRows[] = {
+    {"solid", 1, 0xFFFF, false, false},
+    {"long dash", 2, 0xFFFF, false, true},
+    {"dot", 3, 0xFFFF, false, true},
+    {"dash dot", 4, 0xFFFF, false, true},
+    {"short dash", 5, 0xFFFF, false, true},
+    {"dash double dot", 6, 0xFFFF, false, true},
+    {"alternate 0x5555", 7, 0x5555, false, true},
+    {"alternate 0xAAAA", 7, 0xAAAA, false, true},
+    {"type 7 with a dash mask", 7, 0xF0F0, false, false},
+    {"type 7 solid mask", 7, 0xFFFF, false, false},
+    {"type 8", 8, 0xFFFF, false, false},
+    {"type 9", 9, 0xFFFF, false, false},
+    {"type 127", 127, 0xAAAA, false, false},
+    {"type 0", 0, 0xFFFF, false, false},
+    {"dot, round ends", 3, 0xFFFF, false, true},
+    {"dot before a stored line", 3, 0xFFFF, false, true},
+    {"stored type 7", 7, 0, true, false},
+    {"alternate before a stored line", 7, 0x5555, false, true},
+    {"stored type 9", 9, 0, true, false},
+};
+constexpr int32_t kLineTypeRowPitch = 3175 * 3 / 2; // fifteen pixels
+constexpr int32_t kLineTypeRowLength = 3175 * 3;    // thirty pixels
+
+void drawLineTypeRows(Vgc* vgc, void*) {
+    int32_t y = kLineTypeRowPitch;
+    for (const LineTypeRow& row : kLineTypeRows) {
+        LineAttr l = kDefaultLineAttr;
+        if (row.stored) {
+            // As a graph element sets its line: the context's block with
+            // the record unpacked into it.
+            l = vgc->line;
+            const PackedLineAttr record = {{0, 0, 0, 255}, 0, static_cast<uint16_t>(row.style << 4)};
+            unpackLineAttributes(&l, &record);
+        } else {
+            l.colour = {0, 0, 0, 255};
+            l.width = 0;
+            l.style = row.style;
+            l.dashMask = row.mask;
+            if (std::strstr(row.what, "round")) l.lineEnd = l.lineJoin = 2;
+        }
+        setLineAttr(vgc, l);
+        const Point p[2] = {{3175, y}, {3175 + kLineTypeRowLength, y}};
+        drawPolyline(vgc, 2, p);
+        y += kLineTypeRowPitch;
+    }
+}
+
+// The runs of ink and gaps along a row of a picture between two columns,
+// from the first inked pixel to the last; a column is inked when a pixel
+// of it within one row of the line is darker than mid grey. `first` gets
+// the first inked column.
+std::vector<int> inkRunsAlong(gpi::Surface* s, int y, int x0, int x1, int* first) {
+    std::vector<int> runs;
+    bool last = false;
+    *first = -1;
+    for (int x = x0; x <= x1; ++x) {
+        bool inked = false;
+        for (int dy = -1; dy <= 1; ++dy) inked = inked || darkness(gpi::surfacePixel(s, {x, y + dy})) > 127;
+        if (runs.empty() && !inked) continue;
+        if (runs.empty()) *first = x;
+        if (runs.empty() || inked != last) runs.push_back(0);
+        ++runs.back();
+        last = inked;
+    }
+    if (!runs.empty() && !last) runs.pop_back();
+    return runs;
+}
+
+std::string joinedRuns(const std::vector<int>& runs) {
+    std::string text;
+    for (int r : runs) text += (text.empty() ? "" : " ") + std::to_string(r);
+    return text;
+}
+
+} // namespace
+
+// Every line type dashes alike on the screen and in the EPS as Ghostscript
+// renders it: the same runs of ink and gaps along each line, a pixel apart
+// at most. Line type 7 alternates its dots with the masks of the program's
+// dotted outlines only; with any other mask, as every type outside 1..7 and
+// every type a stored line carries beyond 6, it is solid; and a stored
+// line never takes the dots of the stroke drawn before it.
+TEST_F(PostScriptTest, EveryLineTypeDashesAlikeOnTheScreenAndInTheEps) {
+    drawLineTypeRows(vgc, nullptr);
+    std::vector<int16_t> fonts;
+    VectorPage page = referencePage(fonts);
+    page.draw = drawLineTypeRows;
+    const std::string eps = file("linetypes.eps"), png = file("linetypes.png");
+    ASSERT_EQ(exportPage(eps, page), 1);
+    const ToolRun gs = renderPostScript(eps, png);
+    ASSERT_EQ(gs.status, 0) << gs.output;
+    gpi::Surface* printed = gpi::loadSurfacePng(png);
+    ASSERT_NE(printed, nullptr);
+    int32_t y = kLineTypeRowPitch;
+    for (const LineTypeRow& row : kLineTypeRows) {
+        int32_t x0, x1, dy;
+        vgc->toDevice.point(&vgc->toDevice, 3175, y, &x0, &dy);
+        vgc->toDevice.point(&vgc->toDevice, 3175 + kLineTypeRowLength, y, &x1, &dy);
+        y += kLineTypeRowPitch;
+        int shownFrom, epsFrom;
+        const std::vector<int> shown = inkRunsAlong(surface, dy, x0 - 2, x1 + 2, &shownFrom);
+        const std::vector<int> inEps = inkRunsAlong(printed, dy, x0 - 2, x1 + 2, &epsFrom);
+        EXPECT_EQ(shown.size() > 1, row.dotted) << row.what << ": " << joinedRuns(shown);
+        bool alike = shown.size() == inEps.size() && std::abs(shownFrom - epsFrom) <= 1;
+        for (size_t i = 0; alike && i < shown.size(); ++i) alike = std::abs(shown[i] - inEps[i]) <= 1;
+        EXPECT_TRUE(alike) << row.what << ": screen from " << shownFrom << ": " << joinedRuns(shown) << ", EPS from "
+                           << epsFrom << ": " << joinedRuns(inEps);
+    }
+    gpi::destroySurface(printed);
+}
+
 // Cells of `cell` pixels whose ink differs by more than a sixth (and more
 // than 8 black pixels' worth) between the pictures.
 int inkCellsOff(gpi::Surface* a, gpi::Surface* b, int cell) {
@@ -352,13 +475,22 @@ TEST_F(PostScriptFileTest, PathsAndColours) {
              drawPolyline(v, 4, p);
          },
          "0 setlinejoin\r\n1.0 718.9 m\r\n2.0 718.9 l\r\n2.0 717.9 l\r\n1.0 718.9 l\r\nls1 1 ls 0.1 0.502 pgc\r\n"},
-        {"red dashed open polyline, clamped style",
+        {"red open polyline of a style beyond the dashes: solid",
          [&](Vgc* v) {
              setLineAttr(v, lineOf(255, 0, 0, 9));
              const Point p[2] = {{0, 0}, {100, 0}};
              drawPolyline(v, 2, p);
          },
-         "0 setlinejoin\r\n0.0 719.9 m\r\n10.0 719.9 l\r\nls7 1 ls 0.1 1.000 0.000 0.000 pc\r\n"},
+         "0 setlinejoin\r\n0.0 719.9 m\r\n10.0 719.9 l\r\nls1 1 ls 0.1 1.000 0.000 0.000 pc\r\n"},
+        {"alternating dots",
+         [&](Vgc* v) {
+             LineAttr l = lineOf(0, 0, 0, 7);
+             l.dashMask = 0x5555;
+             setLineAttr(v, l);
+             const Point p[2] = {{0, 0}, {100, 0}};
+             drawPolyline(v, 2, p);
+         },
+         "0 setlinejoin\r\n0.0 719.9 m\r\n10.0 719.9 l\r\nls7 1 ls 0.1 0.000 pg\r\n"},
         {"round ends",
          [&](Vgc* v) {
              LineAttr l = lineOf(0, 0, 0, 1);

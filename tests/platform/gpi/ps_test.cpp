@@ -267,6 +267,52 @@ TEST(Surface, APolylineWithRepeatedPointsStrokesAsItsPath) {
         }
 }
 
+// A face two pixels wide, filled and then outlined with a line one pixel
+// wide (as the sides of a narrow bar), keeps its colour between the
+// outline's sides with round ends or joins, upright or slanted; and a thin
+// dotted line with round ends keeps its gaps.
+TEST(Surface, AThinOutlineOfANarrowFaceLeavesItsInside) {
+    struct Case {
+        const char* what;
+        std::vector<Point> outline;
+        Point inside;
+    };
+    const Case cases[] = {
+        {"upright", {{12, 70}, {12, 20}, {14, 20}, {14, 70}, {12, 70}}, {13, 45}},
+        {"slanted", {{34, 71}, {34, 20}, {32, 18}, {32, 69}, {34, 71}}, {33, 45}},
+        {"slanted, the other way round", {{52, 69}, {54, 71}, {54, 20}, {52, 18}, {52, 69}}, {53, 45}},
+        {"upright, five wide", {{70, 70}, {70, 20}, {75, 20}, {75, 70}, {70, 70}}, {72, 45}},
+    };
+    const LineStyle styles[] = {
+        {kBlack, 1, LineType::solid, LineEnd::round, LineJoin::round},
+        {kBlack, 0, LineType::solid, LineEnd::round, LineJoin::round},
+        {kBlack, 1, LineType::solid, LineEnd::flat, LineJoin::round},
+    };
+    for (const LineStyle& style : styles)
+        for (const Case& k : cases) {
+            Canvas c;
+            PresSpace* ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
+            setColour(ps, kRed);
+            fillPolygon(ps, k.outline, FillRule::winding);
+            setLineStyle(ps, style);
+            strokePolyline(ps, &k.outline[0].x, k.outline.size(), false);
+            closePresSpace(ps);
+            EXPECT_EQ(c.at(k.inside.x, k.inside.y), kRed)
+                << k.what << ", ends " << int(style.end) << ", joins " << int(style.join);
+            EXPECT_EQ(c.at(k.outline[0].x, k.inside.y), kBlack) << k.what;
+        }
+    Canvas c;
+    PresSpace* ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
+    setLineStyle(ps, LineStyle{kBlack, 1, LineType::dot, LineEnd::round, LineJoin::round});
+    const Point dotted[] = {{10, 40}, {90, 40}};
+    strokePolyline(ps, &dotted[0].x, 2, false);
+    closePresSpace(ps);
+    int inked = 0;
+    for (int x = 10; x <= 90; ++x) inked += c.at(x, 40) == kBlack;
+    EXPECT_GT(inked, 20);
+    EXPECT_LT(inked, 40) << "the dots of a round-ended dotted line";
+}
+
 TEST(Fonts, ControlBytesDrawAsTheScreenFontsPictures) {
     // A bullet: a small dot in the middle of the line, not the tall box of a
     // missing character.
