@@ -119,7 +119,16 @@ void applyLineStyle(PresSpace* ps) {
                                : l.end == LineEnd::round  ? CAIRO_LINE_CAP_ROUND
                                : l.end == LineEnd::square ? CAIRO_LINE_CAP_SQUARE
                                                           : CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(ps->cr, l.join == LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
+    // A thin dashed line joins mitred. With round or bevelled joins cairo
+    // strokes a dash through its general stroker, which ends a dash cut by
+    // the clip a pixel later than it ends uncut: a dotted line painted in
+    // pieces (a window's update band by band, a region of several
+    // rectangles) then differs from it painted whole at every seam. Mitred,
+    // a line along the axes is stroked as exact boxes, the same under any
+    // clip; one pixel wide, a mitred corner covers what a round one does.
+    const bool thinDashed = dashed && w <= 1;
+    cairo_set_line_join(ps->cr, thinDashed                  ? CAIRO_LINE_JOIN_MITER
+                                : l.join == LineJoin::round ? CAIRO_LINE_JOIN_ROUND
                                 : l.join == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
                                                             : CAIRO_LINE_JOIN_MITER);
     static const double dot[] = {1, 2}, shortDash[] = {4, 4}, dashDot[] = {8, 3, 1, 3}, longDash[] = {12, 4},

@@ -313,6 +313,53 @@ TEST(Surface, AThinOutlineOfANarrowFaceLeavesItsInside) {
     EXPECT_LT(inked, 40) << "the dots of a round-ended dotted line";
 }
 
+// A thin dashed line along an axis (a chart's grid, a frame) painted in
+// pieces, each under its own clip (a window's update painted band by band, a
+// region of several rectangles), puts every dot where the line painted whole
+// puts it: across and upright, either way round, with every kind of join,
+// wherever the pieces meet.
+TEST(Surface, ADashedLinePaintedInPiecesMatchesItPaintedWhole) {
+    struct Line {
+        const char* what;
+        Point from, to;
+    };
+    const Line lines[] = {
+        {"across", {3, 40}, {96, 40}},
+        {"across, leftwards", {96, 40}, {3, 40}},
+        {"up", {40, 3}, {40, 76}},
+        {"down", {40, 76}, {40, 3}},
+    };
+    const LineJoin joins[] = {LineJoin::round, LineJoin::bevel, LineJoin::mitre};
+    const LineType types[] = {LineType::dot, LineType::dashDot, LineType::alternate};
+    auto paint = [](const Line& l, const LineStyle& style, const std::vector<Bounds>& pieces) {
+        Canvas c;
+        PresSpace* ps = openPresSpace(c.s, {0, 0}, Region(Bounds{0, 0, 100, 80}));
+        setLineStyle(ps, style);
+        for (const Bounds& b : pieces) {
+            setClip(ps, Region(b));
+            strokePolyline(ps, &l.from.x, 2, false);
+        }
+        closePresSpace(ps);
+        std::vector<Colour> out;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) out.push_back(c.at(x, y));
+        return out;
+    };
+    for (const Line& l : lines)
+        for (LineJoin join : joins)
+            for (LineType type : types) {
+                const LineStyle style{kBlack, 1, type, LineEnd::flat, join};
+                const std::vector<Colour> whole = paint(l, style, {Bounds{0, 0, 100, 80}});
+                ASSERT_NE(std::count(whole.begin(), whole.end(), kBlack), 0) << l.what;
+                for (int cut = 5; cut < 75; ++cut) {
+                    const std::vector<Colour> bands =
+                        paint(l, style, {Bounds{0, 0, cut, 80}, Bounds{cut, 0, 100, cut}, Bounds{cut, cut, 100, 80}});
+                    ASSERT_EQ(bands, whole)
+                        << l.what << ", join " << int(join) << ", type " << int(type) << ", pieces meeting at " << cut;
+                }
+            }
+}
+
 TEST(Fonts, ControlBytesDrawAsTheScreenFontsPictures) {
     // A bullet: a small dot in the middle of the line, not the tall box of a
     // missing character.
