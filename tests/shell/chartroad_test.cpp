@@ -46,6 +46,7 @@
 #include "graph/model/elements/chartpartelement.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
+#include "platform/win/paint.h"
 #include "resources/stringids.h"
 #include "table/columnroles.h"
 #include "table/tablecells.h"
@@ -136,6 +137,27 @@ TEST_F(ChartRoad, TheNewGraphWindowShowsTheGoldenLineChart) {
     for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
         SCOPED_TRACE(testing::Message() << "shifted by " << dx << ", " << dy);
         EXPECT_GT(screenpicture::shareOff(shot, golden, dx, dy), kTolerance);
+    }
+}
+
+// The view repainted through an update of several bands (as the window
+// system hands over what other windows uncovered) shows the picture it shows
+// repainted whole, pixel for pixel: the dotted grid keeps its dots at every
+// seam between the bands, upright or across.
+TEST_F(ChartRoad, TheViewRepaintedInBandsShowsThePictureItShowsRepaintedWhole) {
+    QplWindow* frame = makeLineChartFromTableFile();
+    ASSERT_NE(frame, nullptr);
+    QplWindow* view = graphDocumentOf(frame)->viewWindow;
+    const Picture whole = viewPicture(frame);
+    for (const bool upright : {false, true}) {
+        SCOPED_TRACE(upright ? "upright bands" : "bands across");
+        const int32_t w = view->client.w, h = view->client.h;
+        gpi::Region bands;
+        for (int32_t at = 0, step = 37; at < (upright ? w : h); at += step)
+            bands.unite(upright ? gpi::Bounds{at, 0, std::min(w, at + step), h}
+                                : gpi::Bounds{0, at, w, std::min(h, at + step)});
+        win::invalidateRegion(view->clientHwnd, bands, true);
+        EXPECT_EQ(screenpicture::pixelsDifferent(viewPicture(frame), whole), 0);
     }
 }
 
