@@ -1104,7 +1104,10 @@ protected:
 // A chart turned in the 3-D view stays inside the frame its drawing filled
 // before and on the page, at every view of the dialog: a drawing grown
 // wider is drawn smaller, a flat chart turned as a whole is not thrown into
-// the top left corner of the page but stays where it stood. Undo puts the
+// the top left corner of the page but stays where it stood, its fit
+// results' box set in the room the frame leaves beside the turned drawing
+// (it was set for the room of the page, one column 16 cm tall in a frame of
+// 14.4 cm). Undo puts the
 // chart as it stood, every element in its place (the eye, which follows the
 // scene's size, went back to a box it did not belong to and moved the
 // picture), the flat chart's fit results with every line of their text.
@@ -1115,6 +1118,9 @@ TEST_P(ChartKindTurns, AChartTurnedInTheViewDialogStaysInItsFrame) {
     GraphDocument* d = graphDocumentOf(frame);
     auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
     const Rect before = drawnBox(d);
+    // On the printable area before the turn too (the fit results' box stood
+    // with its outline on the area's edge).
+    for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << "before: " << off;
     const std::string picture = drawnElementsText(d);
     const int32_t originX = chart->originX, originY = chart->originY;
     const double tilt = chart->view.angles[0];
@@ -1124,23 +1130,25 @@ TEST_P(ChartKindTurns, AChartTurnedInTheViewDialogStaysInItsFrame) {
         SCOPED_TRACE(std::to_string(view.turn) + "/" + std::to_string(view.tilt));
         turnInViewDialog(frame, chart, view.turn, view.tilt);
         const Rect after = drawnBox(d);
-        // The flat chart's fit results are set afresh for the room its
-        // turned drawing leaves on the page (in one column beside or above
-        // it), which the frame does not bound: its frame is not checked.
-        if (!t.fitResults) {
-            for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
-            // Inside the frame, a hundredth of a millimetre given for rounding.
-            const std::string where = boxText(after) + " in the frame " + boxText(before);
-            EXPECT_GE(after.x, before.x - 100) << where;
-            EXPECT_GE(after.y, before.y - 100) << where;
-            EXPECT_LE(after.x + after.w, before.x + before.w + 100) << where;
-            EXPECT_LE(after.y + after.h, before.y + before.h + 100) << where;
-            // No smaller than it must be: a 3-D chart whose axes were
-            // shortened nearly fills the frame's width or height.
-            bool shortened = false;
-            for (int i = 0; i < kChartAxisCount; ++i) shortened |= chart->axes[i].length < lengths[i];
-            if (shortened) EXPECT_TRUE(after.w > before.w * 95 / 100 || after.h > before.h * 95 / 100) << where;
-        }
+        for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+        // Inside the frame, a hundredth of a millimetre given for rounding.
+        const std::string where = boxText(after) + " in the frame " + boxText(before);
+        EXPECT_GE(after.x, before.x - 100) << where;
+        EXPECT_GE(after.y, before.y - 100) << where;
+        EXPECT_LE(after.x + after.w, before.x + before.w + 100) << where;
+        EXPECT_LE(after.y + after.h, before.y + before.h + 100) << where;
+        // No smaller than it must be: a 3-D chart whose axes were
+        // shortened nearly fills the frame's width or height.
+        bool shortened = false;
+        for (int i = 0; i < kChartAxisCount; ++i) shortened |= chart->axes[i].length < lengths[i];
+        if (shortened) EXPECT_TRUE(after.w > before.w * 95 / 100 || after.h > before.h * 95 / 100) << where;
+        // Undone and redone, the turned chart is drawn as the turn drew it
+        // (the fit results set in its frame again).
+        const std::string turned = drawnElementsText(d);
+        sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+        sendWindowMessage(frame, qplmsg::command, chartscenario::kRedoCommand, 0);
+        win::test::processPending();
+        EXPECT_EQ(drawnElementsText(d), turned) << "redone";
         sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
         win::test::processPending();
         EXPECT_EQ(chart->view.angles[0], tilt) << "the view undone";
