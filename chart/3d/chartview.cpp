@@ -1,10 +1,14 @@
 // The chart layout's questions about the window that shows a chart: the
-// view context its texts are measured on and the size of its page.
+// view context its texts are measured on, the size of its page and the part
+// of it a printer prints.
 #include "chart/3d/chartview.h"
+
+#include <cstdint>
 
 #include "chart/layout/textextent.h"
 #include "chart/model/chart.h"
 #include "graph/editor/graphwindow.h"
+#include "graph/editor/pageformat.h"
 #include "graph/editor/units.h"
 #include "graph/model/graphdocument.h"
 
@@ -38,9 +42,26 @@ void pageOf(const Chart* chart, double rect[4]) {
     rect[3] = unitsToCm(document->pageHeight);
 }
 
+// The printable area in the same coordinates; a document without one
+// (no printer known) prints its whole page.
+void printAreaOf(const Chart* chart, double rect[4]) {
+    const GraphDocument* document = documentShowing(chart);
+    Rect area{};
+    if (document) getPrintAreaUnits(document, &area);
+    if (!document || area.w <= 0 || area.h <= 0) {
+        pageOf(chart, rect);
+        return;
+    }
+    rect[0] = static_cast<double>(int64_t{area.x} + chart->originX) / kUnitsPerCm;
+    rect[1] = static_cast<double>(int64_t{chart->originY} - area.y - area.h) / kUnitsPerCm;
+    rect[2] = unitsToCm(area.w);
+    rect[3] = unitsToCm(area.h);
+}
+
 constexpr ChartTextOps kProgramChartText{
     .getMeasureContext = viewContextOf,
     .getPageRectCm = pageOf,
+    .getPrintAreaCm = printAreaOf,
 };
 
 } // namespace

@@ -9,10 +9,16 @@
 #include "chart/layout/scene3dwork.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcreation.h"
+#include "chart/model/chartkey.h"
 #include "chart/model/chartrecalc.h"
+#include "graph/editor/graphwindow.h"
+#include "graph/model/elements/chartpartlookup.h"
+#include "graph/model/graphdocument.h"
 #include "resources/stringids.h"
 
 namespace {
+
+constexpr int16_t kFitResultPart = 23001; // the box of the fit results
 
 // The record's values and the chart's, paired; `take` copies, else swaps.
 void pairValues(ViewChangeRecord* r, ChartView& v, bool take) {
@@ -95,15 +101,48 @@ KeptViewFrame givenViewFrame(Chart* chart, const Rect& drawn) {
         given.frame.y += drawn.y - given.fitted.y;
         given.originX += chart->originX - given.fittedOriginX;
         given.originY += chart->originY - given.fittedOriginY;
+        // The new view's drawing takes its own room.
+        given.spareWidth = given.spareHeight = 0;
         return given;
     }
     KeptViewFrame given{};
     given.kept = 1;
+    if (work) given.fitResults = work->fitResults;
     given.frame = drawn;
     std::copy(lengths, lengths + kChartAxisCount, given.lengths);
     given.originX = chart->originX;
     given.originY = chart->originY;
     return given;
+}
+
+// The rounds in which the fit results leave the chart more room.
+constexpr int kSpareRounds = 3;
+
+// The fit results take their room in the frame beside the chart as the
+// layout sees it, its texts where they lie in the scene; drawn upright,
+// they may take more (the labels of a chart seen edge-on). Where the chart
+// with its fit results still stands wider or taller than its frame, the
+// results leave it that much more room and the chart is fitted again from
+// the axes and the place of the turn's start.
+void leaveRoomForDrawnChart(QplWindow* window, Chart* chart, SceneWork* work, const KeptViewFrame& given) {
+    GraphDocument* d = graphDocumentOf(window);
+    if (!work || !d || !findChartPart(d, chartKey(chart), kFitResultPart)) return;
+    for (int round = 0; round < kSpareRounds; ++round) {
+        Rect drawn{};
+        if (!measureDrawnChart(window, chart, &drawn)) return;
+        const int32_t wider = drawn.w - given.frame.w, taller = drawn.h - given.frame.h;
+        if (wider <= 0 && taller <= 0) return;
+        work->viewFrame.spareWidth += std::max(wider, 0);
+        work->viewFrame.spareHeight += std::max(taller, 0);
+        for (int i = 0; i < kChartAxisCount; ++i) chart->axes[i].length = given.lengths[i];
+        chart->originX = given.originX;
+        chart->originY = given.originY;
+        const int16_t undo = d->undoEnabled;
+        d->undoEnabled = 0;
+        updateCharts(window, chart, nullptr, nullptr, kRecomputeKeepingParameters);
+        d->undoEnabled = undo;
+        keepChartInFrame(window, chart, given.frame);
+    }
 }
 
 } // namespace
@@ -139,10 +178,17 @@ int16_t applyChartChange(QplWindow* window, SettingsChange* change, int16_t mode
     if (!commitSettingsChange(window, change, 0)) return 0;
     // The step keeps the former origin and lengths (the exchange swapped
     // them in); the new view starts from those of the first turn.
+    // While it is fitted, the parts placed by the room they find take it
+    // inside the frame.
+    SceneWork* work = framed ? getSceneWork(chart) : nullptr;
     if (framed) {
         for (int i = 0; i < kChartAxisCount; ++i) chart->axes[i].length = given.lengths[i];
         chart->originX = given.originX;
         chart->originY = given.originY;
+        if (work) {
+            work->viewFrame = given;
+            work->viewFrame.fitting = 1;
+        }
     }
     updateCharts(window, chart, nullptr, nullptr, 1);
     if (!framed) {
@@ -150,8 +196,13 @@ int16_t applyChartChange(QplWindow* window, SettingsChange* change, int16_t mode
         return 1;
     }
     keepChartInFrame(window, chart, given.frame);
+    leaveRoomForDrawnChart(window, chart, work, given);
     // The chart as this turn leaves it, for the next one to recognise.
-    SceneWork* work = getSceneWork(chart);
+    if (work) {
+        given.spareWidth = work->viewFrame.spareWidth;
+        given.spareHeight = work->viewFrame.spareHeight;
+    }
+    given.fitting = 0;
     if (work && measureDrawnChart(window, chart, &given.fitted)) {
         for (int i = 0; i < kChartAxisCount; ++i) given.fittedLengths[i] = chart->axes[i].length;
         given.fittedOriginX = chart->originX;

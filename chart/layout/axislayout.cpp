@@ -69,11 +69,10 @@ constexpr int16_t kAlignHigh = 0x10;
 constexpr uint32_t kFrameWanted = 0x02;
 constexpr uint32_t kChainsInUse = 0x20000000;
 constexpr uint32_t kChainsBroken = 0x40000000;
-// Chart::kindFlags, byte 0 bits 0x01 and 0x80, byte 1 bits 0x04 and 0x08,
+// Chart::kindFlags, byte 0 bits 0x01 and 0x80, byte 1 bit 0x08,
 // byte 2 bit 0x02.
 constexpr uint32_t kAxisLayoutWithDepth = 0x01;
 constexpr uint32_t kNoTitles = 0x80;
-constexpr uint32_t kNoTitlesTurned = 0x0400;
 constexpr uint32_t kNoTitles2 = 0x0800;
 constexpr uint32_t kColourScaleAxis = 0x20000;
 // ChartAxis::valueMode
@@ -733,9 +732,11 @@ int16_t drawAxis(int16_t orientation, ChartAxis* axis, int16_t axisNumber, Chart
 
     registerAxisParts(f, major, minor);
 
-    int16_t titles = orientation <= 100 && !(chart->kindFlags & (kNoTitles | kNoTitles2)) &&
-                     !(orientation == 90 && (guard.entryFlags() & kAxisLayoutMirrored));
-    if (f.vertical && (chart->kindFlags & kNoTitlesTurned) && (chart->stateFlags & chartstate::turned)) titles = 0;
+    const int16_t titles = orientation <= 100 && !(chart->kindFlags & (kNoTitles | kNoTitles2)) &&
+                           !(orientation == 90 && (guard.entryFlags() & kAxisLayoutMirrored));
+    // A profile chart's curve axes draw their titles themselves (as texts
+    // of their own above each axis), whether upright or in rotated output;
+    // its X axis, which rotated output stands upright, keeps its own title.
     drawClosingParts(f, titles);
 
     const int32_t end = measuring ? 0 : countRecords(chart->primitives, 0);

@@ -9,6 +9,7 @@
 #include "chart/layout/fitresultlayout.h"
 #include "chart/layout/legendentry.h"
 #include "chart/layout/legendlayout.h"
+#include "chart/layout/scene3dwork.h"
 #include "chart/layout/textextent.h"
 #include "chart/layout/textprimitive.h"
 #include "chart/model/chart.h"
@@ -78,12 +79,17 @@ int16_t buildFitResultBox(Chart* chart, char** out, const DrawingBox& legendBox,
         box->y = chart->plotExtent.maxY;
         const bool legendRight = (static_cast<uint32_t>(chart->valueBoxes[0].value1) & legendflag::right) != 0;
         box->x = legendShown && legendRight ? legendBox.x + legendBox.width + 10000 : chart->textExtent.maxX + 10000;
+        int32_t pagePlace = -1;
         if (!placeFitResultBox(chart, buffer, legendBox, legendShown != 0, legendShown && !legendRight, margin, box,
-                               &setting)) {
+                               &setting, &pagePlace)) {
             freeMem(buffer);
             chart->stateFlags |= chartstate::error;
             return 0;
         }
+        // Remembered for a turn of the chart in its 3-D view.
+        if (pagePlace >= 0)
+            if (SceneWork* work = getSceneWork(chart))
+                work->fitResults = FitResultShape{pagePlace, setting.size, setting.columns};
     }
     if (draw) {
         if (fit.mode > 0) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "chart/layout/legendlayout.h"
+#include "chart/layout/scene3dwork.h"
 #include "chart/layout/textextent.h"
 #include "chart/layout/textprimitive.h"
 #include "chart/model/chart.h"
@@ -16,6 +18,10 @@ namespace {
 constexpr int32_t kBoxGap = 10000;                    // 1 cm between the box and the chart
 constexpr int32_t kFitResultLayoutPageMargin = 10000; // and between the box and the edge of the page
 constexpr int kSizeSteps = 6;                         // the legend's size and 90 % down to 50 %
+// What the box's element reaches past the box as drawn, beside the width of
+// its outline: the room it keeps from the edge of what a printer prints and
+// of the frame a chart is kept in.
+constexpr int32_t kDrawnRoom = 400;
 
 bool isBreak(char c) { return c == '\n' || c == '\r'; }
 
@@ -78,6 +84,13 @@ auto withRun(char* text, int32_t start, int32_t end, Use use) {
     return result;
 }
 
+// What the box as drawn reaches past its edges: its outline and the room
+// of its element.
+int32_t drawnRoomOf(const Chart* chart) {
+    const ChartValueBox& fit = chart->valueBoxes[1];
+    return (fit.option > 0 ? std::max<int32_t>(fit.frame.width, 0) : 0) + kDrawnRoom;
+}
+
 // The page and the chart on it, in drawing units.
 struct PageRoom {
     int32_t left, bottom, right, top;
@@ -101,6 +114,14 @@ PageRoom roomOf(const Chart* chart, const DrawingBox& legendBox, bool legendShow
         r.bottom += margin;
         r.top -= margin;
     }
+    // Inside what a printer prints, the box's outline included.
+    double print[4] = {0, 0, 0, 0};
+    getChartPrintAreaCm(chart, print);
+    const int32_t inset = drawnRoomOf(chart);
+    r.left = std::max(r.left, static_cast<int32_t>(std::ceil(print[0] * 10000.0)) + inset);
+    r.bottom = std::max(r.bottom, static_cast<int32_t>(std::ceil(print[1] * 10000.0)) + inset);
+    r.right = std::min(r.right, static_cast<int32_t>(std::floor((print[0] + print[2]) * 10000.0)) - inset);
+    r.top = std::min(r.top, static_cast<int32_t>(std::floor((print[1] + print[3]) * 10000.0)) - inset);
     r.lowest = std::min(chart->textExtent.minY, chart->plotExtent.minY);
     r.highest = std::max(chart->textExtent.maxY, chart->plotExtent.maxY);
     if (legendShown) {
@@ -187,6 +208,91 @@ int16_t walkSettings(const Chart* chart, char* text, int32_t margin, int32_t wid
     return 1;
 }
 
+// The chart as the box finds it (its legend included) and the size of the
+// frame it is kept in, in drawing units.
+struct FrameRoom {
+    int32_t left, bottom, right, top;
+    int32_t plotLeft;
+    int32_t besideX, besideTop;
+    int64_t width, height;
+};
+
+FrameRoom frameRoomOf(const Chart* chart, const DrawingBox& legendBox, bool legendShown, const DrawingBox& beside,
+                      int32_t frameWidth, int32_t frameHeight) {
+    FrameRoom r{};
+    r.left = std::min(chart->textExtent.minX, chart->plotExtent.minX);
+    r.right = std::max(chart->textExtent.maxX, chart->plotExtent.maxX);
+    r.bottom = std::min(chart->textExtent.minY, chart->plotExtent.minY);
+    r.top = std::max(chart->textExtent.maxY, chart->plotExtent.maxY);
+    if (legendShown) {
+        r.left = std::min(r.left, legendBox.x);
+        r.right = static_cast<int32_t>(std::max<int64_t>(r.right, int64_t{legendBox.x} + legendBox.width));
+        r.bottom = static_cast<int32_t>(std::min<int64_t>(r.bottom, int64_t{legendBox.y} - legendBox.height));
+        r.top = std::max(r.top, legendBox.y);
+    }
+    r.plotLeft = chart->plotExtent.minX;
+    r.besideX = beside.x;
+    r.besideTop = beside.y;
+    // The frame holds the box as it was drawn, its outline included.
+    r.width = frameWidth;
+    r.height = frameHeight;
+    return r;
+}
+
+// The box of a setting beside, below or above the chart kept in a frame:
+// placed with the chart, wherever it stands, where the chart and the box
+// together are no larger than the frame; the chart is then moved into the
+// frame as a whole. Below and above, the box starts at the plot's left, or
+// further left as far as the frame's width needs.
+bool placeInFrame(const FrameRoom& r, Place place, int32_t width, int32_t height, DrawingBox* box) {
+    int64_t x = r.besideX, y = r.besideTop;
+    if (place == Place::beside) {
+        y = std::max<int64_t>(y, int64_t{r.bottom} + height);
+    } else {
+        x = std::max<int64_t>(r.left, std::min<int64_t>(r.plotLeft, r.left + r.width - width));
+        y = place == Place::below ? int64_t{r.bottom} - kBoxGap : int64_t{r.top} + kBoxGap + height;
+    }
+    const int64_t left = std::min<int64_t>(r.left, x), right = std::max<int64_t>(r.right, x + width);
+    const int64_t bottom = std::min<int64_t>(r.bottom, y - height), top = std::max<int64_t>(r.top, y);
+    if (right - left > r.width || top - bottom > r.height) return false;
+    *box = DrawingBox{static_cast<int32_t>(x), static_cast<int32_t>(y), width, height};
+    return true;
+}
+
+// The box of a chart kept in a frame (turned in its 3-D view): on the
+// side where it stood before the turn, else beside, below or above it, in
+// the first setting that the frame holds with the chart. Where none does,
+// the smallest stands above the chart, past the frame, and the chart kept
+// in the frame is drawn smaller until the box finds its room. 1, 0 when
+// measuring failed.
+int16_t placeKeptInFrame(const Chart* chart, char* text, const FrameRoom& room, const FitResultShape& kept,
+                         int32_t margin, DrawingBox* box, FitResultSetting* setting) {
+    Place places[] = {Place::beside, Place::below, Place::above};
+    if (kept.place > 0 && kept.place < 3) std::swap(places[0], places[kept.place]);
+    if (kept.place == 2) std::swap(places[1], places[2]); // beside before below
+    // No larger than before: the chart, not its fit results, keeps the room
+    // of the frame.
+    const auto larger = [&](const FitResultSetting& s) {
+        return kept.size > 0 && (s.size > kept.size || (s.size == kept.size && s.columns < kept.columns));
+    };
+    bool taken = false;
+    const auto take = [&](const FitResultSetting& s) {
+        if (larger(s)) return false;
+        for (Place p : places)
+            if (placeInFrame(room, p, s.width, s.height, box)) return true;
+        return false;
+    };
+    const auto width = static_cast<int32_t>(std::clamp<int64_t>(room.width, 0, INT32_MAX));
+    if (!walkSettings(chart, text, margin, width, take, &taken, setting)) return 0;
+    if (taken) return 1;
+    box->width = setting->width;
+    box->height = setting->height;
+    box->x = static_cast<int32_t>(
+        std::max<int64_t>(room.left, std::min<int64_t>(room.plotLeft, room.left + room.width - setting->width)));
+    box->y = static_cast<int32_t>(std::min<int64_t>(int64_t{room.top} + kBoxGap + setting->height, INT32_MAX));
+    return 1;
+}
+
 } // namespace
 
 int16_t measureFitResultSetting(const Chart* chart, char* text, int32_t size, int16_t columns, int32_t margin,
@@ -220,16 +326,23 @@ int16_t measureFitResultSetting(const Chart* chart, char* text, int32_t size, in
 }
 
 int16_t placeFitResultBox(const Chart* chart, char* text, const DrawingBox& legendBox, bool legendShown,
-                          bool legendBelow, int32_t margin, DrawingBox* box, FitResultSetting* setting) {
+                          bool legendBelow, int32_t margin, DrawingBox* box, FitResultSetting* setting,
+                          int32_t* pagePlace) {
+    int32_t width = 0, height = 0;
+    FitResultShape kept{};
+    if (findViewFrameRoom(chart, &width, &height, &kept))
+        return placeKeptInFrame(chart, text, frameRoomOf(chart, legendBox, legendShown, *box, width, height), kept,
+                                margin, box, setting);
     // The text in one column at the legend's size beside the chart, where
     // the page holds it; elsewhere the box keeps a margin from the page's
-    // edges, inside what a printer prints.
+    // edges; always inside what a printer prints.
     FitResultSetting whole{};
     const int16_t measured = measureFitResultSetting(chart, text, chart->legendStyle.charStyle.size, 1, margin, &whole);
     if (measured == 0) return 0;
     const PageRoom page = roomOf(chart, legendBox, legendShown, legendBelow, *box, 0);
     if (measured > 0 && placeIn(page, Place::beside, whole.width, whole.height, box)) {
         *setting = whole;
+        *pagePlace = static_cast<int32_t>(Place::beside);
         return 1;
     }
     const PageRoom room = roomOf(chart, legendBox, legendShown, legendBelow, *box, kFitResultLayoutPageMargin);
@@ -238,7 +351,10 @@ int16_t placeFitResultBox(const Chart* chart, char* text, const DrawingBox& lege
     const int32_t pageWidth = room.right - room.left;
     const auto take = [&](const FitResultSetting& s) {
         for (Place p : places)
-            if (placeIn(room, p, s.width, s.height, box)) return true;
+            if (placeIn(room, p, s.width, s.height, box)) {
+                *pagePlace = static_cast<int32_t>(p);
+                return true;
+            }
         return false;
     };
     if (!walkSettings(chart, text, margin, pageWidth, take, &taken, setting)) return 0;
@@ -251,7 +367,9 @@ int16_t placeFitResultBox(const Chart* chart, char* text, const DrawingBox& lege
     const int64_t roomAbove = static_cast<int64_t>(room.top) - room.highest;
     const int64_t roomBelow = static_cast<int64_t>(room.lowest) - room.bottom;
     const bool tallerThanPage = static_cast<int64_t>(setting->height) > static_cast<int64_t>(room.top) - room.bottom;
-    box->y = roomAbove >= roomBelow || tallerThanPage ? room.top : room.bottom + setting->height;
+    const bool above = roomAbove >= roomBelow || tallerThanPage;
+    box->y = above ? room.top : room.bottom + setting->height;
+    *pagePlace = static_cast<int32_t>(above ? Place::above : Place::below);
     return 1;
 }
 

@@ -35,14 +35,19 @@ int16_t measureFitResultSetting(const Chart* chart, char* text, int32_t size, in
                                 FitResultSetting* setting);
 
 // Sets the text and places the box (box->x, y its top left; width, height)
-// on the chart's page: beside the legend or the chart where the box fits
-// there, else below the chart, else above it, in one column at the legend's
-// size where it can, else in more columns, else smaller. Where nothing
-// holds it, the smallest setting stays on the page on the side of the
-// chart with the most room. `box` comes in with the place beside the chart.
-// 1, 0 when measuring failed.
+// on the printable part of the chart's page: beside the legend or the chart
+// where the box fits there, else below the chart, else above it, in one
+// column at the legend's size where it can, else in more columns, else
+// smaller. Where nothing holds it, the smallest setting stays on the page
+// on the side of the chart with the most room; *pagePlace gets the side
+// taken (0 beside, 1 below, 2 above). A chart kept in the frame of its
+// turned 3-D view (chart/layout/scene3dwork.h) keeps the box in that frame
+// instead, with the chart, on the side the box had before the turn where
+// it can (*pagePlace is left as it is). `box` comes in with the place
+// beside the chart. 1, 0 when measuring failed.
 int16_t placeFitResultBox(const Chart* chart, char* text, const DrawingBox& legendBox, bool legendShown,
-                          bool legendBelow, int32_t margin, DrawingBox* box, FitResultSetting* setting);
+                          bool legendBelow, int32_t margin, DrawingBox* box, FitResultSetting* setting,
+                          int32_t* pagePlace);
 
 // Sets the text to fit a box of the user's size: the first setting whose
 // box is no larger (a twentieth over counts as fitting), else the smallest.

@@ -37,6 +37,14 @@ void getChartPageRectCm(const Chart* chart, double rect[4]) {
     rect[3] = 29.7;
 }
 
+void getChartPrintAreaCm(const Chart* chart, double rect[4]) {
+    if (installedTextOps && installedTextOps->getPrintAreaCm) {
+        installedTextOps->getPrintAreaCm(chart, rect);
+        return;
+    }
+    getChartPageRectCm(chart, rect);
+}
+
 int16_t measureTextExtent(const Chart* chart, const char* text, const ChartTextStyle* style, int32_t* width,
                           int32_t* height, int16_t unwrapped) {
     Vgc* vgc = measureContext(chart);

@@ -21,6 +21,9 @@ struct ChartTextOps {
     // x, y (its lower left corner in the chart's drawing coordinates),
     // width, height. Empty slot: the fallback paper, A4 upright.
     void (*getPageRectCm)(const Chart* chart, double rect[4]);
+    // The part of that page a printer prints, in the same form. Empty slot:
+    // the whole page (getPageRectCm).
+    void (*getPrintAreaCm)(const Chart* chart, double rect[4]);
 };
 // Installs `ops` (kept, not copied); null takes the empty table.
 void setChartTextOps(const ChartTextOps* ops);
@@ -28,6 +31,9 @@ void setChartTextOps(const ChartTextOps* ops);
 // The page the chart stands on (cm: x, y, width, height), through the
 // installed table or the fallback paper.
 void getChartPageRectCm(const Chart* chart, double rect[4]);
+// The printable area of that page (cm: x, y, width, height), through the
+// installed table, else the whole page.
+void getChartPrintAreaCm(const Chart* chart, double rect[4]);
 
 // Width and height of the markup text in the style's character style. Line
 // spacing, spacings, indents and alignment tags never count; the style's

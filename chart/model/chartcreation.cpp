@@ -276,12 +276,13 @@ namespace {
 // A new chart in a new window stands where the preferences put it; the
 // whole of it is then brought onto the page's printable area. Where its
 // legend, placed beside it, reaches past the area, its X axes are
-// shortened by as much, to a third of their length at most; a legend too
-// wide for that (long column titles on a narrow page) goes below the chart
-// instead. What still stands past an edge (the legend below the chart, a
-// pie's labels, the frame lines) moves the chart as far as the room on the
-// other side allows; what still reaches past the right edge then shortens
-// the axes. The chart is computed again after each change. Its creation
+// shortened by as much, to a third of their length and to the legend's
+// width at most; a legend too wide for that (long column titles on a
+// narrow page) goes below the chart instead, and so does one that later
+// rounds would leave wider than the plot. What still stands past an edge
+// (the legend below the chart, a pie's labels, the frame lines) moves the
+// chart as far as the room on the other side allows; what still reaches
+// past the right edge then shortens the axes. The chart is computed again after each change. Its creation
 // stays no undo step of the window.
 constexpr int kFitRounds = 4;
 
@@ -310,13 +311,22 @@ void fitChartOnPage(QplWindow* graph, Chart* chart) {
         legendWord = (legendWord & ~kLegendRight) | kLegendBelow;
         chart->valueBoxes[0].workWord = 1; // laid out afresh in its new place
     };
+    // The legend beside the chart leaves the plot its share of the width:
+    // where X axes shortened by `by` cm would end shorter than the legend
+    // is wide (a periodogram's levels of significance), or than a third of
+    // their length, the legend goes below the chart instead.
+    const auto legendSqueezesPlot = [&](double by) {
+        if (!(legendWord & kLegendRight)) return false;
+        const double left = chart->axes[0].length - by;
+        return left < chart->axes[0].length / 3 || left < chart->valueBoxes[0].values[2];
+    };
+    const double givenX[2] = {chart->axes[0].length, chart->axes[1].length};
     const double over = legendOverPage(d, chart);
     if (over > 0) {
-        if (chart->axes[0].length - over < chart->axes[0].length / 3 && (legendWord & kLegendRight)) {
+        if (legendSqueezesPlot(over))
             moveLegendBelow();
-        } else {
+        else
             shorten(over);
-        }
         recompute();
     }
     Rect area{};
@@ -332,7 +342,6 @@ void fitChartOnPage(QplWindow* graph, Chart* chart) {
     // half of what it had to, its X axes get their lengths back and its
     // legend goes below it, or, with the legend there already, its value
     // axes shorten instead.
-    const double xLengths[2] = {chart->axes[0].length, chart->axes[1].length};
     bool valueAxes = false;
     int32_t lastWidth = -1, lastOver = 0;
     for (int round = 0; round < kFitRounds; ++round) {
@@ -349,8 +358,8 @@ void fitChartOnPage(QplWindow* graph, Chart* chart) {
         const int32_t still = drawn.x + drawn.w - (area.x + area.w);
         if (still <= 0 && drawn.x >= area.x) return;
         if (!valueAxes && lastWidth >= 0 && lastWidth - drawn.w < lastOver / 2) {
-            chart->axes[0].length = xLengths[0];
-            chart->axes[1].length = xLengths[1];
+            chart->axes[0].length = givenX[0];
+            chart->axes[1].length = givenX[1];
             valueAxes = true;
             if ((legendWord & kLegendRight) && chart->valueBoxes[0].values[2] > 0) {
                 moveLegendBelow();
@@ -365,6 +374,14 @@ void fitChartOnPage(QplWindow* graph, Chart* chart) {
         const bool first = round == 0 && drawn.x >= area.x;
         const int32_t over = first ? still : std::max({still, area.x - drawn.x, drawn.w - area.w});
         const double by = first ? unitsToCm(over) : unitsToCm(over) * 1.1 + 0.05;
+        if (!valueAxes && legendSqueezesPlot(by)) {
+            chart->axes[0].length = givenX[0];
+            chart->axes[1].length = givenX[1];
+            moveLegendBelow();
+            lastWidth = -1;
+            recompute();
+            continue;
+        }
         if (!shorten(by, valueAxes ? 3 : 0)) return; // as short as they may be
         lastWidth = drawn.w;
         lastOver = over;

@@ -31,6 +31,7 @@
 #include "chart/render/tablechart.h"
 #include "chart/dialogs/curvefitpanel.h"
 #include "chart/dialogs/rotateviewdialog.h"
+#include "chart/dialogs/spectrumoptions.h"
 #include "chart/dialogs/viewchange.h"
 #include "framework/base/memory.h"
 #include "framework/base/ownedstring.h"
@@ -1104,7 +1105,10 @@ protected:
 // A chart turned in the 3-D view stays inside the frame its drawing filled
 // before and on the page, at every view of the dialog: a drawing grown
 // wider is drawn smaller, a flat chart turned as a whole is not thrown into
-// the top left corner of the page but stays where it stood. Undo puts the
+// the top left corner of the page but stays where it stood, its fit
+// results' box set in the room the frame leaves beside the turned drawing
+// (it was set for the room of the page, one column 16 cm tall in a frame of
+// 14.4 cm). Undo puts the
 // chart as it stood, every element in its place (the eye, which follows the
 // scene's size, went back to a box it did not belong to and moved the
 // picture), the flat chart's fit results with every line of their text.
@@ -1115,6 +1119,9 @@ TEST_P(ChartKindTurns, AChartTurnedInTheViewDialogStaysInItsFrame) {
     GraphDocument* d = graphDocumentOf(frame);
     auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
     const Rect before = drawnBox(d);
+    // On the printable area before the turn too (the fit results' box stood
+    // with its outline on the area's edge).
+    for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << "before: " << off;
     const std::string picture = drawnElementsText(d);
     const int32_t originX = chart->originX, originY = chart->originY;
     const double tilt = chart->view.angles[0];
@@ -1124,23 +1131,25 @@ TEST_P(ChartKindTurns, AChartTurnedInTheViewDialogStaysInItsFrame) {
         SCOPED_TRACE(std::to_string(view.turn) + "/" + std::to_string(view.tilt));
         turnInViewDialog(frame, chart, view.turn, view.tilt);
         const Rect after = drawnBox(d);
-        // The flat chart's fit results are set afresh for the room its
-        // turned drawing leaves on the page (in one column beside or above
-        // it), which the frame does not bound: its frame is not checked.
-        if (!t.fitResults) {
-            for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
-            // Inside the frame, a hundredth of a millimetre given for rounding.
-            const std::string where = boxText(after) + " in the frame " + boxText(before);
-            EXPECT_GE(after.x, before.x - 100) << where;
-            EXPECT_GE(after.y, before.y - 100) << where;
-            EXPECT_LE(after.x + after.w, before.x + before.w + 100) << where;
-            EXPECT_LE(after.y + after.h, before.y + before.h + 100) << where;
-            // No smaller than it must be: a 3-D chart whose axes were
-            // shortened nearly fills the frame's width or height.
-            bool shortened = false;
-            for (int i = 0; i < kChartAxisCount; ++i) shortened |= chart->axes[i].length < lengths[i];
-            if (shortened) EXPECT_TRUE(after.w > before.w * 95 / 100 || after.h > before.h * 95 / 100) << where;
-        }
+        for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+        // Inside the frame, a hundredth of a millimetre given for rounding.
+        const std::string where = boxText(after) + " in the frame " + boxText(before);
+        EXPECT_GE(after.x, before.x - 100) << where;
+        EXPECT_GE(after.y, before.y - 100) << where;
+        EXPECT_LE(after.x + after.w, before.x + before.w + 100) << where;
+        EXPECT_LE(after.y + after.h, before.y + before.h + 100) << where;
+        // No smaller than it must be: a 3-D chart whose axes were
+        // shortened nearly fills the frame's width or height.
+        bool shortened = false;
+        for (int i = 0; i < kChartAxisCount; ++i) shortened |= chart->axes[i].length < lengths[i];
+        if (shortened) EXPECT_TRUE(after.w > before.w * 95 / 100 || after.h > before.h * 95 / 100) << where;
+        // Undone and redone, the turned chart is drawn as the turn drew it
+        // (the fit results set in its frame again).
+        const std::string turned = drawnElementsText(d);
+        sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+        sendWindowMessage(frame, qplmsg::command, chartscenario::kRedoCommand, 0);
+        win::test::processPending();
+        EXPECT_EQ(drawnElementsText(d), turned) << "redone";
         sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
         win::test::processPending();
         EXPECT_EQ(chart->view.angles[0], tilt) << "the view undone";
@@ -1248,6 +1257,135 @@ TEST_P(ChartKindTurns, OneViewDrawsOnePictureWhateverCameBefore) {
         compute(first);
         EXPECT_EQ(compute(view), alone) << "after another view";
     }
+}
+
+} // namespace chartkindroad_test
+
+namespace chartkindroad_test {
+
+// A profile of three value columns over a depth column; titles in the
+// program's character set (CP850: ° F8, ö 94, ß E1).
+constexpr int16_t kProfileCommand = 148; // table window: kind 7
+std::string profileTitle(int32_t column) {
+    static const char* const kTitles[] = {"Tiefe m",
+                                          "Temperatur \xF8"
+                                          "C",
+                                          "Salzgehalt",
+                                          "Dichte Gr\x94\xE1"
+                                          "e"};
+    return kTitles[column - 1];
+}
+double profileValue(int32_t line, int32_t column) {
+    return column == 1 ? 10.0 * line : 5 + column + 2 * std::sin(line * 0.4 * column);
+}
+int16_t profileRole(int32_t column) { return static_cast<int16_t>(column == 1 ? 2 : 1); }
+void chooseTurned(KindChoices* choices) { choices->turned = 1; }
+void chooseUpright(KindChoices* choices) { choices->turned = 0; }
+
+// The texts drawn for the document's charts, one each.
+std::vector<std::string> drawnTexts(GraphDocument* d) {
+    std::vector<std::string> texts;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type != elementtype::text || (e->flags & elementflag::hidden)) continue;
+        const auto* t = reinterpret_cast<const TextElement*>(e);
+        texts.emplace_back(t->editor.text ? t->editor.text : "", static_cast<size_t>(t->editor.length));
+    }
+    return texts;
+}
+
+// A profile chart, upright and turned (the depth down the page, the values
+// across, as a new profile stands), draws the title of every axis with its
+// column's name, also seen from aside in the 3-D view: the depth axis titled
+// by the depth column, each curve's axis by its value column. Turned, the
+// depth axis, which then stands upright, drew no title.
+TEST_F(ChartKindRoad, AProfileTitlesEveryAxisWithItsColumnUprightAndTurned) {
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "upright");
+        KindCase c{turned ? "profileturned" : "profile", kProfileCommand, 1, 4, profileValue, 0, profileTitle};
+        c.role = profileRole;
+        c.choose = turned ? chooseTurned : chooseUpright;
+        QplWindow* frame = makeChart(c);
+        ASSERT_NE(frame, nullptr);
+        GraphDocument* d = graphDocumentOf(frame);
+        ASSERT_EQ(d->charts.count, 1);
+        auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+        EXPECT_EQ(chart->kind, 7);
+        EXPECT_EQ((chart->stateFlags & chartstate::turned) != 0, turned);
+        const auto expectTitles = [&](const char* seen) {
+            SCOPED_TRACE(seen);
+            EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+            const std::vector<std::string> texts = drawnTexts(d);
+            for (int32_t column = 1; column <= c.columns; ++column) {
+                const std::string name = profileTitle(column);
+                const auto titled = std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
+                    return t.size() >= name.size() && t.compare(t.size() - name.size(), name.size(), name) == 0;
+                });
+                EXPECT_EQ(titled, 1) << "the title \"" << name << "\" of column " << column;
+            }
+            for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+        };
+        expectTitles("head-on");
+        turnInViewDialog(frame, chart, 30, 20);
+        expectTitles("in the 3-D view at 30/20");
+    }
+}
+
+} // namespace chartkindroad_test
+
+namespace chartkindroad_test {
+
+// A series of 40 uneven times with two periods in it, for a periodogram.
+double seriesValue(int32_t line, int32_t column) {
+    const double t = line * 1.3 + (line % 3) * 0.4;
+    return column == 1 ? t : 4 * std::sin(t * 0.9) + 2 * std::cos(t * 2.1);
+}
+int16_t seriesRole(int32_t column) { return static_cast<int16_t>(column == 1 ? 2 : 1); }
+
+// A new periodogram on the default A5 page: its legend names the power and
+// the six levels of significance ("Error prob. = 0.001" and so on), wider
+// than the room beside the plot; like the legend of any other kind it goes
+// below the plot, which keeps at least half the width of the chart, and
+// stands whole on the page (beside it, the plot was squeezed to a strip).
+TEST_F(ChartKindRoad, APeriodogramKeepsItsPlotWideBesideItsLongLegend) {
+    KindCase c{"periodogram", kSpecialCommand, 16, 2, seriesValue, 0};
+    c.role = seriesRole;
+    openThroughDialog(writeTable(c));
+    QplWindow* table = chartscenario::lastWindow(chartscenario::isTableWindow);
+    ASSERT_NE(table, nullptr);
+    selectColumns(table, c.columns);
+    chartscenario::panelSubtype() = c.subtype;
+    const int dialogs = runWithFileDialogs([&] { sendWindowMessage(table, qplmsg::command, c.command, 0); },
+                                           {[](QplForm* f) { formsteps::click(f, lombitem::ok); }});
+    EXPECT_EQ(dialogs, 1) << "the periodogram's options";
+    win::test::processPending();
+    for (const ShownMessage& m : shownMessages()) ADD_FAILURE() << "message " << std::hex << m.id;
+    QplWindow* frame = chartscenario::lastWindow(chartscenario::isGraphFrame);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    ASSERT_EQ(d->charts.count, 1);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    EXPECT_EQ(chart->kind, 6);
+    EXPECT_EQ(chart->subtype, 16);
+    EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+    for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+    // The legend: every curve's entry on the page.
+    int32_t entries = 0;
+    for (int16_t id = 10022; id < 10022 + 32; ++id) {
+        GraphElement* entry = findChartPartElement(d, chart, id);
+        if (!entry) continue;
+        ++entries;
+        EXPECT_EQ(entry->flags & elementflag::hidden, 0) << "entry " << id - 10021;
+    }
+    EXPECT_EQ(entries, 7) << "the power and six levels";
+    // The plot (as wide as its X axis) against the whole chart.
+    GraphElement* axis = findChartPartElement(d, chart, 1);
+    ASSERT_NE(axis, nullptr);
+    Rect plot{};
+    getElementBounds(axis, &plot);
+    const Rect all = drawnBox(d);
+    EXPECT_GE(plot.w * 2, all.w) << "the plot " << boxText(plot) << " in the chart " << boxText(all);
 }
 
 } // namespace chartkindroad_test
