@@ -13,6 +13,7 @@
 
 #include "framework/files/streamfile.h"
 #include "framework/windows/formitems.h"
+#include "graph/model/elementgeometry.h"
 #include "graph/model/elementlist.h"
 #include "graph/model/elements/elementparams.h"
 #include "io/graphics/graphicsimport.h"
@@ -120,9 +121,9 @@ constexpr uint8_t kFree = elementtype::openPolyline, kRings = elementtype::polyl
 
 TEST_F(ShapeImportTest, PolygonsKeepEveryRingAndJoinHolesInOneElement) {
     ASSERT_EQ(import("polygons.shp", namesFrom(nullptr)), 1);
-    // The square, the triangle, the holed square as rings, the last square,
-    // the group.
-    ASSERT_EQ(types(), (std::vector<uint8_t>{kFree, kFree, kRings, kFree, kGroup}));
+    // The square, the triangle, the holed square, the last square: each a
+    // polyline path of closed rings; the group.
+    ASSERT_EQ(types(), (std::vector<uint8_t>{kRings, kRings, kRings, kRings, kGroup}));
     EXPECT_EQ(pointsOf(1), 5); // 4 points and the closing one
     EXPECT_EQ(pointsOf(2), 4); // 3 points and the closing one
     ASSERT_EQ(pointsOf(3), 10);
@@ -184,10 +185,10 @@ TEST_F(ShapeImportTest, EveryRingOfThreeOrMoreVerticesDraws) {
         std::vector<int32_t> points;
         std::vector<std::string> names;
     } cases[] = {
-        {"squaretriangle.shp", {kFree, kFree, kGroup}, {5, 4}, {"Square", "Triangle"}},
-        {"threerings.shp", {kFree, kFree, kFree, kGroup}, {5, 5, 4}, {"Square", "Quadrilateral", "Triangle"}},
+        {"squaretriangle.shp", {kRings, kRings, kGroup}, {5, 4}, {"Square", "Triangle"}},
+        {"threerings.shp", {kRings, kRings, kRings, kGroup}, {5, 5, 4}, {"Square", "Quadrilateral", "Triangle"}},
         {"rings.shp",
-         {kFree, kFree, kFree, kRings, kRings, kGroup},
+         {kRings, kRings, kRings, kRings, kRings, kGroup},
          {4, 5, 6, 9, 8},
          {"Triangle", "Quadrilateral", "Pentagon", "Holed", "Two parts"}},
     };
@@ -288,7 +289,7 @@ TEST_F(ShapeImportTest, AnAreaOfMoreValuesThanAnElementHoldsFailsTheImport) {
     EXPECT_EQ(shownMessages()[1].args, (std::vector<std::string>{"1"}));
     // Quantised to the step of 0.05 cm the ring fits.
     ASSERT_EQ(import("bigring.shp", {[](QplForm* f) { press(f, item::ok); }}), 1);
-    ASSERT_EQ(types(), (std::vector<uint8_t>{kFree, kFree, kGroup}));
+    ASSERT_EQ(types(), (std::vector<uint8_t>{kRings, kRings, kGroup}));
     EXPECT_LT(pointsOf(1), 7500);
 }
 
@@ -311,12 +312,68 @@ TEST_F(ShapeImportTest, WithoutSimplificationEveryDistinctPointStays) {
 TEST_F(ShapeImportTest, AllFilesOfTheFolderInTheOrderAreasLinesPoints) {
     d->defaultFill.kind = 1; // areas take it, lines do not
     ASSERT_EQ(import("folder/spots.shp", namesFrom("1"), true), 1);
-    ASSERT_EQ(types(), (std::vector<uint8_t>{kFree, kFree, kMarker, kGroup}));
+    ASSERT_EQ(types(), (std::vector<uint8_t>{kRings, kFree, kMarker, kGroup}));
     EXPECT_EQ(nameOf(1), "Area");
     EXPECT_EQ(nameOf(2), "Line");
     EXPECT_EQ(nameOf(3), "Spot");
-    EXPECT_NE(reinterpret_cast<OpenPolylineElement*>(at(1))->fill.kind, 0);
+    EXPECT_NE(reinterpret_cast<PolylineElement*>(at(1))->fill.kind, 0);
     EXPECT_EQ(reinterpret_cast<OpenPolylineElement*>(at(2))->fill.kind, 0);
+}
+
+// A folder as pyshp writes it today, names in UTF-8 beyond ASCII: every
+// area is one filled polyline path whose rings (a hole, a second island)
+// each start a figure and end on their first point; roads stay open and
+// unfilled; towns are markers; every name comes over in the program's code
+// page.
+TEST_F(ShapeImportTest, AreasComeInClosedWithTheirHolesAndIslandsLinesStayOpen) {
+    d->defaultFill.kind = 1;
+    ASSERT_EQ(import("places/areas.shp", namesFrom("1"), true), 1);
+    ASSERT_EQ(types(), (std::vector<uint8_t>{kRings, kRings, kRings, kFree, kFree, kMarker, kMarker, kGroup}));
+    const std::vector<std::string> names = {"Gen\x8Ave",
+                                            "Z\x81richsee",
+                                            "\x8Fland",
+                                            "Hauptstra\xE1"
+                                            "e",
+                                            "Rue de l'\x90glise",
+                                            "M\xA0laga",
+                                            "Krak\xA2w"};
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(nameOf(static_cast<int32_t>(i) + 1), names[i]) << i;
+    // Each area: its rings, each closed by its first point.
+    const std::vector<int32_t> rings = {1, 2, 2};
+    for (int32_t i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        auto* area = reinterpret_cast<PolylineElement*>(at(i));
+        EXPECT_EQ(area->fill.kind, 1);
+        const uint8_t* flags = polylineFlags(area);
+        const Point* p = polylinePoints(area);
+        std::vector<int32_t> starts = {0};
+        for (int32_t k = 1; k < area->pointCount; ++k) {
+            EXPECT_EQ(flags[k] & pointflag::bezier, 0);
+            if (flags[k] & pointflag::newFigure) starts.push_back(k);
+        }
+        ASSERT_EQ(static_cast<int32_t>(starts.size()), rings[static_cast<size_t>(i) - 1]);
+        starts.push_back(area->pointCount);
+        for (size_t r = 0; r + 1 < starts.size(); ++r) {
+            EXPECT_EQ(starts[r + 1] - starts[r], 5) << "a square and its closing point";
+            EXPECT_EQ(p[starts[r + 1] - 1], p[starts[r]]) << r;
+        }
+    }
+    // The hole lies inside the lake, the islands side by side.
+    const Rect& lake = at(2)->bounds;
+    const Point* lakePoints = polylinePoints(reinterpret_cast<PolylineElement*>(at(2)));
+    EXPECT_GT(lakePoints[5].x, lake.x);
+    EXPECT_LT(lakePoints[5].x, lake.x + lake.w);
+    EXPECT_NEAR(double(at(3)->bounds.w) / at(3)->bounds.h, 250.0 / 150.0, 0.01);
+    // The roads: open, unfilled, the second through both its parts.
+    for (int32_t i = 4; i <= 5; ++i) {
+        auto* road = reinterpret_cast<OpenPolylineElement*>(at(i));
+        EXPECT_EQ(road->fill.kind, 0) << i;
+        const Point* p = openPolylinePoints(road);
+        EXPECT_NE(p[0], p[road->pointCount - 1]) << i;
+    }
+    EXPECT_EQ(pointsOf(4), 3);
+    EXPECT_EQ(pointsOf(5), 4);
+    EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::grapheditor::shapeAllFilesAsk}));
 }
 
 TEST_F(ShapeImportTest, AnIndexWithoutItsMainFileFailsTheFolder) {
