@@ -126,20 +126,17 @@ void appendValue(ShapeImportState* s, const ShapePoint& p) {
     s->values[s->valueCount++] = -(p.y * s->factor);
 }
 
-// A line of the file as an open polyline, unfilled.
-bool emitPolyline(GraphDocument* d, ShapeImportState* s, int32_t recordPoints) {
+bool emitPolyline(GraphDocument* d, ShapeImportState* s, bool lines, int32_t recordPoints) {
     if (s->valueCount == 0) return true;
     const std::string name = polyName(s, s->valueCount, recordPoints);
     ElementParams p{};
-    p.freehand = FreehandParams{s->values, static_cast<int16_t>(s->valueCount), &s->line, &s->lineFill, name.c_str()};
+    p.freehand = FreehandParams{s->values, static_cast<int16_t>(s->valueCount), &s->line,
+                                lines ? &s->lineFill : &s->areaFill, name.c_str()};
     const bool ok = made(s, createGraphObject(d, elementtype::openPolyline, &p, kImportGroup, 0));
     s->valueCount = 0;
     return ok;
 }
 
-// An area of the file, all its rings (islands and holes) in one element,
-// each ring closed by its first point and each after the first starting a
-// new figure, filled as areas are.
 bool emitPolygon(GraphDocument* d, ShapeImportState* s, int32_t recordPoints) {
     const std::string name = polyName(s, s->valueCount, recordPoints);
     ElementParams p{};
@@ -161,7 +158,7 @@ int appendPart(GraphDocument* d, ShapeImportState* s, bool polygon, bool holes, 
     if (!simplifyShapePart(pts, o)) return 0;
     if (!polygon) {
         for (const ShapePoint& p : pts) {
-            if (s->valueCount + 2 > kShapeMaxValues && !emitPolyline(d, s, recordPoints)) return -1;
+            if (s->valueCount + 2 > kShapeMaxValues && !emitPolyline(d, s, true, recordPoints)) return -1;
             appendValue(s, p);
         }
         return 1;
@@ -210,7 +207,7 @@ bool importPolyRecord(GraphDocument* d, ShapeImportState* s, const ShapeRecord& 
         s->valueCount = 0;
         return true;
     }
-    return polygon ? emitPolygon(d, s, points) : emitPolyline(d, s, points);
+    return holes ? emitPolygon(d, s, points) : emitPolyline(d, s, !polygon, points);
 }
 
 bool importRecord(GraphDocument* d, ShapeImportState* s, const ShapeRecord& r) {

@@ -1,9 +1,8 @@
 // ESRI shape files as graph elements: points and multipoints as markers,
-// polylines as open polylines, polygons as filled polyline paths of closed
-// rings (holes and further islands as further rings), fitted into the page,
-// optionally quantised and simplified, named from a column of the
-// attribute table (.dbf), and grouped. One import reads the chosen file or
-// every shape file of its folder.
+// polylines as freehand lines, polygons as areas (with holes as further
+// rings), fitted into the page, optionally quantised and simplified, named
+// from a column of the attribute table (.dbf), and grouped. One import reads
+// the chosen file or every shape file of its folder.
 #pragma once
 #include <cstdint>
 #include <string>

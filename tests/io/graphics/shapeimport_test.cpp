@@ -121,9 +121,9 @@ constexpr uint8_t kFree = elementtype::openPolyline, kRings = elementtype::polyl
 
 TEST_F(ShapeImportTest, PolygonsKeepEveryRingAndJoinHolesInOneElement) {
     ASSERT_EQ(import("polygons.shp", namesFrom(nullptr)), 1);
-    // The square, the triangle, the holed square, the last square: each a
-    // polyline path of closed rings; the group.
-    ASSERT_EQ(types(), (std::vector<uint8_t>{kRings, kRings, kRings, kRings, kGroup}));
+    // The square, the triangle, the holed square as rings, the last square,
+    // the group.
+    ASSERT_EQ(types(), (std::vector<uint8_t>{kFree, kFree, kRings, kFree, kGroup}));
     EXPECT_EQ(pointsOf(1), 5); // 4 points and the closing one
     EXPECT_EQ(pointsOf(2), 4); // 3 points and the closing one
     ASSERT_EQ(pointsOf(3), 10);
@@ -185,10 +185,10 @@ TEST_F(ShapeImportTest, EveryRingOfThreeOrMoreVerticesDraws) {
         std::vector<int32_t> points;
         std::vector<std::string> names;
     } cases[] = {
-        {"squaretriangle.shp", {kRings, kRings, kGroup}, {5, 4}, {"Square", "Triangle"}},
-        {"threerings.shp", {kRings, kRings, kRings, kGroup}, {5, 5, 4}, {"Square", "Quadrilateral", "Triangle"}},
+        {"squaretriangle.shp", {kFree, kFree, kGroup}, {5, 4}, {"Square", "Triangle"}},
+        {"threerings.shp", {kFree, kFree, kFree, kGroup}, {5, 5, 4}, {"Square", "Quadrilateral", "Triangle"}},
         {"rings.shp",
-         {kRings, kRings, kRings, kRings, kRings, kGroup},
+         {kFree, kFree, kFree, kRings, kRings, kGroup},
          {4, 5, 6, 9, 8},
          {"Triangle", "Quadrilateral", "Pentagon", "Holed", "Two parts"}},
     };
@@ -289,7 +289,7 @@ TEST_F(ShapeImportTest, AnAreaOfMoreValuesThanAnElementHoldsFailsTheImport) {
     EXPECT_EQ(shownMessages()[1].args, (std::vector<std::string>{"1"}));
     // Quantised to the step of 0.05 cm the ring fits.
     ASSERT_EQ(import("bigring.shp", {[](QplForm* f) { press(f, item::ok); }}), 1);
-    ASSERT_EQ(types(), (std::vector<uint8_t>{kRings, kRings, kGroup}));
+    ASSERT_EQ(types(), (std::vector<uint8_t>{kFree, kFree, kGroup}));
     EXPECT_LT(pointsOf(1), 7500);
 }
 
@@ -312,23 +312,24 @@ TEST_F(ShapeImportTest, WithoutSimplificationEveryDistinctPointStays) {
 TEST_F(ShapeImportTest, AllFilesOfTheFolderInTheOrderAreasLinesPoints) {
     d->defaultFill.kind = 1; // areas take it, lines do not
     ASSERT_EQ(import("folder/spots.shp", namesFrom("1"), true), 1);
-    ASSERT_EQ(types(), (std::vector<uint8_t>{kRings, kFree, kMarker, kGroup}));
+    ASSERT_EQ(types(), (std::vector<uint8_t>{kFree, kFree, kMarker, kGroup}));
     EXPECT_EQ(nameOf(1), "Area");
     EXPECT_EQ(nameOf(2), "Line");
     EXPECT_EQ(nameOf(3), "Spot");
-    EXPECT_NE(reinterpret_cast<PolylineElement*>(at(1))->fill.kind, 0);
+    EXPECT_NE(reinterpret_cast<OpenPolylineElement*>(at(1))->fill.kind, 0);
     EXPECT_EQ(reinterpret_cast<OpenPolylineElement*>(at(2))->fill.kind, 0);
 }
 
-// A folder as pyshp writes it today, names in UTF-8 beyond ASCII: every
-// area is one filled polyline path whose rings (a hole, a second island)
-// each start a figure and end on their first point; roads stay open and
-// unfilled; towns are markers; every name comes over in the program's code
-// page.
+// A folder as pyshp writes it today, names in UTF-8 beyond ASCII: an area
+// of one ring is a filled open polyline that ends on its first point; an
+// area of several rings (a hole, a second island) is one filled polyline
+// path whose rings each start a figure and end on their first point; roads
+// stay open and unfilled; towns are markers; every name comes over in the
+// program's code page.
 TEST_F(ShapeImportTest, AreasComeInClosedWithTheirHolesAndIslandsLinesStayOpen) {
     d->defaultFill.kind = 1;
     ASSERT_EQ(import("places/areas.shp", namesFrom("1"), true), 1);
-    ASSERT_EQ(types(), (std::vector<uint8_t>{kRings, kRings, kRings, kFree, kFree, kMarker, kMarker, kGroup}));
+    ASSERT_EQ(types(), (std::vector<uint8_t>{kFree, kRings, kRings, kFree, kFree, kMarker, kMarker, kGroup}));
     const std::vector<std::string> names = {"Gen\x8Ave",
                                             "Z\x81richsee",
                                             "\x8Fland",
@@ -338,9 +339,16 @@ TEST_F(ShapeImportTest, AreasComeInClosedWithTheirHolesAndIslandsLinesStayOpen) 
                                             "M\xA0laga",
                                             "Krak\xA2w"};
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(nameOf(static_cast<int32_t>(i) + 1), names[i]) << i;
-    // Each area: its rings, each closed by its first point.
-    const std::vector<int32_t> rings = {1, 2, 2};
-    for (int32_t i = 1; i <= 3; ++i) {
+    // The area of one ring: a square and its closing point, filled.
+    {
+        auto* area = reinterpret_cast<OpenPolylineElement*>(at(1));
+        EXPECT_EQ(area->fill.kind, 1);
+        ASSERT_EQ(area->pointCount, 5);
+        const Point* p = openPolylinePoints(area);
+        EXPECT_EQ(p[4], p[0]);
+    }
+    // The areas of two rings each: every ring closed by its first point.
+    for (int32_t i = 2; i <= 3; ++i) {
         SCOPED_TRACE(i);
         auto* area = reinterpret_cast<PolylineElement*>(at(i));
         EXPECT_EQ(area->fill.kind, 1);
@@ -351,7 +359,7 @@ TEST_F(ShapeImportTest, AreasComeInClosedWithTheirHolesAndIslandsLinesStayOpen) 
             EXPECT_EQ(flags[k] & pointflag::bezier, 0);
             if (flags[k] & pointflag::newFigure) starts.push_back(k);
         }
-        ASSERT_EQ(static_cast<int32_t>(starts.size()), rings[static_cast<size_t>(i) - 1]);
+        ASSERT_EQ(starts.size(), 2u);
         starts.push_back(area->pointCount);
         for (size_t r = 0; r + 1 < starts.size(); ++r) {
             EXPECT_EQ(starts[r + 1] - starts[r], 5) << "a square and its closing point";
