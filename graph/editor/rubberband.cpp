@@ -154,7 +154,7 @@ void startRubberBand(GraphDocument* d, const Rect& rect, int16_t pointer, int16_
     band.callback = callback;
     band.userData = userData;
     if (snap) snapToGrid(d, &band.rect.x, &band.rect.y, d->pageX, d->pageY);
-    band.current = band.previous = {band.rect.x, band.rect.y};
+    band.start = band.current = band.previous = {band.rect.x, band.rect.y};
     refreshViewMapping(d);
     setPointer(pointer);
     bandActive = 1;

@@ -18,8 +18,9 @@ using RubberBandCallback = void (*)(GraphDocument* document, RubberBand* band, v
 
 // One band at a time (the pointer is captured while it runs).
 struct RubberBand {
-    Rect rect; // document units; width and height -1 after cancelling
-    Point current;
+    Rect rect;     // document units; width and height -1 after cancelling
+    Point start;   // where the band was opened, snapped as its corner
+    Point current; // the pointer's last point
     Point previous;
     double aspect; // width / height of the starting rectangle
     int16_t savedKeepAspect;

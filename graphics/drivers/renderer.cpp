@@ -137,16 +137,25 @@ gpi::TextStyle textStyle(const RendererState* s) {
 }
 
 // Builds a path from points with their types (bit 1 new figure, bit 0 a
-// cubic segment through the next three points).
-gpi::Path makePath(int32_t n, const uint8_t* types, const Point* p) {
+// cubic segment through the next three points). With `closeRings` a figure
+// of more than two points that ends on its first point is closed, so that a
+// wide outline joins there as at its other corners.
+gpi::Path makePath(int32_t n, const uint8_t* types, const Point* p, bool closeRings = false) {
     gpi::Path path;
     bool afterCurve = false;
+    int32_t start = 0; // the first point of the current figure
+    auto endFigure = [&](int32_t last) {
+        if (closeRings && last - start >= 2 && p[start] == p[last]) gpi::closeFigure(path);
+    };
     for (int32_t i = 0; i < n; ++i) {
         const uint8_t t = types ? types[i] : 0;
-        if (i == 0 || (t & kPointNewFigure))
+        if (i == 0 || (t & kPointNewFigure)) {
+            if (i > 0) endFigure(i - 1);
+            start = i;
             gpi::moveTo(path, p[i].x, p[i].y);
-        else if (!afterCurve)
+        } else if (!afterCurve) {
             gpi::lineTo(path, p[i].x, p[i].y);
+        }
         afterCurve = false;
         if ((t & kPointBezier) && i + 3 < n) {
             gpi::curveTo(path, p[i + 1].x, p[i + 1].y, p[i + 2].x, p[i + 2].y, p[i + 3].x, p[i + 3].y);
@@ -154,6 +163,7 @@ gpi::Path makePath(int32_t n, const uint8_t* types, const Point* p) {
             afterCurve = true;
         }
     }
+    if (n > 0) endFigure(n - 1);
     return path;
 }
 
@@ -299,13 +309,15 @@ int16_t gpiPolygon(Vgc* vgc, RendererState* s, int32_t n, const Point* points) {
 
 int16_t gpiPath(Vgc* vgc, RendererState* s, int32_t n, const uint8_t* types, const Point* points, int16_t fill) {
     if (n < 1) return 0;
-    const gpi::Path path = makePath(n, types, points);
     if (fill) {
         applyArea(vgc, s);
-        fillOn(s, path, toDeviceColour(vgc->fill.colour));
+        fillOn(s, makePath(n, types, points), toDeviceColour(vgc->fill.colour));
     } else {
         applyLine(vgc, s);
-        strokeOn(s, path);
+        // Closed rings of a wide outline join at their first point, as a
+        // closed polyline does.
+        const bool wide = vgc->driver->capLineWidth < vgc->deviceLineWidth;
+        strokeOn(s, makePath(n, types, points, wide));
     }
     return 1;
 }

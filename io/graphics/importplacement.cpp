@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -98,14 +99,23 @@ void dropPending(QplWindow* view) {
 }
 
 // The band's end: the elements go into its rectangle, or nowhere when it
-// was cancelled.
+// was cancelled. A pointer that moved less than a handle each way made a
+// click (a pixel or two of jitter, a step of the grid): the elements keep
+// their own size with their corner at the click.
 void finishImportPlacement(GraphDocument* d, RubberBand* band, void* userData, int16_t) {
     auto* list = static_cast<RecordList*>(userData);
     if (band->rect.w == -1 || band->rect.h == -1 || !d->frameWindow) {
         freeElementList(list);
         return;
     }
-    const Rect target = normalizedRect(band->rect);
+    Rect target = normalizedRect(band->rect);
+    const int32_t handle = handleSize(d);
+    if (std::abs(band->current.x - band->start.x) < handle && std::abs(band->current.y - band->start.y) < handle) {
+        Rect own{0, 0, 0, 0};
+        unionSelectedBounds(list, &own, 0);
+        target.w = own.w;
+        target.h = own.h;
+    }
     if (insertElementList(d->frameWindow, list, target)) announceInserted(d, target);
 }
 

@@ -21,9 +21,12 @@
 #include "graph/editor/pageformat.h"
 #include "graph/editor/units.h"
 #include "graph/model/elementlist.h"
+#include "graph/model/elements/openpolyline.h"
+#include "graph/model/elements/polylineelement.h"
 #include "graph/model/recordlist.h"
 #include "graphics/vgc.h"
 #include "platform/win/menu.h"
+#include "resources/stringids.h"
 #include "tests/shell/chartscenario.h"
 #include "tests/support/messagebox_double.h"
 
@@ -31,6 +34,8 @@ namespace newcomer_test {
 
 namespace fs = std::filesystem;
 using screenpicture::Picture;
+
+constexpr int16_t kImportCommand = 31; // graph window: Import
 
 // The output of a command line, or "" when it cannot run.
 std::string outputOf(const std::string& command) {
@@ -459,6 +464,77 @@ TEST_F(Newcomer, AnEzdxfDrawingOpensWholeOnThePrintableAreaOfTheDefaultPage) {
         << "past the bottom edge by " << unitsToCm(drawing.y + drawing.h - print.y - print.h) << " cm";
     // The 2:1 drawing takes the area's width, less a step and a line.
     EXPECT_GE(drawing.w, print.w - 2000);
+}
+
+// A folder of shape files that pyshp wrote (areas with a hole and of two
+// islands, roads, towns; names beyond ASCII) imported into a new graph
+// window with the Import command, every file of the folder, and placed with
+// a click of the first button (the pointer moving a pixel meanwhile) or a
+// drag: the page shows the shapes at once, the outline of every area and
+// road, not only the handles of their group; the click keeps the size the
+// import fitted to the page.
+TEST_F(Newcomer, AnImportedShapeFolderShowsItsShapesAsSoonAsItIsPlaced) {
+    const fs::path places = fs::path(QAVO_FIXTURES) / "io" / "graphics" / "shape" / "places";
+    fs::create_directories(dir / "places");
+    for (const char* name : {"areas", "roads", "towns"})
+        for (const char* ext : {".shp", ".shx", ".dbf"})
+            fs::copy_file(places / (std::string(name) + ext), dir / "places" / (std::string(name) + ext));
+    openGraph();
+    ASSERT_FALSE(HasFatalFailure());
+    const Point from{100, 100};
+    for (const Point to : {Point{101, 101}, Point{500, 340}}) {
+        SCOPED_TRACE(to.x);
+        setMessageAnswer(0); // every shape file of the folder
+        const std::string chosen = (dir / "places" / "areas.shp").string();
+        const int dialogs = runWithFileDialogs(
+            [&] { sendWindowMessage(frame, qplmsg::command, kImportCommand, 0); },
+            {typeFileName(chosen), [](QplForm* f) { win::sendMessage(formItemWindow(f, 3), win::bm::click, 0, 0); }});
+        EXPECT_EQ(dialogs, 2) << "the file dialog and the shape panel";
+        dragWithButtonOne(from, to);
+        const std::vector<GraphElement*> placed = elements();
+        ASSERT_EQ(placed.size(), 1u);
+        ASSERT_EQ(placed[0]->type, elementtype::group);
+        std::vector<GraphElement*> members;
+        for (int32_t i = 1; i <= countRecords(doc->elements, 1); ++i) {
+            auto* e = static_cast<GraphElement*>(getRecord(doc->elements, i));
+            if (e && !isRecordDeleted(e) && e->groupNumber != 0) members.push_back(e);
+        }
+        ASSERT_EQ(members.size(), 7u) << "three areas, two roads, two towns";
+        if (to.x == from.x + 1) {
+            // The areas, roads and towns span 1000 x 550 drawing units, fitted
+            // into the page less 2 cm each way.
+            const Rect& box = placed[0]->bounds;
+            EXPECT_NEAR(static_cast<double>(box.w) / box.h, 1000.0 / 550.0, 0.02);
+            EXPECT_NEAR(box.w, doc->pageWidth - 20000, 200);
+            const Point corner = toPage(from);
+            EXPECT_NEAR(box.x, corner.x, 2000);
+            EXPECT_NEAR(box.y, corner.y, 2000);
+        }
+        // Right after the drag, nothing repainted on purpose, handles hidden.
+        drawSelectionMarks(doc, 0);
+        win::test::processPending();
+        const Picture shot = screenpicture::clientPicture(view->clientHwnd, view->client.w, view->client.h);
+        screenpicture::savePicture(shot, std::string(QAVO_BINARY_DIR) + "/newcomer_shapes_imported_" +
+                                             std::to_string(to.x) + ".png");
+        // The first side of every area's first ring and the first stretch of
+        // every road, as far as the view shows them.
+        for (GraphElement* e : members) {
+            if (e->type == elementtype::marker) continue;
+            const Point* p = e->type == elementtype::polyline
+                                 ? polylinePoints(reinterpret_cast<PolylineElement*>(e))
+                                 : openPolylinePoints(reinterpret_cast<OpenPolylineElement*>(e));
+            const Point a = toView(p[0].x, p[0].y), b = toView(p[1].x, p[1].y);
+            std::string where;
+            EXPECT_TRUE(darkAlong(shot, a, b, &where))
+                << (e->type == elementtype::polyline ? "an area's first side" : "a road's first stretch")
+                << ", no ink at " << where;
+        }
+        EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::grapheditor::shapeAllFilesAsk}));
+        clearShownMessages();
+        EXPECT_EQ(sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0), 1);
+        win::test::processPending();
+        EXPECT_TRUE(elements().empty());
+    }
 }
 
 } // namespace newcomer_test

@@ -268,6 +268,30 @@ TEST_F(ScreenTest, HandlesAndPixels) {
     EXPECT_EQ(pageColour(63500 + 5 * 318, 63500), 0xFFFFFFu);
 }
 
+// A wide outline of a ring that ends on its first point (a closed figure of
+// a polyline element) joins there as at every other corner; a figure that
+// stops short of its start keeps its ends.
+TEST_F(ScreenTest, WideClosedRingsJoinAtTheirFirstPoint) {
+    LineAttr l = kDefaultLineAttr;
+    l.colour = {0, 0, 0, 0};
+    l.width = 3175; // ten pixels
+    l.lineEnd = 0;  // flat ends, mitred joins
+    l.lineJoin = 0;
+    setLineAttr(vgc, l);
+    // Two squares, the second figure closed, the first open at its start.
+    const Point points[10] = {{6350, 6350},  {25400, 6350}, {25400, 25400}, {6350, 25400},  {6350, 9525},
+                              {38100, 6350}, {57150, 6350}, {57150, 25400}, {38100, 25400}, {38100, 6350}};
+    uint8_t types[10] = {};
+    types[5] = 2; // a new figure
+    strokePath(vgc, 10, types, points);
+    // Just outside the outer corners, within the lines' half width.
+    const int32_t out = 3 * 318;
+    for (int32_t left : {38100, 57150 + 2 * out}) EXPECT_EQ(pageColour(left - out, 6350 - out), 0x000000u) << left;
+    EXPECT_EQ(pageColour(38100 - out, 6350 - out), pageColour(57150 + out, 6350 - out));
+    EXPECT_EQ(pageColour(6350 - out, 6350 - out), 0xFFFFFFu) << "an open figure keeps its end";
+    EXPECT_EQ(pageColour(25400 + out, 6350 - out), 0x000000u);
+}
+
 TEST_F(ScreenTest, CopiesAreasAndDrawsMonochromePictures) {
     setVgcMapping(vgc, 0, 0, 80, 80);
     setVgcRounding(vgc, 0);

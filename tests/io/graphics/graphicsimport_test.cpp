@@ -13,6 +13,7 @@
 #include "framework/windows/undolist.h"
 #include "graph/editor/graphdrop.h"
 #include "graph/editor/graphfileops.h"
+#include "graph/editor/hittest.h"
 #include "graph/editor/rubberband.h"
 #include "graph/editor/snapping.h"
 #include "graph/editor/textplacement.h"
@@ -444,6 +445,32 @@ TEST_F(ImportCommandTest, TheBandSetsTheSizeWithTheAspectKept) {
     EXPECT_EQ(countUndoSteps(frame), 1);
     undoStep(frame);
     EXPECT_EQ(count(), 0);
+}
+
+// A click, the pointer moving a pixel or two meanwhile, places the waiting
+// elements at their own size with their corner at the click, as a band
+// too small for a handle draws nothing the user could see.
+TEST_F(ImportCommandTest, AClickPlacesTheElementsAtTheirOwnSize) {
+    // The picture's own size, as an import without a size keeps it.
+    ASSERT_EQ(importFileAt(frame, dir.file("pic.bmp").c_str(), 27, 1, 1, 0, 0), 1);
+    const Rect own = at(1)->bounds;
+    removeElement(d, at(1));
+    for (int32_t moved : {0, 2, 5}) {
+        SCOPED_TRACE(moved);
+        ASSERT_EQ(importChosen("pic.bmp"), 1);
+        const Point start = toDevice(centre().x, centre().y);
+        const Point end{start.x + moved, start.y + moved};
+        sendMouse(qplmsg::mouseButton, 1, 1, start);
+        if (moved) sendMouse(qplmsg::mouseMove, 0, 0, end);
+        sendMouse(qplmsg::mouseButton, 1, 0, end);
+        ASSERT_EQ(count(), 1);
+        const Rect& b = at(1)->bounds;
+        EXPECT_EQ(b.w, own.w);
+        EXPECT_EQ(b.h, own.h);
+        EXPECT_NEAR(b.x, centre().x, handleSize(d));
+        EXPECT_NEAR(b.y, centre().y, handleSize(d));
+        removeElement(d, at(1));
+    }
 }
 
 TEST_F(ImportCommandTest, HidingTheWindowDisposesOfWaitingElements) {

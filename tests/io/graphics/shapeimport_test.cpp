@@ -13,6 +13,7 @@
 
 #include "framework/files/streamfile.h"
 #include "framework/windows/formitems.h"
+#include "graph/model/elementgeometry.h"
 #include "graph/model/elementlist.h"
 #include "graph/model/elements/elementparams.h"
 #include "io/graphics/graphicsimport.h"
@@ -317,6 +318,70 @@ TEST_F(ShapeImportTest, AllFilesOfTheFolderInTheOrderAreasLinesPoints) {
     EXPECT_EQ(nameOf(3), "Spot");
     EXPECT_NE(reinterpret_cast<OpenPolylineElement*>(at(1))->fill.kind, 0);
     EXPECT_EQ(reinterpret_cast<OpenPolylineElement*>(at(2))->fill.kind, 0);
+}
+
+// A folder as pyshp writes it today, names in UTF-8 beyond ASCII: an area
+// of one ring is a filled open polyline that ends on its first point; an
+// area of several rings (a hole, a second island) is one filled polyline
+// path whose rings each start a figure and end on their first point; roads
+// stay open and unfilled; towns are markers; every name comes over in the
+// program's code page.
+TEST_F(ShapeImportTest, AreasComeInClosedWithTheirHolesAndIslandsLinesStayOpen) {
+    d->defaultFill.kind = 1;
+    ASSERT_EQ(import("places/areas.shp", namesFrom("1"), true), 1);
+    ASSERT_EQ(types(), (std::vector<uint8_t>{kFree, kRings, kRings, kFree, kFree, kMarker, kMarker, kGroup}));
+    const std::vector<std::string> names = {"Gen\x8Ave",
+                                            "Z\x81richsee",
+                                            "\x8Fland",
+                                            "Hauptstra\xE1"
+                                            "e",
+                                            "Rue de l'\x90glise",
+                                            "M\xA0laga",
+                                            "Krak\xA2w"};
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(nameOf(static_cast<int32_t>(i) + 1), names[i]) << i;
+    // The area of one ring: a square and its closing point, filled.
+    {
+        auto* area = reinterpret_cast<OpenPolylineElement*>(at(1));
+        EXPECT_EQ(area->fill.kind, 1);
+        ASSERT_EQ(area->pointCount, 5);
+        const Point* p = openPolylinePoints(area);
+        EXPECT_EQ(p[4], p[0]);
+    }
+    // The areas of two rings each: every ring closed by its first point.
+    for (int32_t i = 2; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        auto* area = reinterpret_cast<PolylineElement*>(at(i));
+        EXPECT_EQ(area->fill.kind, 1);
+        const uint8_t* flags = polylineFlags(area);
+        const Point* p = polylinePoints(area);
+        std::vector<int32_t> starts = {0};
+        for (int32_t k = 1; k < area->pointCount; ++k) {
+            EXPECT_EQ(flags[k] & pointflag::bezier, 0);
+            if (flags[k] & pointflag::newFigure) starts.push_back(k);
+        }
+        ASSERT_EQ(starts.size(), 2u);
+        starts.push_back(area->pointCount);
+        for (size_t r = 0; r + 1 < starts.size(); ++r) {
+            EXPECT_EQ(starts[r + 1] - starts[r], 5) << "a square and its closing point";
+            EXPECT_EQ(p[starts[r + 1] - 1], p[starts[r]]) << r;
+        }
+    }
+    // The hole lies inside the lake, the islands side by side.
+    const Rect& lake = at(2)->bounds;
+    const Point* lakePoints = polylinePoints(reinterpret_cast<PolylineElement*>(at(2)));
+    EXPECT_GT(lakePoints[5].x, lake.x);
+    EXPECT_LT(lakePoints[5].x, lake.x + lake.w);
+    EXPECT_NEAR(double(at(3)->bounds.w) / at(3)->bounds.h, 250.0 / 150.0, 0.01);
+    // The roads: open, unfilled, the second through both its parts.
+    for (int32_t i = 4; i <= 5; ++i) {
+        auto* road = reinterpret_cast<OpenPolylineElement*>(at(i));
+        EXPECT_EQ(road->fill.kind, 0) << i;
+        const Point* p = openPolylinePoints(road);
+        EXPECT_NE(p[0], p[road->pointCount - 1]) << i;
+    }
+    EXPECT_EQ(pointsOf(4), 3);
+    EXPECT_EQ(pointsOf(5), 4);
+    EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::grapheditor::shapeAllFilesAsk}));
 }
 
 TEST_F(ShapeImportTest, AnIndexWithoutItsMainFileFailsTheFolder) {
