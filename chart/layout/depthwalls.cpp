@@ -11,6 +11,7 @@
 #include "chart/layout/axislayout.h"
 #include "chart/layout/categoryaxis.h"
 #include "chart/layout/chartprimitive.h"
+#include "chart/layout/curvecount.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
@@ -488,6 +489,17 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
         z.tickSets[0].flags &= ~kGridOn;
         z.tickSets[1].flags &= ~kGridOn;
         bool drawn = false;
+        // Stacked curves stand in one depth, each on the sum below it: a
+        // depth axis that counts them has no place of its own for each, and
+        // its labels, crowded together at the end of axis 1 ("1²³"), are
+        // left out.
+        const bool oneDepth =
+            (chart->layoutFlags & layoutflag::stacked) && (chart->layoutFlags & layoutflag::noZColumns);
+        const int16_t labelFlags[2] = {z.labels.style.flags, z.labels2.style.flags};
+        if (oneDepth) {
+            z.labels.style.flags &= ~kLabelsOn;
+            z.labels2.style.flags &= ~kLabelsOn;
+        }
         if (draw) {
             // The depth axis's line is a part of the chart like the other
             // axes' lines: without it the line stayed a loose element, which
@@ -507,11 +519,27 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
                 mirrorAxisTexts3D(0, &z, depthN, chart, 0);
                 z.originX = saved.origin[0];
             } else {
-                // Nothing of the depth axis itself reaches into the depth.
-                const double farZ = zc[2];
-                zc[2] = z.offset;
-                drawAxis(0, &z, depthN, chart, 1);
-                zc[2] = farZ;
+                // The depth axis runs back from the end of axis 1, as it
+                // does seen from behind, with its labels outside the floor:
+                // from the origin its labels lay over the floor and ran
+                // into the first labels of axis 1. Nothing of the depth
+                // axis itself reaches into the depth.
+                // Where the depth runs to the left on the screen there, its
+                // texts are seen from behind and are mirrored to read.
+                z.originX = x.originX + x.length + depth;
+                const int32_t end = toDrawingCoord(chart, z.originX);
+                const bool leftwards = isDepthFlippedOnScreen(chart, &view, end, y0, z0, end, y0,
+                                                              toDrawingCoord(chart, x.offset - z.length)) != 0;
+                if (leftwards) {
+                    zc[0] = x.originX;
+                    mirrorAxisTexts3D(0, &z, depthN, chart, 0);
+                } else {
+                    const double farZ = zc[2];
+                    zc[2] = z.offset;
+                    drawAxis(0, &z, depthN, chart, 1);
+                    zc[2] = farZ;
+                }
+                z.originX = saved.origin[0];
             }
             drawn = true;
         }
@@ -521,6 +549,8 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
             drawAxis(0, &z, depthN, chart, 1);
             chart->stateFlags = (chart->stateFlags & ~chartstate::measuring) | measuring;
         }
+        z.labels.style.flags = labelFlags[0];
+        z.labels2.style.flags = labelFlags[1];
         z.tickSets[0].flags = saved.grids[0];
         z.tickSets[1].flags = saved.grids[1];
         zc[0] = x.originX + x.length;
