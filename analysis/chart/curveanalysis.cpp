@@ -1,6 +1,7 @@
 #include "analysis/chart/curveanalysis.h"
 
 #include <algorithm>
+#include <string>
 
 #include "analysis/chart/bandtonext.h"
 #include "analysis/chart/curvebits.h"
@@ -208,6 +209,31 @@ bool drawCurveErrorBars(Chart* chart, ChartCurve& c, int32_t curve, const ChartA
     return drawn;
 }
 
+// The curves of a vector chart without a length (Z) or a direction (Dev-)
+// column, named by their Y columns in one message: "S2, S5". A long list
+// names the first ten and counts the rest, so that the box fits the screen.
+void reportCurvesWithoutVectorColumns(const Chart* chart) {
+    constexpr int32_t kNamedAtMost = 10;
+    const ChartDataStore& s = chart->dataStore;
+    const int32_t last = std::clamp<int32_t>(chart->curveCount, 0, kChartSlotCount - 1);
+    std::string names;
+    int32_t lacking = 0;
+    for (int32_t n = 1; n <= last; ++n) {
+        const ChartCurve& c = chart->slots[n];
+        if (c.yColumn <= 0 || (c.zColumn > 0 && c.devMinusColumn > 0)) continue;
+        if (++lacking > kNamedAtMost) continue;
+        const bool named = s.columnNames && c.yColumn <= s.columns && s.columnNames[c.yColumn];
+        const char* name = named ? s.columnNames[c.yColumn] : "";
+        char* plain = markupToPlainText(name); // the name itself when it holds no tag
+        if (!names.empty()) names += ", ";
+        names += plain ? plain : name;
+        if (plain && plain != name) freeMem(plain);
+    }
+    if (lacking == 0) return;
+    if (lacking > kNamedAtMost) names += " (" + std::to_string(lacking - kNamedAtMost) + " more)";
+    showMessage(ids::analysis::vectorColumnsMissing, 1, names.c_str());
+}
+
 // The curve of a vector chart: its four columns over every row.
 int16_t analyseVectorCurve(Chart* chart, ChartCurve& c, int32_t curve, const ChartAxis* xAxis, ChartAxis* yAxis,
                            int32_t z, bool* drawn) {
@@ -231,16 +257,12 @@ int16_t analyseVectorCurve(Chart* chart, ChartCurve& c, int32_t curve, const Cha
         return done(0);
     for (int32_t i = 1; i <= rows; ++i) a.rows[i] = i;
     // A vector takes its length from the Z column and its direction from
-    // the Dev- column: without either nothing can be drawn, and the user
-    // is told so once a computation, at the first curve.
-    if ((c.zColumn <= 0 || c.devMinusColumn <= 0) && wrapCurveNumber(curve) == 1 && !(c.options5 & cs::curveDrawn)) {
-        const ChartDataStore& s = chart->dataStore;
-        const bool named = s.columnNames && c.yColumn >= 0 && c.yColumn <= s.columns && s.columnNames[c.yColumn];
-        const char* name = named ? s.columnNames[c.yColumn] : "";
-        char* plain = markupToPlainText(name); // the name itself when it holds no tag
-        showMessage(ids::analysis::vectorColumnsMissing, 1, plain ? plain : name);
-        if (plain && plain != name) freeMem(plain);
-    }
+    // the Dev- column: without either nothing can be drawn. The curves are
+    // drawn from the last to the first, so at the first curve the user is
+    // told once of every curve that lacks them (and not again when the
+    // same command lays the chart out once more).
+    if (wrapCurveNumber(curve) == 1 && !(c.options5 & cs::curveDrawn) && !chart->quietReports)
+        reportCurvesWithoutVectorColumns(chart);
     // Without a column the loader gives row numbers: no such values here.
     if (c.devMinusColumn <= 0)
         for (int32_t i = 1; i <= rows; ++i) directions[i] = kMissingValue;

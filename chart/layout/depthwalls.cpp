@@ -11,6 +11,7 @@
 #include "chart/layout/axislayout.h"
 #include "chart/layout/categoryaxis.h"
 #include "chart/layout/chartprimitive.h"
+#include "chart/layout/curvecount.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/emitters.h"
@@ -433,6 +434,19 @@ struct AxisPlacementSave {
 
 } // namespace
 
+namespace {
+
+// The depth axis laid out along the floor: nothing of it reaches into the
+// depth.
+void drawDepthAxisFlat(Chart* chart, ChartAxis* z, int16_t number, double* corner) {
+    const double farZ = corner[2];
+    corner[2] = z->offset;
+    drawAxis(0, z, number, chart, 1);
+    corner[2] = farZ;
+}
+
+} // namespace
+
 int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, double depth) {
     ChartLayoutWork* work = getLayoutWork(chart);
     if (!work) return 1;
@@ -488,6 +502,17 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
         z.tickSets[0].flags &= ~kGridOn;
         z.tickSets[1].flags &= ~kGridOn;
         bool drawn = false;
+        // Stacked curves stand in one depth, each on the sum below it: a
+        // depth axis that counts them has no place of its own for each, and
+        // its labels, crowded together at the end of axis 1 ("1²³"), are
+        // left out.
+        const bool countsCurves = (chart->layoutFlags & layoutflag::noZColumns) != 0;
+        const bool oneDepth = countsCurves && (chart->layoutFlags & layoutflag::stacked);
+        const int16_t labelFlags[2] = {z.labels.style.flags, z.labels2.style.flags};
+        if (oneDepth) {
+            z.labels.style.flags &= ~kLabelsOn;
+            z.labels2.style.flags &= ~kLabelsOn;
+        }
         if (draw) {
             // The depth axis's line is a part of the chart like the other
             // axes' lines: without it the line stayed a loose element, which
@@ -506,12 +531,26 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
                 zc[0] = x.originX + x.length;
                 mirrorAxisTexts3D(0, &z, depthN, chart, 0);
                 z.originX = saved.origin[0];
+            } else if (countsCurves) {
+                // A depth axis that counts the curves runs back from the end
+                // of axis 1, as it does seen from behind, with its labels
+                // outside the floor: from the origin its labels lay over the
+                // floor and ran into the first labels of axis 1. Where the
+                // depth runs to the left on the screen there, its texts are
+                // seen from behind and are mirrored to read.
+                z.originX = x.originX + x.length + depth;
+                const int32_t end = toDrawingCoord(chart, z.originX);
+                const bool leftwards = isDepthFlippedOnScreen(chart, &view, end, y0, z0, end, y0,
+                                                              toDrawingCoord(chart, x.offset - z.length)) != 0;
+                if (leftwards) {
+                    zc[0] = x.originX;
+                    mirrorAxisTexts3D(0, &z, depthN, chart, 0);
+                } else {
+                    drawDepthAxisFlat(chart, &z, depthN, zc);
+                }
+                z.originX = saved.origin[0];
             } else {
-                // Nothing of the depth axis itself reaches into the depth.
-                const double farZ = zc[2];
-                zc[2] = z.offset;
-                drawAxis(0, &z, depthN, chart, 1);
-                zc[2] = farZ;
+                drawDepthAxisFlat(chart, &z, depthN, zc);
             }
             drawn = true;
         }
@@ -521,6 +560,8 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
             drawAxis(0, &z, depthN, chart, 1);
             chart->stateFlags = (chart->stateFlags & ~chartstate::measuring) | measuring;
         }
+        z.labels.style.flags = labelFlags[0];
+        z.labels2.style.flags = labelFlags[1];
         z.tickSets[0].flags = saved.grids[0];
         z.tickSets[1].flags = saved.grids[1];
         zc[0] = x.originX + x.length;

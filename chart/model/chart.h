@@ -160,6 +160,11 @@ struct Chart {
     // saw at this chart's last computation (its legend is laid out again
     // when the number changes).
     int32_t levelKeyCount;
+    // Work, not saved: this computation lays the chart out again within the
+    // command that computed it before (a new chart fitted onto its page or
+    // into its frame), whose reports of what the data lack were shown then:
+    // they are not shown again.
+    bool quietReports;
 };
 
 // Copy, swap and file code treat these records as plain bytes.

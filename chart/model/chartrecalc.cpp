@@ -273,7 +273,9 @@ int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate, bool as
     releasePointBuffer(chart);
     // The error bits tell of this computation only.
     chart->stateFlags &= ~kErrors;
+    chart->quietReports = !askParameters;
     const int16_t ok = computeDiagram(window, chart, &counts);
+    chart->quietReports = false;
     releasePointBuffer(chart);
     chart->version = kChartRecordVersion;
     chart->stateFlags &= ~kOneComputationRequests;

@@ -6,6 +6,8 @@
 // high-low pass, a spectrum by the spectrum, a 3-D scatter by its renderer.
 // A second walk finds, for every renderer the program installs, an entry
 // that reaches it.
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +23,7 @@
 
 #include "chartscenario.h"
 #include "chart/dialogs/kindpanels.h"
+#include "chart/dialogs/rotateviewdialog.h"
 #include "chart/dialogs/valuelabeldialog.h"
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/curverenderers.h"
@@ -40,6 +43,7 @@
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elements/chartpartelement.h"
+#include "graph/model/elements/textelement.h"
 #include "graph/model/graphdocument.h"
 #include "graphics/drivers/drivers.h"
 #include "graphics/geometry.h"
@@ -787,17 +791,19 @@ struct DataShape {
     std::vector<int16_t> roles; // per column: 2 X, 1 Y, 8 second Y, 3 Z, 4 deviation
 };
 const DataShape kCurves{"CURVES.QTF", {2, 1, 1, 1}};
-const DataShape kPairs{"PAIRS.QTF", {2, 1, 1}};             // X and Y columns in pairs
-const DataShape kOneCurve{"ONE.QTF", {2, 1}};               // X and one Y
-const DataShape kValues{"VALUES.QTF", {1, 1, 1}};           // values only
-const DataShape kAngles{"ANGLES.QTF", {1}};                 // the angles of a rose
-const DataShape kPoints{"POINTS.QTF", {2, 1, 3}};           // X, Y and Z
-const DataShape kPointErrors{"ERRORS3D.QTF", {2, 1, 3, 4}}; // and the deviation of Y
-const DataShape kVectors{"VECTORS.QTF", {2, 1, 3, 6}};      // X, Y, length (Z), direction (Dev-)
-const DataShape kDeviations{"ERRORS.QTF", {2, 1, 4}};       // X, Y and its deviation
-const DataShape kTernary{"TERNARY.QTF", {2, 1, 8}};         // base, left and right parts
-const DataShape kFourValues{"STOCK4.QTF", {2, 1, 1, 1, 1}}; // X and four values a row
-const DataShape kMatrix{"MATRIX.QTF", {2, 1, 1, 1, 1}};     // heights over X in depth
+const DataShape kPairs{"PAIRS.QTF", {2, 1, 1}};                             // X and Y columns in pairs
+const DataShape kOneCurve{"ONE.QTF", {2, 1}};                               // X and one Y
+const DataShape kValues{"VALUES.QTF", {1, 1, 1}};                           // values only
+const DataShape kAngles{"ANGLES.QTF", {1}};                                 // the angles of a rose
+const DataShape kPoints{"POINTS.QTF", {2, 1, 3}};                           // X, Y and Z
+const DataShape kPointErrors{"ERRORS3D.QTF", {2, 1, 3, 4}};                 // and the deviation of Y
+const DataShape kVectors{"VECTORS.QTF", {2, 1, 3, 6}};                      // X, Y, length (Z), direction (Dev-)
+const DataShape kSecondVectorBare{"VECTORS2.QTF", {2, 1, 3, 6, 1}};         // and a second Y without its own
+const DataShape kVectorsWithoutDirections{"VECTORS3.QTF", {2, 1, 3, 4, 1}}; // a deviation, no direction
+const DataShape kDeviations{"ERRORS.QTF", {2, 1, 4}};                       // X, Y and its deviation
+const DataShape kTernary{"TERNARY.QTF", {2, 1, 8}};                         // base, left and right parts
+const DataShape kFourValues{"STOCK4.QTF", {2, 1, 1, 1, 1}};                 // X and four values a row
+const DataShape kMatrix{"MATRIX.QTF", {2, 1, 1, 1, 1}};                     // heights over X in depth
 constexpr int32_t kRows = 17;
 constexpr int16_t kPaperA5 = 0; // the paper format of new documents: A5
 // The share of pixels with no pixel within one pixel of them off by at
@@ -1129,6 +1135,182 @@ TEST_F(KindEntries, TheRibbonPanelNamesWhatItsKindsDraw) {
     EXPECT_EQ(checked, 3);
 }
 
+// ---- the axes of the 3-D line and ribbon panels ------------------------------
+
+// A text drawn for an axis of the document's chart: one of its labels
+// (major or minor) or its title, with its box (page units).
+struct AxisText {
+    int16_t axis;
+    std::string text;
+    Rect box;
+};
+std::vector<AxisText> axisTextsOf(GraphDocument* d) {
+    std::map<int16_t, int16_t> partOfGroup;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+            partOfGroup[part->group.ownGroupNumber] = part->partId;
+    }
+    std::vector<AxisText> texts;
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden) || e->type != elementtype::text) continue;
+        const auto owner = partOfGroup.find(e->groupNumber);
+        if (owner == partOfGroup.end()) continue;
+        int16_t axis = 0;
+        for (const int16_t base : {30000, 30600, 30700})
+            if (owner->second > base && owner->second <= base + 21) axis = static_cast<int16_t>(owner->second - base);
+        if (axis == 0) continue;
+        const auto* t = reinterpret_cast<const TextElement*>(e);
+        std::string text(t->editor.text ? t->editor.text : "", static_cast<size_t>(std::max(t->editor.length, 0)));
+        if (text.find_first_not_of(' ') == std::string::npos) continue;
+        Rect b{};
+        getElementBounds(e, &b);
+        texts.push_back({axis, std::move(text), normalizedRect(b)});
+    }
+    return texts;
+}
+
+// The texts of one axis standing on those of another: a line for each pair.
+std::vector<std::string> crossingAxisTexts(const std::vector<AxisText>& texts) {
+    std::vector<std::string> crossing;
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const AxisText &a = texts[i], &b = texts[j];
+            Rect cut{};
+            if (a.axis == b.axis || !overlapRect(&cut, a.box, b.box) || cut.w <= 0 || cut.h <= 0) continue;
+            crossing.push_back("\"" + a.text + "\" of axis " + std::to_string(a.axis) + " on \"" + b.text +
+                               "\" of axis " + std::to_string(b.axis) + " (" + std::to_string(cut.w) + " x " +
+                               std::to_string(cut.h) + ")");
+        }
+    return crossing;
+}
+
+std::string titleOf(const ChartAxis& axis) { return axis.titleText ? axis.titleText : "(none)"; }
+
+// The chart turned in its 3-D view dialog, turn and tilt set by the spin
+// buttons as the user sets them, confirmed with OK.
+void turnInViewDialog(QplWindow* frame, Chart* chart, int32_t turn, int32_t tilt) {
+    auto spinTo = [](QplForm* f, int16_t item, int32_t value) {
+        const win::Hwnd h = formItemWindow(f, item);
+        setFormItemInt(f, item, value - 1);
+        win::sendMessage(h, win::spbm::spinUp, 1, 0);
+    };
+    runScripted({[&](QplForm* f) {
+                    spinTo(f, rotateitem::angleY, turn);
+                    spinTo(f, rotateitem::angleX, tilt);
+                    formsteps::click(f, rotateitem::ok);
+                }},
+                [&] { return rotateViewDialog(frame, chart); });
+    win::test::processPending();
+}
+
+// The box (page units) of the visible elements of the chart parts whose
+// ids `pick` chooses; empty when there is none.
+Rect boxOfParts(GraphDocument* d, const std::function<bool(int16_t)>& pick) {
+    std::map<int16_t, int16_t> partOfGroup;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+            partOfGroup[part->group.ownGroupNumber] = part->partId;
+    }
+    Rect all{};
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden) || isGroupType(e->type)) continue;
+        const auto owner = partOfGroup.find(e->groupNumber);
+        if (owner == partOfGroup.end() || !pick(owner->second)) continue;
+        Rect b{};
+        getElementBounds(e, &b);
+        b = normalizedRect(b);
+        if (b.w <= 0 && b.h <= 0) continue;
+        if (all.w <= 0 && all.h <= 0) {
+            all = b;
+            continue;
+        }
+        const int32_t right = std::max(all.x + all.w, b.x + b.w), bottom = std::max(all.y + all.h, b.y + b.h);
+        all.x = std::min(all.x, b.x), all.y = std::min(all.y, b.y);
+        all.w = right - all.x, all.h = bottom - all.y;
+    }
+    return all;
+}
+std::string boxText(const Rect& r) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f, %.2f cm, %.2f x %.2f cm", unitsToCm(r.x), unitsToCm(r.y), unitsToCm(r.w),
+                  unitsToCm(r.h));
+    return text;
+}
+// Whether `inner` lies inside `outer`, `slack` page units given on every side.
+bool boxInside(const Rect& inner, const Rect& outer, int32_t slack) {
+    return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.x + inner.w <= outer.x + outer.w + slack &&
+           inner.y + inner.h <= outer.y + outer.h + slack;
+}
+
+// The 3-D lines, ribbons, walls and stacked walls on the default A5 page,
+// at the view a new chart is given and at the views of the 3-D view dialog:
+// - the labels of each axis, and its title, stand clear of every other
+//   axis's (the depth labels ran along the floor into the first labels of
+//   the X axis; in the stacked walls, whose curves all stand in one depth,
+//   the two rows read "01²³": they have no depth labels);
+// - every part lies on the printable area and inside the frame the new
+//   chart filled, and the curves inside the walls and axes;
+// - the X axis is titled with the X column's name.
+TEST_F(KindEntries, ThreeDLinesAndRibbonsKeepTheirAxesClearAndTheirPartsInTheirFrame) {
+    struct View {
+        int32_t turn, tilt;
+    };
+    constexpr View kViews[] = {{30, 20}, {60, 30}, {45, 45}, {120, 30}, {150, 20}, {90, 60}};
+    // A hundredth of a millimetre for rounding; the curves' markers and
+    // lines reach half their size past the walls at the ends of the range.
+    constexpr int32_t kRounding = 100;
+    const int32_t kHalfMarker = cmToUnits(0.15);
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        const bool lines3D = e.list == kindlist::line3DPanel && e.kind == 8;
+        if (!lines3D && e.list != kindlist::ribbonPanel) continue;
+        SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item));
+        const Made made = make(e, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            const bool oneDepth = e.drawing == D::stackedAreas;
+            const Rect before = boxOfParts(d, [](int16_t) { return true; });
+            auto check = [&](bool turned) {
+                const std::vector<AxisText> texts = axisTextsOf(d);
+                for (const std::string& crossing : crossingAxisTexts(texts)) ADD_FAILURE() << crossing;
+                const auto depthLabels =
+                    std::count_if(texts.begin(), texts.end(), [](const AxisText& t) { return t.axis == 20; });
+                if (oneDepth)
+                    EXPECT_EQ(depthLabels, 0) << "the curves stand in one depth";
+                else
+                    EXPECT_GE(depthLabels, 3) << "a label for each curve along the depth";
+                for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+                const Rect after = boxOfParts(d, [](int16_t) { return true; });
+                if (turned)
+                    EXPECT_TRUE(boxInside(after, before, kRounding))
+                        << boxText(after) << " in the frame " << boxText(before);
+                const Rect walls =
+                    boxOfParts(d, [](int16_t id) { return (id >= 1 && id <= 21) || (id > 30100 && id <= 30121); });
+                const Rect curves = boxOfParts(d, [](int16_t id) { return id >= 22 && id <= 53; });
+                EXPECT_GT(curves.w, 0) << "the curves drawn";
+                EXPECT_TRUE(boxInside(curves, walls, kHalfMarker))
+                    << "the curves " << boxText(curves) << " in the walls " << boxText(walls);
+                EXPECT_THAT(titleOf(chart->axes[0]), ::testing::EndsWith("S1"));
+            };
+            check(false);
+            for (const View v : kViews) {
+                SCOPED_TRACE("turn " + std::to_string(v.turn) + " tilt " + std::to_string(v.tilt));
+                turnInViewDialog(frame, chart, v.turn, v.tilt);
+                check(true);
+            }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 7);
+}
+
 // The bar, high-low and 3-D line panels name each kind by what it draws:
 // bars stacked on the sums below them (their curves stacked) as stacked,
 // bars from the mean of the values (which their curves start from) as
@@ -1232,7 +1414,8 @@ TEST_F(KindEntries, ThePolarPanelNamesWhatItsKindsDraw) {
 // as lines with markers at the points. The box with outliers stood as
 // "Bars without box", the vectors as "Range" and "Range with markers".
 // A vector chart of columns without a direction says so (it drew an empty
-// plot without a word) and draws its vectors once the Dev- column is there.
+// plot without a word) and draws its vectors once the Dev- column is there;
+// every curve without them is named, in one message.
 TEST_F(KindEntries, TheSpecialPanelNamesItsBoxAndVectorKindsByWhatTheyDraw) {
     struct Drawn {
         uint32_t options; // hinge boxes 0x400000, notched 0x800000, outliers 0x1000000, dots 0x2000000,
@@ -1259,9 +1442,20 @@ TEST_F(KindEntries, TheSpecialPanelNamesItsBoxAndVectorKindsByWhatTheyDraw) {
         if (vectors) {
             EXPECT_NE(made.kindFlags & 0x10, 0u) << label << " is a vector chart";
             EXPECT_TRUE(made.curveDrawn) << label << ": no vector drawn";
-            const Made without = make(e, kPointErrors); // a deviation column, no direction
-            EXPECT_TRUE(without.chart);
-            EXPECT_EQ(without.messages, std::vector<std::string>{"ea104d3 \"S2\""}) << label;
+            // One box for the new chart (fitted onto the page, it is
+            // computed more than once), naming every curve without its
+            // columns: the first curve without a direction, the second of
+            // two curves with no column of its own (it drew nothing and
+            // said nothing), and both.
+            const std::pair<const DataShape*, const char*> lacking[] = {
+                {&kPointErrors, "S2"}, {&kSecondVectorBare, "S5"}, {&kVectorsWithoutDirections, "S2, S5"}};
+            for (const auto& [shape, names] : lacking) {
+                SCOPED_TRACE(shape->file);
+                const Made without = make(e, *shape);
+                EXPECT_TRUE(without.chart);
+                EXPECT_EQ(without.messages, std::vector<std::string>{"ea104d3 \"" + std::string(names) + "\""})
+                    << label;
+            }
         }
         ++checked;
     }
