@@ -119,7 +119,8 @@ constexpr KindRule kKindRules[] = {
     {10, 2, 0x800, 0, 0x2401, 0x200},
     {10, 3, 0x800, 0, 0x100501, 0x200},
     {10, 11, 0x800, 0, 0x108701, 0x200},
-    // The arrows from the centre with the circles and rays.
+    // The arrows from the centre with the circles and rays asked for (the
+    // panel keeps the grid box of the lines, greyed, for the arrows).
     {10, 12, 0x800, 0, 0x2601, 0x200},
     {10, 13, 0x800, 0, 0x100701, 0x200},
     {11, 0, 0x8000, 0, 0, 0},

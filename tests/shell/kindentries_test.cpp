@@ -1224,10 +1224,11 @@ TEST_F(KindEntries, ThePolarPanelNamesWhatItsKindsDraw) {
     EXPECT_EQ(checked, 3);
 }
 
-// With "Circles and rays" checked each kind of the polar panel draws what it
-// draws without the grid, and the grid besides: the arrows from the centre
-// (stored as subtype 12) came with no options at all, so that neither an
-// arrow, nor a legend entry, nor the circles were drawn.
+// With "Circles and rays" checked (the panel keeps the box, greyed, when the
+// arrows are chosen after lines with the grid) each kind of the polar panel
+// draws its curves as without the grid and asks for the grid: the arrows
+// from the centre (stored as subtype 12) came with no options at all, so
+// that neither an arrow nor a legend entry was drawn.
 TEST_F(KindEntries, ThePolarKindsDrawTheirCurvesWithCirclesAndRays) {
     int32_t checked = 0;
     for (const ChartKindEntry& e : chartKindEntries()) {
