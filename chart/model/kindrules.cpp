@@ -119,6 +119,9 @@ constexpr KindRule kKindRules[] = {
     {10, 2, 0x800, 0, 0x2401, 0x200},
     {10, 3, 0x800, 0, 0x100501, 0x200},
     {10, 11, 0x800, 0, 0x108701, 0x200},
+    // The arrows from the centre with the circles and rays asked for (the
+    // panel keeps the grid box of the lines, greyed, for the arrows).
+    {10, 12, 0x800, 0, 0x2601, 0x200},
     {10, 13, 0x800, 0, 0x100701, 0x200},
     {11, 0, 0x8000, 0, 0, 0},
     {11, 1, 0xA000, 0, 0, 0},
@@ -154,7 +157,8 @@ constexpr uint32_t kFilterInUse = 0x0F; // filterFlags
 // Polar charts (kind 10): the template's bit 0x200 asks for the grid of
 // circles and rays; on a curve the same bit fills it, clamped to the outer
 // circle. The areas of the polar panel (subtypes 3 and 13) fill their
-// curves, its lines (1 and 11) do not, with the grid or without it.
+// curves, its lines (1 and 11) and arrows (2 and 12) do not, with the grid
+// or without it.
 constexpr int16_t kPolarKind = 10;
 constexpr uint32_t kPolarFill = 0x200;
 
@@ -164,7 +168,9 @@ uint32_t curveOptionsOf(const Chart* chart, uint32_t templateOptions) {
     if (chart->kind != kPolarKind) return templateOptions;
     switch (chart->subtype) {
         case 1:
-        case 11: return templateOptions & ~kPolarFill;
+        case 2:
+        case 11:
+        case 12: return templateOptions & ~kPolarFill;
         case 3:
         case 13: return templateOptions | kPolarFill;
         default: return templateOptions;

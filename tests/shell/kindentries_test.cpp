@@ -1407,6 +1407,45 @@ TEST_F(KindEntries, ThePolarPanelNamesWhatItsKindsDraw) {
     EXPECT_EQ(checked, 3);
 }
 
+// With "Circles and rays" checked (the panel keeps the box, greyed, when the
+// arrows are chosen after lines with the grid) each kind of the polar panel
+// draws its curves as without the grid and asks for the grid: the arrows
+// from the centre (stored as subtype 12) came with no options at all, so
+// that neither an arrow nor a legend entry was drawn.
+TEST_F(KindEntries, ThePolarKindsDrawTheirCurvesWithCirclesAndRays) {
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.list != kindlist::polarPanel) continue;
+        SCOPED_TRACE("item " + std::to_string(e.item));
+        uint32_t withoutGrid = 0;
+        {
+            const Made plain = make(e);
+            ASSERT_TRUE(plain.chart) << "no chart came";
+            withoutGrid = plain.options;
+        }
+        kindChoices(10)->plusTen = 1;
+        uint32_t gridOption = 0;
+        const Made made = make(e, [&gridOption](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
+            gridOption = chart->templateCurve.options & 0x200;
+        });
+        kindChoices(10)->plusTen = 0;
+        ASSERT_TRUE(made.chart) << "no chart came";
+        EXPECT_EQ(made.subtype, e.subtype + 10);
+        EXPECT_FALSE(made.failed);
+        EXPECT_TRUE(made.messages.empty()) << made.messages.front();
+        EXPECT_NE(gridOption, 0u) << "the circles and rays asked for";
+        // The curves as without the grid: joined, arrows or filled.
+        EXPECT_EQ(made.options & 0x102200, withoutGrid & 0x102200) << std::hex << "options 0x" << made.options;
+        EXPECT_TRUE(made.curveDrawn) << made.label;
+        EXPECT_GT(made.curvesDrawn, 0) << made.label;
+        EXPECT_TRUE(made.legendFaults.empty()) << made.legendFaults.front();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3);
+}
+
 // The special panel names its box and vector kinds by what they draw: a
 // box between the hinges, the same box with fences and the values outside
 // them marked, a dot plot, a notched box plot, and vectors from the points

@@ -530,6 +530,42 @@ TEST_F(KindPanels, TableLengthsTypedInMillimetresComeBackInCentimetres) {
     EXPECT_EQ(c->tableSwitches[2], 0) << "item 19 checked turns the switch off";
 }
 
+// Each switch of the table panel names what it changes in the drawn table:
+// the frame and background of the whole table, equal column widths, the
+// row names and the column titles (left out while their box is checked),
+// equal row heights. They stood as "Title row", "Row names", "No ruling of
+// the header", "No outer frame" and "Totals", none of which their bits do.
+TEST_F(KindPanels, TableSwitchesNameWhatTheTableShows) {
+    ASSERT_EQ(create(5, {press(table::ok)}), 1);
+    const int32_t plain = chart->tableLayout.flags;
+    int32_t checkedSwitches = 0;
+    for (const int16_t item : {7, 8, 19, 18, 23}) {
+        SCOPED_TRACE("item " + std::to_string(item));
+        resetKindChoices();
+        std::string label;
+        bool boxChecked = false;
+        ASSERT_EQ(create(5, {[&](QplForm* f) {
+                                 label = trimmedItemText(f, item);
+                                 boxChecked = !checked(f, item); // as the click leaves it
+                                 formsteps::click(f, item);
+                             },
+                             press(table::ok)}),
+                  1);
+        std::erase_if(label, [](char ch) { return ch == '[' || ch == '~'; });
+        const auto says = [&label](const char* words) { return label.find(words) != std::string::npos; };
+        const int32_t bit = chart->tableLayout.flags ^ plain;
+        EXPECT_EQ(says("rame"), bit == 0x1) << label << std::hex << " toggles 0x" << bit;
+        EXPECT_EQ(says("column widths"), bit == 0x8) << label << std::hex << " toggles 0x" << bit;
+        EXPECT_EQ(says("row names"), bit == 0x10) << label << std::hex << " toggles 0x" << bit;
+        EXPECT_EQ(says("column titles"), bit == 0x20) << label << std::hex << " toggles 0x" << bit;
+        EXPECT_EQ(says("row heights"), bit == 0x20000) << label << std::hex << " toggles 0x" << bit;
+        // A box that says "No" leaves its part out while checked.
+        EXPECT_EQ(says("No "), boxChecked == ((chart->tableLayout.flags & bit) == 0)) << label;
+        ++checkedSwitches;
+    }
+    EXPECT_EQ(checkedSwitches, 5);
+}
+
 TEST_F(KindPanels, TargetListOffersTheGraphWindowsForANewChartOnly) {
     // No graph window: the list holds its first entry and the chart goes to
     // a new window.

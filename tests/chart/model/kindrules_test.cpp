@@ -67,9 +67,9 @@ TEST_F(KindRules, EveryKindAndSubtypeGivesEveryCurveTheTemplatesWords) {
         EXPECT_EQ(chart->kindFlags, kept | kindFlagsOf(kind, subtype));
         EXPECT_NE(chart->templateCurve.options, 0xFFFFFFFFu);
         EXPECT_EQ(chart->slots[9].options3, 0u);
-        // The lines and areas of a polar chart with and without their grid
-        // differ in the bit of the grid only (the test below).
-        const uint32_t gridBit = kind == chartKindPolar && (subtype == 3 || subtype == 11) ? 0x200 : 0;
+        // The lines, arrows and areas of a polar chart with and without
+        // their grid differ in the bit of the grid only (the test below).
+        const uint32_t gridBit = kind == chartKindPolar && (subtype == 3 || subtype == 11 || subtype == 12) ? 0x200 : 0;
         for (const ChartCurve& slot : chart->slots) {
             EXPECT_EQ(slot.options, chart->templateCurve.options ^ gridBit);
             EXPECT_EQ(slot.options5, chart->templateCurve.options5);
@@ -82,17 +82,17 @@ TEST_F(KindRules, EveryKindAndSubtypeGivesEveryCurveTheTemplatesWords) {
     });
 }
 
-// The polar panel's lines and areas, with and without "Circles and rays":
-// the grid is the template's bit 0x200; the curves are lines (joined, not
-// filled) or areas (filled to the centre) as the entry says, with the grid
-// or without it.
+// The polar panel's lines, arrows and areas, with and without "Circles and
+// rays": the grid is the template's bit 0x200; the curves are lines (joined,
+// not filled), arrows from the centre (not filled) or areas (filled to the
+// centre) as the entry says, with the grid or without it.
 TEST_F(KindRules, PolarLinesAndAreasDrawTheirCurvesWithAndWithoutTheGrid) {
     struct Case {
         int16_t subtype;
         bool grid, areas;
     };
     for (const Case c : {Case{1, false, false}, Case{11, true, false}, Case{3, false, true}, Case{13, true, true},
-                         Case{2, false, false}}) {
+                         Case{2, false, false}, Case{12, true, false}}) {
         SCOPED_TRACE(c.subtype);
         ChartPtr chart = freshChart(chartKindPolar, c.subtype);
         ASSERT_EQ(deriveKindFlags(chart.get()), 1);
@@ -100,7 +100,10 @@ TEST_F(KindRules, PolarLinesAndAreasDrawTheirCurvesWithAndWithoutTheGrid) {
         for (int k = 1; k < kChartSlotCount; ++k) {
             const uint32_t o = chart->slots[k].options;
             EXPECT_EQ((o & 0x200) != 0, c.areas) << "curve " << k << std::hex << " options " << o;
-            if (c.subtype == 2) continue;
+            if (c.subtype % 10 == 2) {
+                EXPECT_EQ(o & 0x2000, 0x2000u) << "curve " << k << " arrows from the centre";
+                continue;
+            }
             EXPECT_EQ(o & 0x1, 0x1u) << "curve " << k << " joined";
             EXPECT_EQ((o & 0x8000) != 0, !c.areas) << "curve " << k << " marked";
         }
