@@ -7,6 +7,9 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "chart/layout/griddingrequest.h"
 #include "framework/base/missingvalue.h"
@@ -41,6 +44,13 @@ constexpr int32_t kGroupSlots = 64;
 // The largest budget whose nearest distances are held in slots (one more
 // than the budget) rather than sorted.
 constexpr int32_t kFewBudget = 7;
+
+// Byte j of a count by steps counts the points of rectangle j + 1 (steps 1
+// to kMostGatherSteps): at most kGroupSlots, so that the counts up to each
+// rectangle carry no byte into the next.
+static_assert(kMostGatherSteps <= 8 && kGroupSlots < 128 && kFewBudget < 64);
+
+constexpr uint64_t stepCountOf(int32_t step) { return uint64_t{1} << ((step - 1) * 8); }
 
 bool isGridValuePresent(double v) { return v < kMissingValue && v > -kMissingValue; }
 
@@ -356,6 +366,9 @@ struct NodeFrame {
     // kGroupSlots a group.
     NodeCandidate* grouped = nullptr;
     int32_t groupCount[8] = {};
+    // And each group's candidates counted by their first rectangles (as
+    // stepCountOf).
+    uint64_t stepCounts[8] = {};
 };
 
 // The group (quadrant * 2 + octant half, or quadrant * 2 without halves)
@@ -656,22 +669,31 @@ int32_t leftPlaceOf(NeighbourSearch& s, const NodeFrame& f, int list, int64_t k)
     return listPlacePast(s, list, kMostRingSteps + 1 + static_cast<int>(k), f.sc - k * s.ringColumns - 1);
 }
 
+// Each group's candidates counted by steps: kStepCounts[step] for each.
+constexpr auto kStepCounts = [] {
+    std::array<uint64_t, kMostGatherSteps + 1> table{};
+    for (int32_t step = 1; step <= kMostGatherSteps; ++step) table[step] = stepCountOf(step);
+    return table;
+}();
+
 // Hands the points at places [at, end) of a list of rows `rowStep` ring
 // steps from the start (at least 1) to the slots of quadrant kQuadrant's
-// groups: all of them lie in the quadrant, and their first rectangle is
-// the larger of the rows' and the columns' steps. Without branches on the
-// point: the nodes' points fall either way at random.
-template <int kQuadrant>
-void readRowRange(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep) {
+// groups (its halves where kHalves): all of them lie in the quadrant, and
+// their first rectangle is the larger of the rows' and the columns' steps.
+// Without branches on the point: the nodes' points fall either way at
+// random. kRoom: the slots hold every point of the range; else a half's
+// points beyond its slots overwrite its last.
+template <int kQuadrant, bool kHalves, bool kRoom>
+void readRowRangeOf(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep) {
     constexpr bool kRight = kQuadrant == 0 || kQuadrant == 2;
     constexpr bool kDiagonal = kQuadrant == 0 || kQuadrant == 3; // halved by dc = dr, else dc = -dr
     const ListedPoint* points = s.listed.get();
     const auto nc = static_cast<int32_t>(f.nc);
     const auto qb = static_cast<int32_t>(f.startColumns), rb = static_cast<int32_t>(f.startColumnRest);
-    const int32_t halves = f.octants ? 1 : 0;
     // The slots of the first half, then those of the second.
     NodeCandidate* slots = f.grouped + 2 * kQuadrant * kGroupSlots;
-    int32_t n0 = f.groupCount[2 * kQuadrant], n1 = f.groupCount[2 * kQuadrant + 1];
+    int32_t* counts = f.groupCount + 2 * kQuadrant;
+    uint64_t* stepCounts = f.stepCounts + 2 * kQuadrant;
     for (; at < end; ++at) {
         const ListedPoint& p = points[at];
         // The whole ring steps between the column and the start's, one
@@ -680,21 +702,31 @@ void readRowRange(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int
             kRight ? p.columnSteps - qb + (p.columnRest > rb) : qb - p.columnSteps + (rb > p.columnRest);
         const int32_t step = std::max(columnStep, rowStep);
         const int32_t dc = p.column - nc;
-        const int32_t other = (kDiagonal ? dc < p.rowDiff : dc < -p.rowDiff) & halves;
+        const int other = kHalves ? (kDiagonal ? dc < p.rowDiff : dc < -p.rowDiff) : 0;
         const auto fc = static_cast<double>(dc);
-        const double squared = p.rowSquared + fc * fc;
-        // The half's next slot (its last once full), by arithmetic rather
-        // than a choice: the halves fall either way at random.
-        const int32_t place = n0 + ((n1 - n0) & -other);
-        NodeCandidate& slot = slots[other * kGroupSlots + std::min(place, kGroupSlots - 1)];
-        slot.squared = squared;
+        const int32_t place = counts[other]++;
+        NodeCandidate& slot = slots[other * kGroupSlots + (kRoom ? place : std::min(place, kGroupSlots - 1))];
+        slot.squared = p.rowSquared + fc * fc;
         slot.step = step;
         slot.item = p.point;
-        n0 += 1 - other;
-        n1 += other;
+        stepCounts[other] += kStepCounts[step];
     }
-    f.groupCount[2 * kQuadrant] = n0;
-    f.groupCount[2 * kQuadrant + 1] = n1;
+}
+
+template <int kQuadrant>
+void readRowRange(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep) {
+    const int32_t most = std::max(f.groupCount[2 * kQuadrant], f.groupCount[2 * kQuadrant + 1]) + (end - at);
+    if (most <= kGroupSlots) {
+        if (f.octants)
+            readRowRangeOf<kQuadrant, true, true>(s, f, at, end, rowStep);
+        else
+            readRowRangeOf<kQuadrant, false, true>(s, f, at, end, rowStep);
+    } else {
+        if (f.octants)
+            readRowRangeOf<kQuadrant, true, false>(s, f, at, end, rowStep);
+        else
+            readRowRangeOf<kQuadrant, false, false>(s, f, at, end, rowStep);
+    }
 }
 
 // The points on the node among places [at, end) of the list of its row,
@@ -755,6 +787,7 @@ bool readQuadrantRings(NeighbourSearch& s, NodeFrame& f, int quadrant, int64_t f
 bool readNodeRings(NeighbourSearch& s, NodeFrame& f, const bool* searched) {
     f.grouped = s.grouped.get();
     for (int32_t& count : f.groupCount) count = 0;
+    for (uint64_t& count : f.stepCounts) count = 0;
     if (f.countOn && f.nr == f.sr && f.nc == f.sc) {
         const int list = rowListFor(s, f, 0);
         const int32_t end = rightPlaceOf(s, f, list, 0);
@@ -924,52 +957,130 @@ bool groupFromNearby(NeighbourSearch& s, Group& g, NodeCandidate* t, int32_t n, 
     return true;
 }
 
-// The group's entries from t[0, n) (n at most kGroupSlots) where they need
-// no sorting: the `budget` nearest distances among the points up to the
-// first rectangle that holds `budget` points each belong to one point and
-// lie apart from the next nearest. Then that rectangle is where the group
-// stops, and each entry is its point's value. The kBudget + 1 nearest are
-// held in slots, each as its distance's bits with the low six replaced by
-// the candidate's place: ordered as the distances wherever the bits above
-// differ, and where they do not the group takes the general way. False
-// (nothing appended) when it has to.
+// The nearest candidates of a group that needs no sorting: the `budget`
+// nearest distances among the points up to the first rectangle that holds
+// `budget` points each belong to one point and lie apart from the next
+// nearest. Then that rectangle is where the group stops, and each entry is
+// its point's value. The budget + 1 nearest are held in slots, each as its
+// distance's bits with the low six replaced by the candidate's place:
+// ordered as the distances wherever the bits above differ, and where they
+// do not the group takes the general way.
+struct FewNearest {
+    double slot[kFewBudget + 1];
+    int32_t k = 0;      // the rectangle where the group stops; 0: the general way
+    bool apart = false; // the kept distances lie apart: no sorting needed
+};
+
+constexpr uint64_t kPlaceBits = kGroupSlots - 1;
+
+// The first rectangle up to which the points counted by steps in `perStep`
+// reach kBudget; 0 where none within `covered` does.
 template <int32_t kBudget>
-bool groupFromFewNearby(NeighbourSearch& s, const NodeCandidate* t, int32_t n, int64_t covered, int64_t* needed) {
-    // Byte j of `perStep` counts the points of rectangle j + 1 (steps 1 to
-    // kMostGatherSteps), and byte j of `upTo` those of the rectangles up to
-    // it: at most kGroupSlots, so no byte carries into the next.
-    static_assert(kMostGatherSteps <= 8 && kGroupSlots < 128 && kFewBudget < 64);
+int32_t fewStepOf(uint64_t perStep, int64_t covered) {
     constexpr uint64_t kBytes = 0x0101010101010101, kByteTops = 0x8080808080808080;
-    uint64_t perStep = 0;
-    for (int32_t i = 0; i < n; ++i) perStep += uint64_t{1} << ((t[i].step - 1) * 8);
     const uint64_t upTo = perStep * kBytes;
     const uint64_t reached = ((upTo | kByteTops) - kBytes * static_cast<uint64_t>(kBudget)) & kByteTops;
-    if (!reached) return false;
+    if (!reached) return 0;
     const int32_t k = std::countr_zero(reached) / 8 + 1;
-    if (k > covered) return false;
-    constexpr uint64_t kPlaceBits = kGroupSlots - 1;
-    const double far = std::numeric_limits<double>::infinity();
-    const auto farKey = std::bit_cast<uint64_t>(far);
-    double slot[kBudget + 1];
-    for (double& x : slot) x = far;
+    return k > covered ? 0 : k;
+}
+
+// Whether points counted by steps lie beyond rectangle k.
+// The key of candidate i in the slots: far beyond rectangle k.
+inline double fewKeyOf(const NodeCandidate* t, int32_t i, int32_t k) {
+    const auto bits = std::bit_cast<uint64_t>(t[i].squared);
+    const uint64_t key = t[i].step <= k ? (bits & ~kPlaceBits) | static_cast<uint64_t>(i)
+                                        : std::bit_cast<uint64_t>(std::numeric_limits<double>::infinity());
+    return std::bit_cast<double>(key);
+}
+
+// The slots of t[0, n) (n at most kGroupSlots), a minimum network without
+// a branch on the candidates.
+template <int32_t kBudget>
+void fewNearestOf(const NodeCandidate* t, int32_t n, int64_t covered, FewNearest* out) {
+    uint64_t perStep = 0;
+    for (int32_t i = 0; i < n; ++i) perStep += stepCountOf(t[i].step);
+    out->k = fewStepOf<kBudget>(perStep, covered);
+    if (!out->k) return;
+    double* slot = out->slot;
+    for (int j = 0; j <= kBudget; ++j) slot[j] = std::numeric_limits<double>::infinity();
     for (int32_t i = 0; i < n; ++i) {
-        const auto bits = std::bit_cast<uint64_t>(t[i].squared);
-        const uint64_t key = t[i].step <= k ? (bits & ~kPlaceBits) | static_cast<uint64_t>(i) : farKey;
-        const auto x = std::bit_cast<double>(key);
+        const double x = fewKeyOf(t, i, out->k);
         for (int j = kBudget; j > 0; --j) slot[j] = std::max(slot[j - 1], std::min(x, slot[j]));
         slot[0] = std::min(x, slot[0]);
     }
     // The kept distances apart from one another and from the next (which
     // may be none: the far key).
+    out->apart = true;
     for (int j = 0; j < kBudget; ++j)
-        if ((std::bit_cast<uint64_t>(slot[j]) & ~kPlaceBits) >= (std::bit_cast<uint64_t>(slot[j + 1]) & ~kPlaceBits))
-            return false;
+        out->apart &=
+            (std::bit_cast<uint64_t>(slot[j]) & ~kPlaceBits) < (std::bit_cast<uint64_t>(slot[j + 1]) & ~kPlaceBits);
+}
+
+// The same for the two halves of a quadrant at once, each in one lane of
+// the network, their candidates counted by steps in perStep0 and perStep1.
+template <int32_t kBudget>
+void fewNearestPairOf(const NodeCandidate* t0, int32_t n0, uint64_t perStep0, const NodeCandidate* t1, int32_t n1,
+                      uint64_t perStep1, int64_t covered, FewNearest* out) {
+#ifdef __SSE2__
+    const int32_t k0 = fewStepOf<kBudget>(perStep0, covered), k1 = fewStepOf<kBudget>(perStep1, covered);
+    out[0].k = k0;
+    out[1].k = k1;
+    if (!k0 && !k1) return;
+    const double far = std::numeric_limits<double>::infinity();
+    __m128d slot[kBudget + 1];
+    for (__m128d& x : slot) x = _mm_set1_pd(far);
+    const auto insert = [&slot](__m128d x) {
+        for (int j = kBudget; j > 0; --j) slot[j] = _mm_max_pd(slot[j - 1], _mm_min_pd(x, slot[j]));
+        slot[0] = _mm_min_pd(x, slot[0]);
+    };
+    const int32_t both = std::min(n0, n1);
+    int32_t i = 0;
+    for (; i < both; ++i) insert(_mm_set_pd(fewKeyOf(t1, i, k1), fewKeyOf(t0, i, k0)));
+    for (; i < n0; ++i) insert(_mm_set_pd(far, fewKeyOf(t0, i, k0)));
+    for (; i < n1; ++i) insert(_mm_set_pd(fewKeyOf(t1, i, k1), far));
+    // The kept distances apart from one another and from the next, in both
+    // lanes: as doubles, the keys without their places order as their bits.
+    const auto distance = _mm_castsi128_pd(_mm_set1_epi64x(static_cast<int64_t>(~kPlaceBits)));
+    __m128d tied = _mm_setzero_pd();
+    for (int j = 0; j < kBudget; ++j)
+        tied = _mm_or_pd(tied, _mm_cmpge_pd(_mm_and_pd(slot[j], distance), _mm_and_pd(slot[j + 1], distance)));
+    const int ties = _mm_movemask_pd(tied);
+    for (int j = 0; j <= kBudget; ++j) {
+        _mm_storel_pd(&out[0].slot[j], slot[j]);
+        _mm_storeh_pd(&out[1].slot[j], slot[j]);
+    }
+    out[0].apart = (ties & 1) == 0;
+    out[1].apart = (ties & 2) == 0;
+#else
+    static_cast<void>(perStep0);
+    static_cast<void>(perStep1);
+    fewNearestOf<kBudget>(t0, n0, covered, &out[0]);
+    fewNearestOf<kBudget>(t1, n1, covered, &out[1]);
+#endif
+}
+
+// The group's entries from its slots; false (nothing appended) where it
+// takes the general way.
+template <int32_t kBudget>
+bool appendFewNearest(NeighbourSearch& s, const NodeCandidate* t, const FewNearest& few, int64_t* needed) {
+    if (!few.k || !few.apart) return false;
     for (int j = 0; j < kBudget; ++j) {
-        const NodeCandidate& c = t[std::bit_cast<uint64_t>(slot[j]) & kPlaceBits];
+        const NodeCandidate& c = t[std::bit_cast<uint64_t>(few.slot[j]) & kPlaceBits];
         s.entries[s.fill++] = {s.values[c.item], c.squared};
     }
-    *needed = k;
+    *needed = few.k;
     return true;
+}
+
+// The group's entries from t[0, n) where they need no sorting (as
+// FewNearest has it); false (nothing appended) where the group takes the
+// general way.
+template <int32_t kBudget>
+bool groupFromFewNearby(NeighbourSearch& s, const NodeCandidate* t, int32_t n, int64_t covered, int64_t* needed) {
+    FewNearest few;
+    fewNearestOf<kBudget>(t, n, covered, &few);
+    return appendFewNearest<kBudget>(s, t, few, needed);
 }
 
 // groupFromFewNearby with slots for the budget; false for a larger budget.
@@ -984,6 +1095,46 @@ bool groupFromFewNearbyOf(NeighbourSearch& s, const NodeCandidate* t, int32_t n,
         case 5: return groupFromFewNearby<5>(s, t, n, covered, needed);
         case 6: return groupFromFewNearby<6>(s, t, n, covered, needed);
         case kFewBudget: return groupFromFewNearby<kFewBudget>(s, t, n, covered, needed);
+        default: return false;
+    }
+}
+
+// The slots of both halves of a quadrant (as fewNearestPairOf); false for a
+// larger budget or more candidates than slots.
+bool fewNearestPair(const NodeCandidate* t0, int32_t n0, const NodeCandidate* t1, int32_t n1, int32_t budget,
+                    int64_t covered, const uint64_t* stepCounts, FewNearest* out) {
+    if (n0 > kGroupSlots || n1 > kGroupSlots) return false;
+    uint64_t perStep0 = 0, perStep1 = 0;
+    if (stepCounts) {
+        perStep0 = stepCounts[0];
+        perStep1 = stepCounts[1];
+    } else {
+        for (int32_t i = 0; i < n0; ++i) perStep0 += stepCountOf(t0[i].step);
+        for (int32_t i = 0; i < n1; ++i) perStep1 += stepCountOf(t1[i].step);
+    }
+    switch (budget) {
+        case 1: fewNearestPairOf<1>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
+        case 2: fewNearestPairOf<2>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
+        case 3: fewNearestPairOf<3>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
+        case 4: fewNearestPairOf<4>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
+        case 5: fewNearestPairOf<5>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
+        case 6: fewNearestPairOf<6>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
+        case kFewBudget: fewNearestPairOf<kFewBudget>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
+        default: return false;
+    }
+}
+
+// A group's entries from the slots fewNearestPair made for it.
+bool appendFewNearestOf(NeighbourSearch& s, const NodeCandidate* t, const FewNearest& few, int32_t budget,
+                        int64_t* needed) {
+    switch (budget) {
+        case 1: return appendFewNearest<1>(s, t, few, needed);
+        case 2: return appendFewNearest<2>(s, t, few, needed);
+        case 3: return appendFewNearest<3>(s, t, few, needed);
+        case 4: return appendFewNearest<4>(s, t, few, needed);
+        case 5: return appendFewNearest<5>(s, t, few, needed);
+        case 6: return appendFewNearest<6>(s, t, few, needed);
+        case kFewBudget: return appendFewNearest<kFewBudget>(s, t, few, needed);
         default: return false;
     }
 }
@@ -1122,6 +1273,13 @@ void weighGroups(NeighbourSearch& s, NodeFrame& f) {
         // From the row lists the quadrant's square grows ring by ring where
         // a group needs more, until its groups hold more than their slots.
         bool slotsHold = true;
+        // Both halves' nearest at once, while the square stays as it is.
+        FewNearest pair[2];
+        const bool paired = f.octants && g.budget <= kFewBudget &&
+                            fewNearestPair(groupCandidates[2 * quadrant], counts[2 * quadrant],
+                                           groupCandidates[2 * quadrant + 1], counts[2 * quadrant + 1], g.budget,
+                                           covered, f.grouped ? f.stepCounts + 2 * quadrant : nullptr, pair);
+        const int64_t pairedSquare = covered;
         for (int half = f.octants ? 0 : -1; half < (f.octants ? 2 : 0); ++half) {
             g.half = half;
             int64_t stop = 1;
@@ -1129,7 +1287,11 @@ void weighGroups(NeighbourSearch& s, NodeFrame& f) {
             NodeCandidate* t = groupCandidates[group];
             bool taken = false;
             for (;;) {
-                taken = g.budget <= kFewBudget && groupFromFewNearbyOf(s, t, counts[group], g.budget, covered, &stop);
+                if (paired && covered == pairedSquare)
+                    taken = appendFewNearestOf(s, t, pair[half], g.budget, &stop);
+                else
+                    taken =
+                        g.budget <= kFewBudget && groupFromFewNearbyOf(s, t, counts[group], g.budget, covered, &stop);
                 if (!taken) {
                     int32_t perStep[kMostGatherSteps + 1] = {};
                     for (int32_t i = 0; i < counts[group]; ++i) ++perStep[t[i].step];
