@@ -986,6 +986,9 @@ int32_t fewStepOf(uint64_t perStep, int64_t covered) {
 }
 
 // Whether points counted by steps lie beyond rectangle k.
+// Whether points counted by steps lie beyond rectangle k.
+bool beyondStep(uint64_t perStep, int32_t k) { return k < kMostGatherSteps && (perStep >> (k * 8)) != 0; }
+
 // The key of candidate i in the slots: far beyond rectangle k.
 inline double fewKeyOf(const NodeCandidate* t, int32_t i, int32_t k) {
     const auto bits = std::bit_cast<uint64_t>(t[i].squared);
@@ -1030,13 +1033,29 @@ void fewNearestPairOf(const NodeCandidate* t0, int32_t n0, uint64_t perStep0, co
     const double far = std::numeric_limits<double>::infinity();
     __m128d slot[kBudget + 1];
     for (__m128d& x : slot) x = _mm_set1_pd(far);
+    // No key is a NaN, and equal keys have equal bits: the minimum and
+    // maximum take either operand first, here the slot's own, so that
+    // each slot changes in place.
     const auto insert = [&slot](__m128d x) {
-        for (int j = kBudget; j > 0; --j) slot[j] = _mm_max_pd(slot[j - 1], _mm_min_pd(x, slot[j]));
-        slot[0] = _mm_min_pd(x, slot[0]);
+        for (int j = kBudget; j > 0; --j) slot[j] = _mm_max_pd(_mm_min_pd(slot[j], x), slot[j - 1]);
+        slot[0] = _mm_min_pd(slot[0], x);
     };
     const int32_t both = std::min(n0, n1);
     int32_t i = 0;
-    for (; i < both; ++i) insert(_mm_set_pd(fewKeyOf(t1, i, k1), fewKeyOf(t0, i, k0)));
+    if ((k0 == 0 || beyondStep(perStep0, k0)) || (k1 == 0 || beyondStep(perStep1, k1))) {
+        for (; i < both; ++i) insert(_mm_set_pd(fewKeyOf(t1, i, k1), fewKeyOf(t0, i, k0)));
+    } else {
+        // Every candidate within both halves' rectangles: the keys of a
+        // pair at once.
+        const auto distance = _mm_castsi128_pd(_mm_set1_epi64x(static_cast<int64_t>(~kPlaceBits)));
+        __m128i place = _mm_setzero_si128();
+        const __m128i next = _mm_set1_epi64x(1);
+        for (; i < both; ++i) {
+            const __m128d squared = _mm_loadh_pd(_mm_load_sd(&t0[i].squared), &t1[i].squared);
+            insert(_mm_or_pd(_mm_and_pd(squared, distance), _mm_castsi128_pd(place)));
+            place = _mm_add_epi64(place, next);
+        }
+    }
     for (; i < n0; ++i) insert(_mm_set_pd(far, fewKeyOf(t0, i, k0)));
     for (; i < n1; ++i) insert(_mm_set_pd(fewKeyOf(t1, i, k1), far));
     // The kept distances apart from one another and from the next, in both
