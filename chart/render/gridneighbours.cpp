@@ -630,14 +630,21 @@ void makeRowList(NeighbourSearch& s, const NodeFrame& f, int list) {
     for (int32_t& cursor : s.listCursor[list]) cursor = s.listBegin[list];
 }
 
-// The list, made for the node's row of nodes if it is not yet.
-int rowListFor(NeighbourSearch& s, const NodeFrame& f, int list) {
+// Makes the list for the node's row of nodes, the lists of the row before
+// given up.
+[[gnu::noinline]] void makeRowListFor(NeighbourSearch& s, const NodeFrame& f, int list) {
     if (s.listRow != f.nr) {
         s.listRow = f.nr;
         s.listFill = 0;
         for (int32_t& end : s.listEnd) end = -1;
     }
     if (s.listEnd[list] < 0) makeRowList(s, f, list);
+}
+
+// The list, made for the node's row of nodes if it is not yet.
+inline int rowListFor(NeighbourSearch& s, const NodeFrame& f, int list) {
+    if (s.listRow != f.nr || s.listEnd[list] < 0) [[unlikely]]
+        makeRowListFor(s, f, list);
     return list;
 }
 
@@ -1158,16 +1165,25 @@ bool appendFewNearestOf(NeighbourSearch& s, const NodeCandidate* t, const FewNea
     }
 }
 
-double weightEntries(const NeighbourSearch& s) {
+// The weighted average of the node's entries (kSquare: the power 2, the
+// squared distances themselves), in their order.
+template <bool kSquare>
+double weightEntriesOf(const NeighbourSearch& s) {
+    const NeighbourValue* entries = s.entries.get();
+    const int32_t fill = s.fill;
     double values = 0.0, weights = 0.0;
-    for (int32_t i = 0; i < s.fill; ++i) {
-        const NeighbourValue& e = s.entries[i];
+    for (int32_t i = 0; i < fill; ++i) {
+        const NeighbourValue& e = entries[i];
         if (e.squared == 0.0) return values + e.value;
-        const double d = s.power == 2.0 ? e.squared : std::pow(std::sqrt(e.squared), s.power);
+        const double d = kSquare ? e.squared : std::pow(std::sqrt(e.squared), s.power);
         values += e.value / d;
         weights += 1.0 / d;
     }
     return weights > 0.0 ? values / weights : 0.0;
+}
+
+double weightEntries(const NeighbourSearch& s) {
+    return s.power == 2.0 ? weightEntriesOf<true>(s) : weightEntriesOf<false>(s);
 }
 
 // The box of order[begin, end): a bucket, or halved at the median of its
