@@ -701,6 +701,8 @@ void readRowRangeOf(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, i
     NodeCandidate* slots = f.grouped + 2 * kQuadrant * kGroupSlots;
     int32_t* counts = f.groupCount + 2 * kQuadrant;
     uint64_t* stepCounts = f.stepCounts + 2 * kQuadrant;
+    // Each half's next slot; where they hold the range, taken as it stands.
+    NodeCandidate* next[2] = {slots + counts[0], slots + kGroupSlots + counts[1]};
     for (; at < end; ++at) {
         const ListedPoint& p = points[at];
         // The whole ring steps between the column and the start's, one
@@ -711,12 +713,21 @@ void readRowRangeOf(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, i
         const int32_t dc = p.column - nc;
         const int other = kHalves ? (kDiagonal ? dc < p.rowDiff : dc < -p.rowDiff) : 0;
         const auto fc = static_cast<double>(dc);
-        const int32_t place = counts[other]++;
-        NodeCandidate& slot = slots[other * kGroupSlots + (kRoom ? place : std::min(place, kGroupSlots - 1))];
-        slot.squared = p.rowSquared + fc * fc;
-        slot.step = step;
-        slot.item = p.point;
+        NodeCandidate* slot = next[other];
+        if constexpr (kRoom) {
+            next[other] = slot + 1;
+        } else {
+            const int32_t place = counts[other]++;
+            slot = slots + other * kGroupSlots + std::min(place, kGroupSlots - 1);
+        }
+        slot->squared = p.rowSquared + fc * fc;
+        slot->step = step;
+        slot->item = p.point;
         stepCounts[other] += kStepCounts[step];
+    }
+    if constexpr (kRoom) {
+        counts[0] = static_cast<int32_t>(next[0] - slots);
+        counts[1] = static_cast<int32_t>(next[1] - slots - kGroupSlots);
     }
 }
 
