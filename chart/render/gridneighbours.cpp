@@ -689,9 +689,13 @@ constexpr auto kStepCounts = [] {
 // their first rectangle is the larger of the rows' and the columns' steps.
 // Without branches on the point: the nodes' points fall either way at
 // random. kRoom: the slots hold every point of the range; else a half's
-// points beyond its slots overwrite its last.
-template <int kQuadrant, bool kHalves, bool kRoom>
-void readRowRangeOf(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep) {
+// points beyond its slots overwrite its last. kExtra (0 or more): the
+// columns' steps beyond the rows' counted by the columns past the bounds
+// `beyond` (the start's column +- rowStep ring steps and on), the range
+// reaching kExtra ring steps beyond the rows'; -1: counted from the
+// columns' ring steps.
+template <int kQuadrant, bool kHalves, bool kRoom, int kExtra>
+void readRowRangeOf(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep, const int32_t* beyond) {
     constexpr bool kRight = kQuadrant == 0 || kQuadrant == 2;
     constexpr bool kDiagonal = kQuadrant == 0 || kQuadrant == 3; // halved by dc = dr, else dc = -dr
     const ListedPoint* points = s.listed.get();
@@ -701,15 +705,21 @@ void readRowRangeOf(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, i
     NodeCandidate* slots = f.grouped + 2 * kQuadrant * kGroupSlots;
     int32_t* counts = f.groupCount + 2 * kQuadrant;
     uint64_t* stepCounts = f.stepCounts + 2 * kQuadrant;
+    const int32_t before[2] = {counts[0], counts[1]};
     // Each half's next slot; where they hold the range, taken as it stands.
     NodeCandidate* next[2] = {slots + counts[0], slots + kGroupSlots + counts[1]};
-    for (; at < end; ++at) {
-        const ListedPoint& p = points[at];
-        // The whole ring steps between the column and the start's, one
-        // more for a rest beyond.
-        const int32_t columnStep =
-            kRight ? p.columnSteps - qb + (p.columnRest > rb) : qb - p.columnSteps + (rb > p.columnRest);
-        const int32_t step = std::max(columnStep, rowStep);
+    for (const ListedPoint *q = points + at, *last = points + end; q != last; ++q) {
+        const ListedPoint& p = *q;
+        int32_t step = rowStep;
+        if constexpr (kExtra < 0) {
+            // The whole ring steps between the column and the start's, one
+            // more for a rest beyond.
+            const int32_t columnStep =
+                kRight ? p.columnSteps - qb + (p.columnRest > rb) : qb - p.columnSteps + (rb > p.columnRest);
+            step = std::max(columnStep, rowStep);
+        } else {
+            for (int e = 0; e < kExtra; ++e) step += kRight ? p.column > beyond[e] : p.column < beyond[e];
+        }
         const int32_t dc = p.column - nc;
         const int other = kHalves ? (kDiagonal ? dc < p.rowDiff : dc < -p.rowDiff) : 0;
         const auto fc = static_cast<double>(dc);
@@ -723,27 +733,52 @@ void readRowRangeOf(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, i
         slot->squared = p.rowSquared + fc * fc;
         slot->step = step;
         slot->item = p.point;
-        stepCounts[other] += kStepCounts[step];
+        if constexpr (kExtra != 0) stepCounts[other] += kStepCounts[step];
     }
     if constexpr (kRoom) {
         counts[0] = static_cast<int32_t>(next[0] - slots);
         counts[1] = static_cast<int32_t>(next[1] - slots - kGroupSlots);
     }
+    if constexpr (kExtra == 0) {
+        // Every point at the rows' step.
+        stepCounts[0] += static_cast<uint64_t>(counts[0] - before[0]) * kStepCounts[rowStep];
+        stepCounts[1] += static_cast<uint64_t>(counts[1] - before[1]) * kStepCounts[rowStep];
+    }
+}
+
+template <int kQuadrant, bool kHalves, bool kRoom>
+void readRowRangeBy(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep, int64_t to) {
+    constexpr bool kRight = kQuadrant == 0 || kQuadrant == 2;
+    // The last columns of the rings from rowStep on (right of the start),
+    // or the first (left of it).
+    int32_t beyond[2] = {};
+    const int64_t extra = to - rowStep;
+    for (int64_t e = 0; e < std::min<int64_t>(extra, 2); ++e) {
+        const int64_t k = rowStep + e;
+        beyond[e] = static_cast<int32_t>(
+            std::clamp<int64_t>(kRight ? f.sc + k * s.ringColumns : f.sc - k * s.ringColumns, INT32_MIN, INT32_MAX));
+    }
+    switch (extra) {
+        case 0: return readRowRangeOf<kQuadrant, kHalves, kRoom, 0>(s, f, at, end, rowStep, beyond);
+        case 1: return readRowRangeOf<kQuadrant, kHalves, kRoom, 1>(s, f, at, end, rowStep, beyond);
+        case 2: return readRowRangeOf<kQuadrant, kHalves, kRoom, 2>(s, f, at, end, rowStep, beyond);
+        default: return readRowRangeOf<kQuadrant, kHalves, kRoom, -1>(s, f, at, end, rowStep, beyond);
+    }
 }
 
 template <int kQuadrant>
-void readRowRange(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep) {
+void readRowRange(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep, int64_t to) {
     const int32_t most = std::max(f.groupCount[2 * kQuadrant], f.groupCount[2 * kQuadrant + 1]) + (end - at);
     if (most <= kGroupSlots) {
         if (f.octants)
-            readRowRangeOf<kQuadrant, true, true>(s, f, at, end, rowStep);
+            readRowRangeBy<kQuadrant, true, true>(s, f, at, end, rowStep, to);
         else
-            readRowRangeOf<kQuadrant, false, true>(s, f, at, end, rowStep);
+            readRowRangeBy<kQuadrant, false, true>(s, f, at, end, rowStep, to);
     } else {
         if (f.octants)
-            readRowRangeOf<kQuadrant, true, false>(s, f, at, end, rowStep);
+            readRowRangeBy<kQuadrant, true, false>(s, f, at, end, rowStep, to);
         else
-            readRowRangeOf<kQuadrant, false, false>(s, f, at, end, rowStep);
+            readRowRangeBy<kQuadrant, false, false>(s, f, at, end, rowStep, to);
     }
 }
 
@@ -781,7 +816,7 @@ bool readQuadrantRingsOf(NeighbourSearch& s, NodeFrame& f, int64_t from, int64_t
             at = leftPlaceOf(s, f, list, to);
             end = fromColumns == 0 && kStartColumn ? rightPlaceOf(s, f, list, 0) : leftPlaceOf(s, f, list, fromColumns);
         }
-        readRowRange<kQuadrant>(s, f, at, end, static_cast<int32_t>(std::max<int64_t>(j, 1)));
+        readRowRange<kQuadrant>(s, f, at, end, static_cast<int32_t>(std::max<int64_t>(j, 1)), to);
         // The node's own row: the start row, or one step off it at the edges.
         if (f.countOn && list == (f.nr == f.sr ? 0 : f.nr < f.sr ? kBelowLists + 1 : 1))
             countPointsOnNode(s, f, at, end);
