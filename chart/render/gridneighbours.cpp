@@ -360,6 +360,7 @@ struct NodeFrame {
     bool cut = false;          // it stopped at that limit
     bool narrow = false;       // the node and the points within 2^29 of 0
     bool rings = false;        // the candidates come from the row lists
+    int ownList = -1;          // the list of the node's row where the scan counts the points on it
     double onSum = 0.0;
     int32_t on = 0;
     // Where set (s.grouped), each candidate is in its group's slots:
@@ -818,8 +819,7 @@ bool readQuadrantRingsOf(NeighbourSearch& s, NodeFrame& f, int64_t from, int64_t
         }
         readRowRange<kQuadrant>(s, f, at, end, static_cast<int32_t>(std::max<int64_t>(j, 1)), to);
         // The node's own row: the start row, or one step off it at the edges.
-        if (f.countOn && list == (f.nr == f.sr ? 0 : f.nr < f.sr ? kBelowLists + 1 : 1))
-            countPointsOnNode(s, f, at, end);
+        if (list == f.ownList) countPointsOnNode(s, f, at, end);
     }
     return f.groupCount[2 * kQuadrant] <= kGroupSlots && f.groupCount[2 * kQuadrant + 1] <= kGroupSlots;
 }
@@ -838,9 +838,10 @@ bool readQuadrantRings(NeighbourSearch& s, NodeFrame& f, int quadrant, int64_t f
 // start itself (of no group) count where they lie on the node. False where
 // a group holds more points than its slots.
 bool readNodeRings(NeighbourSearch& s, NodeFrame& f, const bool* searched) {
+    // The frame's counts start at zero.
     f.grouped = s.grouped.get();
-    for (int32_t& count : f.groupCount) count = 0;
-    for (uint64_t& count : f.stepCounts) count = 0;
+    // The node's own row: the start row, or one step off it at the edges.
+    f.ownList = f.countOn ? (f.nr == f.sr ? 0 : f.nr < f.sr ? kBelowLists + 1 : 1) : -1;
     if (f.countOn && f.nr == f.sr && f.nc == f.sc) {
         const int list = rowListFor(s, f, 0);
         const int32_t end = rightPlaceOf(s, f, list, 0);
