@@ -361,6 +361,10 @@ struct NodeFrame {
     bool narrow = false;       // the node and the points within 2^29 of 0
     bool rings = false;        // the candidates come from the row lists
     int ownList = -1;          // the list of the node's row where the scan counts the points on it
+    // The last columns of the row lists' places: start + k ring steps (right
+    // of the start) and start - k ring steps - 1 (left, then 5 + k), k = 0
+    // to 4, within 32 bits.
+    int32_t placeBounds[2 * (kMostRingSteps + 1)] = {};
     double onSum = 0.0;
     int32_t on = 0;
     // Where set (s.grouped), each candidate is in its group's slots:
@@ -649,10 +653,11 @@ inline int rowListFor(NeighbourSearch& s, const NodeFrame& f, int list) {
     return list;
 }
 
-// The first place of the list past the column x, from the place the node
-// before left for this boundary: a step or two along a row of nodes.
-inline int32_t listPlacePast(NeighbourSearch& s, int list, int boundary, int64_t x) {
-    const auto bound = static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX - 1));
+// The first place of the list past the column of the frame's bound
+// `boundary`, from the place the node before left for it: a step or two
+// along a row of nodes.
+inline int32_t listPlacePast(NeighbourSearch& s, const NodeFrame& f, int list, int boundary) {
+    const int32_t bound = f.placeBounds[boundary];
     const ListedPoint* points = s.listed.get();
     const int32_t begin = s.listBegin[list], end = s.listEnd[list];
     int32_t at = s.listCursor[list][boundary];
@@ -671,10 +676,10 @@ inline int32_t listPlacePast(NeighbourSearch& s, int list, int boundary, int64_t
 // The first place of the list past start + k ring steps (right of the
 // start) or start - k ring steps - 1 (left).
 int32_t rightPlaceOf(NeighbourSearch& s, const NodeFrame& f, int list, int64_t k) {
-    return listPlacePast(s, list, static_cast<int>(k), f.sc + k * s.ringColumns);
+    return listPlacePast(s, f, list, static_cast<int>(k));
 }
 int32_t leftPlaceOf(NeighbourSearch& s, const NodeFrame& f, int list, int64_t k) {
-    return listPlacePast(s, list, kMostRingSteps + 1 + static_cast<int>(k), f.sc - k * s.ringColumns - 1);
+    return listPlacePast(s, f, list, kMostRingSteps + 1 + static_cast<int>(k));
 }
 
 // Each group's candidates counted by steps: kStepCounts[step] for each.
@@ -691,10 +696,11 @@ constexpr auto kStepCounts = [] {
 // Without branches on the point: the nodes' points fall either way at
 // random. kRoom: the slots hold every point of the range; else a half's
 // points beyond its slots overwrite its last. kExtra (0 or more): the
-// columns' steps beyond the rows' counted by the columns past the bounds
-// `beyond` (the start's column +- rowStep ring steps and on), the range
-// reaching kExtra ring steps beyond the rows'; -1: counted from the
-// columns' ring steps.
+// range reaches kExtra ring steps across beyond the rows' steps, and a
+// point's steps beyond the rows' count the bounds `beyond` it lies past
+// (right of the start: the last columns of the rings from rowStep on; left
+// of it: the columns before their first); -1: the columns' steps counted
+// from their ring steps.
 template <int kQuadrant, bool kHalves, bool kRoom, int kExtra>
 void readRowRangeOf(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep, const int32_t* beyond) {
     constexpr bool kRight = kQuadrant == 0 || kQuadrant == 2;
@@ -719,7 +725,7 @@ void readRowRangeOf(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, i
                 kRight ? p.columnSteps - qb + (p.columnRest > rb) : qb - p.columnSteps + (rb > p.columnRest);
             step = std::max(columnStep, rowStep);
         } else {
-            for (int e = 0; e < kExtra; ++e) step += kRight ? p.column > beyond[e] : p.column < beyond[e];
+            for (int e = 0; e < kExtra; ++e) step += kRight ? p.column > beyond[e] : p.column <= beyond[e];
         }
         const int32_t dc = p.column - nc;
         const int other = kHalves ? (kDiagonal ? dc < p.rowDiff : dc < -p.rowDiff) : 0;
@@ -751,14 +757,9 @@ template <int kQuadrant, bool kHalves, bool kRoom>
 void readRowRangeBy(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep, int64_t to) {
     constexpr bool kRight = kQuadrant == 0 || kQuadrant == 2;
     // The last columns of the rings from rowStep on (right of the start),
-    // or the first (left of it).
-    int32_t beyond[2] = {};
+    // or the columns before the first (left of it).
+    const int32_t* beyond = f.placeBounds + (kRight ? 0 : kMostRingSteps + 1) + rowStep;
     const int64_t extra = to - rowStep;
-    for (int64_t e = 0; e < std::min<int64_t>(extra, 2); ++e) {
-        const int64_t k = rowStep + e;
-        beyond[e] = static_cast<int32_t>(
-            std::clamp<int64_t>(kRight ? f.sc + k * s.ringColumns : f.sc - k * s.ringColumns, INT32_MIN, INT32_MAX));
-    }
     switch (extra) {
         case 0: return readRowRangeOf<kQuadrant, kHalves, kRoom, 0>(s, f, at, end, rowStep, beyond);
         case 1: return readRowRangeOf<kQuadrant, kHalves, kRoom, 1>(s, f, at, end, rowStep, beyond);
@@ -842,6 +843,13 @@ bool readNodeRings(NeighbourSearch& s, NodeFrame& f, const bool* searched) {
     f.grouped = s.grouped.get();
     // The node's own row: the start row, or one step off it at the edges.
     f.ownList = f.countOn ? (f.nr == f.sr ? 0 : f.nr < f.sr ? kBelowLists + 1 : 1) : -1;
+    for (int64_t k = 0; k <= kMostRingSteps; ++k) {
+        const auto bound = [](int64_t x) {
+            return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX - 1));
+        };
+        f.placeBounds[k] = bound(f.sc + k * s.ringColumns);
+        f.placeBounds[kMostRingSteps + 1 + k] = bound(f.sc - k * s.ringColumns - 1);
+    }
     if (f.countOn && f.nr == f.sr && f.nc == f.sc) {
         const int list = rowListFor(s, f, 0);
         const int32_t end = rightPlaceOf(s, f, list, 0);
