@@ -7,6 +7,9 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "chart/layout/griddingrequest.h"
 #include "framework/base/missingvalue.h"
@@ -41,6 +44,13 @@ constexpr int32_t kGroupSlots = 64;
 // The largest budget whose nearest distances are held in slots (one more
 // than the budget) rather than sorted.
 constexpr int32_t kFewBudget = 7;
+
+// Byte j of a count by steps counts the points of rectangle j + 1 (steps 1
+// to kMostGatherSteps): at most kGroupSlots, so that the counts up to each
+// rectangle carry no byte into the next.
+static_assert(kMostGatherSteps <= 8 && kGroupSlots < 128 && kFewBudget < 64);
+
+constexpr uint64_t stepCountOf(int32_t step) { return uint64_t{1} << ((step - 1) * 8); }
 
 bool isGridValuePresent(double v) { return v < kMissingValue && v > -kMissingValue; }
 
@@ -350,12 +360,20 @@ struct NodeFrame {
     bool cut = false;          // it stopped at that limit
     bool narrow = false;       // the node and the points within 2^29 of 0
     bool rings = false;        // the candidates come from the row lists
+    int ownList = -1;          // the list of the node's row where the scan counts the points on it
+    // The last columns of the row lists' places: start + k ring steps (right
+    // of the start) and start - k ring steps - 1 (left, then 5 + k), k = 0
+    // to 4, within 32 bits.
+    int32_t placeBounds[2 * (kMostRingSteps + 1)] = {};
     double onSum = 0.0;
     int32_t on = 0;
     // Where set (s.grouped), each candidate is in its group's slots:
     // kGroupSlots a group.
     NodeCandidate* grouped = nullptr;
     int32_t groupCount[8] = {};
+    // And each group's candidates counted by their first rectangles (as
+    // stepCountOf).
+    uint64_t stepCounts[8] = {};
 };
 
 // The group (quadrant * 2 + octant half, or quadrant * 2 without halves)
@@ -617,21 +635,29 @@ void makeRowList(NeighbourSearch& s, const NodeFrame& f, int list) {
     for (int32_t& cursor : s.listCursor[list]) cursor = s.listBegin[list];
 }
 
-// The list, made for the node's row of nodes if it is not yet.
-int rowListFor(NeighbourSearch& s, const NodeFrame& f, int list) {
+// Makes the list for the node's row of nodes, the lists of the row before
+// given up.
+[[gnu::noinline]] void makeRowListFor(NeighbourSearch& s, const NodeFrame& f, int list) {
     if (s.listRow != f.nr) {
         s.listRow = f.nr;
         s.listFill = 0;
         for (int32_t& end : s.listEnd) end = -1;
     }
     if (s.listEnd[list] < 0) makeRowList(s, f, list);
+}
+
+// The list, made for the node's row of nodes if it is not yet.
+inline int rowListFor(NeighbourSearch& s, const NodeFrame& f, int list) {
+    if (s.listRow != f.nr || s.listEnd[list] < 0) [[unlikely]]
+        makeRowListFor(s, f, list);
     return list;
 }
 
-// The first place of the list past the column x, from the place the node
-// before left for this boundary: a step or two along a row of nodes.
-inline int32_t listPlacePast(NeighbourSearch& s, int list, int boundary, int64_t x) {
-    const auto bound = static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX - 1));
+// The first place of the list past the column of the frame's bound
+// `boundary`, from the place the node before left for it: a step or two
+// along a row of nodes.
+inline int32_t listPlacePast(NeighbourSearch& s, const NodeFrame& f, int list, int boundary) {
+    const int32_t bound = f.placeBounds[boundary];
     const ListedPoint* points = s.listed.get();
     const int32_t begin = s.listBegin[list], end = s.listEnd[list];
     int32_t at = s.listCursor[list][boundary];
@@ -650,51 +676,112 @@ inline int32_t listPlacePast(NeighbourSearch& s, int list, int boundary, int64_t
 // The first place of the list past start + k ring steps (right of the
 // start) or start - k ring steps - 1 (left).
 int32_t rightPlaceOf(NeighbourSearch& s, const NodeFrame& f, int list, int64_t k) {
-    return listPlacePast(s, list, static_cast<int>(k), f.sc + k * s.ringColumns);
+    return listPlacePast(s, f, list, static_cast<int>(k));
 }
 int32_t leftPlaceOf(NeighbourSearch& s, const NodeFrame& f, int list, int64_t k) {
-    return listPlacePast(s, list, kMostRingSteps + 1 + static_cast<int>(k), f.sc - k * s.ringColumns - 1);
+    return listPlacePast(s, f, list, kMostRingSteps + 1 + static_cast<int>(k));
 }
+
+// Each group's candidates counted by steps: kStepCounts[step] for each.
+constexpr auto kStepCounts = [] {
+    std::array<uint64_t, kMostGatherSteps + 1> table{};
+    for (int32_t step = 1; step <= kMostGatherSteps; ++step) table[step] = stepCountOf(step);
+    return table;
+}();
 
 // Hands the points at places [at, end) of a list of rows `rowStep` ring
 // steps from the start (at least 1) to the slots of quadrant kQuadrant's
-// groups: all of them lie in the quadrant, and their first rectangle is
-// the larger of the rows' and the columns' steps. Without branches on the
-// point: the nodes' points fall either way at random.
-template <int kQuadrant>
-void readRowRange(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep) {
+// groups (its halves where kHalves): all of them lie in the quadrant, and
+// their first rectangle is the larger of the rows' and the columns' steps.
+// Without branches on the point: the nodes' points fall either way at
+// random. kRoom: the slots hold every point of the range; else a half's
+// points beyond its slots overwrite its last. kExtra (0 or more): the
+// range reaches kExtra ring steps across beyond the rows' steps, and a
+// point's steps beyond the rows' count the bounds `beyond` it lies past
+// (right of the start: the last columns of the rings from rowStep on; left
+// of it: the columns before their first); -1: the columns' steps counted
+// from their ring steps.
+template <int kQuadrant, bool kHalves, bool kRoom, int kExtra>
+void readRowRangeOf(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep, const int32_t* beyond) {
     constexpr bool kRight = kQuadrant == 0 || kQuadrant == 2;
     constexpr bool kDiagonal = kQuadrant == 0 || kQuadrant == 3; // halved by dc = dr, else dc = -dr
     const ListedPoint* points = s.listed.get();
     const auto nc = static_cast<int32_t>(f.nc);
     const auto qb = static_cast<int32_t>(f.startColumns), rb = static_cast<int32_t>(f.startColumnRest);
-    const int32_t halves = f.octants ? 1 : 0;
     // The slots of the first half, then those of the second.
     NodeCandidate* slots = f.grouped + 2 * kQuadrant * kGroupSlots;
-    int32_t n0 = f.groupCount[2 * kQuadrant], n1 = f.groupCount[2 * kQuadrant + 1];
-    for (; at < end; ++at) {
-        const ListedPoint& p = points[at];
-        // The whole ring steps between the column and the start's, one
-        // more for a rest beyond.
-        const int32_t columnStep =
-            kRight ? p.columnSteps - qb + (p.columnRest > rb) : qb - p.columnSteps + (rb > p.columnRest);
-        const int32_t step = std::max(columnStep, rowStep);
+    int32_t* counts = f.groupCount + 2 * kQuadrant;
+    uint64_t* stepCounts = f.stepCounts + 2 * kQuadrant;
+    const int32_t before[2] = {counts[0], counts[1]};
+    // Each half's next slot; where they hold the range, taken as it stands.
+    NodeCandidate* next[2] = {slots + counts[0], slots + kGroupSlots + counts[1]};
+    for (const ListedPoint *q = points + at, *last = points + end; q != last; ++q) {
+        const ListedPoint& p = *q;
+        int32_t step = rowStep;
+        if constexpr (kExtra < 0) {
+            // The whole ring steps between the column and the start's, one
+            // more for a rest beyond.
+            const int32_t columnStep =
+                kRight ? p.columnSteps - qb + (p.columnRest > rb) : qb - p.columnSteps + (rb > p.columnRest);
+            step = std::max(columnStep, rowStep);
+        } else {
+            for (int e = 0; e < kExtra; ++e) step += kRight ? p.column > beyond[e] : p.column <= beyond[e];
+        }
         const int32_t dc = p.column - nc;
-        const int32_t other = (kDiagonal ? dc < p.rowDiff : dc < -p.rowDiff) & halves;
+        const int other = kHalves ? (kDiagonal ? dc < p.rowDiff : dc < -p.rowDiff) : 0;
         const auto fc = static_cast<double>(dc);
-        const double squared = p.rowSquared + fc * fc;
-        // The half's next slot (its last once full), by arithmetic rather
-        // than a choice: the halves fall either way at random.
-        const int32_t place = n0 + ((n1 - n0) & -other);
-        NodeCandidate& slot = slots[other * kGroupSlots + std::min(place, kGroupSlots - 1)];
-        slot.squared = squared;
-        slot.step = step;
-        slot.item = p.point;
-        n0 += 1 - other;
-        n1 += other;
+        NodeCandidate* slot = next[other];
+        if constexpr (kRoom) {
+            next[other] = slot + 1;
+        } else {
+            const int32_t place = counts[other]++;
+            slot = slots + other * kGroupSlots + std::min(place, kGroupSlots - 1);
+        }
+        slot->squared = p.rowSquared + fc * fc;
+        slot->step = step;
+        slot->item = p.point;
+        if constexpr (kExtra != 0) stepCounts[other] += kStepCounts[step];
     }
-    f.groupCount[2 * kQuadrant] = n0;
-    f.groupCount[2 * kQuadrant + 1] = n1;
+    if constexpr (kRoom) {
+        counts[0] = static_cast<int32_t>(next[0] - slots);
+        counts[1] = static_cast<int32_t>(next[1] - slots - kGroupSlots);
+    }
+    if constexpr (kExtra == 0) {
+        // Every point at the rows' step.
+        stepCounts[0] += static_cast<uint64_t>(counts[0] - before[0]) * kStepCounts[rowStep];
+        stepCounts[1] += static_cast<uint64_t>(counts[1] - before[1]) * kStepCounts[rowStep];
+    }
+}
+
+template <int kQuadrant, bool kHalves, bool kRoom>
+void readRowRangeBy(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep, int64_t to) {
+    constexpr bool kRight = kQuadrant == 0 || kQuadrant == 2;
+    // The last columns of the rings from rowStep on (right of the start),
+    // or the columns before the first (left of it).
+    const int32_t* beyond = f.placeBounds + (kRight ? 0 : kMostRingSteps + 1) + rowStep;
+    const int64_t extra = to - rowStep;
+    switch (extra) {
+        case 0: return readRowRangeOf<kQuadrant, kHalves, kRoom, 0>(s, f, at, end, rowStep, beyond);
+        case 1: return readRowRangeOf<kQuadrant, kHalves, kRoom, 1>(s, f, at, end, rowStep, beyond);
+        case 2: return readRowRangeOf<kQuadrant, kHalves, kRoom, 2>(s, f, at, end, rowStep, beyond);
+        default: return readRowRangeOf<kQuadrant, kHalves, kRoom, -1>(s, f, at, end, rowStep, beyond);
+    }
+}
+
+template <int kQuadrant>
+void readRowRange(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep, int64_t to) {
+    const int32_t most = std::max(f.groupCount[2 * kQuadrant], f.groupCount[2 * kQuadrant + 1]) + (end - at);
+    if (most <= kGroupSlots) {
+        if (f.octants)
+            readRowRangeBy<kQuadrant, true, true>(s, f, at, end, rowStep, to);
+        else
+            readRowRangeBy<kQuadrant, false, true>(s, f, at, end, rowStep, to);
+    } else {
+        if (f.octants)
+            readRowRangeBy<kQuadrant, true, false>(s, f, at, end, rowStep, to);
+        else
+            readRowRangeBy<kQuadrant, false, false>(s, f, at, end, rowStep, to);
+    }
 }
 
 // The points on the node among places [at, end) of the list of its row,
@@ -731,10 +818,9 @@ bool readQuadrantRingsOf(NeighbourSearch& s, NodeFrame& f, int64_t from, int64_t
             at = leftPlaceOf(s, f, list, to);
             end = fromColumns == 0 && kStartColumn ? rightPlaceOf(s, f, list, 0) : leftPlaceOf(s, f, list, fromColumns);
         }
-        readRowRange<kQuadrant>(s, f, at, end, static_cast<int32_t>(std::max<int64_t>(j, 1)));
+        readRowRange<kQuadrant>(s, f, at, end, static_cast<int32_t>(std::max<int64_t>(j, 1)), to);
         // The node's own row: the start row, or one step off it at the edges.
-        if (f.countOn && list == (f.nr == f.sr ? 0 : f.nr < f.sr ? kBelowLists + 1 : 1))
-            countPointsOnNode(s, f, at, end);
+        if (list == f.ownList) countPointsOnNode(s, f, at, end);
     }
     return f.groupCount[2 * kQuadrant] <= kGroupSlots && f.groupCount[2 * kQuadrant + 1] <= kGroupSlots;
 }
@@ -753,8 +839,17 @@ bool readQuadrantRings(NeighbourSearch& s, NodeFrame& f, int quadrant, int64_t f
 // start itself (of no group) count where they lie on the node. False where
 // a group holds more points than its slots.
 bool readNodeRings(NeighbourSearch& s, NodeFrame& f, const bool* searched) {
+    // The frame's counts start at zero.
     f.grouped = s.grouped.get();
-    for (int32_t& count : f.groupCount) count = 0;
+    // The node's own row: the start row, or one step off it at the edges.
+    f.ownList = f.countOn ? (f.nr == f.sr ? 0 : f.nr < f.sr ? kBelowLists + 1 : 1) : -1;
+    for (int64_t k = 0; k <= kMostRingSteps; ++k) {
+        const auto bound = [](int64_t x) {
+            return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX - 1));
+        };
+        f.placeBounds[k] = bound(f.sc + k * s.ringColumns);
+        f.placeBounds[kMostRingSteps + 1 + k] = bound(f.sc - k * s.ringColumns - 1);
+    }
     if (f.countOn && f.nr == f.sr && f.nc == f.sc) {
         const int list = rowListFor(s, f, 0);
         const int32_t end = rightPlaceOf(s, f, list, 0);
@@ -924,52 +1019,149 @@ bool groupFromNearby(NeighbourSearch& s, Group& g, NodeCandidate* t, int32_t n, 
     return true;
 }
 
-// The group's entries from t[0, n) (n at most kGroupSlots) where they need
-// no sorting: the `budget` nearest distances among the points up to the
-// first rectangle that holds `budget` points each belong to one point and
-// lie apart from the next nearest. Then that rectangle is where the group
-// stops, and each entry is its point's value. The kBudget + 1 nearest are
-// held in slots, each as its distance's bits with the low six replaced by
-// the candidate's place: ordered as the distances wherever the bits above
-// differ, and where they do not the group takes the general way. False
-// (nothing appended) when it has to.
+// The nearest candidates of a group that needs no sorting: the `budget`
+// nearest distances among the points up to the first rectangle that holds
+// `budget` points each belong to one point and lie apart from the next
+// nearest. Then that rectangle is where the group stops, and each entry is
+// its point's value. The budget + 1 nearest are held in slots, each as its
+// distance's bits with the low six replaced by the candidate's place:
+// ordered as the distances wherever the bits above differ, and where they
+// do not the group takes the general way.
+struct FewNearest {
+    double slot[kFewBudget + 1];
+    int32_t k = 0;      // the rectangle where the group stops; 0: the general way
+    bool apart = false; // the kept distances lie apart: no sorting needed
+};
+
+constexpr uint64_t kPlaceBits = kGroupSlots - 1;
+
+// The first rectangle up to which the points counted by steps in `perStep`
+// reach kBudget; 0 where none within `covered` does.
 template <int32_t kBudget>
-bool groupFromFewNearby(NeighbourSearch& s, const NodeCandidate* t, int32_t n, int64_t covered, int64_t* needed) {
-    // Byte j of `perStep` counts the points of rectangle j + 1 (steps 1 to
-    // kMostGatherSteps), and byte j of `upTo` those of the rectangles up to
-    // it: at most kGroupSlots, so no byte carries into the next.
-    static_assert(kMostGatherSteps <= 8 && kGroupSlots < 128 && kFewBudget < 64);
+int32_t fewStepOf(uint64_t perStep, int64_t covered) {
     constexpr uint64_t kBytes = 0x0101010101010101, kByteTops = 0x8080808080808080;
-    uint64_t perStep = 0;
-    for (int32_t i = 0; i < n; ++i) perStep += uint64_t{1} << ((t[i].step - 1) * 8);
     const uint64_t upTo = perStep * kBytes;
     const uint64_t reached = ((upTo | kByteTops) - kBytes * static_cast<uint64_t>(kBudget)) & kByteTops;
-    if (!reached) return false;
+    if (!reached) return 0;
     const int32_t k = std::countr_zero(reached) / 8 + 1;
-    if (k > covered) return false;
-    constexpr uint64_t kPlaceBits = kGroupSlots - 1;
-    const double far = std::numeric_limits<double>::infinity();
-    const auto farKey = std::bit_cast<uint64_t>(far);
-    double slot[kBudget + 1];
-    for (double& x : slot) x = far;
+    return k > covered ? 0 : k;
+}
+
+// Whether points counted by steps lie beyond rectangle k.
+// Whether points counted by steps lie beyond rectangle k.
+bool beyondStep(uint64_t perStep, int32_t k) { return k < kMostGatherSteps && (perStep >> (k * 8)) != 0; }
+
+// The key of candidate i in the slots: far beyond rectangle k.
+inline double fewKeyOf(const NodeCandidate* t, int32_t i, int32_t k) {
+    const auto bits = std::bit_cast<uint64_t>(t[i].squared);
+    const uint64_t key = t[i].step <= k ? (bits & ~kPlaceBits) | static_cast<uint64_t>(i)
+                                        : std::bit_cast<uint64_t>(std::numeric_limits<double>::infinity());
+    return std::bit_cast<double>(key);
+}
+
+// The slots of t[0, n) (n at most kGroupSlots), a minimum network without
+// a branch on the candidates.
+template <int32_t kBudget>
+void fewNearestOf(const NodeCandidate* t, int32_t n, int64_t covered, FewNearest* out) {
+    uint64_t perStep = 0;
+    for (int32_t i = 0; i < n; ++i) perStep += stepCountOf(t[i].step);
+    out->k = fewStepOf<kBudget>(perStep, covered);
+    if (!out->k) return;
+    double* slot = out->slot;
+    for (int j = 0; j <= kBudget; ++j) slot[j] = std::numeric_limits<double>::infinity();
     for (int32_t i = 0; i < n; ++i) {
-        const auto bits = std::bit_cast<uint64_t>(t[i].squared);
-        const uint64_t key = t[i].step <= k ? (bits & ~kPlaceBits) | static_cast<uint64_t>(i) : farKey;
-        const auto x = std::bit_cast<double>(key);
+        const double x = fewKeyOf(t, i, out->k);
         for (int j = kBudget; j > 0; --j) slot[j] = std::max(slot[j - 1], std::min(x, slot[j]));
         slot[0] = std::min(x, slot[0]);
     }
     // The kept distances apart from one another and from the next (which
     // may be none: the far key).
+    out->apart = true;
     for (int j = 0; j < kBudget; ++j)
-        if ((std::bit_cast<uint64_t>(slot[j]) & ~kPlaceBits) >= (std::bit_cast<uint64_t>(slot[j + 1]) & ~kPlaceBits))
-            return false;
+        out->apart &=
+            (std::bit_cast<uint64_t>(slot[j]) & ~kPlaceBits) < (std::bit_cast<uint64_t>(slot[j + 1]) & ~kPlaceBits);
+}
+
+// The same for the two halves of a quadrant at once, each in one lane of
+// the network, their candidates counted by steps in perStep0 and perStep1.
+template <int32_t kBudget>
+void fewNearestPairOf(const NodeCandidate* t0, int32_t n0, uint64_t perStep0, const NodeCandidate* t1, int32_t n1,
+                      uint64_t perStep1, int64_t covered, FewNearest* out) {
+#ifdef __SSE2__
+    const int32_t k0 = fewStepOf<kBudget>(perStep0, covered), k1 = fewStepOf<kBudget>(perStep1, covered);
+    out[0].k = k0;
+    out[1].k = k1;
+    if (!k0 && !k1) return;
+    const double far = std::numeric_limits<double>::infinity();
+    __m128d slot[kBudget + 1];
+    for (__m128d& x : slot) x = _mm_set1_pd(far);
+    // No key is a NaN, and equal keys have equal bits: the minimum and
+    // maximum take either operand first, here the slot's own, so that
+    // each slot changes in place.
+    const auto insert = [&slot](__m128d x) {
+        for (int j = kBudget; j > 0; --j) slot[j] = _mm_max_pd(_mm_min_pd(slot[j], x), slot[j - 1]);
+        slot[0] = _mm_min_pd(slot[0], x);
+    };
+    const int32_t both = std::min(n0, n1);
+    int32_t i = 0;
+    if ((k0 == 0 || beyondStep(perStep0, k0)) || (k1 == 0 || beyondStep(perStep1, k1))) {
+        for (; i < both; ++i) insert(_mm_set_pd(fewKeyOf(t1, i, k1), fewKeyOf(t0, i, k0)));
+    } else {
+        // Every candidate within both halves' rectangles: the keys of a
+        // pair at once.
+        const auto distance = _mm_castsi128_pd(_mm_set1_epi64x(static_cast<int64_t>(~kPlaceBits)));
+        __m128i place = _mm_setzero_si128();
+        const __m128i next = _mm_set1_epi64x(1);
+        for (; i < both; ++i) {
+            const __m128d squared = _mm_loadh_pd(_mm_load_sd(&t0[i].squared), &t1[i].squared);
+            insert(_mm_or_pd(_mm_and_pd(squared, distance), _mm_castsi128_pd(place)));
+            place = _mm_add_epi64(place, next);
+        }
+    }
+    for (; i < n0; ++i) insert(_mm_set_pd(far, fewKeyOf(t0, i, k0)));
+    for (; i < n1; ++i) insert(_mm_set_pd(fewKeyOf(t1, i, k1), far));
+    // The kept distances apart from one another and from the next, in both
+    // lanes: as doubles, the keys without their places order as their bits.
+    const auto distance = _mm_castsi128_pd(_mm_set1_epi64x(static_cast<int64_t>(~kPlaceBits)));
+    __m128d tied = _mm_setzero_pd();
+    for (int j = 0; j < kBudget; ++j)
+        tied = _mm_or_pd(tied, _mm_cmpge_pd(_mm_and_pd(slot[j], distance), _mm_and_pd(slot[j + 1], distance)));
+    const int ties = _mm_movemask_pd(tied);
+    for (int j = 0; j <= kBudget; ++j) {
+        _mm_storel_pd(&out[0].slot[j], slot[j]);
+        _mm_storeh_pd(&out[1].slot[j], slot[j]);
+    }
+    out[0].apart = (ties & 1) == 0;
+    out[1].apart = (ties & 2) == 0;
+#else
+    static_cast<void>(perStep0);
+    static_cast<void>(perStep1);
+    fewNearestOf<kBudget>(t0, n0, covered, &out[0]);
+    fewNearestOf<kBudget>(t1, n1, covered, &out[1]);
+#endif
+}
+
+// The group's entries from its slots; false (nothing appended) where it
+// takes the general way.
+template <int32_t kBudget>
+bool appendFewNearest(NeighbourSearch& s, const NodeCandidate* t, const FewNearest& few, int64_t* needed) {
+    if (!few.k || !few.apart) return false;
     for (int j = 0; j < kBudget; ++j) {
-        const NodeCandidate& c = t[std::bit_cast<uint64_t>(slot[j]) & kPlaceBits];
+        const NodeCandidate& c = t[std::bit_cast<uint64_t>(few.slot[j]) & kPlaceBits];
         s.entries[s.fill++] = {s.values[c.item], c.squared};
     }
-    *needed = k;
+    *needed = few.k;
     return true;
+}
+
+// The group's entries from t[0, n) where they need no sorting (as
+// FewNearest has it); false (nothing appended) where the group takes the
+// general way.
+template <int32_t kBudget>
+bool groupFromFewNearby(NeighbourSearch& s, const NodeCandidate* t, int32_t n, int64_t covered, int64_t* needed) {
+    FewNearest few;
+    fewNearestOf<kBudget>(t, n, covered, &few);
+    return appendFewNearest<kBudget>(s, t, few, needed);
 }
 
 // groupFromFewNearby with slots for the budget; false for a larger budget.
@@ -988,16 +1180,65 @@ bool groupFromFewNearbyOf(NeighbourSearch& s, const NodeCandidate* t, int32_t n,
     }
 }
 
-double weightEntries(const NeighbourSearch& s) {
+// The slots of both halves of a quadrant (as fewNearestPairOf); false for a
+// larger budget or more candidates than slots.
+bool fewNearestPair(const NodeCandidate* t0, int32_t n0, const NodeCandidate* t1, int32_t n1, int32_t budget,
+                    int64_t covered, const uint64_t* stepCounts, FewNearest* out) {
+    if (n0 > kGroupSlots || n1 > kGroupSlots) return false;
+    uint64_t perStep0 = 0, perStep1 = 0;
+    if (stepCounts) {
+        perStep0 = stepCounts[0];
+        perStep1 = stepCounts[1];
+    } else {
+        for (int32_t i = 0; i < n0; ++i) perStep0 += stepCountOf(t0[i].step);
+        for (int32_t i = 0; i < n1; ++i) perStep1 += stepCountOf(t1[i].step);
+    }
+    switch (budget) {
+        case 1: fewNearestPairOf<1>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
+        case 2: fewNearestPairOf<2>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
+        case 3: fewNearestPairOf<3>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
+        case 4: fewNearestPairOf<4>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
+        case 5: fewNearestPairOf<5>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
+        case 6: fewNearestPairOf<6>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
+        case kFewBudget: fewNearestPairOf<kFewBudget>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
+        default: return false;
+    }
+}
+
+// A group's entries from the slots fewNearestPair made for it.
+bool appendFewNearestOf(NeighbourSearch& s, const NodeCandidate* t, const FewNearest& few, int32_t budget,
+                        int64_t* needed) {
+    switch (budget) {
+        case 1: return appendFewNearest<1>(s, t, few, needed);
+        case 2: return appendFewNearest<2>(s, t, few, needed);
+        case 3: return appendFewNearest<3>(s, t, few, needed);
+        case 4: return appendFewNearest<4>(s, t, few, needed);
+        case 5: return appendFewNearest<5>(s, t, few, needed);
+        case 6: return appendFewNearest<6>(s, t, few, needed);
+        case kFewBudget: return appendFewNearest<kFewBudget>(s, t, few, needed);
+        default: return false;
+    }
+}
+
+// The weighted average of the node's entries (kSquare: the power 2, the
+// squared distances themselves), in their order.
+template <bool kSquare>
+double weightEntriesOf(const NeighbourSearch& s) {
+    const NeighbourValue* entries = s.entries.get();
+    const int32_t fill = s.fill;
     double values = 0.0, weights = 0.0;
-    for (int32_t i = 0; i < s.fill; ++i) {
-        const NeighbourValue& e = s.entries[i];
+    for (int32_t i = 0; i < fill; ++i) {
+        const NeighbourValue& e = entries[i];
         if (e.squared == 0.0) return values + e.value;
-        const double d = s.power == 2.0 ? e.squared : std::pow(std::sqrt(e.squared), s.power);
+        const double d = kSquare ? e.squared : std::pow(std::sqrt(e.squared), s.power);
         values += e.value / d;
         weights += 1.0 / d;
     }
     return weights > 0.0 ? values / weights : 0.0;
+}
+
+double weightEntries(const NeighbourSearch& s) {
+    return s.power == 2.0 ? weightEntriesOf<true>(s) : weightEntriesOf<false>(s);
 }
 
 // The box of order[begin, end): a bucket, or halved at the median of its
@@ -1122,6 +1363,13 @@ void weighGroups(NeighbourSearch& s, NodeFrame& f) {
         // From the row lists the quadrant's square grows ring by ring where
         // a group needs more, until its groups hold more than their slots.
         bool slotsHold = true;
+        // Both halves' nearest at once, while the square stays as it is.
+        FewNearest pair[2];
+        const bool paired = f.octants && g.budget <= kFewBudget &&
+                            fewNearestPair(groupCandidates[2 * quadrant], counts[2 * quadrant],
+                                           groupCandidates[2 * quadrant + 1], counts[2 * quadrant + 1], g.budget,
+                                           covered, f.grouped ? f.stepCounts + 2 * quadrant : nullptr, pair);
+        const int64_t pairedSquare = covered;
         for (int half = f.octants ? 0 : -1; half < (f.octants ? 2 : 0); ++half) {
             g.half = half;
             int64_t stop = 1;
@@ -1129,7 +1377,11 @@ void weighGroups(NeighbourSearch& s, NodeFrame& f) {
             NodeCandidate* t = groupCandidates[group];
             bool taken = false;
             for (;;) {
-                taken = g.budget <= kFewBudget && groupFromFewNearbyOf(s, t, counts[group], g.budget, covered, &stop);
+                if (paired && covered == pairedSquare)
+                    taken = appendFewNearestOf(s, t, pair[half], g.budget, &stop);
+                else
+                    taken =
+                        g.budget <= kFewBudget && groupFromFewNearbyOf(s, t, counts[group], g.budget, covered, &stop);
                 if (!taken) {
                     int32_t perStep[kMostGatherSteps + 1] = {};
                     for (int32_t i = 0; i < counts[group]; ++i) ++perStep[t[i].step];
