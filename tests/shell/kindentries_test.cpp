@@ -1799,6 +1799,63 @@ TEST_F(KindEntries, TheColumnsWithRangeSpanTheirTwoYColumns) {
     EXPECT_EQ(checked, 4);
 }
 
+// The 3-D lines, ribbons and walls of the newcomer's table: a temperature
+// below zero in its first rows in the back curve, on a Y axis reaching
+// below zero. Every curve is drawn inside the walls, and a curve with
+// markers has one at every row, those below zero too.
+const DataShape kMeasuredCurves{
+    "MEASURED.QTF", {2, 1, 1, 1}, {"Zeit s", "Länge µm", "Kraft N", "Temp °C"}, [](int32_t line, int32_t column) {
+        return column == 2 ? 2.0 + line : column == 3 ? 1.5 * line : measuredValue(line, column);
+    }};
+TEST_F(KindEntries, The3DLinesAndRibbonsDrawEveryPointInsideTheirWalls) {
+    const int32_t kHalfMarker = cmToUnits(0.15);
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        const bool lines3D = e.list == kindlist::line3DPanel && e.kind == 8;
+        // The stacked walls stack values of one sign and refuse the table
+        // with a message of their own.
+        if ((!lines3D && e.list != kindlist::ribbonPanel) || e.drawing == D::stackedAreas) continue;
+        SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item));
+        const Made made = make(e, kMeasuredCurves, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            ASSERT_EQ(chart->curveCount, 3);
+            const ChartAxis& y = chart->axes[chart->slots[3].yAxis - 1];
+            EXPECT_LT(std::min(y.minimum, y.maximum), -5.5) << "the Y axis reaches below the lowest value";
+            const Rect walls =
+                boxOfParts(d, [](int16_t id) { return (id >= 1 && id <= 21) || (id > 30100 && id <= 30121); });
+            for (int16_t curve = 1; curve <= 3; ++curve) {
+                const int16_t id = static_cast<int16_t>(kFirstCurve + curve - 1);
+                const Rect drawn = boxOfParts(d, [id](int16_t p) { return p == id; });
+                EXPECT_GT(drawn.w, 0) << "curve " << curve << " drawn";
+                EXPECT_TRUE(boxInside(drawn, walls, kHalfMarker))
+                    << "curve " << curve << " " << boxText(drawn) << " in the walls " << boxText(walls);
+            }
+            // The markers of the back curve, one a row.
+            std::map<int16_t, int16_t> partOfGroup;
+            const int32_t count = countRecords(d->elements, 1);
+            for (int32_t i = 1; i <= count; ++i) {
+                auto* el = static_cast<GraphElement*>(getRecord(d->elements, i));
+                if (const ChartPartElement* part = el && !isRecordDeleted(el) ? asChartPart(el) : nullptr)
+                    partOfGroup[part->group.ownGroupNumber] = part->partId;
+            }
+            int32_t markers = 0;
+            for (int32_t i = 1; i <= count; ++i) {
+                auto* el = static_cast<GraphElement*>(getRecord(d->elements, i));
+                if (!el || isRecordDeleted(el) || (el->flags & elementflag::hidden) || el->type != elementtype::marker)
+                    continue;
+                const auto owner = partOfGroup.find(el->groupNumber);
+                if (owner != partOfGroup.end() && owner->second == kFirstCurve + 2) ++markers;
+            }
+            if (chart->slots[3].options & 0x100) EXPECT_EQ(markers, kRows) << "a marker at every row";
+        });
+        ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
+        EXPECT_FALSE(made.failed);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6);
+}
+
 } // namespace
 
 } // namespace kindentries_test
