@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <cstdlib>
 
 #include "chart/layout/barsection.h"
@@ -58,6 +59,23 @@ uint32_t kindBit(int16_t kind) {
 }
 
 bool isRangeKind(int16_t kind) { return kind == 3 || kind == 4; }
+
+// The column a range curve's bars start from: the value column of the same
+// role and data set nearest left of its Y column in the data store (the
+// first of its pair of Y columns). The store orders columns by their curve
+// group, so an X column can stand between the two (the first Y column's
+// group holds the X column too), and that X column is no value of the
+// range. Without such a column, the column left of the Y column.
+int32_t rangeStartColumn(const Chart* chart, const ChartCurve& cv) {
+    const ChartDataStore& s = chart->dataStore;
+    const int32_t y = cv.yColumn;
+    if (!s.cells || !s.columnInfo || y < 2 || y > s.columns) return y - 1;
+    const double role = s.cells[0][y];
+    const int16_t dataSet = s.columnInfo[y - 1].dataSet;
+    for (int32_t c = y - 1; c >= 1; --c)
+        if (s.cells[0][c] == role && s.columnInfo[c - 1].dataSet == dataSet) return c;
+    return y - 1;
+}
 
 // The curves a chart can hold: curveCount, at most the 32 slots.
 int32_t curveLimit(const Chart* chart) { return std::clamp<int32_t>(chart->curveCount, 0, kChartSlotCount - 1); }
@@ -853,7 +871,7 @@ int16_t writeCurveColumns(Chart* chart, const ChartAxis* categoryAxis, int32_t c
     };
     const ChartAxis* yAxis = yAxisOf(chart, &cv);
     if (cv.xColumn > 0 && !write(cv.xColumn, nameOf(cv.xColumn), categoryAxis)) return 0;
-    if (isRangeKind(kind) && !write(cv.yColumn - 1, cv.legendText, yAxis)) return 0;
+    if (isRangeKind(kind) && !write(rangeStartColumn(chart, cv), cv.legendText, yAxis)) return 0;
     return write(cv.yColumn, nameOf(cv.yColumn), yAxis) ? 1 : 0;
 }
 
@@ -899,8 +917,9 @@ int16_t buildBarArrays(Chart* chart, int16_t mode, BarArrays* arrays) {
     for (int32_t c = 1; c <= n; ++c) {
         const ChartCurve& cv = chart->slots[c];
         if (!selected(cv)) continue;
-        const int32_t first = mode == 3 ? cv.yColumn - 1 : cv.yColumn;
-        for (int32_t col = first; col <= cv.yColumn; ++col) {
+        // A range curve: its start column, then its Y column.
+        const int32_t taken[2] = {rangeStartColumn(chart, cv), cv.yColumn};
+        for (const int32_t col : std::span(taken).last(mode == 3 ? 2 : 1)) {
             double* out = arrays->column(++k);
             out[0] = rows;
             for (int32_t r = 1; r <= rows; ++r) out[r] = cellOf(chart, r, col);
@@ -998,7 +1017,7 @@ int16_t drawCategoryBars(Chart* chart, ChartAxis* categoryAxis, const BarArrays&
         cv.legendSymbolWord |= 0x800 | 0x10000;
         if (kind == 2 || (kind != 1 && (cv.options & intervalBars))) cv.legendSymbolWord |= 0x1000000;
         cv.legendSymbolWord |= 0x4600000;
-        const int32_t nameColumn = isRangeKind(kind) ? cv.yColumn - 1 : cv.yColumn;
+        const int32_t nameColumn = isRangeKind(kind) ? rangeStartColumn(chart, cv) : cv.yColumn;
         if (!buildCurveLegendText(chart, 1, c, nameColumn, 0, nullptr) ||
             !emitLegendEntry(chart, c, cv.legendSymbolWord, nullptr))
             return 0;

@@ -87,8 +87,8 @@ struct BarArrays {
 };
 
 // Mode 1: the curves with stacked bars (bars and stacked areas); mode 2: bar curves with side-by-side or
-// interval bars; mode 3: two columns per range curve (the column left of
-// its Y column, then its Y column). Hidden curves keep their columns. 1, or
+// interval bars; mode 3: two columns per range curve (the first of its
+// pair of Y columns, then its Y column). Hidden curves keep their columns. 1, or
 // 0 with the chart's error bit set when memory ran out.
 int16_t buildBarArrays(Chart* chart, int16_t mode, BarArrays* arrays);
 

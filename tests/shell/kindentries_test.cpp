@@ -37,6 +37,7 @@
 #include "chart/model/chartstate.h"
 #include "chart/model/kindentries.h"
 #include "chart/model/kindsetup.h"
+#include "chart/render/categorybars.h"
 #include "framework/windows/formitems.h"
 #include "graph/editor/graphexport.h"
 #include "graph/editor/toolselect.h"
@@ -788,7 +789,9 @@ const PanelOfList* panelOf(int16_t list) {
 // of the columns and roles each kind needs.
 struct DataShape {
     const char* file;
-    std::vector<int16_t> roles; // per column: 2 X, 1 Y, 8 second Y, 3 Z, 4 deviation
+    std::vector<int16_t> roles;                              // per column: 2 X, 1 Y, 8 second Y, 3 Z, 4 deviation
+    std::vector<std::string> names = {};                     // the column titles; "S1", "S2", ... when empty
+    double (*value)(int32_t line, int32_t column) = nullptr; // the cells; cellValue when null
 };
 const DataShape kCurves{"CURVES.QTF", {2, 1, 1, 1}};
 const DataShape kPairs{"PAIRS.QTF", {2, 1, 1}};                             // X and Y columns in pairs
@@ -897,10 +900,13 @@ protected:
         if (!doc) return nullptr;
         const auto columns = static_cast<int32_t>(shape.roles.size());
         for (int32_t column = 1; column <= columns; ++column) {
-            setCellText(doc, 0, column, ("S" + std::to_string(column)).c_str(), 0);
+            const std::string name =
+                shape.names.empty() ? "S" + std::to_string(column) : shape.names[static_cast<size_t>(column - 1)];
+            setCellText(doc, 0, column, name.c_str(), 0);
             for (int32_t line = 1; line <= kRows; ++line) {
                 char text[32];
-                std::snprintf(text, sizeof text, "%.4g", cellValue(line, column));
+                std::snprintf(text, sizeof text, "%.4g",
+                              shape.value ? shape.value(line, column) : cellValue(line, column));
                 setCellText(doc, line, column, text, 0);
             }
             setColumnRole(doc, column, shape.roles[static_cast<size_t>(column - 1)], 0);
@@ -1742,6 +1748,113 @@ TEST_P(KindEntriesEps, EveryEntrysChartLiesWholeOnThePageAndAgreesOnTheScreenAnd
 }
 INSTANTIATE_TEST_SUITE_P(Parts, KindEntriesEps,
                          ::testing::Range(0, kEpsParts* static_cast<int>(std::size(kEpsPapers))));
+
+// ---- the columns with range and the bars with deviation ------------------
+
+// A table as a newcomer fills it: time along X, two measured quantities
+// (the ends of each range) and a temperature below zero in its first rows;
+// titles with non-ASCII letters and units.
+double measuredValue(int32_t line, int32_t column) {
+    switch (column) {
+        case 1: return 0.5 * (line - 1);                                  // Zeit s
+        case 2: return 20 + line;                                         // Länge µm
+        case 3: return 40 + 2 * line;                                     // Kraft N
+        default: return line < 4 ? -5.5 + 2.1 * (line - 1) : line - 10.5; // Temp °C
+    }
+}
+const DataShape kMeasuredRanges{"RANGES.QTF", {2, 1, 1}, {"Zeit s", "Länge µm", "Kraft N"}, measuredValue};
+
+// The range kinds of the bar panel take two Y columns a curve: each bar
+// spans from the first to the second, and the legend names the first. The
+// chart's data store orders its columns by their groups, which put the X
+// column between the two Y columns: the bars ran from the times to the
+// forces, the legend named "Zeit s" and the lengths were drawn nowhere.
+TEST_F(KindEntries, TheColumnsWithRangeSpanTheirTwoYColumns) {
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.list != kindlist::barPanel || e.subtype < 9 || e.subtype > 12) continue;
+        SCOPED_TRACE("item " + std::to_string(e.item));
+        const Made made = make(e, kMeasuredRanges, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            ASSERT_EQ(chart->curveCount, 1) << "one range of two Y columns";
+            const ChartCurve& curve = chart->slots[1];
+            const std::string legend = curve.legendText ? curve.legendText : "";
+            EXPECT_THAT(legend, ::testing::EndsWith("Länge µm"));
+            BarArrays arrays;
+            ASSERT_EQ(buildBarArrays(chart, 3, &arrays), 1);
+            ASSERT_EQ(arrays.columns, 2) << "a start and an end a row";
+            ASSERT_EQ(arrays.rows, kRows);
+            for (int32_t r = 1; r <= kRows; ++r) {
+                EXPECT_DOUBLE_EQ(arrays.at(r, 1), measuredValue(r, 2)) << "row " << r << ": the start from the lengths";
+                EXPECT_DOUBLE_EQ(arrays.at(r, 2), measuredValue(r, 3)) << "row " << r << ": the end at the forces";
+            }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+        EXPECT_FALSE(made.failed);
+        EXPECT_TRUE(made.messages.empty()) << made.messages.front();
+        EXPECT_GT(made.curvesDrawn, 0);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
+}
+
+// The 3-D lines, ribbons and walls of the newcomer's table: a temperature
+// below zero in its first rows in the back curve, on a Y axis reaching
+// below zero. Every curve is drawn inside the walls, and a curve with
+// markers has one at every row, those below zero too.
+const DataShape kMeasuredCurves{
+    "MEASURED.QTF", {2, 1, 1, 1}, {"Zeit s", "Länge µm", "Kraft N", "Temp °C"}, [](int32_t line, int32_t column) {
+        return column == 2 ? 2.0 + line : column == 3 ? 1.5 * line : measuredValue(line, column);
+    }};
+TEST_F(KindEntries, The3DLinesAndRibbonsDrawEveryPointInsideTheirWalls) {
+    const int32_t kHalfMarker = cmToUnits(0.15);
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        const bool lines3D = e.list == kindlist::line3DPanel && e.kind == 8;
+        // The stacked walls stack values of one sign and refuse the table
+        // with a message of their own.
+        if ((!lines3D && e.list != kindlist::ribbonPanel) || e.drawing == D::stackedAreas) continue;
+        SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item));
+        const Made made = make(e, kMeasuredCurves, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            ASSERT_EQ(chart->curveCount, 3);
+            const ChartAxis& y = chart->axes[chart->slots[3].yAxis - 1];
+            EXPECT_LT(std::min(y.minimum, y.maximum), -5.5) << "the Y axis reaches below the lowest value";
+            const Rect walls =
+                boxOfParts(d, [](int16_t id) { return (id >= 1 && id <= 21) || (id > 30100 && id <= 30121); });
+            for (int16_t curve = 1; curve <= 3; ++curve) {
+                const int16_t id = static_cast<int16_t>(kFirstCurve + curve - 1);
+                const Rect drawn = boxOfParts(d, [id](int16_t p) { return p == id; });
+                EXPECT_GT(drawn.w, 0) << "curve " << curve << " drawn";
+                EXPECT_TRUE(boxInside(drawn, walls, kHalfMarker))
+                    << "curve " << curve << " " << boxText(drawn) << " in the walls " << boxText(walls);
+            }
+            // The markers of the back curve, one a row.
+            std::map<int16_t, int16_t> partOfGroup;
+            const int32_t count = countRecords(d->elements, 1);
+            for (int32_t i = 1; i <= count; ++i) {
+                auto* el = static_cast<GraphElement*>(getRecord(d->elements, i));
+                if (const ChartPartElement* part = el && !isRecordDeleted(el) ? asChartPart(el) : nullptr)
+                    partOfGroup[part->group.ownGroupNumber] = part->partId;
+            }
+            int32_t markers = 0;
+            for (int32_t i = 1; i <= count; ++i) {
+                auto* el = static_cast<GraphElement*>(getRecord(d->elements, i));
+                if (!el || isRecordDeleted(el) || (el->flags & elementflag::hidden) || el->type != elementtype::marker)
+                    continue;
+                const auto owner = partOfGroup.find(el->groupNumber);
+                if (owner != partOfGroup.end() && owner->second == kFirstCurve + 2) ++markers;
+            }
+            if (chart->slots[3].options & 0x100) EXPECT_EQ(markers, kRows) << "a marker at every row";
+        });
+        ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
+        EXPECT_FALSE(made.failed);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6);
+}
 
 } // namespace
 
