@@ -1,7 +1,7 @@
 // The option panel of polar charts (kind 10): three subtypes, the view flag
 // bits of the grid, the start angle and sense, the rows sorted by X and the
-// variant of subtypes 1 and 3. Every ending but Cancel takes the values,
-// Esc too.
+// variant of subtypes 1 and 3 (the arrows, subtype 2, have none). Every
+// ending but Cancel takes the values, Esc too.
 #include "chart/dialogs/kindpanelflow.h"
 #include "chart/dialogs/kindpanels.h"
 #include "framework/windows/formitems.h"
@@ -21,9 +21,14 @@ constexpr RadioChoice kViewBits[] = {{10, 0x2}, {11, 0x8}, {12, 0x10}};
 constexpr int16_t kSecondSubtype = 4, kAngle = 14, kSense = 15, kRowsSorted = 18, kVariant = 25;
 constexpr uint16_t kKeptViewBits = 0xFE01;
 
+// The circles and rays go with the lines and the areas: the arrows from the
+// centre have no such variant, so the box is cleared for them rather than
+// left ticked and greyed for a grid the arrows would not draw.
 void updateVariant(QplForm* form) {
-    const bool on = isFormItemChecked(form, kRowsSorted) && !isFormItemChecked(form, kSecondSubtype);
+    const bool arrows = isFormItemChecked(form, kSecondSubtype);
+    const bool on = isFormItemChecked(form, kRowsSorted) && !arrows;
     enableFormItem(form, kVariant, on ? 1 : 0);
+    if (arrows) setFormItemChecked(form, kVariant, 0);
 }
 
 int16_t polarItemChanged(QplForm* form, int16_t item) {
@@ -61,7 +66,7 @@ int16_t editPolarOptions(QplWindow** window, QplWindow* table, int16_t* link, in
         *angle = static_cast<int16_t>(tenths > INT16_MAX ? INT16_MAX : (tenths < INT16_MIN ? INT16_MIN : tenths));
         *sense = readSwitch(form, kSense) ? -1 : 1;
         *rowsSorted = readSwitch(form, kRowsSorted);
-        if (*subtype != 2) *variant = readSwitch(form, kVariant);
+        *variant = *subtype == 2 ? 0 : readSwitch(form, kVariant);
     }
     const int16_t confirmed = s.confirmed;
     endKindPanel(&s, window, link, newChart);

@@ -1413,11 +1413,11 @@ TEST_F(KindEntries, ThePolarPanelNamesWhatItsKindsDraw) {
     EXPECT_EQ(checked, 3);
 }
 
-// With "Circles and rays" checked (the panel keeps the box, greyed, when the
-// arrows are chosen after lines with the grid) each kind of the polar panel
-// draws its curves as without the grid and asks for the grid: the arrows
-// from the centre (stored as subtype 12) came with no options at all, so
-// that neither an arrow nor a legend entry was drawn.
+// With "Circles and rays" checked the lines and the areas of the polar panel
+// draw their curves as without the grid and ask for the grid. The arrows
+// from the centre have no grid variant: the panel clears the box when they
+// are chosen (it kept it ticked and greyed, and the chart, stored as subtype
+// 12, showed no circles or rays), so they come as the plain arrows.
 TEST_F(KindEntries, ThePolarKindsDrawTheirCurvesWithCirclesAndRays) {
     int32_t checked = 0;
     for (const ChartKindEntry& e : chartKindEntries()) {
@@ -1436,12 +1436,15 @@ TEST_F(KindEntries, ThePolarKindsDrawTheirCurvesWithCirclesAndRays) {
             const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
             gridOption = chart->templateCurve.options & 0x200;
         });
+        const int16_t leftTicked = kindChoices(10)->plusTen;
         kindChoices(10)->plusTen = 0;
         ASSERT_TRUE(made.chart) << "no chart came";
-        EXPECT_EQ(made.subtype, e.subtype + 10);
+        const bool arrows = e.subtype == 2;
+        EXPECT_EQ(made.subtype, arrows ? 2 : e.subtype + 10);
+        EXPECT_EQ(leftTicked, arrows ? 0 : 1) << "the box as the panel showed it";
         EXPECT_FALSE(made.failed);
         EXPECT_TRUE(made.messages.empty()) << made.messages.front();
-        EXPECT_NE(gridOption, 0u) << "the circles and rays asked for";
+        EXPECT_EQ(gridOption, arrows ? 0u : 0x200u) << "the circles and rays asked for";
         // The curves as without the grid: joined, arrows or filled.
         EXPECT_EQ(made.options & 0x102200, withoutGrid & 0x102200) << std::hex << "options 0x" << made.options;
         EXPECT_TRUE(made.curveDrawn) << made.label;
@@ -1450,6 +1453,50 @@ TEST_F(KindEntries, ThePolarKindsDrawTheirCurvesWithCirclesAndRays) {
         ++checked;
     }
     EXPECT_EQ(checked, 3);
+}
+
+// The box "Circles and rays" shows what the chart gets: choosing the arrows
+// clears it, and the lines chosen again start without the grid.
+TEST_F(KindEntries, ThePolarPanelClearsCirclesAndRaysForTheArrows) {
+    const ChartKindEntry* lines = nullptr;
+    for (const ChartKindEntry& e : chartKindEntries())
+        if (e.list == kindlist::polarPanel && e.subtype == 1) lines = &e;
+    ASSERT_NE(lines, nullptr);
+    constexpr int16_t kLinesRadio = 3, kArrowsRadio = 4, kRowsSorted = 18, kCirclesAndRays = 25;
+    QplWindow* table = openShape(shapeOf(*lines));
+    ASSERT_NE(table, nullptr);
+    const PanelOfList* panel = panelOf(lines->list);
+    ASSERT_NE(panel, nullptr);
+    kindChoices(10)->plusTen = 1;
+    kindChoices(10)->curveMark = 1;
+    std::vector<int16_t> seen;
+    const int16_t ok = panel->ok;
+    gEntry = lines;
+    runScripted({[](QplForm* f) { formsteps::click(f, kLinesRadio); },
+                 [&seen](QplForm* f) {
+                     seen.push_back(isFormItemChecked(f, kRowsSorted));
+                     seen.push_back(isFormItemChecked(f, kCirclesAndRays));
+                     formsteps::click(f, kArrowsRadio);
+                 },
+                 [&seen](QplForm* f) {
+                     seen.push_back(isFormItemChecked(f, kCirclesAndRays));
+                     formsteps::click(f, kLinesRadio);
+                 },
+                 [&seen, ok](QplForm* f) {
+                     seen.push_back(isFormItemChecked(f, kCirclesAndRays));
+                     formsteps::click(f, ok);
+                 }},
+                [&] {
+                    sendWindowMessage(table, qplmsg::command, panel->command, 0);
+                    return 0;
+                });
+    win::test::processPending();
+    gEntry = nullptr;
+    const int16_t plusTen = kindChoices(10)->plusTen;
+    kindChoices(10)->plusTen = 0;
+    kindChoices(10)->curveMark = 0;
+    EXPECT_EQ(seen, (std::vector<int16_t>{1, 1, 0, 0})) << "rows sorted, the box with the lines, arrows, lines again";
+    EXPECT_EQ(plusTen, 0) << "the lines chosen again without the grid";
 }
 
 // The special panel names its box and vector kinds by what they draw: a

@@ -337,6 +337,21 @@ TEST_F(ColumnCheckTest, TableChartsAndStoresWithoutLinks) {
     EXPECT_EQ(shownOf(), (std::vector<Shown>{{ids::analysis::tooManyRoleColumns, {": ", "1", "Y on the left axis"}}}));
 }
 
+// The role limit reads right for a limit of one column as for many.
+TEST_F(ColumnCheckTest, TheRoleLimitTextReadsRightForOneColumn) {
+    setMessageTextSource(findResString);
+    ChartPtr rose = makeCheckChart(columnsOf({{columnY, 2}}), kRose, 0, 3, {"r\x84se.qtf"});
+    ColumnTypeCounts totals;
+    EXPECT_EQ(checkChartColumns(rose.get(), &totals, 0), 0);
+    setMessageTextSource(nullptr);
+    ASSERT_EQ(shownMessages().size(), 1u);
+    const std::string& text = shownMessages()[0].text;
+    EXPECT_EQ(text.rfind("r\x84se.qtf: No more than 1 of the columns can be shown in the role Y on the left axis. ", 0),
+              0u)
+        << text;
+    EXPECT_EQ(text.find("1 columns"), std::string::npos) << text;
+}
+
 TEST_F(ColumnCheckTest, TheDataSetNameIsCutToEightyCharacters) {
     const std::string longName(100, 'n');
     ChartPtr chart = makeCheckChart(columnsOf({{columnY, 2}}), kRose, 0, 3, {longName.c_str()});

@@ -207,8 +207,8 @@ TEST_F(StarChartTest, ColumnAndRowLimits) {
          0,
          ids::analysis::tooManyRoleColumns,
          {"", "2048", "Y"},
-         "At most 2048 columns of the role Y can be shown. Set a column's role in the role line above the column "
-         "titles: a click on its role cell."},
+         "No more than 2048 of the columns can be shown in the role Y. Set a column's role in the role line above "
+         "the column titles: a click on its role cell."},
         {"2 Y columns",
          2,
          2,
@@ -247,8 +247,9 @@ TEST_F(StarChartTest, ColumnAndRowLimits) {
 TEST_F(StarChartTest, TheMessageDoubleRefusesValuesThatDoNotFitTheText) {
     showMessage(ids::analysis::tooManyRoleColumns, 1, "", 2048, "Y");
     ASSERT_EQ(shownMessages().size(), 1u);
-    EXPECT_EQ(shownMessages()[0].text, "At most 2048 columns of the role Y can be shown. Set a column's role in the "
-                                       "role line above the column titles: a click on its role cell.");
+    EXPECT_EQ(shownMessages()[0].text,
+              "No more than 2048 of the columns can be shown in the role Y. Set a "
+              "column's role in the role line above the column titles: a click on its role cell.");
     EXPECT_NONFATAL_FAILURE(showMessage(ids::analysis::tooManyRoleColumns, 1, 2048, "", "Y"), "do not fit its text");
     EXPECT_NONFATAL_FAILURE(showMessage(ids::analysis::tooFewRoleColumns, 1, "", "Y"), "do not fit its text");
 }
