@@ -83,6 +83,12 @@ void serveClient(int32_t pipe) {
     }
 }
 
+// The stand-in's instances and their threads: at exit the instances are
+// closed (which wakes a thread waiting on one) and the threads joined, before
+// the pipe tables go with the process's other globals.
+std::vector<int32_t> instances;
+std::vector<std::thread> servers;
+
 // A few instances, so that a session begun by a call is served while the
 // input's own session is open.
 void serveInstance(int32_t instance) {
@@ -157,8 +163,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (int i = 0; i < 3; ++i) {
         int32_t instance = 0;
         if (!os::createPipeServer(kPipeName, &instance)) std::abort();
-        std::thread(serveInstance, instance).detach();
+        instances.push_back(instance);
+        servers.emplace_back(serveInstance, instance);
     }
+    std::atexit([] {
+        for (int32_t instance : instances) os::closePipeHandle(instance);
+        for (std::thread& t : servers) t.join();
+    });
     return 0;
 }
 
