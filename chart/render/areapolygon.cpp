@@ -366,7 +366,10 @@ int16_t drawAreaToAxis(Chart* chart, int32_t curveNumber, int32_t n, const Chart
             setError(chart);
             return 0;
         }
-        for (int32_t i = 0; i <= n; ++i) floor[i] = yAxis->minimum;
+        // The floor only under the points drawn: under an empty value at
+        // either end it drew the area out beyond the curve's last point.
+        floor[0] = n;
+        for (int32_t i = 1; i <= n; ++i) floor[i] = isValidValue(y[i]) ? yAxis->minimum : kMissingValue;
         int16_t emitted = 0;
         setDrawFlags(chart, 0x0200);
         if (!buildAreaPolygon(chart, curve, yAxis, xAxis, n, x, floor.get(), n, x, y, z, depth, threeD, &emitted, 1))

@@ -19,6 +19,7 @@
 #include "chart/render/highlow.h"
 #include "chart/render/pairfill.h"
 #include "chart/render/pointlabels.h"
+#include "chart/render/roworderkeeper.h"
 #include "chart/render/stackedareas.h"
 #include "chart/render/xybars.h"
 #include "framework/base/memory.h"
@@ -46,6 +47,16 @@ int16_t drawRibbonBand(Chart* chart, int32_t* depthShift, int32_t curve, int16_t
     const ChartAxis* yAxis = getCurveYAxis(chart, c, &type);
     if (!xAxis || !yAxis || !(xAxis->valueMode & 0x01) || (c->options5 & kCurveDrawn))
         return renderAnalysedCurve(chart, depthShift, curve, legendWanted, elementWanted);
+    const bool wall = (c->options & curveoption::areaFill) != 0;
+    // A wall is an area over X: it runs from the least X to the greatest
+    // whatever the order of the rows (taken in row order, unsorted X drew
+    // faces that crossed themselves). A ribbon follows its line, row by row.
+    RowOrderKeeper order;
+    if (wall && c->xColumn > 0 && !(chart->layoutFlags & baroption::rowCategories) &&
+        !sortRowsForDrawing(&order, chart, c->xColumn)) {
+        chart->stateFlags |= chartstate::error;
+        return 0;
+    }
     int32_t* rows = nullptr;
     double *x = nullptr, *y = nullptr;
     int32_t n = 0;
@@ -57,7 +68,6 @@ int16_t drawRibbonBand(Chart* chart, int32_t* depthShift, int32_t curve, int16_t
     // reached behind the back wall and covered the ribbon behind it).
     const int32_t extent = std::max(toDrawingCoordQuiet(chart, c->shapeValues[kRibbonDepthField]), 0);
     const int32_t front = static_cast<int32_t>(std::min<int64_t>(int64_t{*depthShift} + extent, kMaxDrawingCoord));
-    const bool wall = (c->options & curveoption::areaFill) != 0;
     const int16_t drawn = !loaded ? 0
                           : wall  ? drawCurveArea(chart, xAxis, yAxis, curve, x, y, nullptr, n, front)
                                   : drawCurveBand(chart, xAxis, yAxis, curve, x, y, n, front);

@@ -215,6 +215,35 @@ int16_t walkStacks(Chart* chart, ChartAxis* axis, const StackedCurveData* data, 
     return (chart->stateFlags & chartstate::error) ? 0 : 1;
 }
 
+// The rows of the stacked values in the order of their X values, the rows
+// without an X at the end (they draw nothing): an area over X runs from the
+// least X to the greatest whatever the order of the table's rows (in row
+// order, unsorted X drew areas that crossed themselves). Rows of equal X
+// keep their order. Only the copies move; the data store stays as it is.
+bool putRowsInXOrder(Chart* chart, BarArrays* arrays) {
+    const int32_t rows = arrays->rows;
+    const double* x = arrays->x;
+    auto xOf = [x](int32_t r) { return isValidValue(x[r]) ? x[r] : kMissingValue; };
+    bool ordered = true;
+    for (int32_t r = 2; r <= rows && ordered; ++r) ordered = !(xOf(r) < xOf(r - 1));
+    if (ordered) return true;
+    OwnedBlock<int32_t> order;
+    OwnedBlock<double> moved;
+    if (!order.allocate(rows) || !moved.allocate(rows)) {
+        setStackedAreasError(chart);
+        return false;
+    }
+    for (int32_t r = 0; r < rows; ++r) order[r] = r + 1;
+    std::stable_sort(order.get(), order.get() + rows, [&](int32_t a, int32_t b) { return xOf(a) < xOf(b); });
+    auto permute = [&](double* values) {
+        for (int32_t r = 0; r < rows; ++r) moved[r] = values[order[r]];
+        std::copy(moved.get(), moved.get() + rows, values + 1);
+    };
+    permute(arrays->x);
+    for (int32_t k = 1; k <= arrays->columns; ++k) permute(arrays->column(k));
+    return true;
+}
+
 } // namespace
 
 int16_t collectStackedAreaData(Chart* chart, ChartAxis* axis, StackedCurveData* out) {
@@ -222,6 +251,7 @@ int16_t collectStackedAreaData(Chart* chart, ChartAxis* axis, StackedCurveData* 
     *out = StackedCurveData{};
     BarArrays arrays;
     if (!buildBarArrays(chart, 1, &arrays)) return 0;
+    if (!putRowsInXOrder(chart, &arrays)) return 0;
     const int32_t columns = arrays.columns;
     auto** y = static_cast<double**>(allocMem(static_cast<int32_t>(sizeof(double*)) * std::max(columns, 1)));
     if (!y) {

@@ -25,6 +25,7 @@
 #include "chart/render/errorbars.h"
 #include "chart/render/labelregistry.h"
 #include "chart/render/pointlabels.h"
+#include "chart/render/roworderkeeper.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "framework/base/numfunc.h"
@@ -124,38 +125,6 @@ int32_t depthSlotOf(const ChartCurve* curve, int32_t unit) {
 int32_t barBaseOf(const Chart* chart, const ChartCurve* curve, const ChartAxis* yAxis) {
     return mapAxisValue(chart, curve->shapeValues[barfield::referenceValue], yAxis);
 }
-
-// Keeps the order of the data store's rows (and their names) across a sort
-// that a computation needs for its own walk.
-struct RowOrderKeeper {
-    Chart* chart = nullptr;
-    double** cells = nullptr;
-    char** names = nullptr;
-    int32_t rows = 0;
-    bool keep(Chart* c) {
-        chart = c;
-        const ChartDataStore& s = c->dataStore;
-        rows = s.rows;
-        if (!s.cells || rows < 1) return true;
-        const int32_t n = rows + 1;
-        if (n > 0x7FFFFFF0 / static_cast<int32_t>(sizeof(double*))) return false;
-        cells = static_cast<double**>(allocMem(static_cast<int32_t>(sizeof(double*)) * n));
-        if (s.rowNames) names = static_cast<char**>(allocMem(static_cast<int32_t>(sizeof(char*)) * n));
-        if (!cells || (s.rowNames && !names)) return false;
-        std::copy(s.cells, s.cells + n, cells);
-        if (names) std::copy(s.rowNames, s.rowNames + n, names);
-        return true;
-    }
-    ~RowOrderKeeper() {
-        if (chart && cells) {
-            ChartDataStore& s = chart->dataStore;
-            std::copy(cells, cells + rows + 1, s.cells);
-            if (names && s.rowNames) std::copy(names, names + rows + 1, s.rowNames);
-        }
-        freeMem(cells);
-        freeMem(names);
-    }
-};
 
 // A 1-based array owned for the length of one computation.
 template <typename T>

@@ -44,6 +44,8 @@
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elements/chartpartelement.h"
+#include "graph/model/elements/openpolyline.h"
+#include "graph/model/elements/polylineelement.h"
 #include "graph/model/elements/textelement.h"
 #include "graph/model/graphdocument.h"
 #include "graphics/drivers/drivers.h"
@@ -904,9 +906,10 @@ protected:
                 shape.names.empty() ? "S" + std::to_string(column) : shape.names[static_cast<size_t>(column - 1)];
             setCellText(doc, 0, column, name.c_str(), 0);
             for (int32_t line = 1; line <= kRows; ++line) {
+                const double v = shape.value ? shape.value(line, column) : cellValue(line, column);
+                if (std::isnan(v)) continue; // an empty cell
                 char text[32];
-                std::snprintf(text, sizeof text, "%.4g",
-                              shape.value ? shape.value(line, column) : cellValue(line, column));
+                std::snprintf(text, sizeof text, "%.4g", v);
                 setCellText(doc, line, column, text, 0);
             }
             setColumnRole(doc, column, shape.roles[static_cast<size_t>(column - 1)], 0);
@@ -1901,6 +1904,127 @@ TEST_F(KindEntries, The3DLinesAndRibbonsDrawEveryPointInsideTheirWalls) {
         ++checked;
     }
     EXPECT_EQ(checked, 6);
+}
+
+// ---- areas over an X out of order --------------------------------------------
+
+// A table whose X column is out of order (each line's X is 7 times the
+// line, modulo 17), with an empty X cell and an empty Y cell in `gaps`.
+double unsortedValue(int32_t line, int32_t column) {
+    if (column == 1) return 1 + (7 * line) % kRows;
+    return 4 + column + 2 * std::sin(line * 0.9 + column);
+}
+double unsortedValueWithGaps(int32_t line, int32_t column) {
+    if ((line == 5 && column == 1) || (line == 9 && column == 2)) return std::nan("");
+    return unsortedValue(line, column);
+}
+const DataShape kUnsortedX{"UNSORTED.QTF", {2, 1, 1}, {}, unsortedValue};
+const DataShape kUnsortedXWithGaps{"UNSORTGAP.QTF", {2, 1, 1}, {}, unsortedValueWithGaps};
+
+// Whether the segments ab and cd meet (page units).
+bool pageSegmentsMeet(Point a, Point b, Point c, Point d) {
+    auto side = [](Point p, Point q, Point r) {
+        const double v = double(q.x - p.x) * (r.y - p.y) - double(q.y - p.y) * (r.x - p.x);
+        return (v > 0) - (v < 0);
+    };
+    auto within = [](Point p, Point q, Point r) {
+        return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
+               r.y <= std::max(p.y, q.y);
+    };
+    const int d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+    if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+    return (d1 == 0 && within(c, d, a)) || (d2 == 0 && within(c, d, b)) || (d3 == 0 && within(a, b, c)) ||
+           (d4 == 0 && within(a, b, d));
+}
+
+// The filled areas over X made through the menus from a table whose X
+// column is out of order: the ribbon panel's walls and stacked walls, the
+// line panel's areas filled to the X axis and stacked areas, the 3-D lines
+// filled to the X axis. Each face of
+// each curve's area (the front and back of a wall; the sides along the
+// depth have four corners) is a simple outline on the page: no two of its
+// edges meet but neighbours. The walls and stacked walls were drawn in row
+// order, their faces a zigzag crossing itself. The table keeps its lines
+// as the user gave them.
+TEST_F(KindEntries, AreasOverAnXOutOfOrderAreSimpleOutlinesAndLeaveTheTableAsItWas) {
+    struct Case {
+        int16_t list, value;
+        const DataShape* shape; // the stacked kinds refuse empty values
+    };
+    const Case cases[] = {
+        {kindlist::ribbonPanel, 3, &kUnsortedXWithGaps},   // walls
+        {kindlist::ribbonPanel, 1, &kUnsortedX},           // stacked walls
+        {kindlist::linePanel, 2, &kUnsortedXWithGaps},     // filled to the X axis
+        {kindlist::linePanel, 3, &kUnsortedX},             // stacked areas
+        {kindlist::line3DPanel, 802, &kUnsortedXWithGaps}, // 3-D lines filled to the X axis
+    };
+    for (const Case& k : cases) {
+        const auto entry =
+            std::find_if(chartKindEntries().begin(), chartKindEntries().end(),
+                         [&](const ChartKindEntry& e) { return e.list == k.list && e.value == k.value; });
+        ASSERT_NE(entry, chartKindEntries().end());
+        const ChartKindEntry& e = *entry;
+        SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item));
+        QplWindow* table = openShape(*k.shape);
+        ASSERT_NE(table, nullptr);
+        auto linesOf = [](const TableDocument* doc) {
+            std::vector<std::string> lines;
+            for (int32_t line = 0; line <= kRows; ++line) {
+                std::string text;
+                for (int32_t column = 1; column <= 3; ++column) {
+                    const char* cell = getCellText(doc, line, column);
+                    text += std::string(cell ? cell : "") + "|";
+                }
+                lines.push_back(text);
+            }
+            return lines;
+        };
+        const std::vector<std::string> before = linesOf(tableDocumentOf(table));
+        int32_t faces = 0;
+        const Made made = make(e, *k.shape, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            std::map<int16_t, int16_t> partOfGroup;
+            const int32_t count = countRecords(d->elements, 1);
+            for (int32_t i = 1; i <= count; ++i) {
+                auto* el = static_cast<GraphElement*>(getRecord(d->elements, i));
+                if (const ChartPartElement* part = el && !isRecordDeleted(el) ? asChartPart(el) : nullptr)
+                    partOfGroup[part->group.ownGroupNumber] = part->partId;
+            }
+            for (int32_t i = 1; i <= count; ++i) {
+                auto* el = static_cast<GraphElement*>(getRecord(d->elements, i));
+                if (!el || isRecordDeleted(el)) continue;
+                if (el->type != elementtype::polyline && el->type != elementtype::openPolyline) continue;
+                const auto owner = partOfGroup.find(el->groupNumber);
+                if (owner == partOfGroup.end() || owner->second < kFirstCurve || owner->second >= kFirstCurve + 32)
+                    continue;
+                // The filled outlines: the faces (a curve's line is open).
+                std::vector<Point> ring;
+                if (el->type == elementtype::polyline) {
+                    auto* p = reinterpret_cast<PolylineElement*>(el);
+                    if (p->fill.kind & 0x07) ring.assign(polylinePoints(p), polylinePoints(p) + p->pointCount);
+                } else {
+                    auto* p = reinterpret_cast<OpenPolylineElement*>(el);
+                    if (p->fill.kind & 0x07) ring.assign(openPolylinePoints(p), openPolylinePoints(p) + p->pointCount);
+                }
+                if (ring.size() > 1 && ring.front().x == ring.back().x && ring.front().y == ring.back().y)
+                    ring.pop_back();
+                if (ring.size() <= 4) continue; // a side along the depth
+                ++faces;
+                const size_t n = ring.size();
+                for (size_t a = 0; a < n; ++a)
+                    for (size_t b = a + 2; b < n; ++b) {
+                        if (a == 0 && b == n - 1) continue;
+                        if (pageSegmentsMeet(ring[a], ring[(a + 1) % n], ring[b], ring[(b + 1) % n]))
+                            ADD_FAILURE() << "curve " << owner->second - kFirstCurve + 1 << ": edge " << a
+                                          << " meets edge " << b << " of " << n;
+                    }
+            }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
+        EXPECT_FALSE(made.failed);
+        EXPECT_GE(faces, 2) << "an area for each curve";
+        EXPECT_EQ(linesOf(tableDocumentOf(table)), before) << "the table's lines as the user gave them";
+    }
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/allocfail.h"
@@ -24,6 +26,7 @@
 #include "chart/render/curverendering.h"
 #include "chart/render/pairfill.h"
 #include "framework/base/matrix.h"
+#include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "graph/model/recordlist.h"
 #include "tests/support/messagebox_double.h"
@@ -389,6 +392,185 @@ TEST_F(AreaFillTest, StackedAreasWithoutMemoryFailWithTheErrorBitAndLeakNothing)
             EXPECT_TRUE(chart->stateFlags & chartstate::error);
         }
     }
+}
+
+// ---- Areas over an unsorted X ------------------------------------------
+
+// Whether the closed segments ab and cd meet.
+bool segmentsMeet(const ChartPoint& a, const ChartPoint& b, const ChartPoint& c, const ChartPoint& d) {
+    auto side = [](const ChartPoint& p, const ChartPoint& q, const ChartPoint& r) {
+        const double v = static_cast<double>(q.x - p.x) * (r.y - p.y) - static_cast<double>(q.y - p.y) * (r.x - p.x);
+        return (v > 0) - (v < 0);
+    };
+    auto within = [](const ChartPoint& p, const ChartPoint& q, const ChartPoint& r) {
+        return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
+               r.y <= std::max(p.y, q.y);
+    };
+    const int d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+    if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+    return (d1 == 0 && within(c, d, a)) || (d2 == 0 && within(c, d, b)) || (d3 == 0 && within(a, b, c)) ||
+           (d4 == 0 && within(a, b, d));
+}
+
+// The outline of a face without the point that closes it.
+std::vector<ChartPoint> ringOf(const EmittedPrimitive& p) {
+    std::vector<ChartPoint> ring = p.points;
+    if (ring.size() > 1 && ring.front().x == ring.back().x && ring.front().y == ring.back().y) ring.pop_back();
+    return ring;
+}
+
+// The pairs of edges of a face that meet though they are not neighbours.
+std::vector<std::string> crossingEdges(const std::vector<ChartPoint>& ring) {
+    std::vector<std::string> out;
+    const size_t n = ring.size();
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue; // neighbours across the start
+            if (segmentsMeet(ring[i], ring[(i + 1) % n], ring[j], ring[(j + 1) % n]))
+                out.push_back("edge " + std::to_string(i) + " meets edge " + std::to_string(j));
+        }
+    return out;
+}
+
+// How often the outline turns between running right and running left: an
+// area over X (a lower boundary one way, an upper one back) turns twice.
+int32_t turnsAlongX(const std::vector<ChartPoint>& ring) {
+    std::vector<int> runs;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const int32_t dx = ring[(i + 1) % ring.size()].x - ring[i].x;
+        if (dx != 0) runs.push_back(dx > 0 ? 1 : -1);
+    }
+    int32_t turns = 0;
+    for (size_t i = 0; i < runs.size(); ++i) turns += runs[i] != runs[(i + 1) % runs.size()];
+    return turns;
+}
+
+// The walls and stacked walls of the ribbon chart and the flat stacked
+// areas over an X column out of order (3, 1, 4, 1.5, 5, 2), with a row
+// whose X is empty and, for the walls, rows whose Y is empty (one beyond
+// the greatest X with a value, where the floor ran out to it). Each face of
+// each area (the front and back of a wall in depth) is a simple outline
+// running once along X from the least value (1) to the greatest (5) and
+// back, and every corner is a point of the data or of the boundary below
+// it: no corner at an X or Y of 0 for an empty cell. The faces were drawn
+// in row order, crossing themselves in a zigzag. The store keeps its rows
+// in the user's order.
+TEST_F(AreaFillTest, AreasOverAnUnsortedXRunAlongXAndLeaveTheRowsInTheUsersOrder) {
+    const double gap = kMissingValue;
+    struct Case {
+        const char* name;
+        uint32_t options; // of every curve
+        bool stacked;     // the chart stacks its curves
+        bool depth;       // a 3-D chart in depth
+        int32_t curves;
+    };
+    const Case cases[] = {
+        {"walls", 0x1201, false, true, 1},
+        {"two walls", 0x1201, false, true, 2},
+        {"stacked walls", 0x1209, true, true, 2},
+        {"stacked areas", 0x0209, true, false, 2},
+    };
+    // X, curve 1, curve 2; ordered by X curve 1 runs 2, 5, 3, 6, 4, 7.
+    std::vector<std::vector<double>> rows = {{3, 6, 1}, {1, 2, 1},   {4, 4, 2},    {1.5, 5, 0.5},
+                                             {5, 7, 1}, {2, 3, 2.5}, {gap, 9, 0.5}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<std::vector<double>> table = rows;
+        if (!k.stacked) { // a stacked chart refuses empty values
+            table.push_back({2.5, gap, 1});
+            table.push_back({6, gap, gap}); // beyond the greatest X drawn
+        }
+        RenderChartPtr chart = makeChart(table, k.curves);
+        if (k.stacked) chart->layoutFlags |= 0x01;
+        if (k.depth) chart->kindFlags |= 0x8001;
+        for (int32_t c = 1; c <= k.curves; ++c) {
+            chart->slots[c].options = k.options;
+            chart->slots[c].shapeValues[1] = 1.0; // the depth of a wall
+            chart->slots[c].fill2.kind = 1;
+        }
+        double** rowsBefore = chart->dataStore.cells;
+        const std::vector<double*> order(rowsBefore, rowsBefore + chart->dataStore.rows + 1);
+        const StoreImageBytes before(chart->dataStore);
+        int32_t depth = 0;
+        ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+        EXPECT_FALSE(chart->stateFlags & chartstate::error);
+        EXPECT_TRUE(before == StoreImageBytes(chart->dataStore)) << "the store's rows in the user's order";
+        EXPECT_TRUE(std::equal(order.begin(), order.end(), chart->dataStore.cells)) << "the rows kept in place";
+
+        for (int32_t c = 1; c <= k.curves; ++c) {
+            SCOPED_TRACE("curve " + std::to_string(c));
+            // The corners a face may have: each row's point on the curve
+            // and on the boundary below it (the axis, or the sum of the
+            // curves below), in drawing units.
+            std::vector<std::pair<int32_t, int32_t>> corners;
+            for (const std::vector<double>& r : table) {
+                if (r[0] == gap || r[static_cast<size_t>(c)] == gap) continue;
+                double below = 0;
+                if (k.stacked)
+                    for (int32_t b = 1; b < c; ++b) below += r[static_cast<size_t>(b)];
+                const double top = k.stacked ? below + r[static_cast<size_t>(c)] : r[static_cast<size_t>(c)];
+                const auto x = static_cast<int32_t>(std::lround(r[0] * 10000));
+                corners.push_back({x, static_cast<int32_t>(std::lround(below * 10000))});
+                corners.push_back({x, static_cast<int32_t>(std::lround(top * 10000))});
+            }
+            int32_t faces = 0;
+            for (const EmittedPrimitive& p : ofKind(chart.get(), primkind::polygon)) {
+                if (p.elementId != 21 + c || p.points.size() < 4) continue;
+                // A face of the area (the front or the back), not a wall
+                // along the depth.
+                if (std::any_of(p.points.begin(), p.points.end(),
+                                [&](const ChartPoint& q) { return q.z != p.points[0].z; }))
+                    continue;
+                ++faces;
+                const std::vector<ChartPoint> ring = ringOf(p);
+                for (const std::string& crossing : crossingEdges(ring)) ADD_FAILURE() << crossing;
+                EXPECT_EQ(turnsAlongX(ring), 2) << "once along X and back";
+                int32_t least = INT32_MAX, most = INT32_MIN;
+                for (const ChartPoint& q : ring) {
+                    least = std::min(least, q.x), most = std::max(most, q.x);
+                    EXPECT_NE(std::find(corners.begin(), corners.end(), std::make_pair(q.x, q.y)), corners.end())
+                        << "a corner off the data at " << q.x << ", " << q.y;
+                }
+                EXPECT_EQ(least, 10000) << "from the least X";
+                EXPECT_EQ(most, 50000) << "to the greatest";
+            }
+            EXPECT_EQ(faces, k.depth ? 2 : 1) << "the faces of the area";
+        }
+    }
+}
+
+// Walls over an unsorted X with memory running out at each allocation in
+// turn: the drawing fails with the error bit, or draws, and the store keeps
+// its rows and their order either way (the order kept aside for the sort
+// was put back half made when the row names could not be kept).
+TEST_F(AreaFillTest, WallsOverAnUnsortedXWithoutMemoryLeaveTheStoreWhole) {
+    bool failedSome = false;
+    for (int32_t k = 1; k <= 12; ++k) {
+        SCOPED_TRACE(k);
+        RenderChartPtr chart = makeChart({{3, 6}, {1, 2}, {4, 4}, {2, 3}}, 1);
+        chart->kindFlags |= 0x8001;
+        chart->slots[1].options = 0x1201;
+        chart->slots[1].shapeValues[1] = 1.0;
+        ChartDataStore& s = chart->dataStore;
+        s.rowNames = static_cast<char**>(allocMem(static_cast<int32_t>(sizeof(char*)) * (s.rows + 1)));
+        ASSERT_NE(s.rowNames, nullptr);
+        const StoreImageBytes before(s);
+        const std::vector<double*> order(s.cells, s.cells + s.rows + 1);
+        int32_t depth = 0;
+        failAllocation(k);
+        // A failing curve ends the curves' loop, not the chart: the error
+        // bit tells.
+        drawChartCurves(chart.get(), &chart->axes[0], &depth);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        if (failed) {
+            failedSome = true;
+            EXPECT_TRUE(chart->stateFlags & chartstate::error);
+        }
+        ASSERT_TRUE(std::equal(order.begin(), order.end(), s.cells)) << "the rows kept in place";
+        EXPECT_TRUE(before == StoreImageBytes(s));
+    }
+    EXPECT_TRUE(failedSome);
 }
 
 // Labels are measured on the test's fixed font metrics.
