@@ -420,7 +420,10 @@ bool storePieSectors(PiePass& p) {
         double a1 = sense == 1 ? start + angle : start;
         const double mid = (a0 + a1) / 2;
         double x = cx, z = cz;
-        if (p.separated && value > 0) {
+        // A sector that is the whole pie has no neighbour to stand apart
+        // from: it stays the whole disc (half its angle would be 180
+        // degrees, whose sine sent it off toward infinity).
+        if (p.separated && value > 0 && value < sum) {
             const double endX = r * std::cos(a1 * kDegree), endZ = r * std::sin(a1 * kDegree);
             const double gapX = r * std::cos((a1 - gap / 2) * kDegree), gapZ = r * std::sin((a1 - gap / 2) * kDegree);
             const double chord = std::hypot(endX - gapX, endZ - gapZ);

@@ -622,9 +622,10 @@ int16_t layoutTable(Chart* chart, TableContext* ctx) {
     if (ok) {
         if ((t.flags & tableflag::newData) && t.values2[2] > 0.0)
             ok = fitNewDataToSize(ctx) != -1;
-        else if (fresh)
+        else if (fresh) {
+            ok = fitNewTableToPrintArea(ctx) != 0;
             syncColumnWidths(ctx, 2, false);
-        else
+        } else
             ok = keepStoredSize(ctx, widthFixed, fontsSilently) != 0;
     }
     if (!ok) {

@@ -6,6 +6,7 @@
 
 #include "chart/model/chart.h"
 #include "chart/model/drawingcoord.h"
+#include "chart/layout/textextent.h"
 #include "chart/render/tablechart.h"
 #include "framework/base/alert.h"
 #include "resources/stringids.h"
@@ -194,6 +195,22 @@ double storedHeightPercent(const TableContext* ctx, double p) {
     const double tt = std::trunc(need);
     if (tt == 0.0) return kNoLimit;
     return (t.values2[1] * 10000.0 - double(ctx->headerRowShown + t.index1) * ctx->marginY) / tt * 100.0;
+}
+
+int16_t fitNewTableToPrintArea(TableContext* ctx) {
+    double print[4] = {0, 0, 0, 0};
+    getChartPrintAreaCm(ctx->chart, print);
+    const double right = (print[0] + print[2]) * 10000.0;
+    // Text widths follow the font size nearly but not exactly: a few passes.
+    for (int pass = 0; pass < 4; ++pass) {
+        const double margins = double(ctx->rowNamesShown + ctx->store->columns) * ctx->marginX;
+        const double room = right - ctx->originX - margins;
+        const double need = ctx->sizes.totalWidth - margins;
+        if (ctx->sizes.totalWidth <= right - ctx->originX || room <= 0.0 || need <= 0.0) return 1;
+        scaleTableFonts(ctx->chart, std::floor(1000.0 * room / need) / 10.0, false);
+        if (!measureTable(ctx)) return 0;
+    }
+    return 1;
 }
 
 int16_t fitNewDataToSize(TableContext* ctx) {

@@ -789,11 +789,15 @@ const PanelOfList* panelOf(int16_t list) {
 
 // The tables the charts are made from: 17 rows (a spectrum takes 2^n + 1)
 // of the columns and roles each kind needs.
+constexpr int32_t kRows = 17;
 struct DataShape {
     const char* file;
-    std::vector<int16_t> roles;                              // per column: 2 X, 1 Y, 8 second Y, 3 Z, 4 deviation
-    std::vector<std::string> names = {};                     // the column titles; "S1", "S2", ... when empty
-    double (*value)(int32_t line, int32_t column) = nullptr; // the cells; cellValue when null
+    std::vector<int16_t> roles;          // per column: 2 X, 1 Y, 8 second Y, 3 Z, 4 deviation
+    std::vector<std::string> names = {}; // the column titles; "S1", "S2", ... when empty
+    // The cells; cellValue when empty. A value that is not a number leaves
+    // its cell empty (a missing value).
+    std::function<double(int32_t line, int32_t column)> value = {};
+    int32_t rows = kRows;
 };
 const DataShape kCurves{"CURVES.QTF", {2, 1, 1, 1}};
 const DataShape kPairs{"PAIRS.QTF", {2, 1, 1}};                             // X and Y columns in pairs
@@ -809,8 +813,7 @@ const DataShape kDeviations{"ERRORS.QTF", {2, 1, 4}};                       // X
 const DataShape kTernary{"TERNARY.QTF", {2, 1, 8}};                         // base, left and right parts
 const DataShape kFourValues{"STOCK4.QTF", {2, 1, 1, 1, 1}};                 // X and four values a row
 const DataShape kMatrix{"MATRIX.QTF", {2, 1, 1, 1, 1}};                     // heights over X in depth
-constexpr int32_t kRows = 17;
-constexpr int16_t kPaperA5 = 0; // the paper format of new documents: A5
+constexpr int16_t kPaperA5 = 0;                                             // the paper format of new documents: A5
 // The share of pixels with no pixel within one pixel of them off by at
 // most 24 in every channel, between the page on the screen and the EPS
 // rendered by Ghostscript, both without their texts (which are compared as
@@ -905,9 +908,9 @@ protected:
             const std::string name =
                 shape.names.empty() ? "S" + std::to_string(column) : shape.names[static_cast<size_t>(column - 1)];
             setCellText(doc, 0, column, name.c_str(), 0);
-            for (int32_t line = 1; line <= kRows; ++line) {
+            for (int32_t line = 1; line <= shape.rows; ++line) {
                 const double v = shape.value ? shape.value(line, column) : cellValue(line, column);
-                if (std::isnan(v)) continue; // an empty cell
+                if (std::isnan(v)) continue;
                 char text[32];
                 std::snprintf(text, sizeof text, "%.4g", v);
                 setCellText(doc, line, column, text, 0);
@@ -2026,6 +2029,126 @@ TEST_F(KindEntries, AreasOverAnXOutOfOrderAreSimpleOutlinesAndLeaveTheTableAsItW
         EXPECT_EQ(linesOf(tableDocumentOf(table)), before) << "the table's lines as the user gave them";
     }
 }
+
+// ---- awkward tables ---------------------------------------------------------
+
+// The tables a scientist brings, each made from the table a kind takes:
+// the rows in no order, a missing value in the middle, a single row, 500
+// rows, values all below zero, all equal, of 1e12 and of 1e-9; titles with
+// units and letters outside ASCII, one of 40 letters.
+struct Awkward {
+    const char* name;
+    std::function<double(double value, int32_t line, int32_t column)> cell; // from the kind's own cell
+    int32_t rows = kRows;
+    std::function<int32_t(int32_t line)> row = {}; // the kind's row a line shows
+};
+const std::string kLongTitle = "Mittlere Kraftmessung am Probentr\xC3\xA4ger kN"; // 40 letters
+const std::vector<std::string> kAwkwardTitles = {"Zeit s", "\xCE\x94 H\xC3\xB6he",
+                                                 "Temp \xC2\xB0"
+                                                 "C",
+                                                 kLongTitle, "Kraft N"};
+const Awkward kAwkward[] = {
+    {"unsorted", [](double v, int32_t, int32_t) { return v; }, kRows,
+     [](int32_t line) { return line * 5 % kRows + 1; }},
+    {"missing", [](double v, int32_t line, int32_t column) { return line == 9 && column == 2 ? NAN : v; }},
+    {"one row", [](double v, int32_t, int32_t) { return v; }, 1},
+    {"500 rows", [](double v, int32_t, int32_t) { return v; }, 500},
+    {"negative", [](double v, int32_t, int32_t) { return -std::fabs(v) - 1; }},
+    {"equal", [](double, int32_t, int32_t) { return 4.2; }},
+    {"1e12", [](double v, int32_t, int32_t) { return v * 1e12; }},
+    {"1e-9", [](double v, int32_t, int32_t) { return v * 1e-9; }},
+};
+
+DataShape awkwardShape(const DataShape& base, const Awkward& a) {
+    static std::set<std::string> files; // the names the shapes point at
+    const std::string file = a.name + std::string("_") + base.file;
+    DataShape shape = base;
+    shape.file = files.insert(file).first->c_str();
+    shape.names.clear();
+    for (size_t c = 0; c < base.roles.size(); ++c)
+        shape.names.push_back(c < kAwkwardTitles.size() ? kAwkwardTitles[c] : "S" + std::to_string(c + 1));
+    shape.rows = a.rows;
+    shape.value = [base, a](int32_t line, int32_t column) {
+        const int32_t row = a.row ? a.row(line) : line;
+        const double v = base.value ? base.value(row, column) : cellValue(row, column);
+        return a.cell(v, line, column);
+    };
+    return shape;
+}
+
+bool takesAwkwardTables(const ChartKindEntry& e) {
+    switch (e.list) {
+        case kindlist::chartMenu: return e.item == 143; // the table chart
+        case kindlist::linePanel: return e.subtype == 1 || e.subtype == 2 || e.subtype == 4 || e.subtype == 6;
+        case kindlist::barPanel: return e.subtype <= 4;
+        case kindlist::piePanel: return e.subtype == 1 || e.subtype == 4;
+        case kindlist::highLowPanel: return e.subtype <= 2;
+        case kindlist::specialPanel: return e.subtype <= 3 || e.subtype == 10 || e.subtype == 12;
+        case kindlist::polarPanel: return true;
+        default: return false;
+    }
+}
+
+// The messages that refuse a table a chart cannot be made from, each saying
+// why: too few values, too many rows for a pie, a star row with fewer than
+// three values, a table chart higher than its limit, and the columns
+// without a role the refused pie leaves.
+bool refusesClearly(const std::string& message) {
+    for (StringId id : {ids::analysis::tooFewPoints, ids::analysis::tooManyRows, ids::analysis::starRowTooFewValues,
+                        ids::analysis::tableTooHigh, ids::analysis::noRoleColumns}) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(id));
+        if (message.rfind(text, 0) == 0) return true;
+    }
+    return false;
+}
+
+// Every kind a newcomer tries first (lines, markers, bars, pies, high-low,
+// stars, bubbles, roses, polar charts, the table chart), each with every
+// awkward table, on the portrait A5 page (the default), on A4 landscape
+// and on Letter: the chart is made whole on the printable area, its legend
+// with it, or refused with a message that says why. A separated pie of a
+// single row was refused with "coordinate overflow".
+struct AwkwardPaper {
+    const char* name;
+    int16_t paper, orientation;
+};
+constexpr AwkwardPaper kAwkwardPapers[] = {
+    {"A5", kPaperA5, kPortrait}, {"A4 landscape", 1, kLandscape}, {"Letter", 4, kPortrait}};
+class AwkwardTables : public KindEntries, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AwkwardTables, MakeChartsWholeOnThePageOrSayWhyNot) {
+    const AwkwardPaper& paper = kAwkwardPapers[GetParam()];
+    GraphPreferences& prefs = graphPreferences();
+    const GraphPreferences before = prefs;
+    prefs.paperFormat = paper.paper;
+    prefs.orientation = paper.orientation;
+    prefs.portrait = paper.orientation;
+    int32_t drawn = 0;
+    for (const Awkward& a : kAwkward) {
+        for (const ChartKindEntry& e : chartKindEntries()) {
+            if (!takesAwkwardTables(e)) continue;
+            SCOPED_TRACE(std::string(paper.name) + ", " + a.name + ": list " + std::to_string(e.list) + " item " +
+                         std::to_string(e.item));
+            const Made made = make(e, awkwardShape(shapeOf(e), a));
+            for (const std::string& m : made.messages)
+                if (!refusesClearly(m)) ADD_FAILURE() << "message " << m;
+            if (!made.messages.empty()) continue;
+            ASSERT_TRUE(made.chart) << "no chart and no message";
+            EXPECT_FALSE(made.failed) << "failed without a message";
+            int32_t width = 0, height = 0;
+            ASSERT_EQ(getPaperSizeUnits(paper.orientation, paper.paper, &width, &height), 1);
+            EXPECT_EQ(made.pageWidth, width) << "the page of the paper format";
+            for (const std::string& f : made.offPage) ADD_FAILURE() << f;
+            for (const std::string& f : made.legendFaults)
+                if (f.find("reaches past") != std::string::npos) ADD_FAILURE() << f;
+            ++drawn;
+        }
+    }
+    prefs = before;
+    EXPECT_GT(drawn, 100) << "the charts made";
+}
+INSTANTIATE_TEST_SUITE_P(Papers, AwkwardTables, ::testing::Range(0, static_cast<int>(std::size(kAwkwardPapers))));
 
 } // namespace
 

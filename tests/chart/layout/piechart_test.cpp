@@ -481,6 +481,30 @@ TEST_F(PieChartTest, AHoleMakesRingsAndAPulledSectorMovesOut) {
     EXPECT_NEAR(meanZ0 + meanZ1, 10000, 2) << "mirror images but for the pull";
 }
 
+// A separated pie whose one sector is the whole pie (a single row, or one
+// value among zeros) has no neighbour to stand apart from: the sector is the
+// whole disc round the pie's centre, neither pulled out nor cut by the gap.
+// It was moved out by the gap's chord over the sine of half its 360
+// degrees, some 10^15 cm: "coordinate overflow" and no pie.
+TEST_F(PieChartTest, ASeparatedPieOfOneSectorIsTheWholeDiscAtItsCentre) {
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+    };
+    const Case cases[] = {{"one row", {7}}, {"one value among zeros", {0, 5, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PieChart pie(c.values, {"templateCurve.shapeValues[9] = 0.3"});
+        ASSERT_EQ(pie.compute(1, 0, 90), 1);
+        EXPECT_EQ(pie.chart()->stateFlags & (chartstate::overflow | chartstate::error), 0u);
+        EXPECT_TRUE(shownMessageIds().empty());
+        const std::vector<Face> faces = pie.faces();
+        ASSERT_EQ(faces.size(), 1u);
+        EXPECT_NEAR(rimRadius(faces[0]), kRadius, 3) << "the rim round the pie's centre";
+        EXPECT_NEAR(spanOf(faces[0]), 360, 0.02) << "the whole circle";
+    }
+}
+
 // A solid sector wider than 180 degrees is not convex: it is drawn as its
 // two halves, the one farther back in the view first, so that the nearer
 // half's walls and side cover it. No face stands at the split.
