@@ -255,8 +255,9 @@ TEST(AxisRanges, TitlesFromTheSingleColumnOfEachSideWhenRescaled) {
 }
 
 // The category axis of a box plot shows every column as a box: the name of
-// its first column does not title it, while an axis of row numbers under
-// curves still takes that name.
+// its first column does not title it. An axis of row numbers under curves
+// is no column's either: without an X column its title is empty (no name
+// of the rows is given here); an X column titles it.
 TEST(AxisRanges, TheCategoryAxisOfABoxPlotIsNotTitledByOneOfItsBoxes) {
     struct Case {
         int16_t firstType; // 1 a Y column, 2 the X column
@@ -264,7 +265,8 @@ TEST(AxisRanges, TheCategoryAxisOfABoxPlotIsNotTitledByOneOfItsBoxes) {
         std::vector<std::string> titles;
     };
     const Case cases[] = {
-        {1, layoutflag::rowNumbers, {"1: Wei\xDF"}},
+        {1, layoutflag::rowNumbers, {"1: "}},
+        {2, layoutflag::rowNumbers, {"1: Wei\xDF"}},
         {1, layoutflag::rowNumbers | layoutflag::columnsAsValues, {}},
         {1, layoutflag::rowNumbers | layoutflag::columnsAsValues2, {}},
         {2, 0, {"1: Wei\xDF"}},
@@ -585,7 +587,9 @@ TEST_F(AxisRangesMeasured, ProfileTitlesFromEachCurvesColumn) {
     gTitles.clear();
     const ColumnTypeCounts counts{};
     ASSERT_EQ(computeAxisRanges(chart.get(), &counts, 1, 1, recordTitle), 1);
-    EXPECT_EQ(gTitles, (std::vector<std::string>{"4: Ton", "5: Sand", "6: L\xF6\xDF", "1: Ton"}));
+    // The axis of the rows below them is no curve's: no name of the rows is
+    // given, so its title is empty (the first curve's column titles axis 4).
+    EXPECT_EQ(gTitles, (std::vector<std::string>{"4: Ton", "5: Sand", "6: L\xF6\xDF", "1: "}));
     // A chart that just became a quarter-axis profile keeps curve 1's title.
     chart->kindFlags |= 0x40000;
     gTitles.clear();
