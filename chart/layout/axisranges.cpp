@@ -959,8 +959,8 @@ void rangeXAxes(RangesPass& p) {
                 setTitle(chart, "", &bottom);
             else if (s.columnNames && s.columns >= titled && s.columnNames[titled])
                 setTitle(chart, s.columnNames[titled], &bottom);
-            else if (!xColumn)
-                setTitle(chart, "", &bottom);
+            else if (!xColumn && bottom.titleText && *bottom.titleText)
+                setTitle(chart, "", &bottom); // a column's name taken before goes
         }
     } else {
         if (chart->bottomXInUse && !countAxes) takeTitle(chart, &bottom, setTitle, kTypeX, rescaleBottom);
