@@ -942,22 +942,25 @@ void rangeXAxes(RangesPass& p) {
             computeXAxisRange(chart, &bottom, type, counts, rescaleBottom);
             if (rescaleBottom) mergeXDateFormats(chart, &bottom);
         }
-        // The axis of the rows names the X column the chart holds; without
-        // one, its first column (the store keeps the columns by their roles:
-        // the first is a value column when an X column follows it). Where
-        // the columns are the categories (box plots), the axis shows them
-        // all: the name of the first, or of the X column drawn as one of the
-        // boxes, does not title it. Where the rows are the curves, the
-        // columns stand along the axis named at their ticks: the name of
-        // the first row is no title of it.
+        // The axis of the rows names the X column the chart holds. Without
+        // one it counts the rows: no value column is its title (the first
+        // column is the first curve's, drawn against the axis of values),
+        // but the name of the rows, the corner cell of the table (name 0 of
+        // the store), or none. Where the columns are the categories (box
+        // plots), the axis shows them all: the name of the first, or of
+        // the X column drawn as one of the boxes, does not title it. Where
+        // the rows are the curves, the columns stand along the axis named
+        // at their ticks: the name of the first row is no title of it.
         const ChartDataStore& s = chart->dataStore;
         const int32_t xColumn = findColumnOfType(chart, kTypeX);
-        const int32_t titled = xColumn > 0 ? xColumn : 1;
+        const int32_t titled = xColumn > 0 ? xColumn : 0;
         if (setTitle && !countAxes && (rescaleBottom || (chart->stateFlags & kTitleBits))) {
             if (drawsRowCurves(chart))
                 setTitle(chart, "", &bottom);
             else if (s.columnNames && s.columns >= titled && s.columnNames[titled])
                 setTitle(chart, s.columnNames[titled], &bottom);
+            else if (!xColumn && bottom.titleText && *bottom.titleText)
+                setTitle(chart, "", &bottom); // a column's name taken before goes
         }
     } else {
         if (chart->bottomXInUse && !countAxes) takeTitle(chart, &bottom, setTitle, kTypeX, rescaleBottom);

@@ -226,6 +226,16 @@ void prepareScene3D(Chart* chart) {
     subtractCentre(chart);
 }
 
+bool findSceneCentre(Chart* chart, int32_t centre[2]) {
+    if (chart->stateFlags & chartstate::overflow) return false;
+    ExtentBox box = sceneBox(chart);
+    settleSceneBox(chart, &box);
+    if (chart->stateFlags & chartstate::overflow) return false;
+    centre[0] = middleOf(box.minX, box.maxX);
+    centre[1] = middleOf(box.minY, box.maxY);
+    return true;
+}
+
 bool turnsWithScene(int32_t id) { return id <= 10021 || id == 19997 || id == 19998 || (id >= 30001 && id <= 30722); }
 
 bool measureDrawnScene(Chart* chart, ExtentBox* drawn, ExtentBox* flat) {

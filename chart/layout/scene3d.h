@@ -20,6 +20,9 @@ struct ExtentBox;
 // becomes 0..1, so an empty scene is not moved. Stops where a measure or a
 // move meets the chart's overflow bit.
 void prepareScene3D(Chart* chart);
+// The centre (x, y) that prepareScene3D will fix for the scene as it now
+// stands; the chart is not changed. False on the overflow bit.
+bool findSceneCentre(Chart* chart, int32_t centre[2]);
 // Rescales the view by the change of the scene box since the previous
 // preparation: the eye's x offset follows the width under central
 // projection, the light and the second point's x follow the width, the

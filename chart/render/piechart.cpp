@@ -20,6 +20,7 @@
 #include "chart/layout/prepass.h"
 #include "chart/layout/primitives3d.h"
 #include "chart/layout/resultcells.h"
+#include "chart/layout/scene3d.h"
 #include "chart/layout/textextent.h"
 #include "chart/layout/textprimitive.h"
 #include "chart/model/chart.h"
@@ -167,18 +168,50 @@ int16_t setUpHeightAxis(Chart* chart, int32_t heightColumn) {
     return 1;
 }
 
-// The height column's name above the pie, in the title style of axis 4.
-void writeHeightTitle(Chart* chart, int32_t heightColumn, int32_t pieX, int32_t yBase, int32_t pieZ) {
+// The height column's name as the title of a solid pie, in the title style
+// of axis 4, standing clear above the pie as the view will draw it. A text
+// keeps its size and stands upright on the page from its projected corner;
+// the corner is placed so that, turned about the scene's centre, it lies at
+// the centre's depth, where every projection leaves a point where it is:
+// half its width left of the middle of the drawn pie and half its height
+// above the drawn pie's top. Its whole box then stands above the pie and
+// centred on it, whatever the tilt, the turn and the projection, and the
+// scene's box, which the chart's titles stand around, takes it in. (At the
+// pie's own height it stood over its sectors: in the pie's centre when
+// seen from above.) Written last, when the scene's box and its centre are
+// settled: the legend's layout moves them.
+void writeHeightTitle(Chart* chart, int32_t heightColumn, int32_t pieX, int32_t pieY, int32_t pieZ) {
     const ChartDataStore& store = chart->dataStore;
     const char* name = store.columnNames ? store.columnNames[heightColumn] : nullptr;
     if (!name || !*name) return;
     ChartAxis& axis = chart->axes[3];
     int32_t w = 0, h = 0;
     if (!measureTextExtent(chart, name, &axis.titleStyle, &w, &h, 1)) return;
+    int64_t x = int64_t{pieX} - w / 2, y = int64_t{pieY} + h / 2 + 2, z = pieZ;
+    int32_t matrix[9];
+    int32_t centre[2];
+    ExtentBox drawn{}, flat{};
+    if (computeRotationMatrix(chart, matrix) && findSceneCentre(chart, centre) &&
+        measureDrawnScene(chart, &drawn, &flat)) {
+        // The corner about the centre as turned, and back through the turn
+        // (its matrix is orthonormal: the way back is its transpose).
+        const double turned[3] = {(double(drawn.minX) + drawn.maxX - w) / 2 - centre[0],
+                                  double(drawn.maxY) + h / 2.0 + 2 - centre[1], 0};
+        double world[3];
+        for (int j = 0; j < 3; ++j)
+            world[j] =
+                (turned[0] * matrix[3 * j] + turned[1] * matrix[3 * j + 1] + turned[2] * matrix[3 * j + 2]) / 16384.0;
+        x = centre[0] + std::llround(world[0]);
+        y = centre[1] + std::llround(world[1]);
+        z = std::llround(world[2]);
+    }
+    const auto clamp = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, kMinDrawingCoord, kMaxDrawingCoord));
+    };
     setElementId(chart, 4, 0);
     registerElement(chart, 4, 0, 3, 0, kPieChartRegistryParent);
     setAttributeRecord(chart, &axis.titleStyle.frame);
-    emitStyledText(chart, pieX - w / 2, yBase + h / 2 + 2, pieZ, w, h, name, &axis.titleStyle,
+    emitStyledText(chart, clamp(x), clamp(y), clamp(z), w, h, name, &axis.titleStyle,
                    static_cast<uint16_t>(axis.titleStyle.flags), 0);
 }
 
@@ -344,7 +377,7 @@ bool collectPieRows(PiePass& p) {
 }
 
 // The reference total, the hole and the radius (shrunk with the total for
-// a pie of proportional area), the centre, and the height axis's title.
+// a pie of proportional area) and the centre.
 void sizePie(PiePass& p) {
     Chart* chart = p.chart;
     ChartAxis& square = chart->axes[0];
@@ -377,7 +410,6 @@ void sizePie(PiePass& p) {
     p.cz = 0;
     p.pieX = toDrawingCoord(chart, p.cx);
     p.pieZ = toDrawingCoord(chart, p.cz);
-    if (p.heightColumn) writeHeightTitle(chart, p.heightColumn, p.pieX, toDrawingCoord(chart, p.cy), p.pieZ);
     if (p.n == 1) pieLegendWord(chart) &= ~(piebits::labelsAround | piebits::labelsInColumns);
 }
 
@@ -439,9 +471,11 @@ bool storePieSectors(PiePass& p) {
             const double hv = store.cells[work.sectors[k].row][p.heightColumn];
             if (span != 0 && std::isfinite(span)) height = p.thickness * hv / span;
         }
+        // The sector keeps the value of its row for its labels: a small
+        // sector drawn wider than its share still reads its own value.
         const int32_t row = work.sectors[k].row;
         storeSector(work.sectors, x, cy, z, r, p.hole, p.solid ? height : 0, a0, a1, k, row,
-                    store.cells[row][p.sizeColumn] == 0 ? 0 : value);
+                    std::fabs(store.cells[row][p.sizeColumn]));
         work.sectors[k].midAngle = mid;
         const char* name = store.rowNames ? store.rowNames[row] : nullptr;
         if (name && !setString(&work.sectors[k].name, name)) return false;
@@ -554,6 +588,7 @@ int16_t computePie(Chart* chart, int16_t separated, int16_t solid, int16_t tilt)
     extendOverPie(p);
     buildPieLegend(p);
     if (!placePieLabels(chart, work.sectors, p.n, solid, p.pieX, p.pieZ)) return 0;
+    if (p.heightColumn) writeHeightTitle(chart, p.heightColumn, p.pieX, toDrawingCoord(chart, p.cy), p.pieZ);
     registerPieSectors(p);
     return (chart->stateFlags & chartstate::error) ? 0 : 1;
 }

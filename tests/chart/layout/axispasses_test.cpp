@@ -255,16 +255,21 @@ TEST(AxisRanges, TitlesFromTheSingleColumnOfEachSideWhenRescaled) {
 }
 
 // The category axis of a box plot shows every column as a box: the name of
-// its first column does not title it, while an axis of row numbers under
-// curves still takes that name.
+// its first column does not title it. An axis of row numbers under curves
+// is no column's either: without an X column (and no name of the rows, as
+// here) it takes no title, and a column's name it took before goes; an X
+// column titles it.
 TEST(AxisRanges, TheCategoryAxisOfABoxPlotIsNotTitledByOneOfItsBoxes) {
     struct Case {
         int16_t firstType; // 1 a Y column, 2 the X column
         uint32_t layout;
         std::vector<std::string> titles;
+        const char* before = nullptr; // the axis's title before
     };
     const Case cases[] = {
-        {1, layoutflag::rowNumbers, {"1: Wei\xDF"}},
+        {1, layoutflag::rowNumbers, {}},
+        {1, layoutflag::rowNumbers, {"1: "}, "Wei\xDF"},
+        {2, layoutflag::rowNumbers, {"1: Wei\xDF"}},
         {1, layoutflag::rowNumbers | layoutflag::columnsAsValues, {}},
         {1, layoutflag::rowNumbers | layoutflag::columnsAsValues2, {}},
         {2, 0, {"1: Wei\xDF"}},
@@ -283,6 +288,7 @@ TEST(AxisRanges, TheCategoryAxisOfABoxPlotIsNotTitledByOneOfItsBoxes) {
         setCurve(chart.get(), 1, k.firstType == 2 ? 1 : 0, 2);
         chart->bottomXInUse = chart->leftYInUse = 1;
         chart->layoutFlags = k.layout;
+        if (k.before) setString(&chart->axes[0].titleText, k.before);
         gTitles.clear();
         const ColumnTypeCounts counts{};
         ASSERT_EQ(computeAxisRanges(chart.get(), &counts, 1, 1, recordTitle), 1);
@@ -585,7 +591,10 @@ TEST_F(AxisRangesMeasured, ProfileTitlesFromEachCurvesColumn) {
     gTitles.clear();
     const ColumnTypeCounts counts{};
     ASSERT_EQ(computeAxisRanges(chart.get(), &counts, 1, 1, recordTitle), 1);
-    EXPECT_EQ(gTitles, (std::vector<std::string>{"4: Ton", "5: Sand", "6: L\xF6\xDF", "1: Ton"}));
+    // The axis of the rows below them is no curve's: no name of the rows is
+    // given, so the title it had goes (the first curve's column titles axis
+    // 4).
+    EXPECT_EQ(gTitles, (std::vector<std::string>{"4: Ton", "5: Sand", "6: L\xF6\xDF", "1: "}));
     // A chart that just became a quarter-axis profile keeps curve 1's title.
     chart->kindFlags |= 0x40000;
     gTitles.clear();

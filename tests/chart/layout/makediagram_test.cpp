@@ -73,9 +73,22 @@ StoreImage imageOf(const ChartDataStore& store) {
 // program's message recorder in place while it lives.
 class FixtureChart {
 public:
-    explicit FixtureChart(const std::string& name) {
+    explicit FixtureChart(const std::string& name) : FixtureChart(name, std::vector<std::string>{}) {}
+    // The fixture, or with `lines` a fixture of those lines written for
+    // the test under the name.
+    FixtureChart(const std::string& name, const std::vector<std::string>& lines) {
+        std::string path = kFixtures + name + ".txt";
+        if (!lines.empty()) {
+            path = ::testing::TempDir() + "qavo_" + name + "_" + std::to_string(std::random_device{}()) + ".txt";
+            std::FILE* out = std::fopen(path.c_str(), "w");
+            EXPECT_NE(out, nullptr) << path;
+            for (const std::string& line : lines)
+                if (out) std::fprintf(out, "%s\n", line.c_str());
+            if (out) std::fclose(out);
+        }
         std::string error;
-        setup_ = readRoutineFixture((kFixtures + name + ".txt").c_str(), &error);
+        setup_ = readRoutineFixture(path.c_str(), &error);
+        if (!lines.empty()) std::remove(path.c_str());
         installMessageRecorder();
         clearShownMessages();
         EXPECT_NE(setup_, nullptr) << error;
@@ -277,6 +290,63 @@ TEST_F(MakeDiagramTest, TenRowsWithoutXColumnsGiveTheBottomAxisHalfUnits) {
     EXPECT_TRUE(f.chart()->layoutFlags & layoutflag::rowNumbers);
     EXPECT_EQ(f.chart()->axes[0].minimum, 0.5);
     EXPECT_EQ(f.chart()->axes[0].maximum, 10.5);
+}
+
+// The axis of the rows of a chart without an X column counts rows: it is
+// titled by the name of the rows (the table's corner cell) or not at all,
+// never by the first curve's column, which the axis of values shows. With
+// an X column that column titles it. Lines and bars alike, on names in
+// the program's code page ("L\x84nge \xE6m" is "Länge µm").
+TEST_F(MakeDiagramTest, TheAxisOfTheRowsIsNotTitledByTheFirstCurvesColumn) {
+    struct Case {
+        const char* what;
+        const char* curveOptions; // lines or bars
+        bool xColumn;
+        const char* rowsName; // the corner cell as the fixture writes it, or null
+        std::string title;
+    };
+    const Case cases[] = {
+        {"lines", "0x100001", false, nullptr, ""},
+        {"bars", "0x04", false, nullptr, ""},
+        {"lines, rows named", "0x100001", false, "Probe Nr.", "Probe Nr."},
+        {"bars, rows named", "0x04", false, "Stab \\xF8", "Stab \xF8"},
+        {"lines over X", "0x100001", true, "Probe Nr.", "Zeit s"},
+        {"bars over X", "0x04", true, nullptr, "Zeit s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines;
+        if (c.xColumn) {
+            lines = {"store 4 3", "type 1 2", "type 2 1", "type 3 1"};
+            for (int r = 1; r <= 4; ++r)
+                lines.push_back("row " + std::to_string(r) + " " + std::to_string(r * 10) + " " +
+                                std::to_string(2 * r + 1) + " " + std::to_string(9 - r));
+        } else {
+            lines = {"store 4 2", "type 1 1", "type 2 1"};
+            for (int r = 1; r <= 4; ++r)
+                lines.push_back("row " + std::to_string(r) + " " + std::to_string(2 * r + 1) + " " +
+                                std::to_string(9 - r));
+        }
+        lines.insert(lines.end(), {"kind = 1", "kindFlags = 0x8000", "layoutMode = 1", "stateFlags = 0x02000000",
+                                   std::string("slots[1].options = ") + c.curveOptions,
+                                   std::string("slots[2].options = ") + c.curveOptions, "groups"});
+        const int first = c.xColumn ? 2 : 1;
+        if (c.xColumn) lines.push_back("colname 1 \"Zeit s\"");
+        lines.push_back("colname " + std::to_string(first) + " \"L\\x84nge \\xE6m\"");
+        lines.push_back("colname " + std::to_string(first + 1) + " \"Kraft N\"");
+        if (c.rowsName) lines.push_back("colname 0 \"" + std::string(c.rowsName) + "\"");
+        FixtureChart f(std::string("row-axis-title"), lines);
+        ASSERT_EQ(f.compute(), 1);
+        const Chart* chart = f.chart();
+        ASSERT_TRUE(chart->axes[axisBottomX - 1].flags & 0x4000) << "the axis takes its title from the columns";
+        const std::string title = chart->axes[axisBottomX - 1].titleText ? chart->axes[axisBottomX - 1].titleText : "";
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(title.find("L\x84nge"), std::string::npos);
+        // The first curve's column still titles the axis of values when it
+        // is the only one there; with two it is none of them.
+        const char* left = chart->axes[axisLeftY - 1].titleText;
+        EXPECT_TRUE(!left || std::string(left).find("L\x84nge") == std::string::npos) << left;
+    }
 }
 
 // A new line chart labels every major tick of its X axis: the axes that are

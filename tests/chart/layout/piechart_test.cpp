@@ -22,6 +22,9 @@
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
 #include "chart/layout/makediagram.h"
+#include "chart/layout/primitives3d.h"
+#include "chart/layout/scene3d.h"
+#include "chart/layout/scene3dkinds.h"
 #include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
 #include "chart/model/columntypecounts.h"
@@ -59,19 +62,23 @@ struct Face {
 // axis, not the kind's defaults (no hole, no labels, no gap).
 class PieChart {
 public:
+    // With `sizes`, a second column of type X holds them (a solid pie's
+    // sizes; the values are its heights).
     explicit PieChart(const std::vector<double>& values, const std::vector<std::string>& lines = {},
-                      bool kindChanged = false) {
+                      bool kindChanged = false, const std::vector<double>& sizes = {}) {
         const std::string path = ::testing::TempDir() + "pie-fixture-" + std::to_string(::getpid()) + ".txt";
         {
             std::ofstream out(path);
             out << "text sans \"Nimbus Sans\" 10000\n";
-            out << "store " << values.size() << " 1\ntype 1 1\n";
+            out << "store " << values.size() << (sizes.empty() ? " 1" : " 2") << "\ntype 1 1\n";
+            if (!sizes.empty()) out << "type 2 2\n";
             for (size_t r = 0; r < values.size(); ++r) {
                 out << "row " << r + 1 << " ";
                 if (values[r] == kMissingValue)
                     out << "-";
                 else
                     out << std::to_string(values[r]);
+                if (r < sizes.size()) out << " " << std::to_string(sizes[r]);
                 out << "\nrowname " << r + 1 << " \"r" << r + 1 << "\"\n";
             }
             out << "kind = 3\nsubtype = 1\nkindFlags = 0x2\n";
@@ -397,6 +404,46 @@ TEST_F(PieChartTest, PercentLabelsShowEachSectorsShare) {
     }
 }
 
+// The value a sector's label and legend entry show is its row's value: of
+// the column of sizes for a solid pie with heights, and the value itself
+// for a sector too small for its share, which is drawn wider (2 degrees).
+TEST_F(PieChartTest, LabelsAndLegendShowEachSectorsOwnValue) {
+    struct Case {
+        const char* name;
+        const char* legendWord;
+        int16_t solid;
+        std::vector<double> values;
+        std::vector<double> sizes;
+    };
+    const Case cases[] = {
+        {"side columns", "valueBoxes[0].value1 = 0x2000", 0, {1000, 1.25}, {}},
+        {"legend", "valueBoxes[0].value1 = 0x0200", 0, {1000, 1.25}, {}},
+        {"solid, side columns", "valueBoxes[0].value1 = 0x2000", 1, {40, 70}, {1000, 1.25}},
+        {"solid, legend", "valueBoxes[0].value1 = 0x0200", 1, {40, 70}, {1000, 1.25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = {c.legendWord};
+        for (int k = 1; k <= 2; ++k) {
+            const std::string slot = "slots[" + std::to_string(k) + "].";
+            lines.push_back(slot + "options3 = 0x400");
+            lines.push_back(slot + "valueLabels.decimals = 2");
+        }
+        PieChart pie(c.values, lines, false, c.sizes);
+        ASSERT_EQ(pie.compute(0, c.solid, 35), 1);
+        const char* first = pie.chart()->slots[1].legendText;
+        const char* second = pie.chart()->slots[2].legendText;
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(std::string(first).find("u0 1000"), std::string::npos) << first;
+        EXPECT_NE(std::string(second).find("u0 1.25"), std::string::npos) << second;
+        for (const char* height : {"40", "70"}) {
+            EXPECT_EQ(std::string(first).find(height), std::string::npos) << first;
+            EXPECT_EQ(std::string(second).find(height), std::string::npos) << second;
+        }
+    }
+}
+
 // The program's computation of a pie, failing on a lack of memory at each
 // allocation in turn and then succeeding, leaves the values it converted to
 // percentages as the user gave them.
@@ -555,6 +602,83 @@ TEST_F(PieChartTest, AWideSolidSectorDrawsItsFartherHalfFirst) {
                       std::count(halves.begin(), firstNear, farther));
             EXPECT_EQ(sides, 2) << "the two sides at 0 and 270 degrees, none at the split";
         }
+    }
+}
+
+// The box a primitive's points cover as the view draws them.
+struct DrawnBox {
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    void add(const ChartPoint& p) {
+        minX = std::min(minX, double(p.x));
+        maxX = std::max(maxX, double(p.x));
+        minY = std::min(minY, double(p.y));
+        maxY = std::max(maxY, double(p.y));
+    }
+    bool meets(const DrawnBox& o) const { return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY; }
+};
+
+// A solid pie with a column of sizes titles itself with its column of
+// heights, in a box that stands clear above the pie as the view draws it
+// (turned, projected, the text upright at its projected corner): upright
+// and tilted, turned, small and large, on a name of the program's code page
+// ("Temp \xF8C" is "Temp °C"). Drawn at the pie's height, the title stood
+// over the sectors, in the pie's centre when seen from above.
+TEST_F(PieChartTest, TheHeightColumnsTitleStandsClearAboveTheSolidPie) {
+    struct Case {
+        int16_t tilt;
+        double turn; // degrees, set after the first computation
+        double square;
+        int16_t separated;
+    };
+    const Case cases[] = {
+        {35, 0, 10, 0},  {90, 0, 10, 0},   {10, 0, 10, 0}, {60, 0, 6, 0},
+        {35, 40, 10, 0}, {60, 200, 12, 1}, {35, 0, 10, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("tilt " + std::to_string(c.tilt) + " turn " + std::to_string(c.turn) + " square " +
+                     std::to_string(c.square) + (c.separated ? " separated" : ""));
+        PieChart pie({12, 30, 21, 8, 17},
+                     {"colname 1 \"Temp \\xF8C\"", "colname 2 \"Anteil\"", "axes[3].titleStyle.charStyle = sans",
+                      "axes[0].length = " + std::to_string(c.square)},
+                     false, {3, 5, 2, 6, 4});
+        ASSERT_EQ(pie.compute(c.separated, 1, c.tilt), 1);
+        if (c.turn != 0) {
+            pie.chart()->view.angles[1] = c.turn * std::numbers::pi / 180;
+            ASSERT_EQ(pie.compute(c.separated, 1, c.tilt), 1);
+        }
+        Chart* chart = pie.chart();
+        ASSERT_EQ(pie.texts(4).size(), 1u) << "the title once";
+        EXPECT_STREQ(primitiveText(pie.texts(4)[0]), "Temp \xF8"
+                                                     "C");
+        EXPECT_TRUE(pie.registered(4));
+        // The view draws the scene as the emission does.
+        prepareScene3D(chart);
+        const int32_t n = countRecords(chart->primitives, 0);
+        rotatePrimitives3D(chart, 1, n);
+        DrawnBox sectors, title;
+        for (int32_t i = 1; i <= n; ++i) {
+            auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, i));
+            const int32_t id = std::abs(int32_t{p->elementId});
+            if (!turnsWithScene(id)) continue;
+            projectPrimitive3D(chart, p);
+            const ChartPoint* pt = primitivePoints(p);
+            if (id == 4) {
+                title.add(pt[0]);
+                title.add(ChartPoint{pt[0].x + pt[4].x, pt[0].y + pt[4].y, 0, 0});
+            } else if (id >= 22 && id <= 26) {
+                for (int32_t k = 0; k < drawnPointCount(p); ++k) sectors.add(pt[k]);
+            }
+        }
+        ASSERT_LT(sectors.minX, sectors.maxX);
+        ASSERT_LT(title.minX, title.maxX);
+        EXPECT_FALSE(title.meets(sectors))
+            << "title " << title.minX << ".." << title.maxX << " x " << title.minY << ".." << title.maxY << ", pie "
+            << sectors.minX << ".." << sectors.maxX << " x " << sectors.minY << ".." << sectors.maxY;
+        EXPECT_GT(title.minY, sectors.maxY) << "above the pie";
+        EXPECT_LT(title.minY - sectors.maxY, 2 * (title.maxY - title.minY)) << "close above it";
+        // Centred on the pie's middle as drawn.
+        EXPECT_NEAR((title.minX + title.maxX) / 2, (sectors.minX + sectors.maxX) / 2,
+                    (sectors.maxX - sectors.minX) / 10);
     }
 }
 
