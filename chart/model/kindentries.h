@@ -118,8 +118,8 @@ inline constexpr ChartKindEntry kEntries[] = {
     // Area and surface charts of a value matrix.
     {l::areaPanel, 3, 1, 4, 1, D::matrixChart},    // Areas
     {l::areaPanel, 4, 2, 4, 2, D::matrixChart},    // Areas with lines
-    {l::areaPanel, 5, 3, 4, 3, D::matrixChart},    // Stacked areas
-    {l::areaPanel, 6, 4, 4, 4, D::matrixChart},    // Stacked areas with lines
+    {l::areaPanel, 5, 3, 4, 3, D::matrixChart},    // Areas with side walls
+    {l::areaPanel, 6, 4, 4, 4, D::matrixChart},    // Areas, side walls, lines
     {l::areaPanel, 7, 5, 4, 9, D::matrixChart},    // Filled contours in 3-D
     {l::areaPanel, 8, 6, 4, 10, D::matrixChart},   // Contour lines in 3-D
     {l::areaPanel, 9, 7, 4, 11, D::matrixChart},   // Filled contours, flat

@@ -1147,6 +1147,71 @@ TEST_F(KindEntries, TheRibbonPanelNamesWhatItsKindsDraw) {
     EXPECT_EQ(checked, 3);
 }
 
+// The area panel's first four kinds draw the value columns as one surface
+// over X and the depth, the third and fourth with side walls down to the
+// base: nothing is stacked (the value axis ends near the largest value, far
+// below the largest sum of a row). Their labels say so: the two with walls
+// stood as "Stacked areas".
+TEST_F(KindEntries, TheAreaPanelNamesWhatItsSurfacesDraw) {
+    struct Surface {
+        std::string label;
+        int32_t shapes = 0; // the shapes drawn for the chart's parts
+        double valueTop = 0;
+    };
+    std::map<int16_t, Surface> surfaces;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.list != kindlist::areaPanel || e.subtype > 4) continue;
+        SCOPED_TRACE("item " + std::to_string(e.item));
+        Surface s;
+        const Made made = make(e, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            s.valueTop = std::max(chart->axes[3].minimum, chart->axes[3].maximum);
+            std::set<int16_t> groups;
+            const int32_t count = countRecords(d->elements, 1);
+            for (int32_t i = 1; i <= count; ++i) {
+                auto* el = static_cast<GraphElement*>(getRecord(d->elements, i));
+                if (const ChartPartElement* part = el && !isRecordDeleted(el) ? asChartPart(el) : nullptr)
+                    groups.insert(part->group.ownGroupNumber);
+            }
+            for (int32_t i = 1; i <= count; ++i) {
+                auto* el = static_cast<GraphElement*>(getRecord(d->elements, i));
+                if (el && !isRecordDeleted(el) && !isGroupType(el->type) && el->type != elementtype::text &&
+                    groups.count(el->groupNumber))
+                    ++s.shapes;
+            }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+        s.label = made.label;
+        std::erase_if(s.label, [](char ch) { return ch == '[' || ch == '~'; });
+        surfaces[e.subtype] = s;
+    }
+    ASSERT_EQ(surfaces.size(), 4u);
+    double largest = 0, largestSum = 0;
+    for (int32_t line = 1; line <= kRows; ++line) {
+        double sum = 0;
+        for (int32_t column = 2; column <= 5; ++column) {
+            largest = std::max(largest, cellValue(line, column));
+            sum += cellValue(line, column);
+        }
+        largestSum = std::max(largestSum, sum);
+    }
+    for (const auto& [subtype, s] : surfaces) {
+        SCOPED_TRACE(s.label);
+        EXPECT_GE(s.valueTop, largest);
+        EXPECT_LT(s.valueTop, largestSum) << "the values are not stacked";
+        EXPECT_EQ(s.label.find("tacked"), std::string::npos) << "named stacked, drawn unstacked";
+    }
+    // With and without outlines, the kinds with walls draw more shapes than
+    // their siblings without, and only their labels name walls.
+    for (const auto& [bare, walled] : {std::pair{1, 3}, std::pair{2, 4}}) {
+        const Surface &b = surfaces[static_cast<int16_t>(bare)], &w = surfaces[static_cast<int16_t>(walled)];
+        EXPECT_GT(w.shapes, b.shapes) << w.label << " against " << b.label;
+        EXPECT_NE(w.label.find("walls"), std::string::npos) << w.label;
+        EXPECT_EQ(b.label.find("walls"), std::string::npos) << b.label;
+    }
+}
+
 // ---- the axes of the 3-D line and ribbon panels ------------------------------
 
 // A text drawn for an axis of the document's chart: one of its labels
