@@ -188,9 +188,10 @@ struct DrawnCall {
     uint32_t colour = 0;
     Rect box{};
 };
-// One text run anywhere on the page: its characters, colour and angle (the
-// page's, tenths of a degree) and where it starts, as shares of the page's
-// width and height from its top left corner.
+// One text run anywhere on the page: its characters, colour and angle (as
+// the driver is to draw it, tenths of a degree: a text turned by a matrix of
+// its own has that matrix's turn, not only its own angle) and where it
+// starts, as shares of the page's width and height from its top left corner.
 struct PageRun {
     std::string chars;
     uint32_t colour = 0;
@@ -286,8 +287,9 @@ void notePageRun(Vgc* vgc, int32_t x, int32_t y, std::string chars) {
     pageToDevice(vgc, page.x, page.y, &x0, &y0);
     pageToDevice(vgc, static_cast<double>(page.x) + page.w, static_cast<double>(page.y) + page.h, &x1, &y1);
     if (std::fabs(x1 - x0) < 1 || std::fabs(y1 - y0) < 1) return;
-    gDrawn[kind].pageRuns.push_back(
-        {std::move(chars), colourWord(vgc->text.colour), vgc->text.angle, (x - x0) / (x1 - x0), (y - y0) / (y1 - y0)});
+    gDrawn[kind].pageRuns.push_back({std::move(chars), colourWord(vgc->text.colour),
+                                     static_cast<int16_t>(vgc->deviceTextAngle), (x - x0) / (x1 - x0),
+                                     (y - y0) / (y1 - y0)});
 }
 template <DeviceKind kind>
 int16_t watchText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
