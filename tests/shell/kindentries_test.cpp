@@ -842,7 +842,9 @@ constexpr double kScreenAndEpsTolerance = 0.006;
 constexpr double kNarrowBarsTolerance = 0.007;
 // How far a text's start may lie apart on the screen and in the EPS, as a
 // share of the page's width and height (two pixels of the screen's page;
-// the farthest, a rose's "0", lies 0.0043 apart).
+// the farthest, a character of a level text, lies 0.0029 apart, and of a
+// turned one, a contour label's, 0.0018: the screen's advances are whole
+// pixels).
 constexpr double kTextRunsApart = 0.005;
 constexpr int16_t kFirstCurve = 22; // the part id of curve 1 (curve n: 21 + n)
 
