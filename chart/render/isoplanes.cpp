@@ -363,12 +363,16 @@ void drawLineLabels(Chart* chart, const ContourLine* line, const TraceContext* c
         // values on the left of its direction when it bounds a region at or
         // above its level, on the right when it bounds a pit: the text of a
         // pit's line is turned half round, so that the top of every label
-        // faces the lower values. Upright labels then turn the texts that
-        // would read downward.
+        // faces the lower values. A text that would then stand on its head
+        // (its direction outside -90..+90 degrees) is turned half round, so
+        // that every label reads from left to right; a slot asking for
+        // upright labels turns those between 135 and 315 degrees instead.
         const double nx = -std::sin(radians), ny = std::cos(radians);
         bool fromEnd = line->side == 0;
         if (fromEnd) angle = static_cast<int16_t>((angle + 1800) % 3600);
-        if (upright && angle >= 1350 && angle <= 3150) {
+        if (angle < 0) angle = static_cast<int16_t>(angle + 3600);
+        const bool turn = upright ? angle >= 1350 && angle <= 3150 : angle > 900 && angle < 2700;
+        if (turn) {
             angle = static_cast<int16_t>(angle - 1800);
             fromEnd = !fromEnd;
         }

@@ -190,9 +190,10 @@ struct DrawnCall {
     uint32_t colour = 0;
     Rect box{};
 };
-// One text run anywhere on the page: its characters, colour and angle (the
-// page's, tenths of a degree) and where it starts, as shares of the page's
-// width and height from its top left corner.
+// One text run anywhere on the page: its characters, colour and angle (as
+// the driver is to draw it, tenths of a degree: a text turned by a matrix of
+// its own has that matrix's turn, not only its own angle) and where it
+// starts, as shares of the page's width and height from its top left corner.
 struct PageRun {
     std::string chars;
     uint32_t colour = 0;
@@ -259,19 +260,38 @@ void note(Vgc* vgc, DrawnCall call) {
         d.legendColours.insert(call.colour);
     }
 }
+// A point of the page in the driver's coordinates through the page's own
+// mapping: a text turned by a matrix of its own (the top of the context's
+// stack; only the top takes part) is drawn through that matrix, which turns
+// the text about its corner but does not move the page.
+void pageToDevice(const Vgc* vgc, double x, double y, double* outX, double* outY) {
+    if (vgc->matrixTop >= 0) {
+        // The page point the turning matrix takes to (x, y).
+        const double* r = vgc->matrixStack[vgc->matrixTop];
+        const double det = r[0] * r[3] - r[1] * r[2];
+        if (det != 0) {
+            const double u = x - r[4], v = y - r[5];
+            x = (u * r[3] - v * r[2]) / det;
+            y = (v * r[0] - u * r[1]) / det;
+        }
+    }
+    const double* m = vgc->toDevice.matrix;
+    *outX = x * m[0] + y * m[2] + m[4];
+    *outY = x * m[1] + y * m[3] + m[5];
+}
 // Notes a text run on the page: its start taken back to shares of the page
 // through the corners of the page in the driver's coordinates.
 template <DeviceKind kind>
 void notePageRun(Vgc* vgc, int32_t x, int32_t y, std::string chars) {
     const Rect& page = gDrawn[kind].page;
     if (page.w <= 0 || page.h <= 0) return;
-    Point c0{}, c1{};
-    vgc->toDevice.point(&vgc->toDevice, page.x, page.y, &c0.x, &c0.y);
-    vgc->toDevice.point(&vgc->toDevice, page.x + page.w, page.y + page.h, &c1.x, &c1.y);
-    if (c0.x == c1.x || c0.y == c1.y) return;
-    gDrawn[kind].pageRuns.push_back({std::move(chars), colourWord(vgc->text.colour), vgc->text.angle,
-                                     static_cast<double>(x - c0.x) / (c1.x - c0.x),
-                                     static_cast<double>(y - c0.y) / (c1.y - c0.y)});
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    pageToDevice(vgc, page.x, page.y, &x0, &y0);
+    pageToDevice(vgc, static_cast<double>(page.x) + page.w, static_cast<double>(page.y) + page.h, &x1, &y1);
+    if (std::fabs(x1 - x0) < 1 || std::fabs(y1 - y0) < 1) return;
+    gDrawn[kind].pageRuns.push_back({std::move(chars), colourWord(vgc->text.colour),
+                                     static_cast<int16_t>(vgc->deviceTextAngle), (x - x0) / (x1 - x0),
+                                     (y - y0) / (y1 - y0)});
 }
 template <DeviceKind kind>
 int16_t watchText(Vgc* vgc, int32_t x, int32_t y, const char* text) {
@@ -827,7 +847,9 @@ constexpr double kScreenAndEpsTolerance = 0.006;
 constexpr double kNarrowBarsTolerance = 0.007;
 // How far a text's start may lie apart on the screen and in the EPS, as a
 // share of the page's width and height (two pixels of the screen's page;
-// the farthest, a rose's "0", lies 0.0043 apart).
+// the farthest, a character of a level text, lies 0.0029 apart, and of a
+// turned one, a contour label's, 0.0018: the screen's advances are whole
+// pixels).
 constexpr double kTextRunsApart = 0.005;
 constexpr int16_t kFirstCurve = 22; // the part id of curve 1 (curve n: 21 + n)
 

@@ -332,44 +332,55 @@ TEST(IsoPlanes, SmoothingStopsAbove2044BezierPoints) {
     }
 }
 
-TEST(IsoPlanes, UprightLabelsTurnHalfRoundOnLinesRunningLeft) {
-    for (const bool upright : {false, true}) {
-        SCOPED_TRACE(upright);
-        RenderChartPtr chart = makeRenderChart();
-        ChartCurve& slot = chart->slots[1];
-        if (upright) slot.options3 = slot.options4 = 0x20000;
-        ContourLine line{};
-        line.side = 1; // the line of a region at or above its level
-        ContourLine gapped{};
-        line.gapped = &gapped;
-        LabelPlace place{};
-        place.startX = 5000; // a chord running at 180 degrees
-        place.startY = 2000;
-        place.endX = 3000;
-        place.endY = 2000;
-        line.labels = &place;
-        line.labelCount = 1;
-        TraceContext c{};
-        c.labelWidth = 2000;
-        c.labelHeight = 400;
-        drawLineLabels(chart.get(), &line, &c, 1, " 5 ");
-        line.gapped = nullptr;
-        line.labels = nullptr;
-        const ChartPrimitive* text = lastRecordOfKind(chart.get(), primkind::text);
-        ASSERT_NE(text, nullptr);
-        const ChartPoint* q = primitivePoints(text);
-        if (upright) {
-            EXPECT_EQ(q[6].z, 0) << "angle 1800 reduced by 1800";
-            // Anchored at the chord's end moved across by the height: the
-            // text box covers the chord and half the height on either side.
-            EXPECT_EQ(q[0].x, 3000);
-            EXPECT_EQ(q[0].y, 1800);
-        } else {
-            EXPECT_EQ(q[6].z, 1800);
-            EXPECT_EQ(q[0].x, 5000);
-            EXPECT_EQ(q[0].y, 2200);
-        }
-    }
+// Every label reads from left to right, whichever way its chord runs and
+// whichever side of it the lower values lie: a text that would stand on its
+// head is turned half round and anchored at the chord's other end, so that
+// its box still covers the chord. A slot asking for upright labels turns
+// the texts between 135 and 315 degrees (one end turned onto the other).
+TEST(IsoPlanes, LabelsAreTurnedToReadFromLeftToRight) {
+    for (const bool upright : {false, true})
+        for (const int16_t side : {int16_t{1}, int16_t{0}})
+            for (int degrees = 0; degrees < 360; degrees += 15) {
+                SCOPED_TRACE(std::string(upright ? "upright, " : "") + "side " + std::to_string(side) + ", chord at " +
+                             std::to_string(degrees));
+                RenderChartPtr chart = makeRenderChart();
+                ChartCurve& slot = chart->slots[1];
+                if (upright) slot.options3 = slot.options4 = 0x20000;
+                ContourLine line{};
+                line.side = side;
+                ContourLine gapped{};
+                line.gapped = &gapped;
+                const double a = degrees * std::numbers::pi / 180.0;
+                LabelPlace place{};
+                place.startX = 5000 - static_cast<int32_t>(std::lround(1000 * std::cos(a)));
+                place.startY = 5000 - static_cast<int32_t>(std::lround(1000 * std::sin(a)));
+                place.endX = 5000 + static_cast<int32_t>(std::lround(1000 * std::cos(a)));
+                place.endY = 5000 + static_cast<int32_t>(std::lround(1000 * std::sin(a)));
+                line.labels = &place;
+                line.labelCount = 1;
+                TraceContext c{};
+                c.labelWidth = 2000;
+                c.labelHeight = 400;
+                drawLineLabels(chart.get(), &line, &c, 1, " 40 ");
+                line.gapped = nullptr;
+                line.labels = nullptr;
+                const ChartPrimitive* text = lastRecordOfKind(chart.get(), primkind::text);
+                ASSERT_NE(text, nullptr);
+                const ChartPoint* q = primitivePoints(text);
+                const int32_t angle = ((q[6].z % 3600) + 3600) % 3600;
+                if (upright)
+                    EXPECT_FALSE(angle > 1350 && angle < 3150) << q[6].z;
+                else
+                    EXPECT_FALSE(angle > 900 && angle < 2700) << "upside down at " << q[6].z;
+                // The label runs along the chord, one way or the other.
+                const int32_t along = ((angle - degrees * 10) % 1800 + 1800) % 1800;
+                EXPECT_TRUE(along <= 1 || along >= 1799) << q[6].z;
+                // Its box is centred on the chord (to a few units of rounding).
+                double cx = 0, cy = 0;
+                for (int k = 0; k < 4; ++k) cx += q[k].x / 4.0, cy += q[k].y / 4.0;
+                EXPECT_NEAR(cx, 5000, 20);
+                EXPECT_NEAR(cy, 5000, 20);
+            }
 }
 
 // A label is written in its label style's frame and without fill, as texts
@@ -621,11 +632,11 @@ TEST_F(LevelKey, LineLabelsAndCellMapEntriesWriteTheDigitsOfTheLevel) {
     }
 }
 
-// The top of every label along a contour line faces the lower values: on
-// the outer line of a ridge it faces out of the ridge, on the line of the pit
-// inside the ridge into the pit, whichever way round each line was traced.
-// Upright labels read from left to right.
-TEST_F(LevelKey, TheTopOfEveryLineLabelFacesTheLowerValues) {
+// The lines of a ridge with a pit inside run round both ways (the pit's the
+// other way round): every label along them reads from left to right, none
+// stands on its head; with upright labels none runs between 135 and 315
+// degrees.
+TEST_F(LevelKey, EveryLineLabelReadsFromLeftToRight) {
     for (const bool upright : {false, true}) {
         SCOPED_TRACE(upright ? "upright" : "along the lines");
         Planes p = tracePlanes(kPitInRidge, {10000}, false, 20000);
@@ -654,21 +665,14 @@ TEST_F(LevelKey, TheTopOfEveryLineLabelFacesTheLowerValues) {
             const ChartPoint* q = primitivePoints(t);
             double cx = 0, cy = 0;
             for (int k = 0; k < 4; ++k) cx += q[k].x / 4.0, cy += q[k].y / 4.0;
-            const double a = q[6].z * std::numbers::pi / 1800.0;
-            const double upX = -std::sin(a), upY = std::cos(a);
-            const double outX = cx - middle, outY = cy - middle;
-            const bool onPit = std::hypot(outX, outY) < 20000;
+            const bool onPit = std::hypot(cx - middle, cy - middle) < 20000;
             (onPit ? pit : outer) += 1;
-            const double outward = upX * outX + upY * outY;
-            if (upright) {
-                // Turned to read from left to right.
-                EXPECT_FALSE(q[6].z > 1350 && q[6].z < 3150) << q[6].z;
-                continue;
-            }
-            if (onPit)
-                EXPECT_LT(outward, 0) << "a label of the pit at (" << cx << ", " << cy << ") faces into the pit";
+            const int32_t angle = ((q[6].z % 3600) + 3600) % 3600;
+            if (upright)
+                EXPECT_FALSE(angle > 1350 && angle < 3150) << q[6].z << " at (" << cx << ", " << cy << ")";
             else
-                EXPECT_GT(outward, 0) << "a label of the ridge at (" << cx << ", " << cy << ") faces out of it";
+                EXPECT_FALSE(angle > 900 && angle < 2700)
+                    << "upside down: " << q[6].z << " at (" << cx << ", " << cy << ")";
         }
         EXPECT_GT(outer, 0);
         EXPECT_GT(pit, 0);
