@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "graphics/geometry.h"
 #include "framework/resources/reslib.h"
 #include "framework/windows/formitems.h"
+#include "framework/windows/mainclose.h"
 #include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
@@ -810,6 +812,130 @@ TEST_F(ChartCreation, ARefusedChartLeavesTheWindowListAsItWas) {
     EXPECT_EQ(gPanel.runs, 1);
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::tooFewRoleColumns});
     EXPECT_EQ(countGraphWindows(), windows) << "no empty window left behind";
+}
+
+// Every chart command on a selection of one cell either makes its chart in
+// a new window or refuses it with a message that says why; no kind leaves
+// an empty graph window behind, and the windows open before stay.
+TEST_F(ChartCreation, NoChartCommandLeavesAnEmptyWindowForOneCell) {
+    QplWindow* before = openGraphWindow("", 0, 1, 1, 0, 0, 0);
+    ASSERT_NE(before, nullptr);
+    selectCells(table, 1, 1, 1, 1, 0, 0);
+    win::test::processPending();
+    for (int16_t command = 139; command <= 151; ++command) {
+        if (command == 144) continue; // no chart command
+        SCOPED_TRACE(command);
+        const int32_t windows = countGraphWindows();
+        clearShownMessages();
+        tableWindowCommand(table, command, 0);
+        win::test::processPending();
+        if (countGraphWindows() == windows) {
+            EXPECT_FALSE(shownMessageIds().empty()) << "a refused chart says why";
+        } else {
+            ASSERT_EQ(countGraphWindows(), windows + 1);
+            GraphDocument* d = graphDocumentOf(lastGraphWindow());
+            ASSERT_NE(d, nullptr);
+            EXPECT_GT(d->charts.count, 0) << "a new window holds its chart";
+        }
+        EXPECT_GE(indexOfWindow(before), 0) << "the window open before stays";
+        EXPECT_GE(indexOfWindow(table), 0);
+    }
+}
+
+// F3 closes the window it is pressed in as its close button does: a
+// changed document asks first; Cancel keeps the window and its changes,
+// Discard lets the window go. The other windows stay open.
+TEST_F(ChartCreation, F3AsksBeforeItClosesAChangedWindow) {
+    tableWindowCommand(table, kLineChartCommand, 0);
+    win::test::processPending();
+    QplWindow* graph = lastGraphWindow();
+    ASSERT_NE(onlyChart(graph), nullptr);
+    ASSERT_NE(graphDocumentOf(graph)->modified, 0) << "a new chart is content not yet saved";
+    doc->flags = static_cast<uint8_t>(doc->flags | tableflag::modified);
+    constexpr int16_t kDiscard = 1, kCancel = 2;
+    struct Case {
+        const char* what;
+        bool inGraph;
+        int16_t answer;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"graph window, Cancel", true, kCancel, false},
+        {"table window, Cancel", false, kCancel, false},
+        {"graph window, Discard", true, kDiscard, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QplWindow* w = c.inGraph ? graph : table;
+        QplWindow* other = c.inGraph ? table : graph;
+        focusWindow(c.inGraph ? graphDocumentOf(graph)->viewWindow : table);
+        win::test::processPending();
+        clearShownMessages();
+        setMessageAnswer(c.answer);
+        win::test::pressKey(win::vk::f3);
+        win::test::processPending();
+        setMessageAnswer(0);
+        EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::graph::saveChangesAsk});
+        EXPECT_EQ(indexOfWindow(w) < 0, c.closes);
+        EXPECT_GE(indexOfWindow(other), 0);
+        EXPECT_FALSE(isMainClosePending()) << "another document window is open";
+        if (!c.closes && c.inGraph) EXPECT_NE(graphDocumentOf(graph)->modified, 0);
+        if (!c.closes && !c.inGraph) EXPECT_NE(doc->flags & tableflag::modified, 0);
+    }
+}
+
+// A graph window partly under the table window paints what comes out from
+// under it: when the table window moves off it (at once or in small steps),
+// goes behind it, or hides, the view shows the page and the chart exactly
+// as before it was covered.
+TEST_F(ChartCreation, TheViewUncoveredByTheTableWindowShowsItsChartAgain) {
+    tableWindowCommand(table, kLineChartCommand, 0);
+    win::test::processPending();
+    QplWindow* graph = lastGraphWindow();
+    ASSERT_NE(onlyChart(graph), nullptr);
+    QplWindow* view = graphDocumentOf(graph)->viewWindow;
+    const win::Hwnd tableFrame = table->frameHwnd;
+    const win::Bounds tableAt = win::windowBounds(tableFrame);
+    // The table window over the middle of the view, where the chart is.
+    const win::Point viewAt = win::test::toDesktop(view->clientHwnd, {0, 0});
+    const int32_t coverX = viewAt.x + view->client.w / 4, coverY = viewAt.y + view->client.h / 4;
+    const int32_t coverW = view->client.w / 2, coverH = view->client.h / 2;
+    const auto cover = [&] {
+        win::showWindow(tableFrame, true);
+        win::setWindowPos(tableFrame, win::kHwndTop, coverX, coverY, coverW, coverH,
+                          win::swp::move | win::swp::size | win::swp::zorder);
+        win::test::processPending();
+    };
+    const screenpicture::Picture shown = chartscenario::viewPicture(graph);
+    struct Case {
+        const char* what;
+        std::function<void()> uncover;
+    };
+    const Case cases[] = {
+        {"moved off at once", [&] { win::setWindowPos(tableFrame, 0, coverX, -coverH - 50, 0, 0, win::swp::move); }},
+        {"moved off in steps",
+         [&] {
+             for (int step = 1; step <= 8; ++step) {
+                 win::setWindowPos(tableFrame, 0, coverX, coverY - step * (coverY + coverH + 50) / 8, 0, 0,
+                                   win::swp::move);
+                 win::test::processPending();
+             }
+         }},
+        {"the graph window raised over it", [&] { raiseWindow(graph); }},
+        {"hidden", [&] { win::showWindow(tableFrame, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cover();
+        ASSERT_NE(chartscenario::viewPicture(graph).pixels, shown.pixels) << "the table window covers the chart";
+        c.uncover();
+        win::test::processPending();
+        EXPECT_EQ(screenpicture::pixelsDifferent(chartscenario::viewPicture(graph), shown), 0);
+    }
+    win::showWindow(tableFrame, true);
+    win::setWindowPos(tableFrame, 0, tableAt.left, tableAt.bottom, tableAt.right - tableAt.left,
+                      tableAt.top - tableAt.bottom, win::swp::move | win::swp::size);
+    win::test::processPending();
 }
 
 // Columns without a role take the roles the chosen kind needs, in the order

@@ -442,6 +442,47 @@ TEST_F(ShapeImportTest, CancellingThePanelImportsNothing) {
     EXPECT_EQ(count(), 0);
 }
 
+// Return (or the keypad's Enter) typed in the drawing-units field presses
+// OK, the panel's default button, and the import takes the units typed: in
+// the panel of one file as in the panel of a whole folder. Twice the units
+// per centimetre draw the first element half as wide.
+TEST_F(ShapeImportTest, ReturnInTheUnitsFieldPressesOkWithTheTypedUnits) {
+    struct Case {
+        const char* what;
+        const char* file;
+        bool allFiles;
+        uint16_t key;
+    };
+    const Case cases[] = {
+        {"one file, Return", "polygons.shp", false, win::vk::newline},
+        {"one file, keypad Enter", "polygons.shp", false, win::vk::enter},
+        {"a folder, Return", "folder/spots.shp", true, win::vk::newline},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t widths[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            const char* units = k == 0 ? "2" : "4";
+            int16_t result = -2;
+            ASSERT_EQ(import(c.file, {[&](QplForm* f) {
+                                 win::setFocus(formItemWindow(f, item::units));
+                                 setFormItemText(f, item::units, units);
+                                 win::test::pressKey(c.key);
+                                 result = f->result;
+                                 // A key that did nothing leaves the panel open: end it.
+                                 if (result != item::ok) press(f, item::cancel);
+                             }},
+                             c.allFiles),
+                      1);
+            EXPECT_EQ(result, item::ok);
+            ASSERT_GT(count(), 0);
+            widths[k] = at(1)->bounds.w;
+        }
+        EXPECT_GT(widths[1], 0);
+        EXPECT_NEAR(widths[0], 2 * widths[1], 2 + widths[0] / 100) << "the units typed were taken";
+    }
+}
+
 TEST_F(ShapeImportTest, ThePanelShowsTheFilesAndKeepsItsSwitchesConsistent) {
     ASSERT_EQ(import("polygons.shp",
                      {[](QplForm* f) {
