@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "framework/base/rect.h"
 #include "framework/windows/canvas.h"
 #include "framework/windows/canvasbounds.h"
 #include "framework/windows/crossthread.h"
@@ -136,7 +137,13 @@ void canvasPaint(QplWindow* w) {
     for (const win::Bounds& b : update.rects()) rects.push_back(toTopDown(b, height));
     std::sort(rects.begin(), rects.end(),
               [](const Rect& a, const Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-    if (rects.size() > kMaxPaintRects) rects.resize(kMaxPaintRects);
+    // A region of very many pieces: the last one paints the box around
+    // the rest, so that no piece is left out (the update region is gone).
+    if (rects.size() > kMaxPaintRects) {
+        Rect& last = rects[kMaxPaintRects - 1];
+        for (size_t i = kMaxPaintRects; i < rects.size(); ++i) unionRect(&last, last, rects[i]);
+        rects.resize(kMaxPaintRects);
+    }
     for (Rect& r : rects) {
         if (r.w < 0 || r.h < 0) continue;
         sendWindowMessage(w, qplmsg::beforePaint, reinterpret_cast<intptr_t>(&r), 0);

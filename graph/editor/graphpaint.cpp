@@ -7,6 +7,7 @@
 #include "framework/base/rect.h"
 #include "framework/base/alert.h"
 #include "framework/resources/systemvalues.h"
+#include "framework/windows/canvas.h"
 #include "framework/windows/window.h"
 #include "graph/editor/graphhandlers.h"
 #include "graph/editor/graphwindow.h"
@@ -97,6 +98,25 @@ bool drawElementsIn(GraphDocument* d, Vgc* vgc, const Rect& deviceRect, int32_t 
     return true;
 }
 
+// The parts of the window that the pending rectangles cover become invalid.
+void invalidatePendingRects(GraphDocument* d) {
+    for (int32_t i = 0; i < d->pendingRects.count; ++i) {
+        const Rect docRect = *static_cast<Rect*>(getArrayItem(&d->pendingRects, i));
+        Rect cut{};
+        if (overlapRect(&cut, docToDevice(d->viewVgc, docRect), d->paintWindow->view))
+            invalidateWindow(d->paintWindow, &cut);
+    }
+}
+
+// Whether a pending rectangle already holds R.
+bool isPending(const GraphDocument* d, const Rect& r) {
+    for (int32_t i = 0; i < d->pendingRects.count; ++i) {
+        const auto* p = static_cast<const Rect*>(getArrayItem(&d->pendingRects, i));
+        if (r.x >= p->x && r.y >= p->y && r.x + r.w <= p->x + p->w && r.y + r.h <= p->y + p->h) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void setPixelMapping(Vgc* vgc) {
@@ -158,7 +178,7 @@ void paintGraphView(QplWindow* view, const Rect* rect) {
     setDriverValue(kDeviceScreen, kSetQuality, graphPreferences().drawingQuality);
     setVgcDrawBounds(d->viewVgc, &r);
     const Rect doc = normalizedRect(deviceToDoc(d->viewVgc, r));
-    if (!mergePendingRect(d, doc) && !appendArrayItem(&d->pendingRects, &doc)) {
+    if (!isPending(d, doc) && !mergePendingRect(d, doc) && !appendArrayItem(&d->pendingRects, &doc)) {
         showMessage(ids::graph::outOfMemory, 1);
         return;
     }
@@ -198,7 +218,12 @@ void drawPending(GraphDocument* d) {
                 if (d->gridShown) drawGrid(d, cut);
                 drawPrintArea(d);
             }
-            if (!drawElementsIn(d, vgc, cut, pixel)) break; // stays pending
+            if (!drawElementsIn(d, vgc, cut, pixel)) {
+                // Cut short: the rest stays pending, and its part of the
+                // window invalid, so that the window asks for it again.
+                if (!d->drawnByJob) invalidatePendingRects(d);
+                break;
+            }
             deleteArrayItem(&d->pendingRects, 0);
             drawToolSelectionMarks(d, reinterpret_cast<intptr_t>(&cut));
         } else {

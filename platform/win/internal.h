@@ -44,6 +44,7 @@ struct Window {
     bool erase = false; // the update region wants its background erased
     // When a paint was last asked of it (never: the epoch).
     std::chrono::steady_clock::time_point paintedAt{};
+    uint32_t updatesTaken = 0; // counts the paints that took the update region
     bool destroying = false;
     Hwnd focusSaved = 0; // top-level windows: focus to give back on activation
     Bounds restore;      // minimized or maximized frames: bounds to restore

@@ -72,11 +72,14 @@ void updateTree(Hwnd hwnd) {
     if (!w || !isShowing(w)) return;
     if (!w->update.isEmpty()) {
         w->paintedAt = std::chrono::steady_clock::now();
+        const uint32_t taken = w->updatesTaken;
         callProc(hwnd, msg::paint, 0, 0);
         w = windowOf(hwnd);
         if (!w) return;
-        // A procedure that ignores the paint message must not be asked forever.
-        w->update.clear();
+        // A procedure that ignores the paint message must not be asked
+        // forever; what a painting procedure invalidated after it took the
+        // region (a part it could not finish) stays for the next paint.
+        if (w->updatesTaken == taken) w->update.clear();
     }
     for (Hwnd c : queryChildren(hwnd)) updateTree(c);
 }
@@ -163,6 +166,7 @@ gpi::Region takeUpdate(Window* w, Point o) {
     upd.translate(o.x, o.y);
     clip.intersect(upd);
     w->update.clear();
+    ++w->updatesTaken;
     addDamage(clip); // drawing records its changes too; this covers all of a paint
     clip.translate(-o.x, -o.y);
     return clip;

@@ -19,13 +19,17 @@
 #include "graphwindow_fixture.h"
 #include "platform/gpi/bitmap.h"
 #include "platform/gpi/ps.h"
+#include "platform/win/paint.h"
 
 namespace {
 
-// A test element: a filled box of its bounds; counts its drawings.
+// A test element: a filled box of its bounds; counts its drawings. The
+// drawing numbered `abortAtDraw` is cut short as arriving input cuts it.
 int drawCount = 0;
+int abortAtDraw = 0;
 int drawFilledBox(GraphDocument*, Vgc* vgc, GraphElement* e, const Rect*) {
     ++drawCount;
+    if (drawCount == abortAtDraw) setVgcAbort(vgc, 1);
     FillAttr fill = kDefaultFillAttr;
     fill.kind = kFillSolid;
     fill.colour = {0, 0, 255, 0};
@@ -43,6 +47,7 @@ protected:
         graphPreferences().unit = 1;
         installElementClass(elementtype::rectangle, &kBoxClass);
         drawCount = 0;
+        abortAtDraw = 0;
         frame = openNew();
         ASSERT_NE(frame, nullptr);
         v = view(frame);
@@ -156,6 +161,80 @@ TEST_F(GraphPaintTest, AnAbortedPassKeepsItsRectanglePending) {
     setVgcAbort(d->viewVgc, 0);
     drawPending(d);
     EXPECT_EQ(d->pendingRects.count, 0);
+}
+
+// Paints the view's client red, as a window above it would leave it.
+void scribbleOver(QplWindow* v) {
+    gpi::PresSpace* ps = win::getPresSpace(v->clientHwnd);
+    gpi::setColour(ps, gpi::makeColour(255, 0, 0));
+    gpi::fillRect(ps, {0, 0, v->client.w, v->client.h});
+    win::releasePresSpace(ps);
+}
+
+// A paint cut short (input arrived while the elements were drawn) leaves
+// the part it did not draw invalid: once the queue is idle the window shows
+// what a whole paint shows, whether the paint came from the queue or was
+// asked for at once, and whichever element the cut fell on.
+TEST_F(GraphPaintTest, APaintCutShortIsFinishedOnceTheQueueIsIdle) {
+    addBox({-60000, -90000, 40000, 30000});
+    addBox({-20000, -10000, 40000, 30000});
+    addBox({20000, 60000, 40000, 30000});
+    drawCount = 0;
+    repaint(v);
+    const int shown = drawCount;
+    ASSERT_GE(shown, 2) << "the view shows more than one element";
+    gpi::Surface* whole = viewPicture(v);
+    struct Case {
+        const char* what;
+        int cutAt;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {"from the queue, cut at the first element", 1, false},
+        {"from the queue, cut at the last element", shown, false},
+        {"asked for at once, cut at the first element", 1, true},
+        {"asked for at once, cut at the last element", shown, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scribbleOver(v);
+        drawCount = 0;
+        abortAtDraw = c.cutAt;
+        invalidateWindow(v, nullptr);
+        if (c.atOnce) win::updateWindow(v->clientHwnd);
+        win::test::processPending();
+        abortAtDraw = 0;
+        EXPECT_GT(drawCount, c.cutAt) << "the cut paint was done again";
+        EXPECT_EQ(d->pendingRects.count, 0);
+        gpi::Surface* shot = viewPicture(v);
+        EXPECT_EQ(shareOff(shot, whole, 0, 0), 0.0);
+        gpi::destroySurface(shot);
+    }
+    gpi::destroySurface(whole);
+}
+
+// An update region of very many pieces (what the windows moved over the
+// view in steps leave) is painted whole: no piece stays as it was.
+TEST_F(GraphPaintTest, AnUpdateOfManyPiecesIsPaintedWhole) {
+    addBox({-60000, -90000, 120000, 180000});
+    repaint(v);
+    std::vector<Rect> pieces;
+    for (int32_t i = 0; i < 40; ++i) pieces.push_back({10 + (i % 5) * 40, 5 + i * 12, 8, 6});
+    std::vector<gpi::Colour> expected;
+    for (const Rect& r : pieces) {
+        ASSERT_LT(r.y + r.h, v->client.h);
+        for (int32_t y = r.y; y < r.y + r.h; ++y)
+            for (int32_t x = r.x; x < r.x + r.w; ++x) expected.push_back(viewPixel(v, x, y));
+    }
+    scribbleOver(v);
+    for (const Rect& r : pieces) invalidateWindow(v, &r);
+    win::test::processPending();
+    size_t k = 0;
+    for (const Rect& r : pieces) {
+        SCOPED_TRACE(r.y);
+        for (int32_t y = r.y; y < r.y + r.h; ++y)
+            for (int32_t x = r.x; x < r.x + r.w; ++x, ++k) ASSERT_EQ(viewPixel(v, x, y), expected[k]) << x << "," << y;
+    }
 }
 
 TEST_F(GraphPaintTest, LockedElementsShowAsCrossedBoxesOrNotAtAllInAGroup) {
