@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <type_traits>
 #ifdef __SSE2__
@@ -1226,6 +1227,22 @@ template <bool kSquare>
 double weightEntriesOf(const NeighbourSearch& s) {
     const NeighbourValue* entries = s.entries.get();
     const int32_t fill = s.fill;
+#ifdef __SSE2__
+    // The value and 1 divided by the distance in one division of two lanes,
+    // and the sums of both in one addition: each lane rounds as the scalar
+    // operation does, so the sums are the same to the last bit.
+    static_assert(sizeof(NeighbourValue) == 2 * sizeof(double) && offsetof(NeighbourValue, squared) == sizeof(double));
+    const __m128d one = _mm_set1_pd(1.0);
+    __m128d sums = _mm_setzero_pd(); // values, weights
+    for (int32_t i = 0; i < fill; ++i) {
+        const __m128d e = _mm_loadu_pd(&entries[i].value); // value, squared
+        if (entries[i].squared == 0.0) return _mm_cvtsd_f64(sums) + entries[i].value;
+        __m128d d = _mm_unpackhi_pd(e, e);
+        if constexpr (!kSquare) d = _mm_set1_pd(std::pow(std::sqrt(entries[i].squared), s.power));
+        sums = _mm_add_pd(sums, _mm_div_pd(_mm_move_sd(one, e), d));
+    }
+    const double values = _mm_cvtsd_f64(sums), weights = _mm_cvtsd_f64(_mm_unpackhi_pd(sums, sums));
+#else
     double values = 0.0, weights = 0.0;
     for (int32_t i = 0; i < fill; ++i) {
         const NeighbourValue& e = entries[i];
@@ -1234,6 +1251,7 @@ double weightEntriesOf(const NeighbourSearch& s) {
         values += e.value / d;
         weights += 1.0 / d;
     }
+#endif
     return weights > 0.0 ? values / weights : 0.0;
 }
 
