@@ -375,6 +375,7 @@ struct NodeFrame {
     bool narrow = false;       // the node and the points within 2^29 of 0
     bool rings = false;        // the candidates come from the row lists
     int ownList = -1;          // the list of the node's row where the scan counts the points on it
+    bool forward = false;      // no list place lies past the node's bound
     // The last columns of the row lists' places: start + k ring steps (right
     // of the start) and start - k ring steps - 1 (left, then 5 + k), k = 0
     // to 4, within 32 bits.
@@ -656,6 +657,7 @@ void makeRowList(NeighbourSearch& s, const NodeFrame& f, int list) {
         s.listRow = f.nr;
         s.listFill = 0;
         for (int32_t& end : s.listEnd) end = -1;
+        s.listColumnMost = f.sc;
     }
     if (s.listEnd[list] < 0) makeRowList(s, f, list);
 }
@@ -681,7 +683,7 @@ inline int32_t listPlacePast(NeighbourSearch& s, const NodeFrame& f, int list, i
     at += points[at].column <= bound;
     if (points[at].column <= bound) [[unlikely]]
         at = static_cast<int32_t>(std::upper_bound(points + at, points + end, bound, before) - points);
-    else if (at > begin && points[at - 1].column > bound) [[unlikely]]
+    else if (!f.forward && at > begin && points[at - 1].column > bound) [[unlikely]]
         at = static_cast<int32_t>(std::upper_bound(points + begin, points + at, bound, before) - points);
     s.listCursor[list][boundary] = at;
     return at;
@@ -857,6 +859,18 @@ bool readNodeRings(NeighbourSearch& s, NodeFrame& f, const bool* searched) {
     f.grouped = s.grouped.get();
     // The node's own row: the start row, or one step off it at the edges.
     f.ownList = f.countOn ? (f.nr == f.sr ? 0 : f.nr < f.sr ? kBelowLists + 1 : 1) : -1;
+    // The places move with the start column: where no node of the row
+    // before started right of this one, none lies past its bounds.
+    if (s.listRow != f.nr) {
+        s.listRow = f.nr;
+        s.listFill = 0;
+        for (int32_t& end : s.listEnd) end = -1;
+        s.listColumnMost = f.sc;
+        f.forward = true;
+    } else {
+        f.forward = f.sc >= s.listColumnMost;
+        s.listColumnMost = std::max(s.listColumnMost, f.sc);
+    }
     for (int64_t k = 0; k <= kMostRingSteps; ++k) {
         const auto bound = [](int64_t x) {
             return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX - 1));

@@ -139,6 +139,9 @@ struct NeighbourSearch {
     // (k = 0 to 4) and past start - k ring steps - 1 (then 5 + k), as the
     // node before left them.
     int32_t listCursor[9][10] = {};
+    // The largest start column of the row's nodes that moved the places: a
+    // node at or right of it finds each place at or past the one left.
+    int64_t listColumnMost = INT64_MIN;
 };
 
 // Builds the tree of boxes and the scratch of the groups; false when memory
