@@ -54,6 +54,20 @@ constexpr uint64_t stepCountOf(int32_t step) { return uint64_t{1} << ((step - 1)
 
 bool isGridValuePresent(double v) { return v < kMissingValue && v > -kMissingValue; }
 
+// Adds an entry of the node: `value` (the average of its points) at the
+// squared distance `squared`.
+void addEntry(NeighbourSearch& s, double value, double squared) {
+    if (s.onNode) return;
+    if (squared == 0.0) {
+        s.onNode = true;
+        s.nodeValue = s.weighed[0] + value;
+        return;
+    }
+    const double d = s.power == 2.0 ? squared : std::pow(std::sqrt(squared), s.power);
+    s.weighed[0] += value / d;
+    s.weighed[1] += 1.0 / d;
+}
+
 // a / b rounded up, a >= 0, b > 0, `inverse` being 1.0 / b. Below 2^52
 // without a division (the slowest step of a node's search): the product
 // with the inverse, within one or two of the quotient, set right by
@@ -220,7 +234,7 @@ void appendEntries(NeighbourSearch& s, NeighbourCandidate* t, NeighbourCandidate
             sum += s.values[run->item] * w;
             weight += w;
         }
-        s.entries[s.fill++] = {run - c == 1 ? s.values[c->item] : sum / weight, c->squared};
+        addEntry(s, run - c == 1 ? s.values[c->item] : sum / weight, c->squared);
         c = run;
     }
 }
@@ -361,6 +375,7 @@ struct NodeFrame {
     bool narrow = false;       // the node and the points within 2^29 of 0
     bool rings = false;        // the candidates come from the row lists
     int ownList = -1;          // the list of the node's row where the scan counts the points on it
+    bool forward = false;      // no list place lies past the node's bound
     // The last columns of the row lists' places: start + k ring steps (right
     // of the start) and start - k ring steps - 1 (left, then 5 + k), k = 0
     // to 4, within 32 bits.
@@ -642,6 +657,7 @@ void makeRowList(NeighbourSearch& s, const NodeFrame& f, int list) {
         s.listRow = f.nr;
         s.listFill = 0;
         for (int32_t& end : s.listEnd) end = -1;
+        s.listColumnMost = f.sc;
     }
     if (s.listEnd[list] < 0) makeRowList(s, f, list);
 }
@@ -667,7 +683,7 @@ inline int32_t listPlacePast(NeighbourSearch& s, const NodeFrame& f, int list, i
     at += points[at].column <= bound;
     if (points[at].column <= bound) [[unlikely]]
         at = static_cast<int32_t>(std::upper_bound(points + at, points + end, bound, before) - points);
-    else if (at > begin && points[at - 1].column > bound) [[unlikely]]
+    else if (!f.forward && at > begin && points[at - 1].column > bound) [[unlikely]]
         at = static_cast<int32_t>(std::upper_bound(points + begin, points + at, bound, before) - points);
     s.listCursor[list][boundary] = at;
     return at;
@@ -843,6 +859,18 @@ bool readNodeRings(NeighbourSearch& s, NodeFrame& f, const bool* searched) {
     f.grouped = s.grouped.get();
     // The node's own row: the start row, or one step off it at the edges.
     f.ownList = f.countOn ? (f.nr == f.sr ? 0 : f.nr < f.sr ? kBelowLists + 1 : 1) : -1;
+    // The places move with the start column: where no node of the row
+    // before started right of this one, none lies past its bounds.
+    if (s.listRow != f.nr) {
+        s.listRow = f.nr;
+        s.listFill = 0;
+        for (int32_t& end : s.listEnd) end = -1;
+        s.listColumnMost = f.sc;
+        f.forward = true;
+    } else {
+        f.forward = f.sc >= s.listColumnMost;
+        s.listColumnMost = std::max(s.listColumnMost, f.sc);
+    }
     for (int64_t k = 0; k <= kMostRingSteps; ++k) {
         const auto bound = [](int64_t x) {
             return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX - 1));
@@ -1005,7 +1033,7 @@ bool groupFromNearby(NeighbourSearch& s, Group& g, NodeCandidate* t, int32_t n, 
     for (int32_t i = 0; i < kept;) {
         const double squared = t[i].squared;
         if (i + 1 == kept || t[i + 1].squared != squared) {
-            s.entries[s.fill++] = {s.values[t[i++].item], squared};
+            addEntry(s, s.values[t[i++].item], squared);
             continue;
         }
         double sum = 0.0, weight = 0.0;
@@ -1014,7 +1042,7 @@ bool groupFromNearby(NeighbourSearch& s, Group& g, NodeCandidate* t, int32_t n, 
             sum += s.values[t[i].item] * w;
             weight += w;
         }
-        s.entries[s.fill++] = {sum / weight, squared};
+        addEntry(s, sum / weight, squared);
     }
     return true;
 }
@@ -1143,14 +1171,33 @@ void fewNearestPairOf(const NodeCandidate* t0, int32_t n0, uint64_t perStep0, co
 
 // The group's entries from its slots; false (nothing appended) where it
 // takes the general way.
-template <int32_t kBudget>
-bool appendFewNearest(NeighbourSearch& s, const NodeCandidate* t, const FewNearest& few, int64_t* needed) {
+[[gnu::always_inline]] inline bool appendFewNearest(NeighbourSearch& s, const NodeCandidate* t, const FewNearest& few,
+                                                    int32_t budget, int64_t* needed) {
     if (!few.k || !few.apart) return false;
-    for (int j = 0; j < kBudget; ++j) {
-        const NodeCandidate& c = t[std::bit_cast<uint64_t>(few.slot[j]) & kPlaceBits];
-        s.entries[s.fill++] = {s.values[c.item], c.squared};
-    }
     *needed = few.k;
+    const auto candidateOf = [t, &few](int j) -> const NodeCandidate& {
+        return t[std::bit_cast<uint64_t>(few.slot[j]) & kPlaceBits];
+    };
+#ifdef __SSE2__
+    // The value and 1 divided by the distance in one division of two lanes,
+    // and both sums in one addition: each lane rounds as the scalar
+    // operation of addEntry does, so the sums are the same to the last bit.
+    // The first slot holds the nearest distance: where it is not 0, no
+    // entry lies on the node.
+    if (!s.onNode && s.power == 2.0 && candidateOf(0).squared != 0.0) {
+        const __m128d one = _mm_set1_pd(1.0);
+        __m128d sums = _mm_loadu_pd(s.weighed);
+        for (int j = 0; j < budget; ++j) {
+            const NodeCandidate& c = candidateOf(j);
+            const __m128d squared = _mm_load_sd(&c.squared);
+            sums =
+                _mm_add_pd(sums, _mm_div_pd(_mm_loadl_pd(one, &s.values[c.item]), _mm_unpacklo_pd(squared, squared)));
+        }
+        _mm_storeu_pd(s.weighed, sums);
+        return true;
+    }
+#endif
+    for (int j = 0; j < budget; ++j) addEntry(s, s.values[candidateOf(j).item], candidateOf(j).squared);
     return true;
 }
 
@@ -1161,7 +1208,7 @@ template <int32_t kBudget>
 bool groupFromFewNearby(NeighbourSearch& s, const NodeCandidate* t, int32_t n, int64_t covered, int64_t* needed) {
     FewNearest few;
     fewNearestOf<kBudget>(t, n, covered, &few);
-    return appendFewNearest<kBudget>(s, t, few, needed);
+    return appendFewNearest(s, t, few, kBudget, needed);
 }
 
 // groupFromFewNearby with slots for the budget; false for a larger budget.
@@ -1208,37 +1255,13 @@ bool fewNearestPair(const NodeCandidate* t0, int32_t n0, const NodeCandidate* t1
 // A group's entries from the slots fewNearestPair made for it.
 bool appendFewNearestOf(NeighbourSearch& s, const NodeCandidate* t, const FewNearest& few, int32_t budget,
                         int64_t* needed) {
-    switch (budget) {
-        case 1: return appendFewNearest<1>(s, t, few, needed);
-        case 2: return appendFewNearest<2>(s, t, few, needed);
-        case 3: return appendFewNearest<3>(s, t, few, needed);
-        case 4: return appendFewNearest<4>(s, t, few, needed);
-        case 5: return appendFewNearest<5>(s, t, few, needed);
-        case 6: return appendFewNearest<6>(s, t, few, needed);
-        case kFewBudget: return appendFewNearest<kFewBudget>(s, t, few, needed);
-        default: return false;
-    }
+    return budget <= kFewBudget && appendFewNearest(s, t, few, budget, needed);
 }
 
-// The weighted average of the node's entries (kSquare: the power 2, the
-// squared distances themselves), in their order.
-template <bool kSquare>
-double weightEntriesOf(const NeighbourSearch& s) {
-    const NeighbourValue* entries = s.entries.get();
-    const int32_t fill = s.fill;
-    double values = 0.0, weights = 0.0;
-    for (int32_t i = 0; i < fill; ++i) {
-        const NeighbourValue& e = entries[i];
-        if (e.squared == 0.0) return values + e.value;
-        const double d = kSquare ? e.squared : std::pow(std::sqrt(e.squared), s.power);
-        values += e.value / d;
-        weights += 1.0 / d;
-    }
-    return weights > 0.0 ? values / weights : 0.0;
-}
-
+// The weighted average of the node's entries.
 double weightEntries(const NeighbourSearch& s) {
-    return s.power == 2.0 ? weightEntriesOf<true>(s) : weightEntriesOf<false>(s);
+    if (s.onNode) return s.nodeValue;
+    return s.weighed[1] > 0.0 ? s.weighed[0] / s.weighed[1] : 0.0;
 }
 
 // The box of order[begin, end): a bucket, or halved at the median of its
@@ -1439,10 +1462,9 @@ bool prepareNeighbourSearch(NeighbourSearch* search) {
     const int32_t m = s.points;
     const int32_t most = m + 2; // boxes: each bucket holds more than one point
     if (!s.order.allocate(m + 1) || !s.boxes.allocate(most) || !s.queue.allocate(m + most + 1) ||
-        !s.taken.allocate(m + 1) || !s.distinct.allocate(s.neighbours + 1) ||
-        !s.entries.allocate(s.neighbours * 8 + 1) || !s.gathered.allocate(m + 1) || !s.found.allocate(m + 1) ||
-        !s.nearby.allocate(m + 1) || !s.wider.allocate(m + 1) || !s.candidateGroup.allocate(m + 1) ||
-        !s.grouped.allocate(8 * kGroupSlots))
+        !s.taken.allocate(m + 1) || !s.distinct.allocate(s.neighbours + 1) || !s.gathered.allocate(m + 1) ||
+        !s.found.allocate(m + 1) || !s.nearby.allocate(m + 1) || !s.wider.allocate(m + 1) ||
+        !s.candidateGroup.allocate(m + 1) || !s.grouped.allocate(8 * kGroupSlots))
         return false;
     for (int64_t& steps : s.quadrantSteps) steps = 2;
     s.inverseRingRows = 1.0 / static_cast<double>(s.ringRows);
@@ -1480,7 +1502,8 @@ bool prepareNeighbourSearchLike(NeighbourSearch* search, const NeighbourSearch& 
 
 double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc) {
     NeighbourSearch& s = *search;
-    s.fill = 0;
+    s.weighed[0] = s.weighed[1] = 0.0;
+    s.onNode = false;
     const auto inward = [](int64_t n, int64_t upper) {
         int64_t v = n;
         if (n == 0) ++v;
@@ -1531,7 +1554,7 @@ double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc) {
         }
         if (!f.rings) scanNode(s, f);
     }
-    if (f.on) s.entries[s.fill++] = {f.onSum / f.on, 0.0};
+    if (f.on) addEntry(s, f.onSum / f.on, 0.0);
     if (s.neighbours - f.on > 0) weighGroups(s, f);
     return weightEntries(s);
 }

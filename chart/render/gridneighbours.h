@@ -66,11 +66,6 @@ struct ListedPoint {
     int32_t point, unused;
 };
 
-struct NeighbourValue {
-    double value; // the (weighted) average of the points at this distance
-    double squared;
-};
-
 struct NeighbourSearch {
     // The points 1..points, ascending by row position; set by the caller.
     const int32_t* rowPos = nullptr;
@@ -90,8 +85,13 @@ struct NeighbourSearch {
     OwnedBlock<NeighbourCandidate> queue;
     OwnedBlock<NeighbourCandidate> taken;
     OwnedBlock<double> distinct;
-    OwnedBlock<NeighbourValue> entries;
-    int32_t fill = 0;
+    // The node's entries weighed as they come, in their order: the sums of
+    // their values and of 1, each divided by the entry's distance to the
+    // power; and once an entry lies on the node, the node's value (the sum
+    // before it plus its value), the later entries left out.
+    double weighed[2] = {};
+    bool onNode = false;
+    double nodeValue = 0.0;
     OwnedBlock<int32_t> gathered;      // the points near the node (from the tree)
     OwnedBlock<NodeCandidate> found;   // the node's candidates as read
     OwnedBlock<NodeCandidate> nearby;  // the node's candidates by their groups
@@ -139,6 +139,9 @@ struct NeighbourSearch {
     // (k = 0 to 4) and past start - k ring steps - 1 (then 5 + k), as the
     // node before left them.
     int32_t listCursor[9][10] = {};
+    // The largest start column of the row's nodes that moved the places: a
+    // node at or right of it finds each place at or past the one left.
+    int64_t listColumnMost = INT64_MIN;
 };
 
 // Builds the tree of boxes and the scratch of the groups; false when memory
@@ -149,5 +152,5 @@ bool prepareNeighbourSearch(NeighbourSearch* search);
 bool prepareNeighbourSearchLike(NeighbourSearch* search, const NeighbourSearch& from);
 
 // The inverse-distance value at the node (nr, nc); 0.0 for a node without
-// neighbours. The node's entries stay in search->entries[0, fill).
+// neighbours.
 double interpolateAtNode(NeighbourSearch* search, int64_t nr, int64_t nc);
