@@ -12,6 +12,7 @@
 #include "chart/3d/partoffsets.h"
 #include "chart/3d/primitiveemit.h"
 #include "chart/3d/surfaceorder.h"
+#include "chart/3d/titlespread.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/primitives3d.h"
 #include "chart/layout/scene3d.h"
@@ -135,6 +136,7 @@ int16_t projectAndEmitPrimitives(Chart* chart, const std::vector<int32_t>& order
     }
     applyPartOffsets(chart, switches);
     if (overflowed(chart)) return 0;
+    spreadCrowdedTitles(chart, n);
 
     int16_t result = 1;
     const bool pie3D =

@@ -48,6 +48,7 @@
 #include "framework/resources/reslib.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/recordlist.h"
+#include "graphics/geometry.h"
 #include "io/graphics/exportdialog.h"
 #include "resources/stringids.h"
 #include "table/columnroles.h"
@@ -1329,6 +1330,110 @@ TEST_F(ChartKindRoad, AProfileTitlesEveryAxisWithItsColumnUprightAndTurned) {
         expectTitles("head-on");
         turnInViewDialog(frame, chart, 30, 20);
         expectTitles("in the 3-D view at 30/20");
+    }
+}
+
+} // namespace chartkindroad_test
+
+namespace chartkindroad_test {
+
+// A text of a chart part as drawn: the part's identifier, the text and its
+// box on the page.
+struct PartText {
+    int16_t part;
+    std::string text;
+    Rect box;
+};
+std::vector<PartText> partTextsOf(GraphDocument* d) {
+    std::map<int16_t, int16_t> partOfGroup;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+            partOfGroup[part->group.ownGroupNumber] = part->partId;
+    }
+    std::vector<PartText> texts;
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden) || e->type != elementtype::text) continue;
+        const auto owner = partOfGroup.find(e->groupNumber);
+        if (owner == partOfGroup.end()) continue;
+        const auto* t = reinterpret_cast<const TextElement*>(e);
+        std::string text(t->editor.text ? t->editor.text : "", static_cast<size_t>(std::max(t->editor.length, 0)));
+        if (text.find_first_not_of(' ') == std::string::npos) continue;
+        Rect b{};
+        getElementBounds(e, &b);
+        texts.push_back({owner->second, std::move(text), normalizedRect(b)});
+    }
+    return texts;
+}
+
+// The axis titles of a chart (parts 30001 to 30021).
+bool isAxisTitle(int16_t part) { return part > 30000 && part <= 30021; }
+
+// The trial's table: time as the depth, and three values with negatives,
+// titled with units (CP850: ä 84, µ E6, ° F8).
+std::string trialTitle(int32_t column) {
+    static const char* const kTitles[] = {"Zeit s", "L\x84nge \xE6m", "Kraft N",
+                                          "Temp \xF8"
+                                          "C"};
+    return kTitles[column - 1];
+}
+double trialValue(int32_t line, int32_t column) {
+    if (column == 1) return 0.5 * line;
+    return (column == 2 ? 12.0 : column == 3 ? -4.0 : 3.0) * std::sin(0.45 * line + column) - 2 * (column - 3);
+}
+
+// A profile, upright and turned, made from the trial's table as the user
+// makes it (one X column and three Y columns), in the 3-D view from every
+// turn of the dialog at low, middle and steep tilts: the title of every axis
+// shows, the depth column's on its shared axis too, and no axis title
+// stands on another (seen from aside, the turned profile's three curve
+// titles were drawn over each other).
+TEST_F(ChartKindRoad, AProfilesAxisTitlesShowClearOfEachOtherAtEveryView) {
+    constexpr int32_t kTilts[] = {10, 40, 70};
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "upright");
+        KindCase c{turned ? "trialturned" : "trial", kProfileCommand, 1, 4, trialValue, 0, trialTitle};
+        c.role = profileRole;
+        c.choose = turned ? chooseTurned : chooseUpright;
+        QplWindow* frame = makeChart(c);
+        ASSERT_NE(frame, nullptr);
+        GraphDocument* d = graphDocumentOf(frame);
+        ASSERT_EQ(d->charts.count, 1);
+        auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+        const auto check = [&] {
+            ASSERT_EQ(chart->stateFlags & chartstate::error, 0u);
+            const std::vector<PartText> texts = partTextsOf(d);
+            for (int32_t column = 1; column <= c.columns; ++column) {
+                const std::string name = trialTitle(column);
+                const auto titled = std::count_if(texts.begin(), texts.end(), [&](const PartText& t) {
+                    return isAxisTitle(t.part) && t.box.w > 0 && t.box.h > 0 && t.text.size() >= name.size() &&
+                           t.text.compare(t.text.size() - name.size(), name.size(), name) == 0;
+                });
+                EXPECT_EQ(titled, 1) << "the title \"" << name << "\" of column " << column;
+            }
+            for (size_t i = 0; i < texts.size(); ++i)
+                for (size_t j = i + 1; j < texts.size(); ++j) {
+                    const PartText &a = texts[i], &b = texts[j];
+                    if (!isAxisTitle(a.part) || !isAxisTitle(b.part)) continue;
+                    Rect cut{};
+                    if (!overlapRect(&cut, a.box, b.box) || cut.w <= 0 || cut.h <= 0) continue;
+                    ADD_FAILURE() << "the title \"" << a.text << "\" " << boxText(a.box) << " on \"" << b.text << "\" "
+                                  << boxText(b.box);
+                }
+            for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+        };
+        {
+            SCOPED_TRACE("head-on");
+            check();
+        }
+        for (int32_t turn = 0; turn <= 180; turn += 15)
+            for (const int32_t tilt : kTilts) {
+                SCOPED_TRACE("turn " + std::to_string(turn) + " tilt " + std::to_string(tilt));
+                turnInViewDialog(frame, chart, turn, tilt);
+                check();
+            }
     }
 }
 
