@@ -81,7 +81,13 @@ void applyBarPresets(Chart* chart, int16_t rescaleY) {
         }
     }
     const int32_t rows = chart->dataStore.rows;
-    if ((chart->layoutFlags & layoutflag::rowNumbers) && !boxType && rows > 0 && x.length / rows < 0.3) { // 3
+    // Narrow bars of a chart that has just become a bar chart go without
+    // outlines; later computations leave the curves' outlines as the user
+    // set them (a frame fitting that shortens the axes for a while, a turn
+    // undone, must not take them away).
+    const bool becomesBars = chart->kindFlags != chart->previousKindFlags;
+    if (becomesBars && (chart->layoutFlags & layoutflag::rowNumbers) && !boxType && rows > 0 &&
+        x.length / rows < 0.3) { // 3
         tpl.options5 &= ~0x200000u;
         for (ChartCurve& slot : chart->slots) slot.options5 &= ~0x200000u;
     }

@@ -87,6 +87,39 @@ TEST(KindPresets, BarWidthsAreHeldAndTheBottomAxisShortened) {
     }
 }
 
+// Bars narrower than 3 mm lose their outlines when the chart becomes a bar
+// chart; once it is one, a computation with axes shortened for a while (a
+// frame fitting of a turned view, undone later) leaves the outlines as the
+// user has them.
+TEST(KindPresets, NarrowBarsDropTheirOutlinesOnlyWhenTheChartBecomesABarChart) {
+    constexpr uint32_t kOutlines = 0x200000;
+    struct Case {
+        const char* what;
+        bool alreadyBars;
+        double length; // of the bottom axis, for 12 rows
+        bool outlined;
+    };
+    for (const Case c : {Case{"new, narrow", false, 3.5, false}, Case{"new, wide", false, 3.7, true},
+                         Case{"bars already, shortened", true, 3.5, true}}) {
+        SCOPED_TRACE(c.what);
+        ChartPtr chart = makeColumnChart({{columnY}}, 12);
+        chart->kindFlags = 0x10000;
+        chart->previousKindFlags = c.alreadyBars ? chart->kindFlags : 0;
+        chart->layoutCurveCount = 1;
+        chart->layoutFlags = layoutflag::bars | layoutflag::rowNumbers;
+        chart->templateCurve.options = 0x04;
+        chart->templateCurve.options5 |= kOutlines;
+        for (ChartCurve& slot : chart->slots) slot.options = 0x04, slot.options5 |= kOutlines;
+        chart->axes[axisBottomX - 1].length = c.length;
+        chart->axes[axisBottomX - 1].placement = 1;
+        chart->axes[axisLeftY - 1].length = 6;
+        chart->leftYInUse = 1;
+        applyKindPresets(chart.get(), 0);
+        EXPECT_EQ((chart->templateCurve.options5 & kOutlines) != 0, c.outlined);
+        for (const ChartCurve& slot : chart->slots) EXPECT_EQ((slot.options5 & kOutlines) != 0, c.outlined);
+    }
+}
+
 TEST(KindPresets, AngularZAxisUnitsFollowItsUpperLimit) {
     struct Case {
         double upper;
