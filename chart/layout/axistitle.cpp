@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t kTitleFarSide = 0x02;       // ChartAxis::flags: the axis lies on the far side
 constexpr uint32_t kTitleTicksPositive = 0x80; // ChartAxis::flags: tick marks point to the positive side
 constexpr double kCmPerPoint = 0.0351;
+constexpr int16_t kSurfaceKind = 4; // Chart::kind: a surface over a value matrix
 
 // The extra distance between the labels and the title: the stored axis
 // record holds none, so it is 0.
@@ -95,8 +96,10 @@ int16_t drawTitleForAxisAlongX(int16_t, const ChartAxis* axis, int32_t labelDist
     const uint32_t kind = chart->kindFlags;
     if ((kind & 0x04) || (kind & 0x1000) || ((kind & 0x08) && (kind & 0x01))) y -= g;
     const int16_t position = axis->titleOption;
-    const int32_t x = position == 1   ? alongStart
-                      : position == 0 ? alongStart + (length - w) / 2
-                                      : alongStart + length - w;
+    int32_t x = position == 1 ? alongStart : position == 0 ? alongStart + (length - w) / 2 : alongStart + length - w;
+    // The depth of a surface rises on the page from its first label: its
+    // title, upright and as wide on the page as anywhere, stands a label's
+    // height and a half gap lower, clear of that first label.
+    if (depthPass && chart->kind == kSurfaceKind) y -= labelExtent + halfGap;
     return emitTitle(chart, axis, x, y, toDrawingCoord(chart, axis->offset), w, h, 0);
 }

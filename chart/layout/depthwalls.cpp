@@ -408,6 +408,7 @@ namespace {
 constexpr uint32_t kDepthWallsRowCategories = 0x200000; // Chart::layoutFlags
 constexpr int16_t kVerticalNumbers[2] = {4, 5};         // the pair's vertical axis
 constexpr int16_t kUprightNumbers[2] = {20, 21};        // with the Z axis upright
+constexpr int16_t kSurfaceKind = 4;                     // Chart::kind: a surface over a value matrix
 
 // The fields of an axis that the 3-D layout moves for a while.
 struct AxisPlacementSave {
@@ -435,6 +436,21 @@ struct AxisPlacementSave {
 } // namespace
 
 namespace {
+
+// Whether the depth runs plainly to the right on the screen at the end of
+// axis 1: its far end further right than a quarter of its length seen
+// straight on. Seen nearly along the depth, the texts there stand on the
+// last labels of axis 1 and on each other.
+bool isDepthRightwardsAtEnd(Chart* chart, const ViewProjection& view, const ChartAxis& x, double length, double depth) {
+    int32_t nearX = toDrawingCoord(chart, x.originX + x.length + depth), nearY = toDrawingCoord(chart, x.originY);
+    int32_t nearZ = toDrawingCoord(chart, x.offset);
+    int32_t farX = nearX, farY = nearY, farZ = toDrawingCoord(chart, x.offset - length);
+    const int32_t run = toDrawingCoord(chart, length);
+    rotateAndProjectPoint(&view, &nearX, &nearY, &nearZ);
+    rotateAndProjectPoint(&view, &farX, &farY, &farZ);
+    if (chart->stateFlags & chartstate::turned) return nearY - farY > run / 4;
+    return farX - nearX > run / 4;
+}
 
 // The depth axis laid out along the floor: nothing of it reaches into the
 // depth.
@@ -507,6 +523,12 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
         // its labels, crowded together at the end of axis 1 ("1²³"), are
         // left out.
         const bool countsCurves = (chart->layoutFlags & layoutflag::noZColumns) != 0;
+        // A surface over a value matrix (kind 4) with its value axis on the
+        // left runs its depth axis back from the end of axis 1 as well where
+        // the depth runs to the right on the screen there: from the origin
+        // its title, below the depth labels, stood on the first labels of
+        // axis 1. In the other views it stays at the origin.
+        const bool surfaceAtEnd = chart->kind == kSurfaceKind && verticalN == numbers[0];
         const bool oneDepth = countsCurves && (chart->layoutFlags & layoutflag::stacked);
         const int16_t labelFlags[2] = {z.labels.style.flags, z.labels2.style.flags};
         if (oneDepth) {
@@ -531,7 +553,7 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
                 zc[0] = x.originX + x.length;
                 mirrorAxisTexts3D(0, &z, depthN, chart, 0);
                 z.originX = saved.origin[0];
-            } else if (countsCurves) {
+            } else if (countsCurves || (surfaceAtEnd && isDepthRightwardsAtEnd(chart, view, x, z.length, depth))) {
                 // A depth axis that counts the curves runs back from the end
                 // of axis 1, as it does seen from behind, with its labels
                 // outside the floor: from the origin its labels lay over the
