@@ -12,7 +12,6 @@ namespace {
 constexpr uint32_t kTitleFarSide = 0x02;       // ChartAxis::flags: the axis lies on the far side
 constexpr uint32_t kTitleTicksPositive = 0x80; // ChartAxis::flags: tick marks point to the positive side
 constexpr double kCmPerPoint = 0.0351;
-constexpr int16_t kSurfaceKind = 4; // Chart::kind: a surface over a value matrix
 
 // The extra distance between the labels and the title: the stored axis
 // record holds none, so it is 0.
@@ -100,6 +99,6 @@ int16_t drawTitleForAxisAlongX(int16_t, const ChartAxis* axis, int32_t labelDist
     // The depth of a surface rises on the page from its first label: its
     // title, upright and as wide on the page as anywhere, stands a label's
     // height and a half gap lower, clear of that first label.
-    if (depthPass && chart->kind == kSurfaceKind) y -= labelExtent + halfGap;
+    if (depthPass == depthpass::surface) y -= labelExtent + halfGap;
     return emitTitle(chart, axis, x, y, toDrawingCoord(chart, axis->offset), w, h, 0);
 }

@@ -9,6 +9,7 @@
 #include "chart/layout/axisrecordguard.h"
 #include "chart/layout/axisitems.h"
 #include "chart/layout/axislayout.h"
+#include "chart/layout/axistitle.h"
 #include "chart/layout/categoryaxis.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/curvecount.h"
@@ -408,7 +409,6 @@ namespace {
 constexpr uint32_t kDepthWallsRowCategories = 0x200000; // Chart::layoutFlags
 constexpr int16_t kVerticalNumbers[2] = {4, 5};         // the pair's vertical axis
 constexpr int16_t kUprightNumbers[2] = {20, 21};        // with the Z axis upright
-constexpr int16_t kSurfaceKind = 4;                     // Chart::kind: a surface over a value matrix
 
 // The fields of an axis that the 3-D layout moves for a while.
 struct AxisPlacementSave {
@@ -454,16 +454,16 @@ bool isDepthRightwardsAtEnd(Chart* chart, const ViewProjection& view, const Char
 
 // The depth axis laid out along the floor: nothing of it reaches into the
 // depth.
-void drawDepthAxisFlat(Chart* chart, ChartAxis* z, int16_t number, double* corner) {
+void drawDepthAxisFlat(Chart* chart, ChartAxis* z, int16_t number, double* corner, int16_t pass) {
     const double farZ = corner[2];
     corner[2] = z->offset;
-    drawAxis(0, z, number, chart, 1);
+    drawAxis(0, z, number, chart, pass);
     corner[2] = farZ;
 }
 
 } // namespace
 
-int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, double depth) {
+int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, double depth, int16_t surface) {
     ChartLayoutWork* work = getLayoutWork(chart);
     if (!work) return 1;
     const auto columns = [&](int16_t n) { return columnCounts ? columnCounts[n] : int16_t{0}; };
@@ -523,12 +523,13 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
         // its labels, crowded together at the end of axis 1 ("1²³"), are
         // left out.
         const bool countsCurves = (chart->layoutFlags & layoutflag::noZColumns) != 0;
-        // A surface over a value matrix (kind 4) with its value axis on the
+        // A surface with its value axis on the
         // left runs its depth axis back from the end of axis 1 as well where
         // the depth runs to the right on the screen there: from the origin
         // its title, below the depth labels, stood on the first labels of
         // axis 1. In the other views it stays at the origin.
-        const bool surfaceAtEnd = chart->kind == kSurfaceKind && verticalN == numbers[0];
+        const bool surfaceAtEnd = surface && verticalN == numbers[0];
+        const int16_t pass = surface ? depthpass::surface : int16_t{1};
         const bool oneDepth = countsCurves && (chart->layoutFlags & layoutflag::stacked);
         const int16_t labelFlags[2] = {z.labels.style.flags, z.labels2.style.flags};
         if (oneDepth) {
@@ -568,11 +569,11 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
                     zc[0] = x.originX;
                     mirrorAxisTexts3D(0, &z, depthN, chart, 0);
                 } else {
-                    drawDepthAxisFlat(chart, &z, depthN, zc);
+                    drawDepthAxisFlat(chart, &z, depthN, zc, pass);
                 }
                 z.originX = saved.origin[0];
             } else {
-                drawDepthAxisFlat(chart, &z, depthN, zc);
+                drawDepthAxisFlat(chart, &z, depthN, zc, pass);
             }
             drawn = true;
         }
