@@ -95,8 +95,10 @@ int16_t drawTitleForAxisAlongX(int16_t, const ChartAxis* axis, int32_t labelDist
     const uint32_t kind = chart->kindFlags;
     if ((kind & 0x04) || (kind & 0x1000) || ((kind & 0x08) && (kind & 0x01))) y -= g;
     const int16_t position = axis->titleOption;
-    const int32_t x = position == 1   ? alongStart
-                      : position == 0 ? alongStart + (length - w) / 2
-                                      : alongStart + length - w;
+    int32_t x = position == 1 ? alongStart : position == 0 ? alongStart + (length - w) / 2 : alongStart + length - w;
+    // The depth of a surface rises on the page from its first label: its
+    // title, upright and as wide on the page as anywhere, stands a label's
+    // height and a half gap lower, clear of that first label.
+    if (depthPass == depthpass::surface) y -= labelExtent + halfGap;
     return emitTitle(chart, axis, x, y, toDrawingCoord(chart, axis->offset), w, h, 0);
 }

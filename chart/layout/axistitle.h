@@ -7,6 +7,13 @@
 struct Chart;
 struct ChartAxis;
 
+// The depth pass of a surface's depth axis (`depthPass` above 1): its title
+// goes a label's height lower, clear of the first label, which the depth
+// brings down on the page.
+namespace depthpass {
+constexpr int16_t surface = 2;
+}
+
 // The title of a vertical axis whose line stands at x = `across` from y =
 // `alongStart` over `length`, its labels `labelDistance` from the line and
 // reaching `labelExtent` wide. `orientation` 0 for an ordinary axis, 90 or

@@ -9,6 +9,7 @@
 #include "chart/layout/axisrecordguard.h"
 #include "chart/layout/axisitems.h"
 #include "chart/layout/axislayout.h"
+#include "chart/layout/axistitle.h"
 #include "chart/layout/categoryaxis.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/curvecount.h"
@@ -436,18 +437,33 @@ struct AxisPlacementSave {
 
 namespace {
 
+// Whether the depth runs plainly to the right on the screen at the end of
+// axis 1: its far end further right than a quarter of its length seen
+// straight on. Seen nearly along the depth, the texts there stand on the
+// last labels of axis 1 and on each other.
+bool isDepthRightwardsAtEnd(Chart* chart, const ViewProjection& view, const ChartAxis& x, double length, double depth) {
+    int32_t nearX = toDrawingCoord(chart, x.originX + x.length + depth), nearY = toDrawingCoord(chart, x.originY);
+    int32_t nearZ = toDrawingCoord(chart, x.offset);
+    int32_t farX = nearX, farY = nearY, farZ = toDrawingCoord(chart, x.offset - length);
+    const int32_t run = toDrawingCoord(chart, length);
+    rotateAndProjectPoint(&view, &nearX, &nearY, &nearZ);
+    rotateAndProjectPoint(&view, &farX, &farY, &farZ);
+    if (chart->stateFlags & chartstate::turned) return nearY - farY > run / 4;
+    return farX - nearX > run / 4;
+}
+
 // The depth axis laid out along the floor: nothing of it reaches into the
 // depth.
-void drawDepthAxisFlat(Chart* chart, ChartAxis* z, int16_t number, double* corner) {
+void drawDepthAxisFlat(Chart* chart, ChartAxis* z, int16_t number, double* corner, int16_t pass) {
     const double farZ = corner[2];
     corner[2] = z->offset;
-    drawAxis(0, z, number, chart, 1);
+    drawAxis(0, z, number, chart, pass);
     corner[2] = farZ;
 }
 
 } // namespace
 
-int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, double depth) {
+int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, double depth, int16_t surface) {
     ChartLayoutWork* work = getLayoutWork(chart);
     if (!work) return 1;
     const auto columns = [&](int16_t n) { return columnCounts ? columnCounts[n] : int16_t{0}; };
@@ -507,6 +523,13 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
         // its labels, crowded together at the end of axis 1 ("1²³"), are
         // left out.
         const bool countsCurves = (chart->layoutFlags & layoutflag::noZColumns) != 0;
+        // A surface with its value axis on the
+        // left runs its depth axis back from the end of axis 1 as well where
+        // the depth runs to the right on the screen there: from the origin
+        // its title, below the depth labels, stood on the first labels of
+        // axis 1. In the other views it stays at the origin.
+        const bool surfaceAtEnd = surface && verticalN == numbers[0];
+        const int16_t pass = surface ? depthpass::surface : int16_t{1};
         const bool oneDepth = countsCurves && (chart->layoutFlags & layoutflag::stacked);
         const int16_t labelFlags[2] = {z.labels.style.flags, z.labels2.style.flags};
         if (oneDepth) {
@@ -531,7 +554,7 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
                 zc[0] = x.originX + x.length;
                 mirrorAxisTexts3D(0, &z, depthN, chart, 0);
                 z.originX = saved.origin[0];
-            } else if (countsCurves) {
+            } else if (countsCurves || (surfaceAtEnd && isDepthRightwardsAtEnd(chart, view, x, z.length, depth))) {
                 // A depth axis that counts the curves runs back from the end
                 // of axis 1, as it does seen from behind, with its labels
                 // outside the floor: from the origin its labels lay over the
@@ -546,11 +569,11 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
                     zc[0] = x.originX;
                     mirrorAxisTexts3D(0, &z, depthN, chart, 0);
                 } else {
-                    drawDepthAxisFlat(chart, &z, depthN, zc);
+                    drawDepthAxisFlat(chart, &z, depthN, zc, pass);
                 }
                 z.originX = saved.origin[0];
             } else {
-                drawDepthAxisFlat(chart, &z, depthN, zc);
+                drawDepthAxisFlat(chart, &z, depthN, zc, pass);
             }
             drawn = true;
         }

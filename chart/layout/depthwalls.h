@@ -103,5 +103,8 @@ int16_t drawDepthAxisPair(Chart* chart, ChartAxis* yAxis, int16_t drawY, int16_t
 // 4 has no columns) and depth axis 20; with the Z axis upright (layout
 // mode 0x200) vertical axis 20 (21) and depth axis 4. `columnCounts` by
 // axis number (1..21), null for none. Every axis record comes back as it
-// was but for what drawAxis keeps. 1, or 0 when the pair failed.
-int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, double depth);
+// was but for what drawAxis keeps. `surface` 1 for a surface over a grid:
+// its depth axis runs back from the end of axis 1 where the depth runs
+// right on the screen, its title clear of the first depth label. 1, or 0
+// when the pair failed.
+int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, double depth, int16_t surface = 0);

@@ -927,7 +927,7 @@ bool drawSurfaceBox(SurfacePass& p) {
     columns[1] = 1;
     columns[roles.valueNumber] = static_cast<int16_t>(std::min<int32_t>(N, INT16_MAX));
     columns[roles.depthNumber] = 1;
-    if (!drawAxes3D(chart, columns, 1, g)) return false;
+    if (!drawAxes3D(chart, columns, 1, g, 1)) return false;
     return true;
 }
 

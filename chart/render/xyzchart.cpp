@@ -855,7 +855,7 @@ bool drawXyzAxesOrFrame(XyzPass& p) {
         counts[1] = 1;
         counts[valueNumber] = static_cast<int16_t>(std::min<int32_t>(gridColumns, INT16_MAX));
         counts[columnNumber] = 1;
-        if (!drawAxes3D(chart, counts, 1, 0)) return outOfMemoryXyzChart(chart) != 0;
+        if (!drawAxes3D(chart, counts, 1, 0, 1)) return outOfMemoryXyzChart(chart) != 0;
         level.scaleTransform = value.scaleTransform;
         level.minimum = value.minimum;
         level.maximum = value.maximum;

@@ -2123,6 +2123,70 @@ TEST_F(KindEntries, The3DLinesAndRibbonsDrawEveryPointInsideTheirWalls) {
     EXPECT_EQ(checked, 6);
 }
 
+// ---- the depth axis of the surfaces ------------------------------------------
+
+// A surface over X and Y in millimetres, its heights in micrometres: five
+// columns of X (-2 to 2) in each of four rows of Y (-1.5 to 1.5).
+double surfaceValue(int32_t line, int32_t column) {
+    const double x = (line - 1) % 5 - 2.0, y = (line - 1) / 5 - 1.5;
+    return column == 1 ? x : column == 3 ? y : 10 * std::sin(x / 2) * std::cos(y / 3) - 2;
+}
+const DataShape kSurface{"SURFACE.QTF", {2, 1, 3}, {"X mm", "Höhe µm", "Y mm"}, surfaceValue};
+
+// The surfaces and contours in 3-D of the area panel on the default A5 page,
+// at the view a new chart is given and at views of the 3-D view dialog: the
+// depth axis (its labels and its title) stands clear of every other axis's
+// texts, its title clear of its own labels too, and every part lies on the
+// printable area. The depth title stood below the depth labels at the
+// origin of axis 1, on its first labels ("-1" under "Y mm").
+TEST_F(KindEntries, TheSurfacesKeepTheirDepthAxisClearOfTheOtherAxes) {
+    struct View {
+        int32_t turn, tilt;
+    };
+    constexpr View kViews[] = {{120, 30}, {135, 25}, {150, 20}, {165, 10}};
+    constexpr int16_t kDepthAxis = 20;
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        const bool inDepth = e.subtype <= 4 || e.subtype == 9 || e.subtype == 10;
+        if (e.list != kindlist::areaPanel || !inDepth) continue;
+        SCOPED_TRACE("item " + std::to_string(e.item));
+        const Made made = make(e, kSurface, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            // At the view a new chart is given no axis text stands on another.
+            auto check = [&](bool turned) {
+                const std::vector<AxisText> texts = axisTextsOf(d);
+                for (const std::string& crossing : crossingAxisTexts(texts))
+                    if (!turned || crossing.find("of axis " + std::to_string(kDepthAxis) + " ") != std::string::npos)
+                        ADD_FAILURE() << crossing;
+                std::vector<AxisText> depth;
+                std::copy_if(texts.begin(), texts.end(), std::back_inserter(depth),
+                             [](const AxisText& t) { return t.axis == kDepthAxis; });
+                const auto title =
+                    std::find_if(depth.begin(), depth.end(), [](const AxisText& t) { return t.text == "Y mm"; });
+                ASSERT_NE(title, depth.end()) << "the depth axis titled with its column's name";
+                EXPECT_GE(depth.size(), 4u) << "the depth axis labelled";
+                for (const AxisText& label : depth) {
+                    Rect cut{};
+                    if (&label != &*title && overlapRect(&cut, label.box, title->box) && cut.w > 0 && cut.h > 0)
+                        ADD_FAILURE() << "the depth title " << boxText(title->box) << " on its label \"" << label.text
+                                      << "\" " << boxText(label.box);
+                }
+                for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+            };
+            check(false);
+            for (const View v : kViews) {
+                SCOPED_TRACE("turn " + std::to_string(v.turn) + " tilt " + std::to_string(v.tilt));
+                turnInViewDialog(frame, chart, v.turn, v.tilt);
+                check(true);
+            }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6);
+}
+
 // ---- areas over an X out of order --------------------------------------------
 
 // A table whose X column is out of order (each line's X is 7 times the
