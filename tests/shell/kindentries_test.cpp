@@ -2282,6 +2282,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DrawnOrToldOnce, ::testing::Values(
     DrawnOrTold{kindlist::linePanel, 2, "one row", kPaperA5, kPortrait},     // filled to the X axis
     DrawnOrTold{kindlist::linePanel, 2, "one row", 4, kPortrait},
     DrawnOrTold{kindlist::linePanel, 2, "one row", 1, kLandscape},
+    DrawnOrTold{kindlist::linePanel, 4, "one row", kPaperA5, kPortrait},     // plain lines
+    DrawnOrTold{kindlist::linePanel, 4, "one row", 4, kPortrait},
     DrawnOrTold{kindlist::linePanel, 7, "one row", kPaperA5, kPortrait},     // a band between two curves
     DrawnOrTold{kindlist::polarPanel, 2, "one row", kPaperA5, kPortrait},    // arrows from the centre
     DrawnOrTold{kindlist::barPanel, 4, "equal", kPaperA5, kPortrait},        // overlapping bars
