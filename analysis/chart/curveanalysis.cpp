@@ -385,6 +385,15 @@ bool drawJoinedLine(CurvePass& p) {
             p.drawn = drawCurvePolyline(chart, p.xAxis, p.yAxis, p.curve, gaps.x, gaps.y, gaps.n, p.z, 1) || p.drawn;
         } else {
             p.drawn = drawCurvePolyline(chart, p.xAxis, p.yAxis, p.curve, a.x, a.y, a.n, p.z, 0) || p.drawn;
+            // A line through a single point shows nothing: with no mark on
+            // its points the curve would be missing without a word. Told
+            // once a command, of the first curve found lacking.
+            const uint32_t marks = cb::pointMarkers | cb::pointStems | cb::dropLines;
+            if (a.n < 2 && !(c.options & marks) && !(c.options3 & 0x1)) {
+                if (!chart->quietReports && !chart->fewPointsReported)
+                    showMessage(ids::analysis::tooFewPoints, 1, c.yColumn, 2);
+                chart->fewPointsReported = true;
+            }
         }
         if (chart->stateFlags & chartstate::error) return false;
     }

@@ -165,6 +165,10 @@ struct Chart {
     // into its frame), whose reports of what the data lack were shown then:
     // they are not shown again.
     bool quietReports;
+    // Work, not saved: a curve of this computation has been reported as
+    // having too few points; the message names one column and is shown
+    // once, for the first curve found lacking.
+    bool fewPointsReported;
 };
 
 // Copy, swap and file code treat these records as plain bytes.

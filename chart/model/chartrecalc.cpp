@@ -274,6 +274,7 @@ int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate, bool as
     // The error bits tell of this computation only.
     chart->stateFlags &= ~kErrors;
     chart->quietReports = !askParameters;
+    chart->fewPointsReported = false;
     const int16_t ok = computeDiagram(window, chart, &counts);
     chart->quietReports = false;
     releasePointBuffer(chart);

@@ -342,7 +342,11 @@ int16_t drawCurveArea(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAx
                       const double* x, const double* y, const double* lower, int32_t n, int32_t z) {
     ChartCurve* curve = slotOf(chart, curveNumber);
     if (n < 2) {
-        showMessage(ids::analysis::tooFewPoints, 1, curve->yColumn, 2);
+        // Told once a computation, of the first curve found lacking, and not
+        // again when the same command lays the chart out once more.
+        if (!chart->quietReports && !chart->fewPointsReported)
+            showMessage(ids::analysis::tooFewPoints, 1, curve->yColumn, 2);
+        chart->fewPointsReported = true;
         return 0;
     }
     if ((curve->options & ao::ribbon) == ao::ribbon)

@@ -228,7 +228,10 @@ int16_t drawCurveBand(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAx
                       const double* y, int32_t n, int32_t z) {
     ChartCurve* c = &chart->slots[wrapCurveNumber(curve)];
     if (n < 2) {
-        showMessage(ids::analysis::tooFewPoints, 1, c->yColumn, 2);
+        // Told once a computation (see drawCurveArea).
+        if (!chart->quietReports && !chart->fewPointsReported)
+            showMessage(ids::analysis::tooFewPoints, 1, c->yColumn, 2);
+        chart->fewPointsReported = true;
         return 0;
     }
     setPrimitiveLevel(chart, 255);

@@ -284,6 +284,13 @@ int16_t drawRoseChart(Chart* chart) {
     ChartAxis& angle = chart->axes[0];
     ChartAxis& radial = chart->axes[3];
     const uint32_t largest = *std::max_element(work.counts + 1, work.counts + sectors + 1);
+    if (largest == 0) {
+        // Every direction lies outside the unit's circle (below zero or
+        // past a full turn): there is no sector to draw, as if the column
+        // were empty.
+        showMessage(ids::analysis::tooFewPoints, 1, column, 1);
+        return 0;
+    }
     bool rescaled = false;
     if (rescaleY || largest >= radial.maximum) {
         if (!((chart->stateFlags & chartstate::rescaleY) && (radial.flags & kRoseChartKeptMaximum)))

@@ -2411,6 +2411,9 @@ TEST_P(AwkwardTables, MakeChartsWholeOnThePageOrSayWhyNot) {
             const Made made = make(e, awkwardShape(shapeOf(e), a));
             for (const std::string& m : made.messages)
                 if (!refusesClearly(m)) ADD_FAILURE() << "message " << m;
+            // A problem is told once, not again for the page fitting.
+            EXPECT_EQ(std::set<std::string>(made.messages.begin(), made.messages.end()).size(), made.messages.size())
+                << "a message shown twice";
             if (!made.messages.empty()) continue;
             ASSERT_TRUE(made.chart) << "no chart and no message";
             EXPECT_FALSE(made.failed) << "failed without a message";
@@ -2427,6 +2430,59 @@ TEST_P(AwkwardTables, MakeChartsWholeOnThePageOrSayWhyNot) {
     EXPECT_GT(drawn, 100) << "the charts made";
 }
 INSTANTIATE_TEST_SUITE_P(Papers, AwkwardTables, ::testing::Range(0, static_cast<int>(std::size(kAwkwardPapers))));
+
+// The awkward tables that left a chart without a curve: each chart draws
+// its curves on the page, or the user is told why, once (the default A5
+// page lays a new chart out twice, and a message names one column: the
+// first found lacking stands for all).
+struct DrawnOrTold {
+    int16_t list, subtype;
+    const char* table; // the awkward table's name
+    int16_t paper, orientation;
+};
+class DrawnOrToldOnce : public KindEntries, public ::testing::WithParamInterface<DrawnOrTold> {};
+TEST_P(DrawnOrToldOnce, EachAwkwardTable) {
+    const DrawnOrTold& c = GetParam();
+    GraphPreferences& prefs = graphPreferences();
+    const GraphPreferences before = prefs;
+    prefs.paperFormat = c.paper;
+    prefs.orientation = c.orientation;
+    prefs.portrait = c.orientation;
+    const Awkward* table = nullptr;
+    for (const Awkward& a : kAwkward)
+        if (std::string(a.name) == c.table) table = &a;
+    ASSERT_NE(table, nullptr);
+    const ChartKindEntry* entry = nullptr;
+    for (const ChartKindEntry& e : chartKindEntries())
+        if (e.list == c.list && e.subtype == c.subtype) entry = &e;
+    ASSERT_NE(entry, nullptr);
+    const Made made = make(*entry, awkwardShape(shapeOf(*entry), *table));
+    prefs = before;
+    std::string shown;
+    for (const std::string& m : made.messages) shown += " [" + m + "]";
+    if (made.messages.empty()) {
+        ASSERT_TRUE(made.chart) << "no chart and no message";
+        EXPECT_GT(made.curvesDrawn, 0) << "nothing drawn and nothing said";
+        return;
+    }
+    EXPECT_EQ(made.messages.size(), 1u) << shown;
+    EXPECT_TRUE(refusesClearly(made.messages.front())) << shown;
+}
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Kinds, DrawnOrToldOnce, ::testing::Values(
+    DrawnOrTold{kindlist::linePanel, 2, "one row", kPaperA5, kPortrait},     // filled to the X axis
+    DrawnOrTold{kindlist::linePanel, 2, "one row", 4, kPortrait},
+    DrawnOrTold{kindlist::linePanel, 2, "one row", 1, kLandscape},
+    DrawnOrTold{kindlist::linePanel, 4, "one row", kPaperA5, kPortrait},     // plain lines
+    DrawnOrTold{kindlist::linePanel, 4, "one row", 4, kPortrait},
+    DrawnOrTold{kindlist::linePanel, 7, "one row", kPaperA5, kPortrait},     // a band between two curves
+    DrawnOrTold{kindlist::polarPanel, 2, "one row", kPaperA5, kPortrait},    // arrows from the centre
+    DrawnOrTold{kindlist::barPanel, 4, "equal", kPaperA5, kPortrait},        // overlapping bars
+    DrawnOrTold{kindlist::specialPanel, 12, "negative", kPaperA5, kPortrait}, // roses
+    DrawnOrTold{kindlist::specialPanel, 12, "1e12", kPaperA5, kPortrait},
+    DrawnOrTold{kindlist::specialPanel, 10, "negative", kPaperA5, kPortrait},
+    DrawnOrTold{kindlist::specialPanel, 10, "1e12", kPaperA5, kPortrait}));
+// clang-format on
 
 } // namespace
 
