@@ -13,7 +13,6 @@
 #include "chart/3d/primitiveemit.h"
 #include "chart/3d/surfaceorder.h"
 #include "chart/3d/titlespread.h"
-#include "chart/3d/wallclearance.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/primitives3d.h"
 #include "chart/layout/scene3d.h"
@@ -137,7 +136,6 @@ int16_t projectAndEmitPrimitives(Chart* chart, const std::vector<int32_t>& order
     }
     applyPartOffsets(chart, switches);
     if (overflowed(chart)) return 0;
-    moveLabelsOffWalls(chart, n);
     spreadCrowdedTitles(chart, n);
 
     int16_t result = 1;
