@@ -2017,7 +2017,7 @@ TEST_F(KindEntries, TheSurfacesKeepTheirDepthAxisClearOfTheOtherAxes) {
         int32_t turn, tilt;
     };
     constexpr View kViews[] = {{120, 30}, {135, 25}, {150, 20}, {165, 10}};
-    constexpr int16_t kDepthAxis = 20;
+    static constexpr int16_t kDepthAxis = 20;
     int32_t checked = 0;
     for (const ChartKindEntry& e : chartKindEntries()) {
         const bool inDepth = e.subtype <= 4 || e.subtype == 9 || e.subtype == 10;
