@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "chart/model/chart.h"
+#include "framework/base/missingvalue.h"
 #include "framework/base/sorting.h"
 
 namespace {
@@ -39,6 +40,20 @@ void swapStoreRows(int32_t, void* a, void* b, void* data) {
     double** rowB = static_cast<double**>(b);
     std::swap(*rowA, *rowB);
     if (store.rowNames) std::swap(store.rowNames[rowA - store.cells], store.rowNames[rowB - store.cells]);
+}
+
+bool areRowsInColumnOrder(const Chart* chart, int32_t column) {
+    const ChartDataStore& s = chart->dataStore;
+    bool missingSeen = false;
+    for (int32_t r = 1; r <= s.rows; ++r) {
+        const double v = s.cells[r][column];
+        if (isMissingValue(v)) {
+            missingSeen = true;
+            continue;
+        }
+        if (missingSeen || (r > 1 && v < s.cells[r - 1][column])) return false;
+    }
+    return true;
 }
 
 int sortRowsByColumn(Chart* chart, int32_t column, int32_t firstRow, int32_t rowCount, int ascending) {

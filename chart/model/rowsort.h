@@ -14,6 +14,10 @@ struct Chart;
 // sort already running).
 int sortRowsByColumn(Chart* chart, int32_t column, int32_t firstRow, int32_t rowCount, int ascending);
 
+// Whether the store's rows run ascending by column `column` with the missing
+// values at the end, as an ascending sort leaves them (rows 1..rows).
+bool areRowsInColumnOrder(const Chart* chart, int32_t column);
+
 // Comparators of two row pointers (double**) by the sort column.
 int16_t compareRowsAscending(const void* a, const void* b);
 int16_t compareRowsDescending(const void* a, const void* b);

@@ -6,25 +6,6 @@
 #include "chart/model/chart.h"
 #include "chart/model/rowsort.h"
 #include "framework/base/memory.h"
-#include "framework/base/missingvalue.h"
-
-namespace {
-
-// Ascending with the missing values at the end, as the row sort leaves them.
-bool isInColumnOrder(const ChartDataStore& s, int32_t column) {
-    bool missingSeen = false;
-    for (int32_t r = 1; r <= s.rows; ++r) {
-        const double v = s.cells[r][column];
-        if (isMissingValue(v)) {
-            missingSeen = true;
-            continue;
-        }
-        if (missingSeen || (r > 1 && v < s.cells[r - 1][column])) return false;
-    }
-    return true;
-}
-
-} // namespace
 
 bool RowOrderKeeper::keep(Chart* c) {
     chart = c;
@@ -60,7 +41,7 @@ RowOrderKeeper::~RowOrderKeeper() {
 
 bool sortRowsForDrawing(RowOrderKeeper* keeper, Chart* chart, int32_t column) {
     const ChartDataStore& s = chart->dataStore;
-    if (!s.cells || column < 1 || column > s.columns || s.rows < 2 || isInColumnOrder(s, column)) return true;
+    if (!s.cells || column < 1 || column > s.columns || s.rows < 2 || areRowsInColumnOrder(chart, column)) return true;
     if (!keeper->keep(chart)) return false;
     sortRowsByColumn(chart, column, 1, s.rows, 1);
     return true;
