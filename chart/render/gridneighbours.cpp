@@ -41,6 +41,11 @@ constexpr int32_t kSortedCandidates = 48;
 // Candidates a group holds in its slots of s.grouped; a node whose group
 // has more reads its square again for the general way.
 constexpr int32_t kGroupSlots = 64;
+// The slots of the eight groups, and of the start itself (no group), whose
+// points a node's one pass over its near list drops there.
+constexpr int32_t kGroupedSlots = 9 * kGroupSlots;
+// The ring steps of rows and columns a node reads from its near list.
+constexpr int64_t kNearSteps = 2;
 // The largest budget whose nearest distances are held in slots (one more
 // than the budget) rather than sorted.
 constexpr int32_t kFewBudget = 7;
@@ -341,8 +346,9 @@ bool prepareBands(NeighbourSearch& s) {
     }
     // The row lists of the nodes' rows: each point in one list at most, and
     // each list's sentinel.
-    if (!s.listed.allocate(present + kRowLists)) return false;
+    if (!s.listed.allocate(present + kRowLists) || !s.near.allocate(present + 2)) return false;
     s.listRow = std::numeric_limits<int64_t>::min();
+    s.nearRow = std::numeric_limits<int64_t>::min();
     for (int32_t b = 0; b < count; ++b) {
         s.bandStamp[b] = std::numeric_limits<int64_t>::min();
         s.bandCursor[b] = s.bandStart[b];
@@ -716,12 +722,16 @@ constexpr auto kStepCounts = [] {
 // point's steps beyond the rows' count the bounds `beyond` it lies past
 // (right of the start: the last columns of the rings from rowStep on; left
 // of it: the columns before their first); -1: the columns' steps counted
-// from their ring steps.
+// from their ring steps; kOwnRowSteps: each point's rows' steps its own
+// (`unused`) and the range reaching one ring step across beyond the first,
+// a point's columns' steps 2 past beyond[0], else 1.
+constexpr int kOwnRowSteps = -2;
 template <int kQuadrant, bool kHalves, bool kRoom, int kExtra>
-void readRowRangeOf(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep, const int32_t* beyond) {
+void readRowRangeOf(NeighbourSearch& s, const ListedPoint* points, NodeFrame& f, int32_t at, int32_t end,
+                    int32_t rowStep, const int32_t* beyond) {
     constexpr bool kRight = kQuadrant == 0 || kQuadrant == 2;
     constexpr bool kDiagonal = kQuadrant == 0 || kQuadrant == 3; // halved by dc = dr, else dc = -dr
-    const ListedPoint* points = s.listed.get();
+    static_cast<void>(s);
     const auto nc = static_cast<int32_t>(f.nc);
     const auto qb = static_cast<int32_t>(f.startColumns), rb = static_cast<int32_t>(f.startColumnRest);
     // The slots of the first half, then those of the second.
@@ -734,7 +744,9 @@ void readRowRangeOf(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, i
     for (const ListedPoint *q = points + at, *last = points + end; q != last; ++q) {
         const ListedPoint& p = *q;
         int32_t step = rowStep;
-        if constexpr (kExtra < 0) {
+        if constexpr (kExtra == kOwnRowSteps) {
+            step = std::max(p.unused, 1 + (kRight ? p.column > beyond[0] : p.column <= beyond[0]));
+        } else if constexpr (kExtra < 0) {
             // The whole ring steps between the column and the start's, one
             // more for a rest beyond.
             const int32_t columnStep =
@@ -770,34 +782,102 @@ void readRowRangeOf(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, i
 }
 
 template <int kQuadrant, bool kHalves, bool kRoom>
-void readRowRangeBy(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep, int64_t to) {
+void readRowRangeBy(NeighbourSearch& s, const ListedPoint* points, NodeFrame& f, int32_t at, int32_t end,
+                    int32_t rowStep, int64_t to) {
     constexpr bool kRight = kQuadrant == 0 || kQuadrant == 2;
     // The last columns of the rings from rowStep on (right of the start),
     // or the columns before the first (left of it).
     const int32_t* beyond = f.placeBounds + (kRight ? 0 : kMostRingSteps + 1) + rowStep;
     const int64_t extra = to - rowStep;
     switch (extra) {
-        case 0: return readRowRangeOf<kQuadrant, kHalves, kRoom, 0>(s, f, at, end, rowStep, beyond);
-        case 1: return readRowRangeOf<kQuadrant, kHalves, kRoom, 1>(s, f, at, end, rowStep, beyond);
-        case 2: return readRowRangeOf<kQuadrant, kHalves, kRoom, 2>(s, f, at, end, rowStep, beyond);
-        default: return readRowRangeOf<kQuadrant, kHalves, kRoom, -1>(s, f, at, end, rowStep, beyond);
+        case 0: return readRowRangeOf<kQuadrant, kHalves, kRoom, 0>(s, points, f, at, end, rowStep, beyond);
+        case 1: return readRowRangeOf<kQuadrant, kHalves, kRoom, 1>(s, points, f, at, end, rowStep, beyond);
+        case 2: return readRowRangeOf<kQuadrant, kHalves, kRoom, 2>(s, points, f, at, end, rowStep, beyond);
+        default: return readRowRangeOf<kQuadrant, kHalves, kRoom, -1>(s, points, f, at, end, rowStep, beyond);
     }
 }
 
 template <int kQuadrant>
-void readRowRange(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep, int64_t to) {
+void readRowRange(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end, int32_t rowStep, int64_t to,
+                  const ListedPoint* points) {
     const int32_t most = std::max(f.groupCount[2 * kQuadrant], f.groupCount[2 * kQuadrant + 1]) + (end - at);
     if (most <= kGroupSlots) {
         if (f.octants)
-            readRowRangeBy<kQuadrant, true, true>(s, f, at, end, rowStep, to);
+            readRowRangeBy<kQuadrant, true, true>(s, points, f, at, end, rowStep, to);
         else
-            readRowRangeBy<kQuadrant, false, true>(s, f, at, end, rowStep, to);
+            readRowRangeBy<kQuadrant, false, true>(s, points, f, at, end, rowStep, to);
     } else {
         if (f.octants)
-            readRowRangeBy<kQuadrant, true, false>(s, f, at, end, rowStep, to);
+            readRowRangeBy<kQuadrant, true, false>(s, points, f, at, end, rowStep, to);
         else
-            readRowRangeBy<kQuadrant, false, false>(s, f, at, end, rowStep, to);
+            readRowRangeBy<kQuadrant, false, false>(s, points, f, at, end, rowStep, to);
     }
+}
+
+// Makes the near lists of the node's row of nodes: the points of the rows
+// 1 to kNearSteps ring steps above the start row and of those below it,
+// from the bands they lie in (each by column), merged by column.
+void makeNearLists(NeighbourSearch& s, const NodeFrame& f) {
+    const int64_t ring = s.ringRows;
+    const int32_t* rows = s.bandRow.get();
+    const int32_t* columns = s.bandColumn.get();
+    int32_t out = 0;
+    for (int list = 0; list < 2; ++list) {
+        const int64_t low = std::max<int64_t>(list == 0 ? f.sr + 1 : f.sr - kNearSteps * ring, 0);
+        const int64_t high = std::min(list == 0 ? f.sr + kNearSteps * ring : f.sr - 1, s.rowBound);
+        // The rows span kNearSteps ring steps: as many bands and one more.
+        constexpr int kMostBands = kNearSteps + 1;
+        int32_t at[kMostBands], end[kMostBands];
+        int bands = 0;
+        if (low <= high)
+            for (int64_t b = low / ring; b <= std::min(high / ring, s.bandCount - 1); ++b, ++bands) {
+                at[bands] = s.bandStart[b];
+                end[bands] = s.bandStart[b + 1];
+            }
+        s.nearBegin[list] = out;
+        for (;;) {
+            int first = -1;
+            for (int b = 0; b < bands; ++b) {
+                while (at[b] < end[b] && (rows[at[b]] < low || rows[at[b]] > high)) ++at[b];
+                if (at[b] < end[b] && (first < 0 || columns[at[b]] < columns[at[first]])) first = b;
+            }
+            if (first < 0) break;
+            const int32_t place = at[first]++;
+            const int64_t r = rows[place];
+            const auto fr = static_cast<double>(r - f.nr);
+            s.near[out++] = {
+                columns[place],
+                s.bandColumnSteps[place],
+                s.bandColumnRest[place],
+                static_cast<int32_t>(r - f.nr),
+                fr * fr,
+                s.bandPoint[place],
+                static_cast<int32_t>(wholeStepsOf(r > f.sr ? r - f.sr : f.sr - r, ring, s.inverseRingRows))};
+        }
+        s.near[out] = {INT32_MAX, 0, 0, 0, 0.0, 0, 0};
+        s.nearEnd[list] = out++;
+        for (int32_t& cursor : s.nearCursor[list]) cursor = s.nearBegin[list];
+    }
+    s.nearRow = f.nr;
+}
+
+// The first place of near list `list` past the column of the frame's
+// bound `boundary`, from the place the node before left for it.
+inline int32_t nearPlacePast(NeighbourSearch& s, const NodeFrame& f, int list, int boundary) {
+    const int32_t bound = f.placeBounds[boundary];
+    const ListedPoint* points = s.near.get();
+    const int32_t begin = s.nearBegin[list];
+    int32_t at = s.nearCursor[list][boundary];
+    const auto before = [](int32_t value, const ListedPoint& p) { return value < p.column; };
+    // The sentinel ends both steps.
+    at += points[at].column <= bound;
+    at += points[at].column <= bound;
+    if (points[at].column <= bound) [[unlikely]]
+        at = static_cast<int32_t>(std::upper_bound(points + at, points + s.nearEnd[list], bound, before) - points);
+    else if (!f.forward && at > begin && points[at - 1].column > bound) [[unlikely]]
+        at = static_cast<int32_t>(std::upper_bound(points + begin, points + at, bound, before) - points);
+    s.nearCursor[list][boundary] = at;
+    return at;
 }
 
 // The points on the node among places [at, end) of the list of its row,
@@ -823,6 +903,17 @@ bool readQuadrantRingsOf(NeighbourSearch& s, NodeFrame& f, int64_t from, int64_t
     constexpr bool kStartRow = kQuadrant == 0 || kQuadrant == 3;
     constexpr bool kStartColumn = kQuadrant == 1 || kQuadrant == 2;
     for (int64_t j = kStartRow ? 0 : 1; j <= to; ++j) {
+        if (j >= 1 && j <= kNearSteps && from >= kNearSteps && s.nearRow == f.nr) {
+            // The rows of the near list, across the new columns at once.
+            if (j > 1) continue;
+            const int near = kUp ? 0 : 1;
+            const int32_t at = kRight ? nearPlacePast(s, f, near, static_cast<int>(from))
+                                      : nearPlacePast(s, f, near, kMostRingSteps + 1 + static_cast<int>(to));
+            const int32_t end = kRight ? nearPlacePast(s, f, near, static_cast<int>(to))
+                                       : nearPlacePast(s, f, near, kMostRingSteps + 1 + static_cast<int>(from));
+            readRowRange<kQuadrant>(s, f, at, end, static_cast<int32_t>(from + 1), to, s.near.get());
+            continue;
+        }
         const int list = rowListFor(s, f, j == 0 ? 0 : static_cast<int>(kUp ? j : kBelowLists + j));
         if (s.listBegin[list] == s.listEnd[list]) continue;
         const int64_t fromColumns = j <= from ? from : 0; // the rings' columns already read
@@ -834,7 +925,7 @@ bool readQuadrantRingsOf(NeighbourSearch& s, NodeFrame& f, int64_t from, int64_t
             at = leftPlaceOf(s, f, list, to);
             end = fromColumns == 0 && kStartColumn ? rightPlaceOf(s, f, list, 0) : leftPlaceOf(s, f, list, fromColumns);
         }
-        readRowRange<kQuadrant>(s, f, at, end, static_cast<int32_t>(std::max<int64_t>(j, 1)), to);
+        readRowRange<kQuadrant>(s, f, at, end, static_cast<int32_t>(std::max<int64_t>(j, 1)), to, s.listed.get());
         // The node's own row: the start row, or one step off it at the edges.
         if (list == f.ownList) countPointsOnNode(s, f, at, end);
     }
@@ -848,6 +939,56 @@ bool readQuadrantRings(NeighbourSearch& s, NodeFrame& f, int quadrant, int64_t f
         case 2: return readQuadrantRingsOf<2>(s, f, from, to);
         default: return readQuadrantRingsOf<3>(s, f, from, to);
     }
+}
+
+// Hands the points at places [at, end) of a near list (each with its rows'
+// ring steps, and within kNearSteps ring steps across) to the slots of
+// quadrant kQuadrant's groups, as readRowRangeOf.
+template <int kQuadrant>
+void readNearRange(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end) {
+    constexpr bool kRight = kQuadrant == 0 || kQuadrant == 2;
+    // Columns past the rings' first bound lie two ring steps across.
+    const int32_t* beyond = f.placeBounds + (kRight ? 1 : kMostRingSteps + 2);
+    const ListedPoint* points = s.near.get();
+    const int32_t most = std::max(f.groupCount[2 * kQuadrant], f.groupCount[2 * kQuadrant + 1]) + (end - at);
+    if (most <= kGroupSlots) {
+        if (f.octants)
+            readRowRangeOf<kQuadrant, true, true, kOwnRowSteps>(s, points, f, at, end, 1, beyond);
+        else
+            readRowRangeOf<kQuadrant, false, true, kOwnRowSteps>(s, points, f, at, end, 1, beyond);
+    } else {
+        if (f.octants)
+            readRowRangeOf<kQuadrant, true, false, kOwnRowSteps>(s, points, f, at, end, 1, beyond);
+        else
+            readRowRangeOf<kQuadrant, false, false, kOwnRowSteps>(s, points, f, at, end, 1, beyond);
+    }
+}
+
+// The squares of kNearSteps ring steps of every quadrant of a node inside
+// the data whose start is the node itself: the start row from its row list,
+// the rows above and below from the near lists, each list split at the
+// start column between its two quadrants.
+void readNearSquares(NeighbourSearch& s, NodeFrame& f) {
+    const int list = rowListFor(s, f, 0);
+    if (s.listBegin[list] != s.listEnd[list]) {
+        readRowRange<0>(s, f, rightPlaceOf(s, f, list, 0), rightPlaceOf(s, f, list, kNearSteps), 1, kNearSteps,
+                        s.listed.get());
+        readRowRange<3>(s, f, leftPlaceOf(s, f, list, kNearSteps), leftPlaceOf(s, f, list, 0), 1, kNearSteps,
+                        s.listed.get());
+    }
+    if (s.nearRow != f.nr) makeNearLists(s, f);
+    constexpr int kLeft = kMostRingSteps + 1 + kNearSteps, kRight = kNearSteps;
+    // Above: columns up to the start's in quadrant 1, beyond in 0.
+    int32_t at = nearPlacePast(s, f, 0, kLeft), middle = nearPlacePast(s, f, 0, 0);
+    int32_t end = nearPlacePast(s, f, 0, kRight);
+    readNearRange<1>(s, f, at, middle);
+    readNearRange<0>(s, f, middle, end);
+    // Below: columns before the start's in quadrant 3, from it on in 2.
+    at = nearPlacePast(s, f, 1, kLeft);
+    middle = nearPlacePast(s, f, 1, kMostRingSteps + 1);
+    end = nearPlacePast(s, f, 1, kRight);
+    readNearRange<3>(s, f, at, middle);
+    readNearRange<2>(s, f, middle, end);
 }
 
 // The candidates of the node from the row lists: each quadrant's square of
@@ -887,6 +1028,24 @@ bool readNodeRings(NeighbourSearch& s, NodeFrame& f, const bool* searched) {
         }
     }
     bool fits = true;
+    // A node inside the data whose start is the node itself reads the
+    // squares of kNearSteps ring steps of all its quadrants in one pass over
+    // the near list, then the rings beyond where the node before needed them.
+    if (searched[0] && searched[1] && searched[2] && searched[3] && f.nr == f.sr && f.nc == f.sc && f.nr > 0 &&
+        f.nr < s.rowBound && f.nc > 0 && f.nc < s.columnBound) {
+        readNearSquares(s, f);
+        for (int q = 0; q < 4; ++q) {
+            f.reach[q + 1] = kNearSteps;
+            fits &= f.groupCount[2 * q] <= kGroupSlots && f.groupCount[2 * q + 1] <= kGroupSlots;
+        }
+        for (int q = 0; q < 4; ++q) {
+            const int64_t steps = std::min(s.quadrantSteps[q], kMostRingSteps);
+            if (steps <= kNearSteps || !fits) continue;
+            fits &= readQuadrantRings(s, f, q, kNearSteps, steps);
+            f.reach[q + 1] = steps;
+        }
+        return fits;
+    }
     for (int q = 0; q < 4; ++q) {
         if (!searched[q]) continue;
         f.reach[q + 1] = std::clamp<int64_t>(s.quadrantSteps[q], 1, kMostRingSteps);
@@ -1464,7 +1623,7 @@ bool prepareNeighbourSearch(NeighbourSearch* search) {
     if (!s.order.allocate(m + 1) || !s.boxes.allocate(most) || !s.queue.allocate(m + most + 1) ||
         !s.taken.allocate(m + 1) || !s.distinct.allocate(s.neighbours + 1) || !s.gathered.allocate(m + 1) ||
         !s.found.allocate(m + 1) || !s.nearby.allocate(m + 1) || !s.wider.allocate(m + 1) ||
-        !s.candidateGroup.allocate(m + 1) || !s.grouped.allocate(8 * kGroupSlots))
+        !s.candidateGroup.allocate(m + 1) || !s.grouped.allocate(kGroupedSlots))
         return false;
     for (int64_t& steps : s.quadrantSteps) steps = 2;
     s.inverseRingRows = 1.0 / static_cast<double>(s.ringRows);

@@ -142,6 +142,15 @@ struct NeighbourSearch {
     // The largest start column of the row's nodes that moved the places: a
     // node at or right of it finds each place at or past the one left.
     int64_t listColumnMost = INT64_MIN;
+    // The points with a value of the rows within two ring steps above the
+    // start row of the row of nodes nearRow (near list 0) and of those below
+    // it (1), each by column with its rows' ring steps in `unused`, then a
+    // sentinel column beyond any position: from nearBegin[l] to nearEnd[l]
+    // (the sentinel). For each, the places of the columns as listCursor.
+    int64_t nearRow = INT64_MIN;
+    int32_t nearBegin[2] = {}, nearEnd[2] = {};
+    int32_t nearCursor[2][10] = {};
+    OwnedBlock<ListedPoint> near;
 };
 
 // Builds the tree of boxes and the scratch of the groups; false when memory

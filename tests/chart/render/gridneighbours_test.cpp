@@ -382,6 +382,108 @@ TEST(GridNeighbours, NodesAlongTheirRowsEqualTheRuleToTheLastBit) {
     }
 }
 
+// A search over the plane with the gridding's own ring steps for `points`
+// points (about one point per ring cell, two by two cells in octants).
+struct DenseCase {
+    const char* name;
+    std::vector<Spot> spots;
+    int64_t ringRows, ringColumns; // before doubling in octants
+};
+
+int64_t largestRow(const Plane& p) { return *std::max_element(p.rows.begin() + 1, p.rows.end()); }
+int64_t largestColumn(const Plane& p) { return *std::max_element(p.columns.begin() + 1, p.columns.end()); }
+
+// Points of a lattice of nodes `spacing` apart: a few on the nodes
+// themselves, the rest between them; `copies` of every seventh.
+std::vector<Spot> onNodeSpots(int n, int32_t span, int32_t spacing, uint32_t seed) {
+    std::vector<Spot> out = uniformSpots(n, span, seed);
+    for (size_t i = 0; i < out.size(); i += 5)
+        out[i] = {out[i].row / spacing * spacing, out[i].column / spacing * spacing};
+    const size_t before = out.size();
+    for (size_t i = 0; i < before; i += 7) out.push_back(out[i]);
+    return out;
+}
+
+// Two crowds with an empty band between them, wider than a ring step: the
+// nodes in the band reach across it, and a point just beyond the band's
+// edge enters the groups of one node and not of the node before.
+std::vector<Spot> gapSpots() {
+    std::vector<Spot> out;
+    uint32_t s = 17;
+    for (int i = 0; i < 260; ++i) {
+        const auto r = static_cast<int32_t>(nextRandom(s) % 2001);
+        const auto c = static_cast<int32_t>(nextRandom(s) % 700);
+        out.push_back({r, i % 2 ? c : 2000 - c});
+    }
+    out.push_back({1000, 701});
+    out.push_back({1000, 1299});
+    return out;
+}
+
+// Every node of rows of nodes an eighth of a ring step apart (the gridding's
+// own spacing, where a node's neighbours are mostly its neighbour's), left to
+// right and right to left, against the rule read group by group, to the last
+// bit: points on nodes and on each other, crowds beside gaps, empty octants,
+// few points under wide rings.
+TEST(GridNeighbours, NodesAnEighthOfARingApartEqualTheRuleToTheLastBit) {
+    const DenseCase cases[] = {
+        {"uniform as the gridding sets its rings", uniformSpots(400, 2000, 71), 100, 100},
+        {"points on nodes and on each other", onNodeSpots(300, 2000, 25, 73), 100, 100},
+        {"crowds beside a gap", gapSpots(), 120, 120},
+        {"clusters", clusteredSpots(), 40, 40},
+        {"empty octants", oneSidedSpots(), 40, 50},
+        {"lattice", latticeSpots(), 16, 16},
+        {"few points under wide rings", uniformSpots(12, 1000, 79), 600, 600},
+        {"the gridding's span", uniformSpots(400, 500000000, 83), 25000000, 25000000},
+    };
+    struct Search {
+        int mode, n;
+        double power;
+    };
+    const Search searches[] = {{gridsearch::octants, 4, 2.0},
+                               {gridsearch::octants, 7, 2.0},
+                               {gridsearch::octants, 9, 2.0},
+                               {gridsearch::quadrants, 4, 1.5}};
+    for (const DenseCase& c : cases) {
+        const Plane p = sortedPlane(c.spots, 13);
+        const int64_t rowBound = largestRow(p), columnBound = largestColumn(p);
+        for (const Search& search : searches) {
+            const int64_t factor = search.mode == gridsearch::octants ? 2 : 1;
+            NeighbourSearch s;
+            s.rowPos = p.rows.data();
+            s.columnPos = p.columns.data();
+            s.values = p.values.data();
+            s.points = static_cast<int32_t>(p.rows.size() - 1);
+            s.rowBound = rowBound;
+            s.columnBound = columnBound;
+            s.ringRows = c.ringRows * factor;
+            s.ringColumns = c.ringColumns * factor;
+            s.power = search.power;
+            s.neighbours = static_cast<int16_t>(search.n);
+            s.mode = static_cast<int16_t>(search.mode);
+            ASSERT_TRUE(prepareNeighbourSearch(&s));
+            // Rows of nodes outside the data, on its edges and at multiples of
+            // the nodes' spacing within it (where points lie on nodes).
+            const int64_t step = std::max<int64_t>(1, s.ringColumns / 8);
+            std::vector<int64_t> nodeRows{-1, rowBound, rowBound + 1};
+            for (int64_t nr = 0; nr < rowBound; nr += 29 * step) nodeRows.push_back(nr + (nr > 0 ? 0 : step));
+            for (size_t row = 0; row < nodeRows.size(); ++row) {
+                const int64_t nr = nodeRows[row];
+                const bool back = row % 3 == 2;
+                for (int64_t j = -2; j * step <= columnBound + 2 * step; ++j) {
+                    const int64_t nc = back ? columnBound - j * step : j * step;
+                    const double want = ruleNode(p, rowBound, columnBound, s.ringRows, s.ringColumns, search.n,
+                                                 search.mode, search.power, nr, nc);
+                    const double got = interpolateAtNode(&s, nr, nc);
+                    ASSERT_TRUE(got == want || (std::isnan(got) && std::isnan(want)))
+                        << c.name << ", mode " << search.mode << ", N " << search.n << ", node " << nr << ", " << nc
+                        << ": " << got << " against " << want;
+                }
+            }
+        }
+    }
+}
+
 // Nodes far beyond the plane (the grid's limits may lie far outside the
 // data), where differences of positions no longer fit 32 bits, among nodes
 // within it along the same rows; ring steps of twice the plane, so that the
