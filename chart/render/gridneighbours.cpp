@@ -971,10 +971,15 @@ void readNearRange(NeighbourSearch& s, NodeFrame& f, int32_t at, int32_t end) {
 void readNearSquares(NeighbourSearch& s, NodeFrame& f) {
     const int list = rowListFor(s, f, 0);
     if (s.listBegin[list] != s.listEnd[list]) {
-        readRowRange<0>(s, f, rightPlaceOf(s, f, list, 0), rightPlaceOf(s, f, list, kNearSteps), 1, kNearSteps,
-                        s.listed.get());
-        readRowRange<3>(s, f, leftPlaceOf(s, f, list, kNearSteps), leftPlaceOf(s, f, list, 0), 1, kNearSteps,
-                        s.listed.get());
+        // The node's own row where it lies on the data's left or right edge,
+        // one column off its start: the points on it counted as read.
+        int32_t at = rightPlaceOf(s, f, list, 0), end = rightPlaceOf(s, f, list, kNearSteps);
+        readRowRange<0>(s, f, at, end, 1, kNearSteps, s.listed.get());
+        if (f.ownList == list) countPointsOnNode(s, f, at, end);
+        at = leftPlaceOf(s, f, list, kNearSteps);
+        end = leftPlaceOf(s, f, list, 0);
+        readRowRange<3>(s, f, at, end, 1, kNearSteps, s.listed.get());
+        if (f.ownList == list) countPointsOnNode(s, f, at, end);
     }
     if (s.nearRow != f.nr) makeNearLists(s, f);
     constexpr int kLeft = kMostRingSteps + 1 + kNearSteps, kRight = kNearSteps;
@@ -1028,11 +1033,11 @@ bool readNodeRings(NeighbourSearch& s, NodeFrame& f, const bool* searched) {
         }
     }
     bool fits = true;
-    // A node inside the data whose start is the node itself reads the
-    // squares of kNearSteps ring steps of all its quadrants in one pass over
-    // the near list, then the rings beyond where the node before needed them.
-    if (searched[0] && searched[1] && searched[2] && searched[3] && f.nr == f.sr && f.nc == f.sc && f.nr > 0 &&
-        f.nr < s.rowBound && f.nc > 0 && f.nc < s.columnBound) {
+    // A node of a row of nodes inside the data (the start row its own row)
+    // reads the squares of kNearSteps ring steps of all its quadrants from
+    // the start row's list and the near lists, then the rings beyond where
+    // the node before needed them.
+    if (f.nr == f.sr && f.nr > 0 && f.nr < s.rowBound && f.nc >= 0 && f.nc <= s.columnBound) {
         readNearSquares(s, f);
         for (int q = 0; q < 4; ++q) {
             f.reach[q + 1] = kNearSteps;

@@ -401,6 +401,12 @@ std::vector<Spot> onNodeSpots(int n, int32_t span, int32_t spacing, uint32_t see
         out[i] = {out[i].row / spacing * spacing, out[i].column / spacing * spacing};
     const size_t before = out.size();
     for (size_t i = 0; i < before; i += 7) out.push_back(out[i]);
+    // On the nodes of the first and last columns, where a node's groups
+    // start one column inward, of rows of nodes 29 spacings apart.
+    for (const int32_t row : {29 * spacing, 58 * spacing}) {
+        out.push_back({row, 0});
+        out.push_back({row, span});
+    }
     return out;
 }
 
