@@ -346,7 +346,9 @@ bool prepareBands(NeighbourSearch& s) {
     }
     // The row lists of the nodes' rows: each point in one list at most, and
     // each list's sentinel.
-    if (!s.listed.allocate(present + kRowLists) || !s.near.allocate(present + 2)) return false;
+    if (!s.listed.allocate(present + kRowLists) || !s.near.allocate(present + 2) ||
+        !s.nearScratch.allocate(present + kNearSteps + 2))
+        return false;
     s.listRow = std::numeric_limits<int64_t>::min();
     s.nearRow = std::numeric_limits<int64_t>::min();
     for (int32_t b = 0; b < count; ++b) {
@@ -821,38 +823,47 @@ void makeNearLists(NeighbourSearch& s, const NodeFrame& f) {
     const int64_t ring = s.ringRows;
     const int32_t* rows = s.bandRow.get();
     const int32_t* columns = s.bandColumn.get();
+    uint64_t* keys = s.nearScratch.get();
     int32_t out = 0;
     for (int list = 0; list < 2; ++list) {
         const int64_t low = std::max<int64_t>(list == 0 ? f.sr + 1 : f.sr - kNearSteps * ring, 0);
         const int64_t high = std::min(list == 0 ? f.sr + kNearSteps * ring : f.sr - 1, s.rowBound);
-        // The rows span kNearSteps ring steps: as many bands and one more.
+        // The rows span kNearSteps ring steps: as many bands and one more,
+        // each band's places of those rows as their column and place (a
+        // column is not negative), then a key beyond every other.
         constexpr int kMostBands = kNearSteps + 1;
-        int32_t at[kMostBands], end[kMostBands];
+        uint64_t* head[kMostBands];
         int bands = 0;
+        int32_t fill = 0;
         if (low <= high)
             for (int64_t b = low / ring; b <= std::min(high / ring, s.bandCount - 1); ++b, ++bands) {
-                at[bands] = s.bandStart[b];
-                end[bands] = s.bandStart[b + 1];
+                head[bands] = keys + fill;
+                for (int32_t at = s.bandStart[b]; at < s.bandStart[b + 1]; ++at) {
+                    keys[fill] = static_cast<uint64_t>(columns[at]) << 32 | static_cast<uint32_t>(at);
+                    fill += rows[at] >= low && rows[at] <= high;
+                }
+                keys[fill++] = UINT64_MAX;
             }
+        const int32_t count = fill - bands;
+        keys[fill] = UINT64_MAX;
+        for (int b = bands; b < kMostBands; ++b) head[b] = keys + fill;
+        // A row's ring steps from the start row: one, or two beyond the first ring.
+        const int64_t firstRing = list == 0 ? f.sr + ring : f.sr - ring;
         s.nearBegin[list] = out;
-        for (;;) {
-            int first = -1;
-            for (int b = 0; b < bands; ++b) {
-                while (at[b] < end[b] && (rows[at[b]] < low || rows[at[b]] > high)) ++at[b];
-                if (at[b] < end[b] && (first < 0 || columns[at[b]] < columns[at[first]])) first = b;
-            }
-            if (first < 0) break;
-            const int32_t place = at[first]++;
+        for (int32_t n = 0; n < count; ++n) {
+            int first = *head[1] < *head[0] ? 1 : 0;
+            first = *head[2] < *head[first] ? 2 : first;
+            static_assert(kMostBands == 3);
+            const auto place = static_cast<int32_t>(*head[first]++ & 0xFFFFFFFF);
             const int64_t r = rows[place];
             const auto fr = static_cast<double>(r - f.nr);
-            s.near[out++] = {
-                columns[place],
-                s.bandColumnSteps[place],
-                s.bandColumnRest[place],
-                static_cast<int32_t>(r - f.nr),
-                fr * fr,
-                s.bandPoint[place],
-                static_cast<int32_t>(wholeStepsOf(r > f.sr ? r - f.sr : f.sr - r, ring, s.inverseRingRows))};
+            s.near[out++] = {columns[place],
+                             s.bandColumnSteps[place],
+                             s.bandColumnRest[place],
+                             static_cast<int32_t>(r - f.nr),
+                             fr * fr,
+                             s.bandPoint[place],
+                             1 + (list == 0 ? r > firstRing : r < firstRing)};
         }
         s.near[out] = {INT32_MAX, 0, 0, 0, 0.0, 0, 0};
         s.nearEnd[list] = out++;

@@ -151,6 +151,7 @@ struct NeighbourSearch {
     int32_t nearBegin[2] = {}, nearEnd[2] = {};
     int32_t nearCursor[2][10] = {};
     OwnedBlock<ListedPoint> near;
+    OwnedBlock<uint64_t> nearScratch; // the near lists' rows' places by band
 };
 
 // Builds the tree of boxes and the scratch of the groups; false when memory
