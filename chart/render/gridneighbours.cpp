@@ -1568,6 +1568,15 @@ void weighGroups(NeighbourSearch& s, NodeFrame& f) {
                                            groupCandidates[2 * quadrant + 1], counts[2 * quadrant + 1], g.budget,
                                            covered, f.grouped ? f.stepCounts + 2 * quadrant : nullptr, pair);
         const int64_t pairedSquare = covered;
+        if (paired && pair[0].k && pair[0].apart && pair[1].k && pair[1].apart) {
+            // Both halves from their slots: the next node reads as far as the
+            // farther of their rectangles.
+            int64_t stops[2] = {1, 1};
+            for (int half = 0; half < 2; ++half)
+                appendFewNearestOf(s, groupCandidates[2 * quadrant + half], pair[half], g.budget, &stops[half]);
+            s.quadrantSteps[quadrant] = std::max(stops[0], stops[1]);
+            continue;
+        }
         for (int half = f.octants ? 0 : -1; half < (f.octants ? 2 : 0); ++half) {
             g.half = half;
             int64_t stop = 1;
