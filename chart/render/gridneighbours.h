@@ -24,13 +24,16 @@
 // the rows around it in lists by their rows' whole ring steps from its
 // groups' start row, each by column, and a node takes each list up at the
 // places the node before left, reading one ring step more of a quadrant
-// only where one of its groups needs it. Where the points crowd beyond a
-// group's slots (or lie beyond 32 bits) the node reads bands of one ring
-// step of rows, each sorted by column (or, without bands, the tree). Each
-// group whose stopping rectangle lies inside the square read takes its
-// entries from those points; the result is the same, since a group's
-// entries depend only on the points of its rectangles up to the one where
-// it stops.
+// only where one of its groups needs it. The rows within two ring steps
+// above the start row, and those below it, are merged into one list each,
+// so that a node of a row inside the data reads its quadrants' first two
+// ring steps in one range a side, split at the start column. Where the
+// points crowd beyond a group's slots (or lie beyond 32 bits) the node
+// reads bands of one ring step of rows, each sorted by column (or, without
+// bands, the tree). Each group whose stopping rectangle lies inside the
+// square read takes its entries from those points; the result is the same,
+// since a group's entries depend only on the points of its rectangles up to
+// the one where it stops.
 #pragma once
 #include <cstdint>
 
