@@ -1410,6 +1410,133 @@ TEST_F(KindEntries, ThreeDLinesAndRibbonsKeepTheirAxesClearAndTheirPartsInTheirF
     EXPECT_EQ(checked, 7);
 }
 
+// The wall faces of a chart with depth as drawn: the outline of every
+// visible polyline of the walls, the floor and the back wall.
+std::vector<std::vector<Point>> wallFacesOf(GraphDocument* d) {
+    std::map<int16_t, int16_t> partOfGroup;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+            partOfGroup[part->group.ownGroupNumber] = part->partId;
+    }
+    std::vector<std::vector<Point>> faces;
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden)) continue;
+        const auto owner = partOfGroup.find(e->groupNumber);
+        if (owner == partOfGroup.end() || owner->second <= 30100 || owner->second > 30121) continue;
+        if (e->type == elementtype::openPolyline) {
+            auto* p = reinterpret_cast<OpenPolylineElement*>(e);
+            const Point* points = openPolylinePoints(p);
+            faces.emplace_back(points, points + p->pointCount);
+        } else if (e->type == elementtype::polyline) {
+            auto* p = reinterpret_cast<PolylineElement*>(e);
+            const Point* points = polylinePoints(p);
+            faces.emplace_back(points, points + p->pointCount);
+        }
+    }
+    return faces;
+}
+
+// The area (square page units) that a box and a convex polygon have in
+// common: the polygon clipped by each side of the box.
+double sharedArea(const Rect& box, std::vector<Point> polygon) {
+    struct P {
+        double x, y;
+    };
+    std::vector<P> poly;
+    for (const Point& p : polygon) poly.push_back({double(p.x), double(p.y)});
+    const auto clip = [&](auto inside, auto cut) {
+        std::vector<P> out;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const P a = poly[i], b = poly[(i + 1) % poly.size()];
+            const bool ia = inside(a), ib = inside(b);
+            if (ia) out.push_back(a);
+            if (ia != ib) out.push_back(cut(a, b));
+        }
+        poly = std::move(out);
+    };
+    const auto atX = [](double x) {
+        return [x](P a, P b) { return P{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    };
+    const auto atY = [](double y) {
+        return [y](P a, P b) { return P{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+    };
+    const double x0 = box.x, x1 = box.x + box.w, y0 = box.y, y1 = box.y + box.h;
+    clip([&](P p) { return p.x >= x0; }, atX(x0));
+    clip([&](P p) { return p.x <= x1; }, atX(x1));
+    clip([&](P p) { return p.y >= y0; }, atY(y0));
+    clip([&](P p) { return p.y <= y1; }, atY(y1));
+    double twice = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const P a = poly[i], b = poly[(i + 1) % poly.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) / 2;
+}
+
+// A trial table: time, and three values with negatives, titled with units
+// in the program's character set (CP850: ä 84, µ E6, ° F8).
+double trialValue(int32_t line, int32_t column) {
+    if (column == 1) return 0.5 * line;
+    return (column == 2 ? 12.0 : column == 3 ? -4.0 : 3.0) * std::sin(0.45 * line + column) - 2 * (column - 3);
+}
+const DataShape kTrial{"TRIAL.QTF",
+                       {2, 1, 1, 1},
+                       {"Zeit s", "L\x84nge \xE6m", "Kraft N",
+                        "Temp \xF8"
+                        "C"},
+                       trialValue};
+
+// The labels of the vertical axis of a chart with walls stand outside the
+// walls at every view: turned round the whole circle and tilted from
+// nearly level to nearly from above, no label's box lies on the face of a
+// wall, the floor or the back wall as drawn (where the outer face of the
+// vertical axis's wall showed, the labels stood on it).
+TEST_F(KindEntries, WalledChartsKeepTheLabelsOfTheirVerticalAxisOffTheWallsAtEveryView) {
+    constexpr int32_t kTilts[] = {10, 30, 50, 80};
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        const bool lines3D = e.list == kindlist::line3DPanel && e.kind == 8 && e.subtype == 1;
+        const bool ribbons = e.list == kindlist::ribbonPanel && e.drawing == D::ribbons;
+        const bool bars3D = e.list == kindlist::barPanel && e.subtype == 8;
+        if (!lines3D && !ribbons && !bars3D) continue;
+        SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item));
+        const Made made = make(e, kTrial, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            for (int32_t turn = 0; turn < 360; turn += 15)
+                for (const int32_t tilt : kTilts) {
+                    SCOPED_TRACE("turn " + std::to_string(turn) + " tilt " + std::to_string(tilt));
+                    chart->view.angles[0] = tilt * std::numbers::pi / 180;
+                    chart->view.angles[1] = (90 - turn) * std::numbers::pi / 180;
+                    updateCharts(frame, chart, nullptr, nullptr, 1);
+                    win::test::processPending();
+                    ASSERT_EQ(chart->stateFlags & chartstate::error, 0u);
+                    const auto faces = wallFacesOf(d);
+                    ASSERT_FALSE(faces.empty()) << "the walls drawn";
+                    int32_t labels = 0;
+                    for (const AxisText& t : axisTextsOf(d)) {
+                        if (t.axis != 4 && t.axis != 5) continue;
+                        ++labels;
+                        for (const auto& face : faces)
+                            EXPECT_LT(sharedArea(t.box, face), 0.02 * t.box.w * t.box.h)
+                                << "\"" << t.text << "\" " << boxText(t.box) << " on a wall face";
+                    }
+                    // Labelled at least in the views from the front (seen
+                    // from nearly above, the axis is short and keeps fewer
+                    // labels; seen from behind, it is drawn at the back
+                    // edge without them).
+                    if (tilt <= 50 && turn >= 15 && turn <= 120) EXPECT_GE(labels, 3) << "the vertical axis labelled";
+                }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
+}
+
 // The bar, high-low and 3-D line panels name each kind by what it draws:
 // bars stacked on the sums below them (their curves stacked) as stacked,
 // bars from the mean of the values (which their curves start from) as
