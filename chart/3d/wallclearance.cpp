@@ -73,7 +73,7 @@ void moveLabelsOffWalls(Chart* chart, int32_t n) {
     if (!chart->primitives) return;
     std::vector<WallFace> faces;
     double wallsMinX = 0, wallsMaxX = 0;
-    std::map<int32_t, std::vector<LabelBox>> labels; // by the labels' identifier
+    std::vector<std::pair<int32_t, LabelBox>> labels; // with their identifier
     for (int32_t i = 1; i <= n; ++i) {
         auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, i));
         if (!p || isRecordDeleted(p)) continue;
@@ -93,21 +93,23 @@ void moveLabelsOffWalls(Chart* chart, int32_t n) {
             // An eighth of the label's height kept clear around it.
             const ProjectedTextBox t = projectedTextBox(chart, p, primitivePoints(p)[4].y / 8.0);
             const LabelBox box{p, t.minX, t.minY, t.maxX, t.maxY};
-            if (box.maxX > box.minX && box.maxY > box.minY) labels[id].push_back(box);
+            if (box.maxX > box.minX && box.maxY > box.minY) labels.emplace_back(id, box);
         }
     }
     if (faces.empty()) return;
     const double wallsMiddle = (wallsMinX + wallsMaxX) / 2;
-    for (const auto& entry : labels) {
+    // A column of labels: those of one identifier on one side of the
+    // middle of the walls (an axis may be labelled on both sides of the
+    // scene, each column moving its own way).
+    std::map<std::pair<int32_t, bool>, std::vector<LabelBox>> columns;
+    for (const auto& [id, box] : labels) columns[{id, (box.minX + box.maxX) / 2 < wallsMiddle}].push_back(box);
+    for (const auto& entry : columns) {
+        const bool leftOfMiddle = entry.first.second;
         const std::vector<LabelBox>& boxes = entry.second;
-        // Outwards: the way the labels stand from the middle of the walls.
-        double middle = 0, height = 0;
-        for (const LabelBox& b : boxes) {
-            middle += (b.minX + b.maxX) / 2;
-            height = std::max(height, b.maxY - b.minY);
-        }
-        middle /= static_cast<double>(boxes.size());
-        const double step = (middle < wallsMiddle ? -height : height) / 2;
+        // Outwards: away from the middle of the walls.
+        double height = 0;
+        for (const LabelBox& b : boxes) height = std::max(height, b.maxY - b.minY);
+        const double step = (leftOfMiddle ? -height : height) / 2;
         int steps = 0;
         const auto anyMeets = [&] {
             return std::any_of(boxes.begin(), boxes.end(),
