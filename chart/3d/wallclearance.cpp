@@ -9,6 +9,7 @@
 
 #include "chart/3d/textbox.h"
 #include "chart/layout/chartprimitive.h"
+#include "chart/layout/scene3dview.h"
 #include "chart/model/chart.h"
 #include "graph/model/recordlist.h"
 
@@ -67,11 +68,46 @@ bool meetsAWall(const LabelBox& box, double dx, const std::vector<WallFace>& fac
     return std::any_of(faces.begin(), faces.end(), [&](const WallFace& f) { return sharedArea(box, dx, f) > slight; });
 }
 
+// The parts that stand upright beside the chart: the legend with its
+// entries, the fit results and the colour scale. They were placed beside
+// the scene as projected before the labels moved.
+bool standsBesideChart(int32_t id) { return (id >= 10022 && id <= 19996) || (id >= 22000 && id <= 23999); }
+
+struct PartBox {
+    double minX, minY, maxX, maxY;
+};
+
+PartBox partBoxOf(const Chart* chart, const ChartPrimitive* p) {
+    if (primitiveKind(p) == primkind::text) {
+        const ProjectedTextBox t = projectedTextBox(chart, p, 0);
+        return {t.minX, t.minY, t.maxX, t.maxY};
+    }
+    const ChartPoint* pt = primitivePoints(p);
+    const double x = pt[0].x, y = pt[0].y;
+    PartBox b{x, y, x, y};
+    for (int32_t k = 1; k < drawnPointCount(p); ++k) {
+        b.minX = std::min<double>(b.minX, pt[k].x);
+        b.minY = std::min<double>(b.minY, pt[k].y);
+        b.maxX = std::max<double>(b.maxX, pt[k].x);
+        b.maxY = std::max<double>(b.maxY, pt[k].y);
+    }
+    return b;
+}
+
+bool meetsAPart(const LabelBox& box, double dx, const std::vector<PartBox>& parts) {
+    return std::any_of(parts.begin(), parts.end(), [&](const PartBox& r) {
+        return box.minX + dx < r.maxX && r.minX < box.maxX + dx && box.minY < r.maxY && r.minY < box.maxY;
+    });
+}
+
 } // namespace
 
 void moveLabelsOffWalls(Chart* chart, int32_t n) {
-    if (!chart->primitives) return;
+    // A flat chart has no walls: its plot's face keeps the labels put where
+    // they were put.
+    if (!chart->primitives || !(chart->kindFlags & scenekind::view3D)) return;
     std::vector<WallFace> faces;
+    std::vector<PartBox> beside;
     double wallsMinX = 0, wallsMaxX = 0;
     std::vector<std::pair<int32_t, LabelBox>> labels; // with their identifier
     for (int32_t i = 1; i <= n; ++i) {
@@ -94,6 +130,8 @@ void moveLabelsOffWalls(Chart* chart, int32_t n) {
             const ProjectedTextBox t = projectedTextBox(chart, p, primitivePoints(p)[4].y / 8.0);
             const LabelBox box{p, t.minX, t.minY, t.maxX, t.maxY};
             if (box.maxX > box.minX && box.maxY > box.minY) labels.emplace_back(id, box);
+        } else if (standsBesideChart(id) && kind != primkind::none && drawnPointCount(p) > 0) {
+            beside.push_back(partBoxOf(chart, p));
         }
     }
     if (faces.empty()) return;
@@ -106,17 +144,21 @@ void moveLabelsOffWalls(Chart* chart, int32_t n) {
     for (const auto& entry : columns) {
         const bool leftOfMiddle = entry.first.second;
         const std::vector<LabelBox>& boxes = entry.second;
-        // Outwards: away from the middle of the walls.
+        // Outwards: away from the middle of the walls, in steps of half a
+        // label's height, to the first place where no label meets a wall.
+        // A column whose place there is taken by the legend or another part
+        // beside the chart stays where it is: it would stand on that part.
         double height = 0;
         for (const LabelBox& b : boxes) height = std::max(height, b.maxY - b.minY);
         const double step = (leftOfMiddle ? -height : height) / 2;
+        const auto anyMeets = [&boxes](auto meets) { return std::any_of(boxes.begin(), boxes.end(), meets); };
         int steps = 0;
-        const auto anyMeets = [&] {
-            return std::any_of(boxes.begin(), boxes.end(),
-                               [&](const LabelBox& b) { return meetsAWall(b, steps * step, faces); });
-        };
-        while (steps < kMostClearanceSteps && anyMeets()) ++steps;
-        if (steps == 0 || steps == kMostClearanceSteps) continue;
+        while (steps < kMostClearanceSteps &&
+               anyMeets([&](const LabelBox& b) { return meetsAWall(b, steps * step, faces); }))
+            ++steps;
+        if (steps == 0 || steps == kMostClearanceSteps ||
+            anyMeets([&](const LabelBox& b) { return meetsAPart(b, steps * step, beside); }))
+            continue;
         const auto dx = static_cast<int32_t>(std::lround(steps * step));
         for (const LabelBox& b : boxes) {
             ChartPoint* pt = primitivePoints(b.primitive);

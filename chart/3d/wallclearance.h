@@ -9,7 +9,11 @@ struct Chart;
 
 // Moves the labels of each vertical axis (primitives 1..n, projected) that
 // meet a face of a wall, the floor or the back wall outwards across the
-// page (away from the walls, the way the labels stand from them), all the
-// labels of one axis by the same distance so that they stay in line, in
-// steps of half a label's height. Charts without walls are left alone.
+// page, away from the middle of the walls: each column of labels (an
+// axis's labels on one side of the scene) by one distance so that they
+// stay in line, in steps of half a label's height, until none meets a
+// face. Flat charts, and labels that meet no face, are left alone. Runs
+// inside each computation of the chart, so that what measures the drawn
+// chart afterwards (the fitting into its frame and onto the page) sees
+// the labels where they are drawn; it changes no stored value.
 void moveLabelsOffWalls(Chart* chart, int32_t n);
