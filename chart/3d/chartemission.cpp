@@ -13,6 +13,7 @@
 #include "chart/3d/primitiveemit.h"
 #include "chart/3d/surfaceorder.h"
 #include "chart/3d/titlespread.h"
+#include "chart/3d/wallclearance.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/primitives3d.h"
 #include "chart/layout/scene3d.h"
@@ -136,6 +137,7 @@ int16_t projectAndEmitPrimitives(Chart* chart, const std::vector<int32_t>& order
     }
     applyPartOffsets(chart, switches);
     if (overflowed(chart)) return 0;
+    moveLabelsOffWalls(chart, n);
     spreadCrowdedTitles(chart, n);
 
     int16_t result = 1;

@@ -410,7 +410,7 @@ void paintViewPreview(Vgc* vgc, const ViewDialogState* s, const QplImageData* li
             const ChartPoint* q = primitivePoints(p);
             points.clear();
             for (int32_t k = 0; k < p->pointCount; ++k)
-                points.push_back(Point{truncated(q[k].x * sx) + cx, truncated(-q[k].y * sy) + cy});
+                points.push_back(Point{truncated(q[k].x * sx) + cx, truncated(-double(q[k].y) * sy) + cy});
             if (kind == primkind::quad && !points.empty()) points.push_back(points.front());
             const auto n = static_cast<int32_t>(points.size());
             setBlackLine(vgc);

@@ -1242,6 +1242,7 @@ struct AxisText {
     int16_t axis;
     std::string text;
     Rect box;
+    bool title = false;
 };
 std::vector<AxisText> axisTextsOf(GraphDocument* d) {
     std::map<int16_t, int16_t> partOfGroup;
@@ -1258,15 +1259,19 @@ std::vector<AxisText> axisTextsOf(GraphDocument* d) {
         const auto owner = partOfGroup.find(e->groupNumber);
         if (owner == partOfGroup.end()) continue;
         int16_t axis = 0;
+        bool title = false;
         for (const int16_t base : {30000, 30600, 30700})
-            if (owner->second > base && owner->second <= base + 21) axis = static_cast<int16_t>(owner->second - base);
+            if (owner->second > base && owner->second <= base + 21) {
+                axis = static_cast<int16_t>(owner->second - base);
+                title = base == 30000;
+            }
         if (axis == 0) continue;
         const auto* t = reinterpret_cast<const TextElement*>(e);
         std::string text(t->editor.text ? t->editor.text : "", static_cast<size_t>(std::max(t->editor.length, 0)));
         if (text.find_first_not_of(' ') == std::string::npos) continue;
         Rect b{};
         getElementBounds(e, &b);
-        texts.push_back({axis, std::move(text), normalizedRect(b)});
+        texts.push_back({axis, std::move(text), normalizedRect(b), title});
     }
     return texts;
 }
@@ -1408,6 +1413,241 @@ TEST_F(KindEntries, ThreeDLinesAndRibbonsKeepTheirAxesClearAndTheirPartsInTheirF
         ++checked;
     }
     EXPECT_EQ(checked, 7);
+}
+
+// The wall faces of a chart with depth as drawn: the outline of every
+// visible polyline of the walls, the floor and the back wall.
+std::vector<std::vector<Point>> wallFacesOf(GraphDocument* d) {
+    std::map<int16_t, int16_t> partOfGroup;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+            partOfGroup[part->group.ownGroupNumber] = part->partId;
+    }
+    std::vector<std::vector<Point>> faces;
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden)) continue;
+        const auto owner = partOfGroup.find(e->groupNumber);
+        if (owner == partOfGroup.end() || owner->second <= 30100 || owner->second > 30121) continue;
+        if (e->type == elementtype::openPolyline) {
+            auto* p = reinterpret_cast<OpenPolylineElement*>(e);
+            const Point* points = openPolylinePoints(p);
+            faces.emplace_back(points, points + p->pointCount);
+        } else if (e->type == elementtype::polyline) {
+            auto* p = reinterpret_cast<PolylineElement*>(e);
+            const Point* points = polylinePoints(p);
+            faces.emplace_back(points, points + p->pointCount);
+        }
+    }
+    return faces;
+}
+
+// The area (square page units) that a box and a convex polygon have in
+// common: the polygon clipped by each side of the box.
+double sharedArea(const Rect& box, std::vector<Point> polygon) {
+    struct P {
+        double x, y;
+    };
+    std::vector<P> poly;
+    for (const Point& p : polygon) poly.push_back({double(p.x), double(p.y)});
+    const auto clip = [&](auto inside, auto cut) {
+        std::vector<P> out;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const P a = poly[i], b = poly[(i + 1) % poly.size()];
+            const bool ia = inside(a), ib = inside(b);
+            if (ia) out.push_back(a);
+            if (ia != ib) out.push_back(cut(a, b));
+        }
+        poly = std::move(out);
+    };
+    const auto atX = [](double x) {
+        return [x](P a, P b) { return P{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    };
+    const auto atY = [](double y) {
+        return [y](P a, P b) { return P{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+    };
+    const double x0 = box.x, x1 = box.x + box.w, y0 = box.y, y1 = box.y + box.h;
+    clip([&](P p) { return p.x >= x0; }, atX(x0));
+    clip([&](P p) { return p.x <= x1; }, atX(x1));
+    clip([&](P p) { return p.y >= y0; }, atY(y0));
+    clip([&](P p) { return p.y <= y1; }, atY(y1));
+    double twice = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const P a = poly[i], b = poly[(i + 1) % poly.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) / 2;
+}
+
+// A trial table: time, and three values with negatives, titled with units
+// in the program's character set (CP850: ä 84, µ E6, ° F8).
+double trialValue(int32_t line, int32_t column) {
+    if (column == 1) return 0.5 * line;
+    return (column == 2 ? 12.0 : column == 3 ? -4.0 : 3.0) * std::sin(0.45 * line + column) - 2 * (column - 3);
+}
+const DataShape kTrial{"TRIAL.QTF",
+                       {2, 1, 1, 1},
+                       {"Zeit s", "L\x84nge \xE6m", "Kraft N",
+                        "Temp \xF8"
+                        "C"},
+                       trialValue};
+
+// The kinds drawn with walls, each with what its walls and labels bring.
+struct WalledKind {
+    int16_t list, value;
+    bool trial; // made from the trial table; else from the kind's own fixture
+    const char* what;
+};
+constexpr WalledKind kWalledKinds[] = {
+    {kindlist::line3DPanel, 801, true, "3-D lines"},
+    {kindlist::ribbonPanel, 2, true, "ribbons"},
+    {kindlist::ribbonPanel, 3, true, "walls"},
+    {kindlist::barPanel, 5, true, "3-D bars in a row"},
+    {kindlist::barPanel, 8, true, "3-D bars in depth"},
+    {kindlist::highLowPanel, 3, true, "3-D close, high, low"},
+    {kindlist::line3DPanel, 405, false, "3-D scatter: its floor reaches under the labels' corner"},
+    {kindlist::areaPanel, 1, false, "areas of a value matrix"},
+    {kindlist::areaPanel, 3, false, "areas with side walls: the value axis labelled on both sides"},
+    {kindlist::areaPanel, 5, false, "filled contours in 3-D"},
+};
+
+const ChartKindEntry* findWalledEntry(const WalledKind& k) {
+    const auto entry = std::find_if(chartKindEntries().begin(), chartKindEntries().end(),
+                                    [&](const ChartKindEntry& e) { return e.list == k.list && e.value == k.value; });
+    return entry == chartKindEntries().end() ? nullptr : &*entry;
+}
+
+// The labels of the vertical axes standing on a face of a wall, the floor
+// or the back wall, or on the legend, as drawn; and how many there are. A
+// column of labels (an axis's labels on one side of the middle of the
+// walls) whose way outwards the legend bars (it stands level with them on
+// that side) stays on the walls rather than go onto the legend.
+std::vector<std::string> labelsOnWalls(GraphDocument* d, int32_t* labels) {
+    std::vector<std::string> faults;
+    const auto faces = wallFacesOf(d);
+    if (faces.empty()) faults.push_back("no walls drawn");
+    int32_t wallsLeft = INT32_MAX, wallsRight = INT32_MIN;
+    for (const auto& face : faces)
+        for (const Point& p : face) wallsLeft = std::min(wallsLeft, p.x), wallsRight = std::max(wallsRight, p.x);
+    const int32_t wallsMiddle = static_cast<int32_t>((int64_t{wallsLeft} + wallsRight) / 2);
+    const Rect legend = legendOnPage(d);
+    std::vector<AxisText> vertical;
+    for (const AxisText& t : axisTextsOf(d))
+        if ((t.axis == 4 || t.axis == 5) && !t.title) vertical.push_back(t);
+    *labels = static_cast<int32_t>(vertical.size());
+    const auto isRight = [&](const AxisText& t) { return t.box.x + t.box.w / 2 >= wallsMiddle; };
+    const auto barred = [&](const AxisText& t) {
+        if (legend.w <= 0) return false;
+        int32_t top = INT32_MAX, bottom = INT32_MIN, left = INT32_MAX, right = INT32_MIN;
+        for (const AxisText& c : vertical)
+            if (c.axis == t.axis && isRight(c) == isRight(t)) {
+                top = std::min(top, c.box.y), bottom = std::max(bottom, c.box.y + c.box.h);
+                left = std::min(left, c.box.x), right = std::max(right, c.box.x + c.box.w);
+            }
+        const bool level = legend.y < bottom && top < legend.y + legend.h;
+        return level && (isRight(t) ? legend.x >= left : legend.x + legend.w <= right);
+    };
+    for (const AxisText& t : vertical) {
+        for (const auto& face : faces)
+            if (sharedArea(t.box, face) >= 0.02 * t.box.w * t.box.h && !barred(t))
+                faults.push_back("\"" + t.text + "\" " + boxText(t.box) + " on a wall face");
+        Rect cut{};
+        if (legend.w > 0 && overlapRect(&cut, t.box, legend) && cut.w > 0 && cut.h > 0)
+            faults.push_back("\"" + t.text + "\" " + boxText(t.box) + " on the legend " + boxText(legend));
+    }
+    return faults;
+}
+
+// The labels of the vertical axis of a chart with walls stand outside the
+// walls at every view: turned round the whole circle and tilted from
+// nearly level to nearly from above, no label's box lies on the face of a
+// wall, the floor or the back wall as drawn (where the outer face of the
+// vertical axis's wall showed, the labels stood on it), nor on the legend
+// beside the chart.
+TEST_F(KindEntries, WalledChartsKeepTheLabelsOfTheirVerticalAxisOffTheWallsAtEveryView) {
+    constexpr int32_t kTilts[] = {10, 30, 50, 80};
+    for (const WalledKind& k : kWalledKinds) {
+        SCOPED_TRACE(k.what);
+        const ChartKindEntry* entry = findWalledEntry(k);
+        ASSERT_NE(entry, nullptr);
+        const ChartKindEntry& e = *entry;
+        const Made made = make(e, k.trial ? kTrial : shapeOf(e), [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            for (int32_t turn = 0; turn < 360; turn += 15)
+                for (const int32_t tilt : kTilts) {
+                    SCOPED_TRACE("turn " + std::to_string(turn) + " tilt " + std::to_string(tilt));
+                    chart->view.angles[0] = tilt * std::numbers::pi / 180;
+                    chart->view.angles[1] = (90 - turn) * std::numbers::pi / 180;
+                    updateCharts(frame, chart, nullptr, nullptr, 1);
+                    win::test::processPending();
+                    ASSERT_EQ(chart->stateFlags & chartstate::error, 0u);
+                    int32_t labels = 0;
+                    for (const std::string& fault : labelsOnWalls(d, &labels)) ADD_FAILURE() << fault;
+                    // Labelled at least in the views from the front (seen
+                    // from nearly above, the axis is short and keeps fewer
+                    // labels; seen from behind, it is drawn at the back
+                    // edge without them).
+                    if (tilt <= 50 && turn >= 15 && turn <= 120) EXPECT_GE(labels, 3) << "the vertical axis labelled";
+                }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
+    }
+}
+
+// Turned in the 3-D view dialog, a chart with walls is fitted into the
+// frame it filled with its labels moved off the walls: every part on the
+// printable area of the A5 page and inside that frame, no label on a wall.
+// Undone, the page shows what it showed before the turn, element for
+// element (the move is made on each drawing and stored nowhere).
+TEST_F(KindEntries, WalledChartsTurnedInTheViewDialogKeepTheirMovedLabelsInTheFrameAndUndoBack) {
+    struct View {
+        int32_t turn, tilt;
+    };
+    constexpr View kViews[] = {{15, 30}, {45, 10}, {75, 50}, {120, 30}, {160, 20}};
+    constexpr int32_t kRounding = 100; // a hundredth of a millimetre
+    const auto pageText = [](GraphDocument* d) {
+        std::string out;
+        const int32_t count = countRecords(d->elements, 1);
+        for (int32_t i = 1; i <= count; ++i) {
+            const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+            if (!e || isRecordDeleted(e)) continue;
+            Rect b{};
+            getElementBounds(e, &b);
+            out +=
+                std::to_string(int(e->type)) + (e->flags & elementflag::hidden ? " hidden " : " ") + boxText(b) + "\n";
+        }
+        return out;
+    };
+    for (const WalledKind& k : kWalledKinds) {
+        SCOPED_TRACE(k.what);
+        const ChartKindEntry* entry = findWalledEntry(k);
+        ASSERT_NE(entry, nullptr);
+        const ChartKindEntry& e = *entry;
+        const Made made = make(e, k.trial ? kTrial : shapeOf(e), [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            const Rect before = boxOfParts(d, [](int16_t) { return true; });
+            const std::string picture = pageText(d);
+            for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+            for (const View v : kViews) {
+                SCOPED_TRACE("turn " + std::to_string(v.turn) + " tilt " + std::to_string(v.tilt));
+                turnInViewDialog(frame, chart, v.turn, v.tilt);
+                int32_t labels = 0;
+                for (const std::string& fault : labelsOnWalls(d, &labels)) ADD_FAILURE() << fault;
+                for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+                const Rect after = boxOfParts(d, [](int16_t) { return true; });
+                EXPECT_TRUE(boxInside(after, before, kRounding))
+                    << boxText(after) << " in the frame " << boxText(before);
+                sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+                win::test::processPending();
+                EXPECT_EQ(pageText(d), picture) << "the turn undone";
+            }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
+    }
 }
 
 // The bar, high-low and 3-D line panels name each kind by what it draws:

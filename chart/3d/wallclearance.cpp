@@ -1,0 +1,168 @@
+// Labels of vertical axes moved off the walls on the page.
+#include "chart/3d/wallclearance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "chart/3d/textbox.h"
+#include "chart/layout/chartprimitive.h"
+#include "chart/layout/scene3dview.h"
+#include "chart/model/chart.h"
+#include "graph/model/recordlist.h"
+
+namespace {
+
+constexpr int32_t kFirstWall = 30101, kLastWall = 30121;
+// The labels of the left and right axes, major and minor.
+constexpr int32_t kVerticalLabels[] = {30604, 30605, 30704, 30705};
+constexpr int kMostClearanceSteps = 200;
+
+struct WallPoint {
+    double x, y;
+};
+using WallFace = std::vector<WallPoint>;
+
+struct LabelBox {
+    ChartPrimitive* primitive;
+    double minX, minY, maxX, maxY;
+};
+
+// The area a box and a convex face have in common: the face clipped by
+// each side of the box.
+double sharedArea(const LabelBox& box, double dx, WallFace face) {
+    const auto clip = [&face](auto inside, auto cut) {
+        WallFace out;
+        for (size_t i = 0; i < face.size(); ++i) {
+            const WallPoint a = face[i], b = face[(i + 1) % face.size()];
+            const bool ia = inside(a), ib = inside(b);
+            if (ia) out.push_back(a);
+            if (ia != ib) out.push_back(cut(a, b));
+        }
+        face = std::move(out);
+    };
+    const auto atX = [](double x) {
+        return [x](WallPoint a, WallPoint b) { return WallPoint{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    };
+    const auto atY = [](double y) {
+        return [y](WallPoint a, WallPoint b) { return WallPoint{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+    };
+    const double x0 = box.minX + dx, x1 = box.maxX + dx;
+    clip([x0](WallPoint p) { return p.x >= x0; }, atX(x0));
+    clip([x1](WallPoint p) { return p.x <= x1; }, atX(x1));
+    clip([&box](WallPoint p) { return p.y >= box.minY; }, atY(box.minY));
+    clip([&box](WallPoint p) { return p.y <= box.maxY; }, atY(box.maxY));
+    double twice = 0;
+    for (size_t i = 0; i < face.size(); ++i) {
+        const WallPoint a = face[i], b = face[(i + 1) % face.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) / 2;
+}
+
+bool meetsAWall(const LabelBox& box, double dx, const std::vector<WallFace>& faces) {
+    // A touch of a two-hundredth of the label's box is no meeting.
+    const double slight = (box.maxX - box.minX) * (box.maxY - box.minY) / 200;
+    return std::any_of(faces.begin(), faces.end(), [&](const WallFace& f) { return sharedArea(box, dx, f) > slight; });
+}
+
+// The parts that stand upright beside the chart: the legend with its
+// entries, the fit results and the colour scale. They were placed beside
+// the scene as projected before the labels moved.
+bool standsBesideChart(int32_t id) { return (id >= 10022 && id <= 19996) || (id >= 22000 && id <= 23999); }
+
+struct PartBox {
+    double minX, minY, maxX, maxY;
+};
+
+PartBox partBoxOf(const Chart* chart, const ChartPrimitive* p) {
+    if (primitiveKind(p) == primkind::text) {
+        const ProjectedTextBox t = projectedTextBox(chart, p, 0);
+        return {t.minX, t.minY, t.maxX, t.maxY};
+    }
+    const ChartPoint* pt = primitivePoints(p);
+    const double x = pt[0].x, y = pt[0].y;
+    PartBox b{x, y, x, y};
+    for (int32_t k = 1; k < drawnPointCount(p); ++k) {
+        b.minX = std::min<double>(b.minX, pt[k].x);
+        b.minY = std::min<double>(b.minY, pt[k].y);
+        b.maxX = std::max<double>(b.maxX, pt[k].x);
+        b.maxY = std::max<double>(b.maxY, pt[k].y);
+    }
+    return b;
+}
+
+bool meetsAPart(const LabelBox& box, double dx, const std::vector<PartBox>& parts) {
+    return std::any_of(parts.begin(), parts.end(), [&](const PartBox& r) {
+        return box.minX + dx < r.maxX && r.minX < box.maxX + dx && box.minY < r.maxY && r.minY < box.maxY;
+    });
+}
+
+} // namespace
+
+void moveLabelsOffWalls(Chart* chart, int32_t n) {
+    // A flat chart has no walls: its plot's face keeps the labels put where
+    // they were put.
+    if (!chart->primitives || !(chart->kindFlags & scenekind::view3D)) return;
+    std::vector<WallFace> faces;
+    std::vector<PartBox> beside;
+    double wallsMinX = 0, wallsMaxX = 0;
+    std::vector<std::pair<int32_t, LabelBox>> labels; // with their identifier
+    for (int32_t i = 1; i <= n; ++i) {
+        auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, i));
+        if (!p || isRecordDeleted(p)) continue;
+        const int32_t id = std::abs(int32_t{p->elementId});
+        const uint32_t kind = primitiveKind(p);
+        if (id >= kFirstWall && id <= kLastWall && kind == primkind::quad && p->pointCount >= 4) {
+            const ChartPoint* pt = primitivePoints(p);
+            WallFace face;
+            for (int k = 0; k < 4; ++k) {
+                face.push_back({double(pt[k].x), double(pt[k].y)});
+                wallsMinX = faces.empty() && k == 0 ? pt[k].x : std::min<double>(wallsMinX, pt[k].x);
+                wallsMaxX = faces.empty() && k == 0 ? pt[k].x : std::max<double>(wallsMaxX, pt[k].x);
+            }
+            faces.push_back(std::move(face));
+        } else if (kind == primkind::text && p->pointCount >= 4 && p->level >= 0 &&
+                   std::find(std::begin(kVerticalLabels), std::end(kVerticalLabels), id) != std::end(kVerticalLabels)) {
+            // An eighth of the label's height kept clear around it.
+            const ProjectedTextBox t = projectedTextBox(chart, p, primitivePoints(p)[4].y / 8.0);
+            const LabelBox box{p, t.minX, t.minY, t.maxX, t.maxY};
+            if (box.maxX > box.minX && box.maxY > box.minY) labels.emplace_back(id, box);
+        } else if (standsBesideChart(id) && kind != primkind::none && drawnPointCount(p) > 0) {
+            beside.push_back(partBoxOf(chart, p));
+        }
+    }
+    if (faces.empty()) return;
+    const double wallsMiddle = (wallsMinX + wallsMaxX) / 2;
+    // A column of labels: those of one identifier on one side of the
+    // middle of the walls (an axis may be labelled on both sides of the
+    // scene, each column moving its own way).
+    std::map<std::pair<int32_t, bool>, std::vector<LabelBox>> columns;
+    for (const auto& [id, box] : labels) columns[{id, (box.minX + box.maxX) / 2 < wallsMiddle}].push_back(box);
+    for (const auto& entry : columns) {
+        const bool leftOfMiddle = entry.first.second;
+        const std::vector<LabelBox>& boxes = entry.second;
+        // Outwards: away from the middle of the walls, in steps of half a
+        // label's height, to the first place where no label meets a wall.
+        // A column whose place there is taken by the legend or another part
+        // beside the chart stays where it is: it would stand on that part.
+        double height = 0;
+        for (const LabelBox& b : boxes) height = std::max(height, b.maxY - b.minY);
+        const double step = (leftOfMiddle ? -height : height) / 2;
+        const auto anyMeets = [&boxes](auto meets) { return std::any_of(boxes.begin(), boxes.end(), meets); };
+        int steps = 0;
+        while (steps < kMostClearanceSteps &&
+               anyMeets([&](const LabelBox& b) { return meetsAWall(b, steps * step, faces); }))
+            ++steps;
+        if (steps == 0 || steps == kMostClearanceSteps ||
+            anyMeets([&](const LabelBox& b) { return meetsAPart(b, steps * step, beside); }))
+            continue;
+        const auto dx = static_cast<int32_t>(std::lround(steps * step));
+        for (const LabelBox& b : boxes) {
+            ChartPoint* pt = primitivePoints(b.primitive);
+            for (int k = 0; k < 4; ++k) pt[k].x += dx;
+        }
+    }
+}
