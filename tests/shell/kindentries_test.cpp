@@ -455,10 +455,12 @@ struct ShownEntry {
     ShapeKinds key;
 };
 // What the page shows of a chart's curves and its legend: for each curve
-// part, the kinds of shape it draws; for each entry of the legend, its key;
-// the legend's box (empty without a legend).
+// part, the kinds of shape it draws, and of each curve's further part (the
+// range lines of a high-low curve, error bars); for each entry of the
+// legend, its key; the legend's box (empty without a legend).
 struct LegendOnPage {
     std::map<int32_t, ShapeKinds> curves;
+    std::map<int32_t, ShapeKinds> furtherParts;
     std::vector<ShownEntry> entries;
     Rect legend{};
 };
@@ -490,6 +492,8 @@ LegendOnPage legendAndCurves(GraphDocument* d) {
         const int16_t id = owner->second->partId;
         if (id >= partid::firstCurve && id <= partid::lastCurve) {
             noteShapeKind(e, shown.curves[id - partid::firstCurve + 1]);
+        } else if (id >= partid::firstCurvePart && id < partid::firstCurvePart + 32) {
+            noteShapeKind(e, shown.furtherParts[id - partid::firstCurvePart + 1]);
         } else if (id >= partid::firstPlace && id <= partid::lowestClassEntry && inLegend(owner->second)) {
             ShownEntry& entry = entries[id];
             entry.curve = id == partid::lowestClassEntry ? 0 : id - partid::firstPlace + 1;
@@ -498,6 +502,7 @@ LegendOnPage legendAndCurves(GraphDocument* d) {
     }
     for (auto& [id, entry] : entries) shown.entries.push_back(entry);
     std::erase_if(shown.curves, [](const auto& curve) { return !curve.second.any(); });
+    std::erase_if(shown.furtherParts, [](const auto& part) { return !part.second.any(); });
     return shown;
 }
 
@@ -966,6 +971,7 @@ protected:
         std::vector<std::string> legendFaults; // what the legend lacks, or shows of another kind
         int32_t pageWidth = 0, pageHeight = 0;
         int32_t curvesDrawn = 0;           // curve parts that draw a shape
+        int32_t furtherPartsDrawn = 0;     // further parts of curves (range lines, error bars) that do
         std::vector<std::string> messages; // the id and the values of each
         std::string label;                 // the text of the panel's radio item clicked
         uint32_t options = 0;              // the first curve's option word
@@ -1031,6 +1037,7 @@ protected:
         const LegendOnPage shown = legendAndCurves(d);
         made.legendFaults = findLegendFaults(d, shown, e);
         made.curvesDrawn = static_cast<int32_t>(shown.curves.size());
+        made.furtherPartsDrawn = static_cast<int32_t>(shown.furtherParts.size());
         made.pageWidth = d->pageWidth;
         made.pageHeight = d->pageHeight;
         if (look) look(frame);
@@ -2335,7 +2342,8 @@ TEST_P(DrawnOrToldOnce, EachAwkwardTable) {
     for (const std::string& m : made.messages) shown += " [" + m + "]";
     if (made.messages.empty()) {
         ASSERT_TRUE(made.chart) << "no chart and no message";
-        EXPECT_GT(made.curvesDrawn, 0) << "nothing drawn and nothing said";
+        // A high-low curve of one row draws its range line alone.
+        EXPECT_GT(made.curvesDrawn + made.furtherPartsDrawn, 0) << "nothing drawn and nothing said";
         return;
     }
     EXPECT_EQ(made.messages.size(), 1u) << shown;
@@ -2354,7 +2362,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DrawnOrToldOnce, ::testing::Values(
     DrawnOrTold{kindlist::specialPanel, 12, "negative", kPaperA5, kPortrait}, // roses
     DrawnOrTold{kindlist::specialPanel, 12, "1e12", kPaperA5, kPortrait},
     DrawnOrTold{kindlist::specialPanel, 10, "negative", kPaperA5, kPortrait},
-    DrawnOrTold{kindlist::specialPanel, 10, "1e12", kPaperA5, kPortrait}));
+    DrawnOrTold{kindlist::specialPanel, 10, "1e12", kPaperA5, kPortrait},
+    DrawnOrTold{kindlist::highLowPanel, 1, "one row", kPaperA5, kPortrait},
+    DrawnOrTold{kindlist::highLowPanel, 2, "one row", kPaperA5, kPortrait},
+    DrawnOrTold{kindlist::highLowPanel, 1, "equal", kPaperA5, kPortrait},
+    DrawnOrTold{kindlist::highLowPanel, 2, "equal", kPaperA5, kPortrait},
+    DrawnOrTold{kindlist::highLowPanel, 4, "equal", kPaperA5, kPortrait}));
 // clang-format on
 
 } // namespace

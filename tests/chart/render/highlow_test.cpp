@@ -207,6 +207,52 @@ TEST(HighLow, RibbonsAreDrawnInPaintersOrderWithTheTurnedRowOnce) {
     EXPECT_TRUE(chart->slots[1].legendSymbolWord & 0x10);
 }
 
+// Rows that draw nothing in the plane (one row, or every row on one point,
+// with no range between high and low: the lines there have no length and
+// are not stored) tell the user so, once a command; a row with a range, a
+// line to another point, a ribbon with its depth or a value label shows
+// something and says nothing.
+TEST(HighLow, RowsThatDrawNothingSaySoOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<double>> rows;
+        uint32_t kind;
+        bool ribbons, labels;
+        bool told;      // the user is told
+        size_t strokes; // lines stored
+    };
+    const uint32_t three = highlowkind::threeValueRows, four = highlowkind::fourValueRows;
+    const Case cases[] = {
+        {"one row without a range", {{4, 5, 5, 5}}, three, false, false, true, 0},
+        {"one row of four equal values", {{4, 5, 5, 5, 5}}, four, false, false, true, 0},
+        {"rows on one point", {{4, 5, 5, 5}, {4, 5, 5, 5}, {4, 5, 5, 5}}, three, false, false, true, 0},
+        {"one row with a range", {{4, 5, 7, 3}}, three, false, false, false, 1},
+        {"equal values along X", {{1, 5, 5, 5}, {2, 5, 5, 5}, {3, 5, 5, 5}}, three, false, false, false, 2},
+        {"one row without a range, labelled", {{4, 5, 5, 5}}, three, false, true, false, 0},
+        {"one ribbon without a range", {{4, 5, 5, 5}}, three | 0x01, true, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderChartPtr chart = makeHighLowChart(c.rows, c.kind);
+        if (c.ribbons) {
+            chart->slots[1].options = 0x1000; // block bars
+            chart->slots[1].shapeValues[1] = 0.5;
+            chart->slots[1].fill2.kind = 1;
+        }
+        if (c.labels) chart->slots[1].options3 |= 0x01;
+        clearShownMessages();
+        ASSERT_EQ(drawCurve(chart.get()), 1);
+        // A second curve of the same command is not told again.
+        chart->slots[1].options5 &= ~0x08u;
+        ASSERT_EQ(drawCurve(chart.get()), 1);
+        EXPECT_EQ(shownMessageIds(),
+                  c.told ? std::vector<StringId>{ids::analysis::tooFewPoints} : std::vector<StringId>{});
+        EXPECT_EQ(linesOf(chart.get(), 22).size() + linesOf(chart.get(), 1022).size(), 2 * c.strokes);
+        EXPECT_FALSE(chart->stateFlags & chartstate::error);
+        clearShownMessages();
+    }
+}
+
 TEST(HighLow, AMissingValueColumnFailsTheCurve) {
     // Four-value rows need four value columns; the store has three.
     RenderChartPtr chart = makeHighLowChart({{1, 5, 7, 3}}, highlowkind::fourValueRows);
