@@ -1293,6 +1293,34 @@ std::vector<std::string> crossingAxisTexts(const std::vector<AxisText>& texts) {
     return crossing;
 }
 
+// The surfaces of a value matrix without a row of depth coordinates stand
+// their columns at 1, 2, ... along the depth axis: the axis labels every
+// column with its whole number and nothing between (three columns were
+// labelled 1.0, 1.5, 2.0, 2.5, 3.0), with three columns, four, and a table
+// without an X column.
+TEST_F(KindEntries, TheSurfacesCountTheirColumnsAlongTheDepthAxis) {
+    struct Table {
+        const DataShape* shape;
+        std::vector<std::string> labels;
+    };
+    const Table tables[] = {{&kCurves, {"1", "2", "3"}}, {&kMatrix, {"1", "2", "3", "4"}}, {&kValues, {"1", "2", "3"}}};
+    constexpr int16_t kDepthAxis = 20;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.list != kindlist::areaPanel || e.subtype > 4) continue;
+        for (const Table& t : tables) {
+            SCOPED_TRACE("item " + std::to_string(e.item) + ", " + t.shape->file);
+            std::vector<std::string> labels;
+            const Made made = make(e, *t.shape, [&](QplWindow* frame) {
+                for (const AxisText& text : axisTextsOf(graphDocumentOf(frame)))
+                    if (text.axis == kDepthAxis) labels.push_back(text.text);
+            });
+            ASSERT_TRUE(made.chart) << "no chart came";
+            EXPECT_TRUE(made.messages.empty());
+            EXPECT_EQ(labels, t.labels);
+        }
+    }
+}
+
 std::string titleOf(const ChartAxis& axis) { return axis.titleText ? axis.titleText : "(none)"; }
 
 // The chart turned in its 3-D view dialog, turn and tilt set by the spin
