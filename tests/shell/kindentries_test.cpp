@@ -513,7 +513,7 @@ struct NamedElsewhere {
 };
 constexpr NamedElsewhere kNamedElsewhere[] = {
     {3, 1, 6, "a pie names its sectors beside them"},
-    {4, 1, 4, "the rows of a value matrix are named along its depth axis"},
+    {4, 1, 4, "a value matrix is one surface, its columns counted along its depth axis"},
     {4, 13, 14, "one set of cells, sized by the values"},
     {5, 0, 0, "a table chart names its columns in their heads"},
     {6, 4, 6, "box plots name their columns along the X axis"},
