@@ -19,6 +19,7 @@
 #include "chart/layout/valuemapping.h"
 #include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/render/clippedpieces.h"
 #include "framework/base/alert.h"
@@ -290,7 +291,7 @@ int16_t drawHighLowCurve(Chart* chart, int32_t* depthCursor, int32_t curveNumber
     // at the point): the user is told, once a command, of the first curve.
     if (walk.drawn && !walk.extent && !(curve.options3 & kHighLowValueLabels)) {
         if (!chart->quietReports && !chart->fewPointsReported)
-            showMessage(ids::analysis::tooFewPoints, 1, curve.yColumn, 2);
+            showMessage(ids::analysis::tooFewPoints, 1, tableColumnOf(chart->dataStore, curve.yColumn), 2);
         chart->fewPointsReported = true;
     }
     if ((chart->stateFlags & chartstate::resultsToTable) && chart->resultTable &&

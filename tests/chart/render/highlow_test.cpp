@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "chart/layout/legendentry.h"
@@ -209,7 +210,8 @@ TEST(HighLow, RibbonsAreDrawnInPaintersOrderWithTheTurnedRowOnce) {
 
 // Rows that draw nothing in the plane (one row, or every row on one point,
 // with no range between high and low: the lines there have no length and
-// are not stored) tell the user so, once a command; a row with a range, a
+// are not stored) tell the user so, once a command, naming the column by
+// its number in the table; a row with a range, a
 // line to another point, a ribbon with its depth or a value label shows
 // something and says nothing.
 TEST(HighLow, RowsThatDrawNothingSaySoOnce) {
@@ -240,6 +242,9 @@ TEST(HighLow, RowsThatDrawNothingSaySoOnce) {
             chart->slots[1].fill2.kind = 1;
         }
         if (c.labels) chart->slots[1].options3 |= 0x01;
+        // The values' first column was copied from the table's column 5:
+        // the message names that one, as the user numbers it.
+        chart->dataStore.columnInfo[1].sourceColumn = 5;
         clearShownMessages();
         ASSERT_EQ(drawCurve(chart.get()), 1);
         // A second curve of the same command is not told again.
@@ -247,6 +252,8 @@ TEST(HighLow, RowsThatDrawNothingSaySoOnce) {
         ASSERT_EQ(drawCurve(chart.get()), 1);
         EXPECT_EQ(shownMessageIds(),
                   c.told ? std::vector<StringId>{ids::analysis::tooFewPoints} : std::vector<StringId>{});
+        if (c.told && !shownMessages().empty())
+            EXPECT_EQ(shownMessages().front().args, (std::vector<std::string>{"5", "2"}));
         EXPECT_EQ(linesOf(chart.get(), 22).size() + linesOf(chart.get(), 1022).size(), 2 * c.strokes);
         EXPECT_FALSE(chart->stateFlags & chartstate::error);
         clearShownMessages();
