@@ -661,10 +661,13 @@ int16_t drawAxis(int16_t orientation, ChartAxis* axis, int16_t axisNumber, Chart
 
     double step = axis->majorStep;
     if (prepareAxisTicks(chart, axis, &step) && (axis->flags & kAutomaticStep)) {
-        // A depth axis that counts the curves labels each curve where there
-        // is room, else every second, third, ... (a step of 2.5 that went
-        // up to 3 labelled only the third of three curves).
-        if (depthAxis && (chart->layoutFlags & layoutflag::noZColumns)) {
+        // A depth axis that counts the curves (or a surface's columns)
+        // labels each where there is room, else every second, third, ... (a
+        // step of 2.5 that went up to 3 labelled only the third of three
+        // curves; three columns were labelled 1.0, 1.5, ... 3.0).
+        const ChartLayoutWork* work = getLayoutWork(chart);
+        const bool counts = (chart->layoutFlags & layoutflag::noZColumns) || (work && work->depthCountsColumns);
+        if (depthAxis && counts) {
             if (!computeCountStep(chart, axis, &step) && step > 0) step = std::ceil(step);
             if (!axis->labels.exponentForm) axis->labels.decimals = 0;
         }

@@ -19,6 +19,10 @@ struct ChartLayoutWork {
     // the chart renderers), open between the curve passes' begin and end of
     // a curve's point labels; null otherwise.
     void* pointLabels;
+    // The depth axis being laid out counts the value columns of a surface
+    // (1 to N, no coordinates of their own): it steps from column to column
+    // as a depth axis that counts curves does.
+    bool depthCountsColumns;
 };
 
 // The work record of the running computation, or null outside one.

@@ -43,3 +43,9 @@ void freeDataStore(ChartDataStore* store, int textCells, int mask) {
         store->linkCount = 0;
     }
 }
+
+int32_t tableColumnOf(const ChartDataStore& store, int32_t column) {
+    if (!store.columnInfo || column < 1 || column > store.columns) return column;
+    const int32_t source = store.columnInfo[column - 1].sourceColumn;
+    return source > 0 ? source : column;
+}

@@ -55,6 +55,10 @@ constexpr int descriptors = 0x08; // column descriptors and links
 constexpr int all = 0xFF;
 } // namespace storeparts
 
+// The column of the table window that store column `column` was copied
+// from, as the user numbers it in messages; the store's own number where the
+// store keeps no descriptor or the descriptor names no column.
+int32_t tableColumnOf(const ChartDataStore& store, int32_t column);
 // Releases `count` owned texts of an array and the array itself; null is ignored.
 void freeStringArray(char** array, int32_t count);
 // Releases the parts of a store that the mask selects (storeparts). With

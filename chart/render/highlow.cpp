@@ -19,6 +19,7 @@
 #include "chart/layout/valuemapping.h"
 #include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/render/clippedpieces.h"
 #include "framework/base/alert.h"
@@ -77,6 +78,10 @@ struct RowWalk {
     int32_t depth;
     const ViewProjection* view;
     int16_t drawn;
+    // Whether a line or a ribbon of some extent was drawn: a line whose two
+    // ends meet is not stored, so rows that all lie on one point with no
+    // range draw nothing in the plane (a ribbon still has its depth).
+    bool extent = false;
 };
 
 // The rows from first toward last; the row at which the painter's order
@@ -104,6 +109,7 @@ int32_t drawHighLowRows(RowWalk& w, int32_t first, int32_t last, int32_t step, i
             xB = xA, yB = yA;
         const int32_t yH = mapAxisValue(chart, rows.at(i, at.h), w.valueAxis);
         const int32_t yL = mapAxisValue(chart, rows.at(i, at.l), w.valueAxis);
+        if (xA != xB || yA != yB || yL != yH || (blocks && w.depth != 0)) w.extent = true;
         if (!blocks) {
             emitClippedLine(chart, xA, yA, w.z, xB, yB, w.z, clip);
             setAttributeRecord(chart, &curve.line3);
@@ -280,6 +286,13 @@ int16_t drawHighLowCurve(Chart* chart, int32_t* depthCursor, int32_t curveNumber
     if (turned != kNoTurn) {
         // The rest is drawn from the other end back to the row that turned.
         drawHighLowRows(walk, last, turned, -step, reverse ? 0 : 1);
+    }
+    // Rows that all lie on one point with no range show nothing (nor a label
+    // at the point): the user is told, once a command, of the first curve.
+    if (walk.drawn && !walk.extent && !(curve.options3 & kHighLowValueLabels)) {
+        if (!chart->quietReports && !chart->fewPointsReported)
+            showMessage(ids::analysis::tooFewPoints, 1, tableColumnOf(chart->dataStore, curve.yColumn), 2);
+        chart->fewPointsReported = true;
     }
     if ((chart->stateFlags & chartstate::resultsToTable) && chart->resultTable &&
         (curve.options5 & kHighLowCurveToTable) && !(curve.options5 & kHighLowCurveInTable) &&

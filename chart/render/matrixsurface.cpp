@@ -927,8 +927,12 @@ bool drawSurfaceBox(SurfacePass& p) {
     columns[1] = 1;
     columns[roles.valueNumber] = static_cast<int16_t>(std::min<int32_t>(N, INT16_MAX));
     columns[roles.depthNumber] = 1;
-    if (!drawAxes3D(chart, columns, 1, g, 1)) return false;
-    return true;
+    // Without a coordinate row the depth axis counts the columns.
+    ChartLayoutWork* work = getLayoutWork(chart);
+    if (work) work->depthCountsColumns = !p.coordinateRow;
+    const int16_t drawn = drawAxes3D(chart, columns, 1, g, 1);
+    if (work) work->depthCountsColumns = false;
+    return drawn != 0;
 }
 
 // The strips of the surface, their levels, and the colouring by position.

@@ -455,10 +455,12 @@ struct ShownEntry {
     ShapeKinds key;
 };
 // What the page shows of a chart's curves and its legend: for each curve
-// part, the kinds of shape it draws; for each entry of the legend, its key;
-// the legend's box (empty without a legend).
+// part, the kinds of shape it draws, and of each curve's further part (the
+// range lines of a high-low curve, error bars); for each entry of the
+// legend, its key; the legend's box (empty without a legend).
 struct LegendOnPage {
     std::map<int32_t, ShapeKinds> curves;
+    std::map<int32_t, ShapeKinds> furtherParts;
     std::vector<ShownEntry> entries;
     Rect legend{};
 };
@@ -490,6 +492,8 @@ LegendOnPage legendAndCurves(GraphDocument* d) {
         const int16_t id = owner->second->partId;
         if (id >= partid::firstCurve && id <= partid::lastCurve) {
             noteShapeKind(e, shown.curves[id - partid::firstCurve + 1]);
+        } else if (id >= partid::firstCurvePart && id < partid::firstCurvePart + 32) {
+            noteShapeKind(e, shown.furtherParts[id - partid::firstCurvePart + 1]);
         } else if (id >= partid::firstPlace && id <= partid::lowestClassEntry && inLegend(owner->second)) {
             ShownEntry& entry = entries[id];
             entry.curve = id == partid::lowestClassEntry ? 0 : id - partid::firstPlace + 1;
@@ -498,6 +502,7 @@ LegendOnPage legendAndCurves(GraphDocument* d) {
     }
     for (auto& [id, entry] : entries) shown.entries.push_back(entry);
     std::erase_if(shown.curves, [](const auto& curve) { return !curve.second.any(); });
+    std::erase_if(shown.furtherParts, [](const auto& part) { return !part.second.any(); });
     return shown;
 }
 
@@ -508,7 +513,7 @@ struct NamedElsewhere {
 };
 constexpr NamedElsewhere kNamedElsewhere[] = {
     {3, 1, 6, "a pie names its sectors beside them"},
-    {4, 1, 4, "the rows of a value matrix are named along its depth axis"},
+    {4, 1, 4, "a value matrix is one surface, its columns counted along its depth axis"},
     {4, 13, 14, "one set of cells, sized by the values"},
     {5, 0, 0, "a table chart names its columns in their heads"},
     {6, 4, 6, "box plots name their columns along the X axis"},
@@ -966,6 +971,7 @@ protected:
         std::vector<std::string> legendFaults; // what the legend lacks, or shows of another kind
         int32_t pageWidth = 0, pageHeight = 0;
         int32_t curvesDrawn = 0;           // curve parts that draw a shape
+        int32_t furtherPartsDrawn = 0;     // further parts of curves (range lines, error bars) that do
         std::vector<std::string> messages; // the id and the values of each
         std::string label;                 // the text of the panel's radio item clicked
         uint32_t options = 0;              // the first curve's option word
@@ -1031,6 +1037,7 @@ protected:
         const LegendOnPage shown = legendAndCurves(d);
         made.legendFaults = findLegendFaults(d, shown, e);
         made.curvesDrawn = static_cast<int32_t>(shown.curves.size());
+        made.furtherPartsDrawn = static_cast<int32_t>(shown.furtherParts.size());
         made.pageWidth = d->pageWidth;
         made.pageHeight = d->pageHeight;
         if (look) look(frame);
@@ -1289,6 +1296,34 @@ std::vector<std::string> crossingAxisTexts(const std::vector<AxisText>& texts) {
                                std::to_string(cut.h) + ")");
         }
     return crossing;
+}
+
+// The surfaces of a value matrix without a row of depth coordinates stand
+// their columns at 1, 2, ... along the depth axis: the axis labels every
+// column with its whole number and nothing between (three columns were
+// labelled 1.0, 1.5, 2.0, 2.5, 3.0), with three columns, four, and a table
+// without an X column.
+TEST_F(KindEntries, TheSurfacesCountTheirColumnsAlongTheDepthAxis) {
+    struct Table {
+        const DataShape* shape;
+        std::vector<std::string> labels;
+    };
+    const Table tables[] = {{&kCurves, {"1", "2", "3"}}, {&kMatrix, {"1", "2", "3", "4"}}, {&kValues, {"1", "2", "3"}}};
+    constexpr int16_t kDepthAxis = 20;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.list != kindlist::areaPanel || e.subtype > 4) continue;
+        for (const Table& t : tables) {
+            SCOPED_TRACE("item " + std::to_string(e.item) + ", " + t.shape->file);
+            std::vector<std::string> labels;
+            const Made made = make(e, *t.shape, [&](QplWindow* frame) {
+                for (const AxisText& text : axisTextsOf(graphDocumentOf(frame)))
+                    if (text.axis == kDepthAxis) labels.push_back(text.text);
+            });
+            ASSERT_TRUE(made.chart) << "no chart came";
+            EXPECT_TRUE(made.messages.empty());
+            EXPECT_EQ(labels, t.labels);
+        }
+    }
 }
 
 std::string titleOf(const ChartAxis& axis) { return axis.titleText ? axis.titleText : "(none)"; }
@@ -2575,7 +2610,8 @@ TEST_P(DrawnOrToldOnce, EachAwkwardTable) {
     for (const std::string& m : made.messages) shown += " [" + m + "]";
     if (made.messages.empty()) {
         ASSERT_TRUE(made.chart) << "no chart and no message";
-        EXPECT_GT(made.curvesDrawn, 0) << "nothing drawn and nothing said";
+        // A high-low curve of one row draws its range line alone.
+        EXPECT_GT(made.curvesDrawn + made.furtherPartsDrawn, 0) << "nothing drawn and nothing said";
         return;
     }
     EXPECT_EQ(made.messages.size(), 1u) << shown;
@@ -2594,7 +2630,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DrawnOrToldOnce, ::testing::Values(
     DrawnOrTold{kindlist::specialPanel, 12, "negative", kPaperA5, kPortrait}, // roses
     DrawnOrTold{kindlist::specialPanel, 12, "1e12", kPaperA5, kPortrait},
     DrawnOrTold{kindlist::specialPanel, 10, "negative", kPaperA5, kPortrait},
-    DrawnOrTold{kindlist::specialPanel, 10, "1e12", kPaperA5, kPortrait}));
+    DrawnOrTold{kindlist::specialPanel, 10, "1e12", kPaperA5, kPortrait},
+    DrawnOrTold{kindlist::highLowPanel, 1, "one row", kPaperA5, kPortrait},
+    DrawnOrTold{kindlist::highLowPanel, 2, "one row", kPaperA5, kPortrait},
+    DrawnOrTold{kindlist::highLowPanel, 1, "equal", kPaperA5, kPortrait},
+    DrawnOrTold{kindlist::highLowPanel, 2, "equal", kPaperA5, kPortrait},
+    DrawnOrTold{kindlist::highLowPanel, 4, "equal", kPaperA5, kPortrait}));
 // clang-format on
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "chart/layout/legendentry.h"
@@ -205,6 +206,58 @@ TEST(HighLow, RibbonsAreDrawnInPaintersOrderWithTheTurnedRowOnce) {
     EXPECT_TRUE(std::is_sorted(peak, order.end(), std::greater<int32_t>()));
     EXPECT_NE(peak, order.end() - 1) << "the order never turned: " << ::testing::PrintToString(order);
     EXPECT_TRUE(chart->slots[1].legendSymbolWord & 0x10);
+}
+
+// Rows that draw nothing in the plane (one row, or every row on one point,
+// with no range between high and low: the lines there have no length and
+// are not stored) tell the user so, once a command, naming the column by
+// its number in the table; a row with a range, a
+// line to another point, a ribbon with its depth or a value label shows
+// something and says nothing.
+TEST(HighLow, RowsThatDrawNothingSaySoOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<double>> rows;
+        uint32_t kind;
+        bool ribbons, labels;
+        bool told;      // the user is told
+        size_t strokes; // lines stored
+    };
+    const uint32_t three = highlowkind::threeValueRows, four = highlowkind::fourValueRows;
+    const Case cases[] = {
+        {"one row without a range", {{4, 5, 5, 5}}, three, false, false, true, 0},
+        {"one row of four equal values", {{4, 5, 5, 5, 5}}, four, false, false, true, 0},
+        {"rows on one point", {{4, 5, 5, 5}, {4, 5, 5, 5}, {4, 5, 5, 5}}, three, false, false, true, 0},
+        {"one row with a range", {{4, 5, 7, 3}}, three, false, false, false, 1},
+        {"equal values along X", {{1, 5, 5, 5}, {2, 5, 5, 5}, {3, 5, 5, 5}}, three, false, false, false, 2},
+        {"one row without a range, labelled", {{4, 5, 5, 5}}, three, false, true, false, 0},
+        {"one ribbon without a range", {{4, 5, 5, 5}}, three | 0x01, true, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderChartPtr chart = makeHighLowChart(c.rows, c.kind);
+        if (c.ribbons) {
+            chart->slots[1].options = 0x1000; // block bars
+            chart->slots[1].shapeValues[1] = 0.5;
+            chart->slots[1].fill2.kind = 1;
+        }
+        if (c.labels) chart->slots[1].options3 |= 0x01;
+        // The values' first column was copied from the table's column 5:
+        // the message names that one, as the user numbers it.
+        chart->dataStore.columnInfo[1].sourceColumn = 5;
+        clearShownMessages();
+        ASSERT_EQ(drawCurve(chart.get()), 1);
+        // A second curve of the same command is not told again.
+        chart->slots[1].options5 &= ~0x08u;
+        ASSERT_EQ(drawCurve(chart.get()), 1);
+        EXPECT_EQ(shownMessageIds(),
+                  c.told ? std::vector<StringId>{ids::analysis::tooFewPoints} : std::vector<StringId>{});
+        if (c.told && !shownMessages().empty())
+            EXPECT_EQ(shownMessages().front().args, (std::vector<std::string>{"5", "2"}));
+        EXPECT_EQ(linesOf(chart.get(), 22).size() + linesOf(chart.get(), 1022).size(), 2 * c.strokes);
+        EXPECT_FALSE(chart->stateFlags & chartstate::error);
+        clearShownMessages();
+    }
 }
 
 TEST(HighLow, AMissingValueColumnFailsTheCurve) {
