@@ -13,12 +13,12 @@ constexpr int16_t kNoRun = 0;                  // the form could not be shown
 } // namespace
 
 int16_t openKindPanel(KindPanelSession* session, const KindPanelFrame* frame, QplFormCallback callback,
-                      QplWindow* table, int16_t subtype, void* values) {
+                      QplWindow* table, int16_t subtype, void* values, int16_t linkRead) {
     session->frame = frame;
     session->confirmed = 0;
     if (!openForm(&session->form, frame->resource, frame->templateIndex, callback, kKindPanelFlowFormFlags)) return 0;
     session->form.helpId = frame->help;
-    session->context = KindPanelContext{frame->linkItem, table, subtype, values};
+    session->context = KindPanelContext{frame->linkItem, table, subtype, values, linkRead ? int16_t{1} : int16_t{0}};
     session->form.userData = &session->context;
     initTableLinkItem(&session->form);
     return 1;

@@ -35,9 +35,11 @@ struct KindPanelSession {
 
 // Opens the frame's form with the item callback, sets its help panel and the
 // context (table window, subtype, the panel's own record) and checks the
-// link item. 0 when the form cannot be opened.
+// link item; the item is enabled only when `linkRead` says that the caller
+// reads it back (a new chart; the kind of an existing chart changes
+// nothing of its links). 0 when the form cannot be opened.
 int16_t openKindPanel(KindPanelSession* session, const KindPanelFrame* frame, QplFormCallback callback,
-                      QplWindow* table, int16_t subtype, void* values);
+                      QplWindow* table, int16_t subtype, void* values, int16_t linkRead);
 // Enables or disables the target list and fills it with "a new window" and
 // the graph windows. 0 after a failed fill (reported), the form then closed.
 int16_t fillKindPanelTargets(KindPanelSession* session, int16_t enabled);

@@ -73,7 +73,7 @@ int16_t checkTableLinkItem(QplForm* form, int16_t item) {
 void initTableLinkItem(QplForm* form) {
     const auto* context = static_cast<const KindPanelContext*>(form->userData);
     if (!context) return;
-    enableFormItem(form, context->linkItem, 1);
+    enableFormItem(form, context->linkItem, context->linkRead ? 1 : 0);
     setFormItemChecked(form, context->linkItem, 1);
     checkTableLinkItem(form, context->linkItem);
 }

@@ -13,10 +13,11 @@ struct QplWindow;
 
 // The user data of a chart-kind option panel.
 struct KindPanelContext {
-    int16_t linkItem; // the item id of the link check box
-    QplWindow* table; // the table window the chart is made from, or null
-    int16_t subtype;  // the subtype chosen so far
-    void* values;     // the panel's own record, or null
+    int16_t linkItem;     // the item id of the link check box
+    QplWindow* table;     // the table window the chart is made from, or null
+    int16_t subtype;      // the subtype chosen so far
+    void* values;         // the panel's own record, or null
+    int16_t linkRead = 1; // 0: nobody reads the link item back (an existing chart); it is shown disabled
 };
 
 // A list box of target windows: entry 0 a fixed text, entry k (k >= 1) the
@@ -41,5 +42,6 @@ QplWindow* takeTargetWindow(TargetWindowList* list, int16_t take);
 // it; Save As keeps the link, refusing or a failed or cancelled Save As
 // unchecks it. 0 for any other item.
 int16_t checkTableLinkItem(QplForm* form, int16_t item);
-// Enables and checks the link item, then applies the rule to it.
+// Checks the link item, enables it when its state is read back, then
+// applies the rule to it.
 void initTableLinkItem(QplForm* form);

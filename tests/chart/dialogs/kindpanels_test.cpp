@@ -603,6 +603,46 @@ TEST_F(KindPanels, TargetListOffersTheGraphWindowsForANewChartOnly) {
     }
 }
 
+// The link box is offered where its state is taken: for a new chart, whose
+// data copy it links to the table file. A change of kind leaves the chart's
+// links as they are, so there the box stands disabled.
+TEST_F(KindPanels, TheLinkBoxIsOfferedOnlyForANewChart) {
+    struct Case {
+        int16_t kind;
+        int16_t link; // the panel's link box
+        const char* panel;
+    };
+    const Case cases[] = {
+        {1, line::link, "line"}, {2, 43, "bar"},     {3, 15, "pie"},     {4, 26, "area"},
+        {5, 17, "table"},        {6, 33, "special"}, {7, 19, "profile"}, {8, 18, "3-D line"},
+        {10, 24, "polar"},       {11, 18, "line A"}, {12, 15, "line B"},
+    };
+    for (const Case& c : cases) {
+        for (const bool creating : {true, false}) {
+            bool enabled = !creating, shownChecked = false, panelSeen = false;
+            const std::vector<Step> steps = {[&](QplForm* f) {
+                                                 panelSeen = true;
+                                                 enabled = formsteps::enabled(f, c.link);
+                                                 shownChecked = checked(f, c.link);
+                                             },
+                                             esc()};
+            link = -1;
+            if (creating)
+                create(c.kind, steps);
+            else
+                change(c.kind, steps);
+            ASSERT_TRUE(panelSeen) << c.panel;
+            EXPECT_EQ(enabled, creating) << c.panel << (creating ? ", new chart" : ", changed kind");
+            EXPECT_TRUE(shownChecked) << c.panel;
+        }
+    }
+    // What the box says for a new chart is what the set-up receives.
+    EXPECT_EQ(create(2, {press(43), press(bar::ok)}), 1);
+    EXPECT_EQ(link, 0);
+    EXPECT_EQ(create(2, {press(bar::ok)}), 1);
+    EXPECT_EQ(link, 1);
+}
+
 TEST_F(KindPanels, NeverSavedTableAsksBeforeTheLinkStays) {
     QplWindow* table = openTableWindow("", "", 0, tableopen::hidden);
     ASSERT_NE(table, nullptr);
