@@ -200,8 +200,13 @@ double storedHeightPercent(const TableContext* ctx, double p) {
 int16_t fitNewTableToPrintArea(TableContext* ctx) {
     double print[4] = {0, 0, 0, 0};
     getChartPrintAreaCm(ctx->chart, print);
-    const double left = print[0] * 10000.0;
-    const double right = (print[0] + print[2]) * 10000.0;
+    // The lines of the table reach past its box: a line with squared ends,
+    // as a chart's lines are drawn, by up to twice its width (thousandths
+    // of a millimetre, drawing units).
+    const Chart* chart = ctx->chart;
+    const double reach = 2.0 * std::max({int16_t{0}, chart->secondFrame.width, chart->plotFrame.width});
+    const double left = print[0] * 10000.0 + reach;
+    const double right = (print[0] + print[2]) * 10000.0 - reach;
     // The table moves left first, as far as it must to end at the area's
     // right edge but never past its left edge; only what still does not
     // fit costs font size.

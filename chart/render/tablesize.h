@@ -51,8 +51,9 @@ double storedHeightPercent(const TableContext* context, double p);
 // left, up to the area's left edge, until it ends at the area's right edge;
 // wider still, it takes smaller fonts as far as it must to end there (the
 // margins of its cells keep their width): a long column title must not
-// push it off the page, nor shrink it while room is free on its left. 0
-// when measuring failed.
+// push it off the page, nor shrink it while room is free on its left. The
+// edges keep the reach of the table's lines from it. 0 when measuring
+// failed.
 int16_t fitNewTableToPrintArea(TableContext* context);
 // New data fitted into the present size: 1 fitted, 0 not applicable, -1
 // failed.

@@ -491,11 +491,15 @@ TEST_F(TableChartTest, TheFirstLayoutClearsTheLinkOptionsOfLinesAndRescaling) {
 // wider than the whole printable area takes smaller fonts, and then from
 // the area's left edge. A column titled with 40 letters, some outside
 // ASCII, made a table that had room on its left shrink to a smaller size
-// than it needed. (The fixture's characters of 200 pt are about as wide as
-// those of 10 pt on a page.)
+// than it needed. The area's edges keep the reach of the table's lines
+// from it (a line's squared ends reach twice its width past the table).
+// (The fixture's characters of 200 pt are about as wide as those of 10 pt
+// on a page.)
 TEST_F(TableChartTest, ANewTableTooWideForItsPlaceMovesLeftBeforeItsFontsShrink) {
     const double area[4] = {0.6, 0.6, 13.6, 19.8}; // of A5 upright
-    const double left = area[0], right = area[0] + area[2];
+    constexpr int16_t kLineWidth = 300;            // of a new table's lines
+    const double reach = 2 * kLineWidth / 10000.0;
+    const double left = area[0] + reach, right = area[0] + area[2] - reach;
     TableTexts texts = gridTexts(3, 3, "-12.5");
     texts.rowNames = {"a", "b", "c"};
     texts.columnNames = {"", "Zeit s", "Mittlere Kraftmessung am Probentr\xC3\xA4ger kN",
@@ -506,6 +510,7 @@ TEST_F(TableChartTest, ANewTableTooWideForItsPlaceMovesLeftBeforeItsFontsShrink)
     auto laidOut = [&](double x, int32_t size) {
         RenderChartPtr chart = makeTable(texts);
         chart->tableLayout.values[2] = x;
+        chart->secondFrame.width = chart->plotFrame.width = kLineWidth;
         for (ChartCurve& slot : chart->slots) slot.valueLabels.style.charStyle.size = size;
         EXPECT_EQ(compute(chart.get()), 1);
         return chart;
@@ -515,9 +520,9 @@ TEST_F(TableChartTest, ANewTableTooWideForItsPlaceMovesLeftBeforeItsFontsShrink)
     withPrintArea(100, 100, wide);
     const double narrowWidth = laidOut(1.0, 200000)->tableLayout.values2[0];
     const double broadWidth = laidOut(1.0, 260000)->tableLayout.values2[0];
-    ASSERT_LT(narrowWidth, area[2]);
-    ASSERT_GT(narrowWidth, area[2] - 5.0) << "room to move left is needed";
-    ASSERT_GT(broadWidth, area[2]);
+    ASSERT_LT(narrowWidth, right - left);
+    ASSERT_GT(narrowWidth, right - left - 5.0) << "room to move left is needed";
+    ASSERT_GT(broadWidth, right - left);
 
     withPrintArea(14.8, 21.0, area);
     enum Outcome { kept, movedLeft, shrunkFromLeft, shrunkInPlace };
@@ -532,7 +537,7 @@ TEST_F(TableChartTest, ANewTableTooWideForItsPlaceMovesLeftBeforeItsFontsShrink)
         {"ends past the right edge", 5.0, 200000, movedLeft},
         {"from the page's middle", 7.4, 200000, movedLeft},
         {"wider than the area", 5.0, 260000, shrunkFromLeft},
-        {"left of the area already", 0.2, 260000, shrunkInPlace},
+        {"left of the area already", 0.3, 260000, shrunkInPlace},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -555,7 +560,7 @@ TEST_F(TableChartTest, ANewTableTooWideForItsPlaceMovesLeftBeforeItsFontsShrink)
                 EXPECT_EQ(size, c.size);
                 break;
             case movedLeft:
-                EXPECT_NEAR(corner + width, right, 0.001) << "ends at the area's right edge";
+                EXPECT_NEAR(corner + width, right, 0.001) << "ends at the area's right edge less the reach";
                 EXPECT_NEAR(width, narrowWidth, 0.001);
                 EXPECT_EQ(size, c.size) << "the fonts as they were";
                 break;
