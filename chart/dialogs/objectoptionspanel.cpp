@@ -84,7 +84,8 @@ void showFileName(QplForm* form, const char* path) {
 void updateObjectItems(QplForm* form, const ObjectState& s) {
     const int16_t on = hasFile(s) ? 1 : 0;
     const auto* context = static_cast<const KindPanelContext*>(form->userData);
-    enableFormItem(form, kObjectOptionsPanelFrame.linkItem, (on && context && context->linkRead) ? 1 : 0);
+    enableFormItem(form, kObjectOptionsPanelFrame.linkItem,
+                   (on && context && context->linkShown == kLinkOffered) ? 1 : 0);
     enableFormItem(form, kObjectOptionsPanelFrame.targetList, on);
     const int16_t placement = (on && s.placementOffered && s.newChart) ? 1 : 0;
     for (const RadioChoice& r : kPlacements) enableFormItem(form, r.item, placement);
@@ -144,7 +145,7 @@ int16_t editObjectOptions(QplWindow** window, QplWindow* table, int16_t* link, c
     KindPanelSession s{};
     ObjectState state{working, 0, newChart, subtype != nullptr, &s.targets};
     if (!openKindPanel(&s, &kObjectOptionsPanelFrame, objectItemChanged, table, subtype ? *subtype : 0, &state,
-                       link != nullptr))
+                       linkShownFor(link, newChart)))
         return 0;
     QplForm* form = &s.form;
     if (subtype) checkRadioOfValue(form, kPlacements, *subtype);
