@@ -72,7 +72,8 @@ int16_t editAreaOptions(QplWindow** window, QplWindow* table, int16_t* link, con
     const int16_t stored = *v->subtype;
     AreaState state{shownOf(stored), 0};
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kFrame, areaItemChanged, table, state.shown, &state)) return 0;
+    if (!openKindPanel(&s, &kFrame, areaItemChanged, table, state.shown, &state, linkShownFor(link, newChart)))
+        return 0;
     QplForm* form = &s.form;
     checkRadioOfValue(form, kShown, state.shown);
     showSwitch(form, kGridOff, *v->grid ? 0 : 1);

@@ -55,7 +55,9 @@ int16_t barItemChanged(QplForm* form, int16_t item) {
 int16_t editBarOptions(QplWindow** window, QplWindow* table, int16_t* link, int16_t* subtype, int16_t* orientation,
                        int16_t* switchB, int16_t* switchD, int16_t newChart) {
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kBarOptionsPanelFrame, barItemChanged, table, *subtype, nullptr)) return 0;
+    if (!openKindPanel(&s, &kBarOptionsPanelFrame, barItemChanged, table, *subtype, nullptr,
+                       linkShownFor(link, newChart)))
+        return 0;
     QplForm* form = &s.form;
     checkRadioOfValue(form, kSubtypes, *subtype);
     showRadioPair(form, kTurned, kUpright, *orientation);

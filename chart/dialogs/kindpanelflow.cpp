@@ -13,15 +13,21 @@ constexpr int16_t kNoRun = 0;                  // the form could not be shown
 } // namespace
 
 int16_t openKindPanel(KindPanelSession* session, const KindPanelFrame* frame, QplFormCallback callback,
-                      QplWindow* table, int16_t subtype, void* values) {
+                      QplWindow* table, int16_t subtype, void* values, int16_t linkShown) {
     session->frame = frame;
     session->confirmed = 0;
     if (!openForm(&session->form, frame->resource, frame->templateIndex, callback, kKindPanelFlowFormFlags)) return 0;
     session->form.helpId = frame->help;
-    session->context = KindPanelContext{frame->linkItem, table, subtype, values};
+    session->context = KindPanelContext{frame->linkItem, table, subtype, values, linkShown};
     session->form.userData = &session->context;
     initTableLinkItem(&session->form);
     return 1;
+}
+
+int16_t linkShownFor(const int16_t* link, int16_t newChart) {
+    if (!link) return 1;
+    if (newChart) return kLinkOffered;
+    return *link ? 1 : 0;
 }
 
 int16_t fillKindPanelTargets(KindPanelSession* session, int16_t enabled) {

@@ -34,10 +34,15 @@ struct KindPanelSession {
 };
 
 // Opens the frame's form with the item callback, sets its help panel and the
-// context (table window, subtype, the panel's own record) and checks the
-// link item. 0 when the form cannot be opened.
+// context (table window, subtype, the panel's own record) and shows the
+// link item as `linkShown` says (see linkShownFor). 0 when the form cannot
+// be opened.
 int16_t openKindPanel(KindPanelSession* session, const KindPanelFrame* frame, QplFormCallback callback,
-                      QplWindow* table, int16_t subtype, void* values);
+                      QplWindow* table, int16_t subtype, void* values, int16_t linkShown);
+// The link item of a panel: offered for a new chart whose caller takes the
+// link; else (a change of an existing chart's kind, which leaves its links
+// alone) disabled, showing *link, the chart's state, when given.
+int16_t linkShownFor(const int16_t* link, int16_t newChart);
 // Enables or disables the target list and fills it with "a new window" and
 // the graph windows. 0 after a failed fill (reported), the form then closed.
 int16_t fillKindPanelTargets(KindPanelSession* session, int16_t enabled);

@@ -73,7 +73,8 @@ int16_t checkTableLinkItem(QplForm* form, int16_t item) {
 void initTableLinkItem(QplForm* form) {
     const auto* context = static_cast<const KindPanelContext*>(form->userData);
     if (!context) return;
-    enableFormItem(form, context->linkItem, 1);
-    setFormItemChecked(form, context->linkItem, 1);
-    checkTableLinkItem(form, context->linkItem);
+    const bool offered = context->linkShown == kLinkOffered;
+    enableFormItem(form, context->linkItem, offered ? 1 : 0);
+    setFormItemChecked(form, context->linkItem, offered || context->linkShown != 0 ? 1 : 0);
+    if (offered) checkTableLinkItem(form, context->linkItem);
 }

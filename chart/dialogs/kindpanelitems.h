@@ -11,12 +11,17 @@
 struct QplForm;
 struct QplWindow;
 
+// KindPanelContext::linkShown of a link item the user may change (a new
+// chart's; it starts checked).
+constexpr int16_t kLinkOffered = -1;
+
 // The user data of a chart-kind option panel.
 struct KindPanelContext {
-    int16_t linkItem; // the item id of the link check box
-    QplWindow* table; // the table window the chart is made from, or null
-    int16_t subtype;  // the subtype chosen so far
-    void* values;     // the panel's own record, or null
+    int16_t linkItem;       // the item id of the link check box
+    QplWindow* table;       // the table window the chart is made from, or null
+    int16_t subtype;        // the subtype chosen so far
+    void* values;           // the panel's own record, or null
+    int16_t linkShown = -1; // kLinkOffered; else nobody reads the link item back and it shows this state disabled
 };
 
 // A list box of target windows: entry 0 a fixed text, entry k (k >= 1) the
@@ -41,5 +46,6 @@ QplWindow* takeTargetWindow(TargetWindowList* list, int16_t take);
 // it; Save As keeps the link, refusing or a failed or cancelled Save As
 // unchecks it. 0 for any other item.
 int16_t checkTableLinkItem(QplForm* form, int16_t item);
-// Enables and checks the link item, then applies the rule to it.
+// An offered link item: enabled and checked, then the rule applied to it;
+// else disabled, showing the context's state.
 void initTableLinkItem(QplForm* form);

@@ -2,7 +2,10 @@
 // choice is which of the panel's values.
 #include "chart/dialogs/kindpanels.h"
 
+#include <cstring>
+
 #include "chart/model/chart.h"
+#include "chart/model/linkedtables.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/model/graphdocument.h"
 #include "graph/model/graphprefs.h"
@@ -16,11 +19,27 @@ int16_t unitOfChart(const Chart* chart) {
     return graphPreferences().unit;
 }
 
+// Whether a data set of the chart is read from a table file: its link
+// names one, not the names of a data set without table.
+int16_t linksATable(const Chart* chart) {
+    if (!chart) return 0;
+    const ChartDataStore& store = chart->dataStore;
+    const char* none = defaultTableName();
+    for (int16_t i = 0; i < store.linkCount; ++i) {
+        const char* name = store.links[i].fileName;
+        if (name && *name && !isNotLinkedName(name) && !(none && std::strcmp(name, none) == 0)) return 1;
+    }
+    return 0;
+}
+
 int16_t runPanelOfKind(KindPanelRequest* r, QplWindow** window) {
     KindChoices& c = *r->choices;
     QplWindow* table = r->table;
-    int16_t* link = r->dataSetWord;
     const int16_t newChart = r->creating ? 1 : 0;
+    // A new chart's link goes to the caller; an existing chart's panel shows
+    // the chart's own, which a change of kind leaves alone.
+    int16_t linked = newChart ? 0 : linksATable(r->chart);
+    int16_t* link = newChart ? r->dataSetWord : &linked;
     switch (r->kind) {
         case 1:
             return editLineOptions(window, table, link, &c.subtype, &c.curveMark, &c.percent, &c.turned, &c.walls,

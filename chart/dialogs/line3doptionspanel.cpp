@@ -57,7 +57,9 @@ int16_t edit3DLineOptions(QplWindow** window, QplWindow* table, int16_t* link, i
     const bool variant = *kind == 8 && (*subtype == 18 || *subtype == 19);
     Line3DState state{*kind, static_cast<int16_t>(variant ? *subtype - 10 : *subtype)};
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kLine3doptionspanelFrame, line3DItemChanged, table, state.subtype, &state)) return 0;
+    if (!openKindPanel(&s, &kLine3doptionspanelFrame, line3DItemChanged, table, state.subtype, &state,
+                       linkShownFor(link, newChart)))
+        return 0;
     QplForm* form = &s.form;
     checkRadioOfValue(form, kChoices, static_cast<int16_t>(state.kind * 100 + state.subtype));
     showSwitch(form, kPlusTen, variant ? 1 : 0);

@@ -62,7 +62,8 @@ int16_t editLineOptions(QplWindow** window, QplWindow* table, int16_t* link, int
     const auto base = static_cast<int16_t>(variant ? stored % 10 : stored);
     LineState state{};
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kLineOptionsPanelFrame, lineItemChanged, table, base, &state)) return 0;
+    if (!openKindPanel(&s, &kLineOptionsPanelFrame, lineItemChanged, table, base, &state, linkShownFor(link, newChart)))
+        return 0;
     QplForm* form = &s.form;
     checkRadioOfValue(form, kLineOptionsPanelSubtypes, base);
     showSwitch(form, kLineOptionsPanelPlusTen, variant && (stored / 10) % 2 == 1);

@@ -32,7 +32,8 @@ int16_t itemChanged(QplForm* form, int16_t item) {
 int16_t editLineVariantAOptions(QplWindow** window, QplWindow* table, int16_t* link, int16_t* subtype,
                                 int16_t* orientation, int16_t* switchD, int16_t newChart) {
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kLineVariantAFrame, itemChanged, table, *subtype, nullptr)) return 0;
+    if (!openKindPanel(&s, &kLineVariantAFrame, itemChanged, table, *subtype, nullptr, linkShownFor(link, newChart)))
+        return 0;
     QplForm* form = &s.form;
     checkRadioOfValue(form, kLineVariantASubtypes, *subtype);
     showRadioPair(form, kLineVariantATurned, kLineVariantAUpright, *orientation);

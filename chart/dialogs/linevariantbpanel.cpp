@@ -34,7 +34,9 @@ int16_t itemLineVariantBChanged(QplForm* form, int16_t item) {
 int16_t editLineVariantBOptions(QplWindow** window, QplWindow* table, int16_t* link, int16_t* subtype, int16_t* switchB,
                                 int16_t* switchD, int16_t newChart) {
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kLineVariantBFrame, itemLineVariantBChanged, table, *subtype, nullptr)) return 0;
+    if (!openKindPanel(&s, &kLineVariantBFrame, itemLineVariantBChanged, table, *subtype, nullptr,
+                       linkShownFor(link, newChart)))
+        return 0;
     QplForm* form = &s.form;
     checkRadioOfValue(form, kLineVariantBSubtypes, *subtype);
     showSwitch(form, kLineVariantBSwitchB, *switchB);

@@ -83,7 +83,9 @@ void showFileName(QplForm* form, const char* path) {
 
 void updateObjectItems(QplForm* form, const ObjectState& s) {
     const int16_t on = hasFile(s) ? 1 : 0;
-    enableFormItem(form, kObjectOptionsPanelFrame.linkItem, on);
+    const auto* context = static_cast<const KindPanelContext*>(form->userData);
+    enableFormItem(form, kObjectOptionsPanelFrame.linkItem,
+                   (on && context && context->linkShown == kLinkOffered) ? 1 : 0);
     enableFormItem(form, kObjectOptionsPanelFrame.targetList, on);
     const int16_t placement = (on && s.placementOffered && s.newChart) ? 1 : 0;
     for (const RadioChoice& r : kPlacements) enableFormItem(form, r.item, placement);
@@ -142,7 +144,8 @@ int16_t editObjectOptions(QplWindow** window, QplWindow* table, int16_t* link, c
     working[kObjectPathSize - 1] = '\0';
     KindPanelSession s{};
     ObjectState state{working, 0, newChart, subtype != nullptr, &s.targets};
-    if (!openKindPanel(&s, &kObjectOptionsPanelFrame, objectItemChanged, table, subtype ? *subtype : 0, &state))
+    if (!openKindPanel(&s, &kObjectOptionsPanelFrame, objectItemChanged, table, subtype ? *subtype : 0, &state,
+                       linkShownFor(link, newChart)))
         return 0;
     QplForm* form = &s.form;
     if (subtype) checkRadioOfValue(form, kPlacements, *subtype);

@@ -30,7 +30,9 @@ int16_t pieItemChanged(QplForm* form, int16_t item) {
 int16_t editPieOptions(QplWindow** window, QplWindow* table, int16_t* link, int16_t* subtype, int16_t* switchB,
                        int16_t newChart) {
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kPieOptionsPanelFrame, pieItemChanged, table, *subtype, nullptr)) return 0;
+    if (!openKindPanel(&s, &kPieOptionsPanelFrame, pieItemChanged, table, *subtype, nullptr,
+                       linkShownFor(link, newChart)))
+        return 0;
     QplForm* form = &s.form;
     // The subtypes above 6 are the same six drawn otherwise: shown 6 lower.
     const auto shown = static_cast<int16_t>(*subtype > 6 ? (*subtype - 1) % 6 + 1 : *subtype);

@@ -42,7 +42,9 @@ int16_t polarItemChanged(QplForm* form, int16_t item) {
 int16_t editPolarOptions(QplWindow** window, QplWindow* table, int16_t* link, int16_t* subtype, int16_t* viewWord,
                          int16_t* angle, int16_t* sense, int16_t* rowsSorted, int16_t* variant, int16_t newChart) {
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kPolarOptionsPanelFrame, polarItemChanged, table, *subtype, nullptr)) return 0;
+    if (!openKindPanel(&s, &kPolarOptionsPanelFrame, polarItemChanged, table, *subtype, nullptr,
+                       linkShownFor(link, newChart)))
+        return 0;
     QplForm* form = &s.form;
     checkRadioOfValue(form, kPolarOptionsPanelSubtypes, *subtype);
     int16_t viewBit = 0;

@@ -56,7 +56,9 @@ int16_t editProfileOptions(QplWindow** window, QplWindow* table, int16_t* link, 
     const auto base = static_cast<int16_t>(variant ? stored - 10 : stored);
     ProfileState state{};
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kProfileOptionsPanelFrame, profileItemChanged, table, base, &state)) return 0;
+    if (!openKindPanel(&s, &kProfileOptionsPanelFrame, profileItemChanged, table, base, &state,
+                       linkShownFor(link, newChart)))
+        return 0;
     QplForm* form = &s.form;
     checkRadioOfValue(form, kProfileOptionsPanelSubtypes, base);
     showSwitch(form, kPlusTen, variant ? 1 : 0);

@@ -43,7 +43,9 @@ int16_t specialItemChanged(QplForm* form, int16_t item) {
 int16_t editSpecialOptions(QplWindow** window, QplWindow* table, int16_t* link, int16_t* subtype, int16_t* orientation,
                            int16_t* switchD, int16_t newChart) {
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kSpecialOptionsPanelFrame, specialItemChanged, table, *subtype, nullptr)) return 0;
+    if (!openKindPanel(&s, &kSpecialOptionsPanelFrame, specialItemChanged, table, *subtype, nullptr,
+                       linkShownFor(link, newChart)))
+        return 0;
     QplForm* form = &s.form;
     checkRadioOfValue(form, kSpecialOptionsPanelSubtypes, *subtype);
     showRadioPair(form, kTurned, kUpright, *orientation);

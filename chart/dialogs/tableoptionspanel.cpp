@@ -45,7 +45,7 @@ double readTableOptionsPanelLength(QplForm* form, int16_t item, int16_t unit, do
 int16_t editTableOptions(QplWindow** window, QplWindow* table, int16_t* link, const TableOptions* v, int16_t newChart) {
     KindPanelSession s{};
     if (!openKindPanel(&s, &kTableOptionsPanelFrame, tableItemChanged, table, static_cast<int16_t>(*v->form + 1),
-                       nullptr))
+                       nullptr, linkShownFor(link, newChart)))
         return 0;
     QplForm* form = &s.form;
     checkRadioOfValue(form, kForms, *v->form);

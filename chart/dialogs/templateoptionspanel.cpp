@@ -36,7 +36,7 @@ int16_t templateItemChanged(QplForm* form, int16_t item) {
 
 int16_t editTemplateOptions(QplWindow** window, QplWindow* table, int16_t* options) {
     KindPanelSession s{};
-    if (!openKindPanel(&s, &kTemplateOptionsPanelFrame, templateItemChanged, table, 0, nullptr)) return 0;
+    if (!openKindPanel(&s, &kTemplateOptionsPanelFrame, templateItemChanged, table, 0, nullptr, kLinkOffered)) return 0;
     QplForm* form = &s.form;
     for (const TemplateOptionsPanelOptionItem& o : kOptions) showSwitch(form, o.item, (*options & o.bit) ? 1 : 0);
     if (!fillKindPanelTargets(&s, 1)) return 0;

@@ -228,6 +228,13 @@ void recomputeChartList(ChartRecalcJob* job) {
     }
 }
 
+void beginComputationReports(Chart* chart, bool quiet) {
+    chart->quietReports = quiet;
+    chart->fewPointsReported = false;
+}
+
+void endComputationReports(Chart* chart) { chart->quietReports = false; }
+
 int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate, bool askParameters) {
     if (fate) *fate = ChartFate::kept;
     deriveKindFlags(chart);
@@ -273,10 +280,9 @@ int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate, bool as
     releasePointBuffer(chart);
     // The error bits tell of this computation only.
     chart->stateFlags &= ~kErrors;
-    chart->quietReports = !askParameters;
-    chart->fewPointsReported = false;
+    beginComputationReports(chart, !askParameters);
     const int16_t ok = computeDiagram(window, chart, &counts);
-    chart->quietReports = false;
+    endComputationReports(chart);
     releasePointBuffer(chart);
     chart->version = kChartRecordVersion;
     chart->stateFlags &= ~kOneComputationRequests;

@@ -54,6 +54,12 @@ enum class ChartFate : int16_t {
 // Without `askParameters` the parameter dialog of a spectrum or a
 // periodogram is not shown: the chart keeps its stored parameters.
 int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate = nullptr, bool askParameters = true);
+// The reports of what the data lack start afresh for one computation:
+// none made yet, and shown unless `quiet` (a recalculation that asks
+// nothing, of a chart whose reports were shown before). Every run of the
+// chart computation is framed by these two; the end shows reports again.
+void beginComputationReports(Chart* chart, bool quiet);
+void endComputationReports(Chart* chart);
 // The messages of the errors the computation left in each chart of the
 // job: coordinate overflow, lack of memory, too many 3-D points (that bit
 // is cleared).

@@ -200,7 +200,22 @@ double storedHeightPercent(const TableContext* ctx, double p) {
 int16_t fitNewTableToPrintArea(TableContext* ctx) {
     double print[4] = {0, 0, 0, 0};
     getChartPrintAreaCm(ctx->chart, print);
-    const double right = (print[0] + print[2]) * 10000.0;
+    // The lines of the table reach past its box: a line with squared ends,
+    // as a chart's lines are drawn, by up to twice its width (thousandths
+    // of a millimetre, drawing units).
+    const Chart* chart = ctx->chart;
+    const double reach = 2.0 * std::max({int16_t{0}, chart->secondFrame.width, chart->plotFrame.width});
+    const double left = print[0] * 10000.0 + reach;
+    const double right = (print[0] + print[2]) * 10000.0 - reach;
+    // The table moves left first, as far as it must to end at the area's
+    // right edge but never past its left edge; only what still does not
+    // fit costs font size.
+    const double corner = std::max(left, std::floor(right - ctx->sizes.totalWidth));
+    if (corner < double(ctx->originX)) {
+        TableChartLayout& t = ctx->chart->tableLayout;
+        t.values[2] = corner / 10000.0;
+        ctx->originX = toDrawingCoord(ctx->chart, t.values[2]);
+    }
     // Text widths follow the font size nearly but not exactly: a few passes.
     for (int pass = 0; pass < 4; ++pass) {
         const double margins = double(ctx->rowNamesShown + ctx->store->columns) * ctx->marginX;

@@ -47,10 +47,13 @@ double heightFitPercent(const TableContext* context);
 // widths resp. the stored height.
 double storedWidthPercent(TableContext* context, double p);
 double storedHeightPercent(const TableContext* context, double p);
-// A new table wider than the printable area right of its left edge takes
-// smaller fonts, as far as it must to end at the area's right edge (the
+// A new table wider than the printable area right of its left edge moves
+// left, up to the area's left edge, until it ends at the area's right edge;
+// wider still, it takes smaller fonts as far as it must to end there (the
 // margins of its cells keep their width): a long column title must not
-// push it off the page. 0 when measuring failed.
+// push it off the page, nor shrink it while room is free on its left. The
+// edges keep the reach of the table's lines from it. 0 when measuring
+// failed.
 int16_t fitNewTableToPrintArea(TableContext* context);
 // New data fitted into the present size: 1 fitted, 0 not applicable, -1
 // failed.

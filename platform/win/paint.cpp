@@ -168,6 +168,13 @@ gpi::Region takeUpdate(Window* w, Point o) {
     w->update.clear();
     ++w->updatesTaken;
     addDamage(clip); // drawing records its changes too; this covers all of a paint
+    // A window that does not clip its children paints over the ones in the
+    // part it paints: they paint that part again after it. (A child moved
+    // into a part its parent was to paint, and painted before it, kept the
+    // parent's background there: the buttons of a palette whose frame the
+    // cascade made smaller showed their top halves only.)
+    if (!(w->style & ws::clipChildren))
+        for (Window* c : w->children) invalidateWindowArea(c, clip, true);
     clip.translate(-o.x, -o.y);
     return clip;
 }

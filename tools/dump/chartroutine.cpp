@@ -60,6 +60,7 @@
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
+#include "chart/model/chartrecalc.h"
 #include "chart/layout/barsection.h"
 #include "chart/render/curverendering.h"
 #include "chart/render/kindrendering.h"
@@ -1232,7 +1233,12 @@ std::string computeDiagram(Chart* chart) {
     ColumnTypeCounts counts{};
     const int16_t checked = checkChartColumns(chart, &counts, 0);
     std::string out = "check " + std::to_string(checked);
-    if (checked) out += " diagram " + std::to_string(makeDiagram(nullptr, chart, &counts));
+    if (checked) {
+        // Reported as a recalculation that asks reports them.
+        beginComputationReports(chart, false);
+        out += " diagram " + std::to_string(makeDiagram(nullptr, chart, &counts));
+        endComputationReports(chart);
+    }
     out += storeBytes(chart->dataStore) == before ? " store kept" : " store CHANGED";
     return out;
 }

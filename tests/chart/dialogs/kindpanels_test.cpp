@@ -12,6 +12,7 @@
 
 #include "chart/dialogs/kindpanels.h"
 #include "chart/model/chart.h"
+#include "chart/model/chartdatacopy.h"
 #include "chart/model/chartdefaults.h"
 #include "chart/model/charttemplates.h"
 #include "chart/model/chartrecalc.h"
@@ -601,6 +602,65 @@ TEST_F(KindPanels, TargetListOffersTheGraphWindowsForANewChartOnly) {
         EXPECT_EQ(chart->owner, first) << c.kind;
         EXPECT_EQ(chart->kind, c.kind);
     }
+}
+
+// The link box is offered where its state is taken: for a new chart, whose
+// data copy it links to the table file. A change of kind leaves the chart's
+// links as they are, so there the box stands disabled and shows whether the
+// chart reads its data from a table file (it was enabled, checked whatever
+// the chart had, and what the user made of it was dropped).
+TEST_F(KindPanels, TheLinkBoxIsOfferedForANewChartAndShowsAnExistingChartsLink) {
+    struct Case {
+        int16_t kind;
+        int16_t link; // the panel's link box
+        const char* panel;
+    };
+    const Case cases[] = {
+        {1, line::link, "line"}, {2, 43, "bar"},     {3, 15, "pie"},     {4, 26, "area"},
+        {5, 17, "table"},        {6, 33, "special"}, {7, 19, "profile"}, {8, 18, "3-D line"},
+        {10, 24, "polar"},       {11, 18, "line A"}, {12, 15, "line B"},
+    };
+    // The data set's table: none (the name of a data set without table), or
+    // a file.
+    struct Existing {
+        const char* table;
+        bool linked;
+    };
+    const Existing charts[] = {{nullptr, false},
+                               {getResString(ids::graph::defaultTableName), false},
+                               {"/home/messung/Kr\xC3\xA4"
+                                "fte \xC3\x9C"
+                                "bersicht.QTF",
+                                true}};
+    for (const Case& c : cases) {
+        for (const Existing& existing : charts) {
+            for (const bool creating : {true, false}) {
+                SCOPED_TRACE(std::string(c.panel) + (creating ? ", new chart" : ", changed kind") + ", table " +
+                             (existing.table ? existing.table : "none"));
+                ASSERT_EQ(setSingleDataLink(&chart->dataStore, 1, 5, existing.table), 1);
+                bool enabled = !creating, shownChecked = !existing.linked, panelSeen = false;
+                const std::vector<Step> steps = {[&](QplForm* f) {
+                                                     panelSeen = true;
+                                                     enabled = formsteps::enabled(f, c.link);
+                                                     shownChecked = checked(f, c.link);
+                                                 },
+                                                 esc()};
+                link = -1;
+                if (creating)
+                    create(c.kind, steps);
+                else
+                    change(c.kind, steps);
+                ASSERT_TRUE(panelSeen);
+                EXPECT_EQ(enabled, creating);
+                EXPECT_EQ(shownChecked, creating || existing.linked);
+            }
+        }
+    }
+    // What the box says for a new chart is what the set-up receives.
+    EXPECT_EQ(create(2, {press(43), press(bar::ok)}), 1);
+    EXPECT_EQ(link, 0);
+    EXPECT_EQ(create(2, {press(bar::ok)}), 1);
+    EXPECT_EQ(link, 1);
 }
 
 TEST_F(KindPanels, NeverSavedTableAsksBeforeTheLinkStays) {

@@ -117,6 +117,12 @@ public:
         formColumnTypeTotals(&counts);
         return makeDiagram(nullptr, chart(), &counts);
     }
+    // A routine of chartdump's routine mode on the chart; what it printed.
+    std::string runRoutine(const std::string& name) {
+        std::string out;
+        EXPECT_EQ(runChartRoutine(setup_, name, {}, out), 1) << out;
+        return out;
+    }
     int32_t primitiveCount() const { return countRecords(chart()->primitives, 0); }
     // The primitives of element `id` that are texts reading `text`.
     int32_t countTexts(int16_t id, const char* text) const {
@@ -346,6 +352,45 @@ TEST_F(MakeDiagramTest, TheAxisOfTheRowsIsNotTitledByTheFirstCurvesColumn) {
         // is the only one there; with two it is none of them.
         const char* left = chart->axes[axisLeftY - 1].titleText;
         EXPECT_TRUE(!left || std::string(left).find("L\x84nge") == std::string::npos) << left;
+    }
+}
+
+// The chart dump computes a chart as a recalculation does: each
+// computation says once that a line has too few points to be drawn, named
+// by the first curve found lacking, however many curves lack points and
+// however often the same chart was computed before (the mark of a report
+// made stayed from one computation to the next and silenced the later
+// ones).
+TEST_F(MakeDiagramTest, TheDumpReportsTooFewPointsOnceAComputation) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> store; // the store's lines of the fixture
+        int runs;
+        const char* named; // the column the message names
+    };
+    const std::vector<std::string> oneRow = {"store 1 3", "type 1 2", "type 2 1", "type 3 1", "row 1 1 25 -4"};
+    const Case cases[] = {
+        {"once", oneRow, 1, "3"},
+        {"again and again", oneRow, 3, "3"},
+        {"one curve of a tiny value", {"store 1 2", "type 1 2", "type 2 1", "row 1 0.5 -1e-9"}, 2, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = c.store;
+        // Lines without markers: a single point draws nothing.
+        for (const char* line : {"kind = 1", "kindFlags = 0x8000", "layoutMode = 1", "slots[1].options = 0x100001",
+                                 "slots[2].options = 0x100001", "groups"})
+            lines.emplace_back(line);
+        FixtureChart f("few_points", lines);
+        for (int run = 1; run <= c.runs; ++run) {
+            clearShownMessages();
+            const std::string out = f.runRoutine("makeDiagram");
+            std::vector<std::string> named;
+            for (const ShownMessage& m : shownMessages())
+                if (m.id == ids::analysis::tooFewPoints) named.push_back(m.args.empty() ? "" : m.args[0]);
+            EXPECT_EQ(named, std::vector<std::string>{c.named}) << "run " << run << "\n" << out;
+            EXPECT_FALSE(f.chart()->quietReports);
+        }
     }
 }
 

@@ -47,6 +47,16 @@ void getTestPage(const Chart*, double rect[4]) {
 
 constexpr ChartTextOps kPagedTextOps = {.getMeasureContext = getContext, .getPageRectCm = getTestPage};
 
+// Global: the printable area of withPrintArea (cm).
+double testPrintArea[4] = {0, 0, 21.0, 29.7};
+
+void getTestPrintArea(const Chart*, double rect[4]) {
+    for (int i = 0; i < 4; ++i) rect[i] = testPrintArea[i];
+}
+
+constexpr ChartTextOps kPrintedTextOps = {
+    .getMeasureContext = getContext, .getPageRectCm = getTestPage, .getPrintAreaCm = getTestPrintArea};
+
 } // namespace
 
 void ChartTextTest::SetUp() {
@@ -69,6 +79,13 @@ void ChartTextTest::withPage(double width, double height) {
     testPage[0] = width;
     testPage[1] = height;
     setChartTextOps(&kPagedTextOps);
+}
+
+void ChartTextTest::withPrintArea(double width, double height, const double area[4]) {
+    testPage[0] = width;
+    testPage[1] = height;
+    for (int i = 0; i < 4; ++i) testPrintArea[i] = area[i];
+    setChartTextOps(&kPrintedTextOps);
 }
 
 void ChartTextTest::withoutContext() {

@@ -22,6 +22,9 @@ protected:
     // The test's context on a page of that size (cm); withTestContext goes
     // back to the fallback paper.
     void withPage(double width, double height);
+    // The same page with a printable area (cm: x, y, width, height) smaller
+    // than it.
+    void withPrintArea(double width, double height, const double area[4]);
 
     Vgc vgc{};
     Vgc* savedScreen = nullptr;

@@ -4,7 +4,9 @@
 // font question).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -482,6 +484,95 @@ TEST_F(TableChartTest, TheFirstLayoutClearsTheLinkOptionsOfLinesAndRescaling) {
     chart->creationOptions = 0x263E;
     ASSERT_EQ(compute(chart.get()), 1);
     EXPECT_EQ(chart->creationOptions, 0x263E);
+}
+
+// A new table that does not fit right of its corner on the A5 page, with
+// the printer's margins, moves left before its fonts shrink: only a table
+// wider than the whole printable area takes smaller fonts, and then from
+// the area's left edge. A column titled with 40 letters, some outside
+// ASCII, made a table that had room on its left shrink to a smaller size
+// than it needed. The area's edges keep the reach of the table's lines
+// from it (a line's squared ends reach twice its width past the table).
+// (The fixture's characters of 200 pt are about as wide as those of 10 pt
+// on a page.)
+TEST_F(TableChartTest, ANewTableTooWideForItsPlaceMovesLeftBeforeItsFontsShrink) {
+    const double area[4] = {0.6, 0.6, 13.6, 19.8}; // of A5 upright
+    constexpr int16_t kLineWidth = 300;            // of a new table's lines
+    const double reach = 2 * kLineWidth / 10000.0;
+    const double left = area[0] + reach, right = area[0] + area[2] - reach;
+    TableTexts texts = gridTexts(3, 3, "-12.5");
+    texts.rowNames = {"a", "b", "c"};
+    texts.columnNames = {"", "Zeit s", "Mittlere Kraftmessung am Probentr\xC3\xA4ger kN",
+                         "Temp \xC2\xB0"
+                         "C"};
+    // The table laid out new with its corner at x (cm) and its texts at
+    // size (thousandths of a point).
+    auto laidOut = [&](double x, int32_t size) {
+        RenderChartPtr chart = makeTable(texts);
+        chart->tableLayout.values[2] = x;
+        chart->secondFrame.width = chart->plotFrame.width = kLineWidth;
+        for (ChartCurve& slot : chart->slots) slot.valueLabels.style.charStyle.size = size;
+        EXPECT_EQ(compute(chart.get()), 1);
+        return chart;
+    };
+    // The widths the two sizes need, on a page wide enough for them.
+    const double wide[4] = {0, 0, 100, 100};
+    withPrintArea(100, 100, wide);
+    const double narrowWidth = laidOut(1.0, 200000)->tableLayout.values2[0];
+    const double broadWidth = laidOut(1.0, 260000)->tableLayout.values2[0];
+    ASSERT_LT(narrowWidth, right - left);
+    ASSERT_GT(narrowWidth, right - left - 5.0) << "room to move left is needed";
+    ASSERT_GT(broadWidth, right - left);
+
+    withPrintArea(14.8, 21.0, area);
+    enum Outcome { kept, movedLeft, shrunkFromLeft, shrunkInPlace };
+    struct Case {
+        const char* what;
+        double corner;
+        int32_t size;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"fits where it stands", right - narrowWidth - 0.5, 200000, kept},
+        {"ends past the right edge", 5.0, 200000, movedLeft},
+        {"from the page's middle", 7.4, 200000, movedLeft},
+        {"wider than the area", 5.0, 260000, shrunkFromLeft},
+        {"left of the area already", 0.3, 260000, shrunkInPlace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderChartPtr chart = laidOut(c.corner, c.size);
+        const TableChartLayout& t = chart->tableLayout;
+        const double corner = t.values[2], width = t.values2[0];
+        const int32_t size = chart->slots[2].valueLabels.style.charStyle.size;
+        // What the page shows: every line and text of the table.
+        int32_t minX = INT32_MAX, maxX = INT32_MIN;
+        for (const EmittedPrimitive& p : drawnPrimitives(chart.get()))
+            for (const ChartPoint& q : p.points) {
+                minX = std::min(minX, q.x);
+                maxX = std::max(maxX, q.x);
+            }
+        EXPECT_GE(minX, static_cast<int32_t>(std::lround(corner * 10000)) - 1);
+        EXPECT_LE(maxX, static_cast<int32_t>(std::lround((corner + width) * 10000)) + 1);
+        switch (c.outcome) {
+            case kept:
+                EXPECT_DOUBLE_EQ(corner, c.corner);
+                EXPECT_EQ(size, c.size);
+                break;
+            case movedLeft:
+                EXPECT_NEAR(corner + width, right, 0.001) << "ends at the area's right edge less the reach";
+                EXPECT_NEAR(width, narrowWidth, 0.001);
+                EXPECT_EQ(size, c.size) << "the fonts as they were";
+                break;
+            case shrunkFromLeft:
+            case shrunkInPlace:
+                EXPECT_DOUBLE_EQ(corner, c.outcome == shrunkFromLeft ? left : c.corner);
+                EXPECT_LT(size, c.size);
+                EXPECT_LE(corner + width, right + 0.0001);
+                EXPECT_GT(corner + width, right - 0.3) << "no smaller than it must";
+                break;
+        }
+    }
 }
 
 // ---- The size a table keeps -------------------------------------------

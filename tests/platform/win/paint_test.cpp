@@ -105,6 +105,43 @@ TEST_F(PaintTest, ParentPaintLeavesClippedChildrenAlone) {
     (void)child;
 }
 
+// A parent that does not clip its children paints over them; what it
+// paints over a child the child paints again, whichever painted first. A
+// form shrunk with its items moved back to its top (a palette in a frame
+// the cascade made smaller) had its items painted before the form's stale
+// update, and showed the form's background over their lower parts.
+TEST_F(PaintTest, WhatAParentPaintsOverAChildTheChildPaintsAgain) {
+    struct Case {
+        const char* what;
+        bool childFirst; // the child painted before its parent
+        bool clipping;   // the parent clips its children
+    };
+    const Case cases[] = {
+        {"child first", true, false},
+        {"parent first", false, false},
+        {"clipping parent, child first", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t style = ws::visible | (c.clipping ? ws::clipChildren : 0u);
+        Hwnd parent = painter(0, {0, 0, 200, 200}, kRed, style);
+        Hwnd child = painter(parent, {20, 120, 80, 160}, kGreen);
+        win::test::processPending();
+        // The parent's update is taken with the child where it stands; the
+        // child then moves down into that part.
+        invalidateRect(parent, nullptr, false);
+        setWindowPos(child, 0, 20, 100, 0, 0, swp::move);
+        if (c.childFirst) updateWindow(child);
+        updateWindow(parent);
+        win::test::processPending();
+        for (const Point p : {Point{30, 105}, Point{30, 125}, Point{70, 139}})
+            EXPECT_EQ(at(p.x, p.y), kGreen) << p.x << "," << p.y;
+        EXPECT_EQ(at(30, 145), kRed) << "where the child stood";
+        destroyWindow(parent);
+        win::test::processPending();
+    }
+}
+
 TEST_F(PaintTest, DrawingOutsidePaintIsClippedByChildrenAndSiblingsAbove) {
     Hwnd parent = painter(0, {0, 0, 300, 300}, kRed, ws::visible | ws::clipChildren);
     Hwnd lower = painter(parent, {10, 10, 110, 110}, kGreen, ws::visible | ws::clipSiblings);
