@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "chart/layout/scene3dwork.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdialogops.h"
@@ -108,6 +109,19 @@ int16_t undoChartStep(QplWindow* view, void* data, int16_t type) {
     return 1;
 }
 
+// The scene work of `from` (its 3-D scene's box, the frame of its turned
+// views) copied beside `to`, the copy that keeps the chart's state: the
+// state and the scene it was drawn from go back together. false when memory
+// ran out.
+bool copySceneWork(const Chart* from, Chart* to) {
+    const SceneWork* work = findSceneWork(from);
+    if (!work) return true;
+    SceneWork* copy = getSceneWork(to);
+    if (!copy) return false;
+    *copy = *work;
+    return true;
+}
+
 // The undo state of a diagram change between begin and commit.
 ChartStep* stateOfWholeChartChange(DiagramChange* change) { return static_cast<ChartStep*>(change->undoState); }
 
@@ -151,6 +165,11 @@ int16_t beginChange(QplWindow* window, DiagramChange* change, const DynArray* ch
     for (int32_t i = 0; i < change->charts.count; ++i) {
         Chart* copy = cloneChart(chartAt(&change->charts, i), &step->byteSize);
         if (!copy) {
+            failChange(d, change);
+            return 0;
+        }
+        if (!copySceneWork(chartAt(&change->charts, i), copy)) {
+            freeChart(copy, 1);
             failChange(d, change);
             return 0;
         }
@@ -234,7 +253,8 @@ void exchangeChartContents(Chart* live, Chart* saved) {
         std::memcpy(a + at, b + at, n);
         std::memcpy(b + at, buffer, n);
     }
-    // What belongs to the chart in the document goes back to it.
+    // What belongs to the chart in the document goes back to it. The scene
+    // work (workPointer2) goes with the state it was drawn from.
     std::swap(live->headerValue, saved->headerValue);
     std::swap(live->owner, saved->owner);
     std::swap(live->statisticsWindow, saved->statisticsWindow);
@@ -249,7 +269,6 @@ void exchangeChartContents(Chart* live, Chart* saved) {
     std::swap(live->pointCount, saved->pointCount);
     std::swap(live->pointCapacity, saved->pointCapacity);
     std::swap(live->points, saved->points);
-    std::swap(live->workPointer2, saved->workPointer2);
     std::swap(live->userSymbols, saved->userSymbols);
     std::swap(live->wordList, saved->wordList);
     std::swap(live->legendWork, saved->legendWork);
@@ -281,7 +300,7 @@ int16_t beginKindChange(ChartTransaction* t) {
         return 0;
     }
     t->working = cloneChart(t->chart, &step->byteSize);
-    if (!t->working) {
+    if (!t->working || !copySceneWork(t->chart, t->working)) {
         dropKindStep(t);
         abandonUndo(d, 0);
         return 0;

@@ -10,6 +10,7 @@
 #include "chart/layout/columnscans.h"
 #include "chart/layout/dateunits.h"
 #include "chart/layout/emitstate.h"
+#include "chart/layout/scene3dwork.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
@@ -389,6 +390,9 @@ void enterThreeDimensions(PrePass& p) {
     ChartAxis& z = p.z;
     const Traits& t = p.t;
     if (t.on(0x1)) { // 27
+        // The scene is drawn afresh, as a new chart's is: the box a flat
+        // kind's drawing left would fit the 3-D view's eye to it.
+        if (SceneWork* work = findSceneWork(chart)) *work = SceneWork{};
         if (k & 0x2) {
             takeOutOfUse(x);
             takeOutOfUse(y);

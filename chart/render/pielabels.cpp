@@ -66,6 +66,17 @@ int16_t stackLabels(Chart* chart, PieSector* sectors, int32_t n, double from, do
     return 1;
 }
 
+// The labels stand in the pie's plane, which a tilt t shows shortened to
+// sin t of its depth: labels a height h apart on the page lie h / sin t
+// apart in the plane. Below a tilt of 15 degrees the pie is nearly edge-on
+// and spreading its labels that far would throw them off the page; they
+// keep the spacing of that tilt.
+int32_t shownLabelSpacing(int32_t h, double tilt) {
+    constexpr double kLeastSine = 0.2588; // sin 15 degrees
+    const double sine = std::max(std::abs(std::sin(tilt)), kLeastSine);
+    return static_cast<int32_t>(std::ceil(h / sine));
+}
+
 PiePoint pointAtPieLabels(Chart* chart, int32_t pieX, int32_t pieZ, double r, double mid) {
     return {pieX + toDrawingCoord(chart, r * std::cos(-mid * kPieLabelsDegree)),
             pieZ + toDrawingCoord(chart, r * std::sin(-mid * kPieLabelsDegree))};
@@ -244,7 +255,7 @@ int16_t placeOutsideLabels(Chart* chart, PieSector* sectors, int32_t n, int16_t 
         mid = std::fmod(mid, 360.0);
         if (mid < 0) mid += 360;
     }
-    const int32_t spacing = h + pieLabelSpacingTerm(chart, h, f.tilt);
+    const int32_t spacing = std::max(h + pieLabelSpacingTerm(chart, h, f.tilt), shownLabelSpacing(h, f.tilt));
 
     int32_t bound = kFar;
     stackLabelsDown(chart, sectors, n, 0, 89.9999, direction, spacing, pieZ, f.factor, &bound);

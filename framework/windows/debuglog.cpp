@@ -10,7 +10,10 @@
 #include "framework/base/semaphores.h"
 #include "framework/files/streamfile.h"
 #include "framework/base/threads.h"
+#include "framework/windows/form.h"
 #include "framework/windows/window.h"
+#include "platform/win/input.h"
+#include "platform/win/window.h"
 #include "platform/win/msgbox.h"
 #include "resources/stringids.h"
 
@@ -49,6 +52,20 @@ void writeLogLine(int16_t mode, const char* text) {
     closeStream(&stream);
 }
 
+// The box of a line logged in the GUI thread. The line may come from deep
+// inside a computation that waits for the box: like every other box it keeps
+// the program's windows from input meanwhile and stands above the window
+// that was active, so that no window raised over it can hide it, and nothing
+// closes or starts anew what waits below it.
+void showDebugBox(const char* text) {
+    const win::Hwnd active = win::queryActiveWindow();
+    const bool outermost = modalDepth() == 0;
+    if (outermost) setWindowsEnabled(0);
+    win::messageBox(active, text, "Debug message:", win::mb::ok);
+    if (outermost) setWindowsEnabled(1);
+    if (active && win::isWindow(active) && win::isWindowEnabled(active)) win::setActiveWindow(active);
+}
+
 } // namespace
 
 void writeDebugLogLine(const char* text) {
@@ -61,7 +78,7 @@ void writeDebugLogLine(const char* text) {
     if (mode != debugmode::messageBox) return;
 
     if (isGuiThread())
-        win::messageBox(0, text, "Debug message:", win::mb::ok);
+        showDebugBox(text);
     else
         showMessage(ids::framework::debugLine, 1, text);
 }

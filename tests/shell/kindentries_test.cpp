@@ -1685,6 +1685,88 @@ TEST_F(KindEntries, WalledChartsTurnedInTheViewDialogKeepTheirMovedLabelsInTheFr
     }
 }
 
+// A chart given another kind through the graph window's Chart menu, and
+// the undo of that change: the chart draws the picture it drew before, pixel
+// for pixel, whole on the page. A 3-D chart given a flat kind came back by
+// the undo head-on (turn 90, tilt 0) and a metre past the left edge of the
+// page, and a flat chart given a 3-D kind was drawn so: the scene box the
+// other kind's computation had left with the chart fitted the 3-D view's
+// eye. A flat kind given is whole on the page; a 3-D kind given to a flat
+// chart stands at least within the page's left edge and width (its legend
+// may still reach past the right edge: it keeps the axes of the flat chart).
+TEST_F(KindEntries, AKindChangeAndItsUndoDrawTheChartWholeAsBefore) {
+    struct Case {
+        int16_t list, item;     // the entry the chart is made by
+        int16_t toList, toItem; // the entry of the kind it is given, in its panel
+    };
+    const Case cases[] = {
+        {kindlist::ribbonPanel, 3, kindlist::barPanel, 3},  // ribbons become bars side by side
+        {kindlist::ribbonPanel, 3, kindlist::linePanel, 3}, // ribbons become lines
+        {kindlist::line3DPanel, 3, kindlist::barPanel, 3},  // 3-D lines become bars
+        {kindlist::line3DPanel, 6, kindlist::linePanel, 3}, // 3-D blocks become lines
+        {kindlist::linePanel, 3, kindlist::ribbonPanel, 3}, // lines become ribbons
+        {kindlist::linePanel, 3, kindlist::barPanel, 18},   // lines become 3-D bars in depth
+    };
+    auto flat = [](const ChartKindEntry& k) {
+        return k.list == kindlist::linePanel || (k.list == kindlist::barPanel && k.item == 3);
+    };
+    const auto entries = chartKindEntries();
+    auto entryOf = [&](int16_t list, int16_t item) {
+        return std::find_if(entries.begin(), entries.end(),
+                            [&](const ChartKindEntry& k) { return k.list == list && k.item == item; });
+    };
+    for (const Case& c : cases) {
+        const auto e = entryOf(c.list, c.item);
+        const auto to = entryOf(c.toList, c.toItem);
+        ASSERT_NE(e, entries.end());
+        ASSERT_NE(to, entries.end());
+        SCOPED_TRACE("list " + std::to_string(c.list) + " item " + std::to_string(c.item) + " to list " +
+                     std::to_string(c.toList) + " item " + std::to_string(c.toItem));
+        const Made made = make(*e, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            const screenpicture::Picture before = pageOfView(chartscenario::viewPicture(frame));
+            const Rect box = boxOfParts(d, [](int16_t) { return true; });
+            // The graph window's kind command: the entry's radio item and OK
+            // in the real panel.
+            const PanelOfList* panel = panelOf(to->list);
+            ASSERT_NE(panel, nullptr);
+            const int16_t radio = to->item, ok = panel->ok, command = panel->command;
+            gEntry = &*to;
+            runScripted(
+                {[radio](QplForm* f) { formsteps::click(f, radio); }, [ok](QplForm* f) { formsteps::click(f, ok); }},
+                [&] {
+                    sendWindowMessage(frame, qplmsg::command, command, 0);
+                    return 0;
+                });
+            gEntry = nullptr;
+            win::test::processPending();
+            ASSERT_EQ(chart->kind, to->kind);
+            ASSERT_EQ(chart->subtype, to->subtype);
+            if (flat(*to)) {
+                for (const std::string& off : chartscenario::elementsOffThePrintableArea(d))
+                    ADD_FAILURE() << "the kind given: " << off;
+            } else {
+                for (const std::string& off : chartscenario::elementsOffThePrintableArea(d))
+                    if (off.find("left edge") != std::string::npos) ADD_FAILURE() << "the kind given: " << off;
+                const Rect given = boxOfParts(d, [](int16_t) { return true; });
+                EXPECT_LE(given.w, d->pageWidth) << "the kind given: " << boxText(given);
+            }
+            sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+            win::test::processPending();
+            ASSERT_EQ(chart->kind, e->kind);
+            for (const std::string& off : chartscenario::elementsOffThePrintableArea(d))
+                ADD_FAILURE() << "after the undo: " << off;
+            const Rect after = boxOfParts(d, [](int16_t) { return true; });
+            EXPECT_TRUE(boxInside(after, box, 0) && boxInside(box, after, 0))
+                << boxText(after) << " was " << boxText(box);
+            const screenpicture::Picture shown = pageOfView(chartscenario::viewPicture(frame));
+            EXPECT_EQ(screenpicture::shareOff(shown, before, 0, 0), 0.0) << "the picture after the undo";
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+    }
+}
+
 // The bar, high-low and 3-D line panels name each kind by what it draws:
 // bars stacked on the sums below them (their curves stacked) as stacked,
 // bars from the mean of the values (which their curves start from) as

@@ -915,6 +915,51 @@ TEST_F(PieChartTest, LongNamesAndLabelsInBothModesAreDrawn) {
     }
 }
 
+// The labels of a tilted pie stand in its tilted plane: on the page a
+// label's height y and depth z show at y cos t - z sin t. Neighbours on one
+// side, around the pie or in a column, never cover each other there, however
+// far the pie is tilted; eight sectors of like size crowd their labels most.
+TEST_F(PieChartTest, TheLabelsOfATiltedPieStandClearOfEachOtherOnThePage) {
+    struct Case {
+        const char* mode;
+        int16_t tilt; // degrees; 90 looks straight down on the pie
+        int16_t solid;
+        bool fresh; // a new pie: side columns, large names, labels farther out
+    };
+    const Case cases[] = {
+        {"0x1000", 90, 0, false}, {"0x2000", 90, 0, false}, {"0x1000", 60, 0, false}, {"0x2000", 60, 0, false},
+        {"0x1000", 35, 0, false}, {"0x2000", 35, 0, false}, {"0x2000", 35, 1, false}, {"0x1000", 35, 1, false},
+        {"0x2000", 20, 0, false}, {"0x1000", 20, 1, false}, {"0", 90, 0, true},       {"0", 35, 0, true},
+        {"0", 35, 1, true},
+    };
+    const std::vector<double> values{12.5, 14.1, 13.0, 16.8, 18.2, 17.5, 21.0, 19.4};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " tilt " + std::to_string(c.tilt) + (c.solid ? " solid" : "") +
+                     (c.fresh ? " new" : ""));
+        PieChart pie(values, {std::string("valueBoxes[0].value1 = ") + c.mode}, c.fresh);
+        ASSERT_EQ(pie.compute(0, c.solid, c.tilt), 1);
+        const double t = c.tilt * std::numbers::pi / 180;
+        struct Shown {
+            double bottom, top;
+        };
+        std::map<bool, std::vector<Shown>> sides;
+        for (size_t k = 1; k <= values.size(); ++k) {
+            const auto texts = pie.texts(static_cast<int16_t>(10021 + k));
+            ASSERT_EQ(texts.size(), 1u) << k;
+            const ChartPoint* p = primitivePoints(texts[0]);
+            const int32_t width = p[4].x - 7;
+            const int32_t height = p[4].y - 7;
+            const double shownAt = p[0].y * std::cos(t) - p[0].z * std::sin(t);
+            sides[p[0].x + width / 2 < kPieX].push_back({shownAt, shownAt + height});
+        }
+        for (auto& [left, shown] : sides) {
+            std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.bottom < b.bottom; });
+            for (size_t i = 1; i < shown.size(); ++i)
+                EXPECT_GE(shown[i].bottom, shown[i - 1].top - 1) << (left ? "left " : "right ") << i;
+        }
+    }
+}
+
 // A failed allocation never passes unnoticed, and leaves nothing behind.
 TEST_F(PieChartTest, AFailedAllocationFailsTheChart) {
     for (int32_t n = 1; n <= 400; ++n) {

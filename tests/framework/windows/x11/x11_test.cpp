@@ -486,18 +486,19 @@ int16_t refuseOnce(QplForm*, int16_t item) {
 
 // One press and release of button 1 at the centre of `hwnd`, through the
 // X server without waiting.
-void clickThroughServer(const BoxFromButton& s, win::Hwnd hwnd) {
+void clickThroughServer(Display* d, ::Window qavo, win::Hwnd hwnd) {
     const win::Bounds r = win::windowRect(hwnd);
     const win::Point at = win::test::toDesktop(hwnd, {(r.left + r.right) / 2, (r.bottom + r.top) / 2});
     const int32_t h = win::querySysValue(win::SysValue::screenHeight);
     int rx = 0, ry = 0;
     ::Window child;
-    XTranslateCoordinates(s.d, s.qavo, DefaultRootWindow(s.d), at.x, h - 1 - at.y, &rx, &ry, &child);
-    XTestFakeMotionEvent(s.d, -1, rx, ry, 0);
-    XTestFakeButtonEvent(s.d, 1, True, 0);
-    XTestFakeButtonEvent(s.d, 1, False, 0);
-    XSync(s.d, False);
+    XTranslateCoordinates(d, qavo, DefaultRootWindow(d), at.x, h - 1 - at.y, &rx, &ry, &child);
+    XTestFakeMotionEvent(d, -1, rx, ry, 0);
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XSync(d, False);
 }
+void clickThroughServer(const BoxFromButton& s, win::Hwnd hwnd) { clickThroughServer(s.d, s.qavo, hwnd); }
 
 // The press and release of a key through the X server without waiting.
 void typeThroughServer(const BoxFromButton& s, KeySym key) {
@@ -573,5 +574,82 @@ TEST_F(X11LibTest, TheFirstClickOnABoxOpenedFromADialogsButtonEndsIt) {
     closeForm(&form);
     EXPECT_TRUE(run.boxShown) << "the Close refused";
     EXPECT_TRUE(run.endedByFirstClick) << "the first click on the box's OK did nothing";
+    EXPECT_EQ(modalDepth(), 0);
+}
+
+namespace {
+
+// A debug line logged by the GUI thread deep inside a computation, played
+// by a timer from the X server's side: the user clicks the document window
+// beneath the box, then presses Enter.
+struct DebugBoxRun {
+    Display* d;
+    ::Window qavo;
+    QplWindow* document;
+    int step = 0;
+    int ticks = 0;
+    win::Hwnd box = 0;
+    bool documentEnabledUnderBox = true;
+    bool boxActiveAfterClick = false;
+    bool ended = false;
+};
+DebugBoxRun* debugBoxRun = nullptr;
+
+win::MsgResult debugBoxProc(win::Hwnd h, uint32_t msg, win::MsgParam mp1, win::MsgParam mp2) {
+    if (msg != win::msg::timer) return win::defWindowProc(h, msg, mp1, mp2);
+    DebugBoxRun& s = *debugBoxRun;
+    ++s.ticks;
+    switch (s.step) {
+        case 0:
+            // The box is up once it is the active window.
+            if (win::windowText(win::queryActiveWindow()) != "Debug message:") {
+                if (s.ticks < 250) return 0;
+                win::stopTimer(h, 1);
+                return 0;
+            }
+            s.box = win::queryActiveWindow();
+            s.documentEnabledUnderBox = win::isWindowEnabled(s.document->frameHwnd);
+            clickThroughServer(s.d, s.qavo, s.document->clientHwnd);
+            s.ticks = 0;
+            break;
+        case 1:
+            if (s.ticks < 25) return 0;
+            s.boxActiveAfterClick = win::queryActiveWindow() == s.box;
+            // Enter answers the box wherever the focus went.
+            win::setActiveWindow(s.box);
+            win::test::queueKey(win::vk::newline);
+            break;
+        default: return 0;
+    }
+    ++s.step;
+    return 0;
+}
+
+} // namespace
+
+// A debug line of the GUI thread waits in its box like any other box: the
+// document windows take no input meanwhile and a click on one neither
+// raises it over the box nor reaches it; after the box they work again.
+TEST_F(X11LibTest, TheDebugBoxOfTheGuiThreadKeepsTheWindowsBelowItFromInput) {
+    TestLibrary lib(kMessages);
+    ASSERT_EQ(lib.opened, 1);
+    QplWindow* document = openDocument({60, 60, 400, 300});
+    ASSERT_NE(document, nullptr);
+    x11test::pumpFor(std::chrono::milliseconds(300));
+    DebugBoxRun run{d, qavo, document};
+    debugBoxRun = &run;
+    if (!win::classProc("qavo-test-debug-box"))
+        ASSERT_TRUE(win::registerClass("qavo-test-debug-box", debugBoxProc, 0, 0));
+    const win::Hwnd ticker = win::createWindow({.className = "qavo-test-debug-box"});
+    win::startTimer(ticker, 1, 20);
+    debugMessage("Indexes of columns not matching (e.g. X2 and Y3) for this charttype!");
+    run.ended = true;
+    win::stopTimer(ticker, 1);
+    win::destroyWindow(ticker);
+    debugBoxRun = nullptr;
+    ASSERT_NE(run.box, 0u) << "the debug box did not show";
+    EXPECT_FALSE(run.documentEnabledUnderBox) << "the document window took input under the box";
+    EXPECT_TRUE(run.boxActiveAfterClick) << "a click on the document raised it over the box";
+    EXPECT_TRUE(win::isWindowEnabled(document->frameHwnd));
     EXPECT_EQ(modalDepth(), 0);
 }
