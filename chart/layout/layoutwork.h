@@ -19,6 +19,10 @@ struct ChartLayoutWork {
     // the chart renderers), open between the curve passes' begin and end of
     // a curve's point labels; null otherwise.
     void* pointLabels;
+    // Nonzero while the axes of a chart drawn with depth are laid out: their
+    // labels and titles read from either side (kTextReadsFromEitherSide), so
+    // that a chart seen from behind keeps them.
+    int16_t textsReadFromEitherSide;
 };
 
 // The work record of the running computation, or null outside one.
