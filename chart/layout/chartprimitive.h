@@ -53,6 +53,12 @@ constexpr uint16_t clearSwap = 0x4000;
 constexpr uint16_t clearLineOption = 0x8000;
 } // namespace drawflag
 
+// A mark above the draw flags in kindAndFlags: a text that reads from either
+// side of its plane. Seen from behind, the projection turns it to the viewer
+// (it runs the other way along the same box) instead of dropping it as a
+// back face.
+constexpr uint32_t kTextReadsFromEitherSide = 0x100000;
+
 // One record of the output list. Allocated zero-filled by appendRecord with
 // room for its points and trailing data (primitivePoints); owned by the list.
 // An object reference owns its graph element (released with the list by

@@ -23,6 +23,10 @@ struct ChartLayoutWork {
     // (1 to N, no coordinates of their own): it steps from column to column
     // as a depth axis that counts curves does.
     bool depthCountsColumns;
+    // Nonzero while the axes of a chart drawn with depth are laid out: their
+    // labels and titles read from either side (kTextReadsFromEitherSide), so
+    // that a chart seen from behind keeps them.
+    int16_t textsReadFromEitherSide;
 };
 
 // The work record of the running computation, or null outside one.

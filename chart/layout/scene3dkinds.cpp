@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/scene3dbox.h"
@@ -57,7 +58,29 @@ void projectFace(Chart* chart, ChartPrimitive* p, int32_t count) {
 
 void projectQuad(Chart* chart, ChartPrimitive* p) { projectFace(chart, p, 4); }
 void projectEllipse(Chart* chart, ChartPrimitive* p) { projectFace(chart, p, 5); }
-void projectText(Chart* chart, ChartPrimitive* p) { projectFace(chart, p, 4); }
+// A projected text seen from behind (its corners run clockwise on the page)
+// that reads from either side turns to the viewer: its two ends swap, so
+// that it runs the other way along the same box and reads from the left.
+void turnTextToViewer(ChartPrimitive* p) {
+    if (!(p->kindAndFlags & kTextReadsFromEitherSide) || p->pointCount < 4) return;
+    ChartPoint* c = primitivePoints(p);
+    double area = 0;
+    for (int i = 0; i < 4; ++i) {
+        const ChartPoint& a = c[i];
+        const ChartPoint& b = c[(i + 1) % 4];
+        area += (static_cast<double>(a.x) - b.x) * (static_cast<double>(b.y) + a.y);
+    }
+    if (area >= 0) return;
+    std::swap(c[0], c[1]);
+    std::swap(c[2], c[3]);
+}
+
+void projectText(Chart* chart, ChartPrimitive* p) {
+    projectPoints(chart, p, 4);
+    turnTextToViewer(p);
+    shadePrimitive(chart->view, p);
+    noteOverflow(chart);
+}
 
 void projectPolyline(Chart* chart, ChartPrimitive* p) {
     projectPoints(chart, p, p->pointCount);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "chart/layout/chartprimitive.h"
+#include "chart/layout/layoutwork.h"
 #include "chart/layout/outputrecord.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartparts.h"
@@ -63,6 +65,8 @@ int emitText(Chart* chart, int32_t x, int32_t y, int32_t z, int32_t width, int32
         return 0;
     }
     fillPrimitiveState(chart, p, primkind::text);
+    if (const ChartLayoutWork* work = getLayoutWork(chart); work && work->textsReadFromEitherSide)
+        p->kindAndFlags |= kTextReadsFromEitherSide;
     p->pointCount = 4;
     p->level = n;
     ChartPoint* pt = primitivePoints(p);

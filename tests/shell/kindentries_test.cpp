@@ -1244,11 +1244,14 @@ TEST_F(KindEntries, TheAreaPanelNamesWhatItsSurfacesDraw) {
 // ---- the axes of the 3-D line and ribbon panels ------------------------------
 
 // A text drawn for an axis of the document's chart: one of its labels
-// (major or minor) or its title, with its box (page units).
+// (major or minor) or its title, with its box (page units), its part and
+// its angle (tenths of a degree, 0..3599).
 struct AxisText {
     int16_t axis;
     std::string text;
     Rect box;
+    int16_t part;
+    int16_t angle;
     bool title = false;
 };
 std::vector<AxisText> axisTextsOf(GraphDocument* d) {
@@ -1278,7 +1281,7 @@ std::vector<AxisText> axisTextsOf(GraphDocument* d) {
         if (text.find_first_not_of(' ') == std::string::npos) continue;
         Rect b{};
         getElementBounds(e, &b);
-        texts.push_back({axis, std::move(text), normalizedRect(b), title});
+        texts.push_back({axis, std::move(text), normalizedRect(b), owner->second, t->angle, title});
     }
     return texts;
 }
@@ -1400,7 +1403,7 @@ TEST_F(KindEntries, ThreeDLinesAndRibbonsKeepTheirAxesClearAndTheirPartsInTheirF
     struct View {
         int32_t turn, tilt;
     };
-    constexpr View kViews[] = {{30, 20}, {60, 30}, {45, 45}, {120, 30}, {150, 20}, {90, 60}};
+    constexpr View kViews[] = {{30, 20}, {60, 30}, {45, 45}, {120, 30}, {135, 30}, {150, 20}, {90, 60}};
     // A hundredth of a millimetre for rounding; the curves' markers and
     // lines reach half their size past the walls at the ends of the range.
     constexpr int32_t kRounding = 100;
@@ -2319,6 +2322,20 @@ TEST_F(KindEntries, The3DLinesAndRibbonsDrawEveryPointInsideTheirWalls) {
             ASSERT_EQ(chart->curveCount, 3);
             const ChartAxis& y = chart->axes[chart->slots[3].yAxis - 1];
             EXPECT_LT(std::min(y.minimum, y.maximum), -5.5) << "the Y axis reaches below the lowest value";
+            for (const auto& [turn, tilt] : {std::pair{135, 30}, std::pair{150, 30}, std::pair{120, 30}}) {
+                turnInViewDialog(frame, chart, turn, tilt);
+                const Rect walls =
+                    boxOfParts(d, [](int16_t id) { return (id >= 1 && id <= 21) || (id > 30100 && id <= 30121); });
+                for (int16_t curve = 1; curve <= 3; ++curve) {
+                    const int16_t id = static_cast<int16_t>(kFirstCurve + curve - 1);
+                    const Rect drawn = boxOfParts(d, [id](int16_t p) { return p == id; });
+                    EXPECT_TRUE(boxInside(drawn, walls, kHalfMarker))
+                        << turn << "/" << tilt << " curve " << curve << " " << boxText(drawn) << " in the walls "
+                        << boxText(walls);
+                }
+                sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+                win::test::processPending();
+            }
             const Rect walls =
                 boxOfParts(d, [](int16_t id) { return (id >= 1 && id <= 21) || (id > 30100 && id <= 30121); });
             for (int16_t curve = 1; curve <= 3; ++curve) {
@@ -2351,6 +2368,61 @@ TEST_F(KindEntries, The3DLinesAndRibbonsDrawEveryPointInsideTheirWalls) {
         ++checked;
     }
     EXPECT_EQ(checked, 6);
+}
+
+// ---- the 3-D box kinds seen from every side ----------------------------------
+
+// The 3-D lines, ribbons, walls and bars in depth at views set directly on
+// the chart (a view stored with it, or typed into the view's numbers, is
+// not held to the dialog's turns of 0 to 180), seen from behind among
+// them: the vertical axis and axis 1 keep every label they have in the
+// view a new chart is given, and the labels of the vertical axis read from
+// the left. Seen from behind, the labels were dropped as back faces (under
+// the central projection of a new chart from turn 150 on at a tilt of 30).
+TEST_F(KindEntries, The3DBoxKindsKeepTheirAxisLabelsSeenFromEverySide) {
+    struct View {
+        int32_t turn, tilt;
+    };
+    // Front views, then views from behind; none straight along axis 1
+    // (turns 0 and 180), where its labels stand edge-on.
+    constexpr View kViews[] = {{30, 20},  {135, 30}, {150, 30}, {165, 20}, {200, 30},
+                               {225, 20}, {270, 30}, {300, 20}, {315, 30}};
+    const auto labelCounts = [](GraphDocument* d) {
+        std::map<int16_t, int32_t> counts; // by axis: 1, and 4 for either vertical axis
+        for (const AxisText& t : axisTextsOf(d))
+            if (t.part > 30600 && (t.axis == 1 || t.axis == 4 || t.axis == 5)) ++counts[t.axis == 1 ? 1 : 4];
+        return counts;
+    };
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        const bool lines3D = e.list == kindlist::line3DPanel && e.kind == 8;
+        if (!lines3D && e.list != kindlist::ribbonPanel && e.list != kindlist::barPanel) continue;
+        SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item));
+        const Made made = make(e, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            if (!(chart->kindFlags & 0x1)) return; // a flat bar chart
+            ++checked;
+            const std::map<int16_t, int32_t> first = labelCounts(d);
+            ASSERT_GT(first.count(1), 0u) << "axis 1 labelled in the first view";
+            ASSERT_GT(first.count(4), 0u) << "the vertical axis labelled in the first view";
+            for (const View v : kViews) {
+                SCOPED_TRACE("turn " + std::to_string(v.turn) + " tilt " + std::to_string(v.tilt));
+                chart->view.angles[0] = v.tilt * std::numbers::pi / 180;
+                chart->view.angles[1] = (90 - v.turn) * std::numbers::pi / 180;
+                updateCharts(frame, chart, nullptr, nullptr, 1);
+                win::test::processPending();
+                EXPECT_EQ(labelCounts(d), first) << "labels of axis 1 and of the vertical axis";
+                for (const AxisText& t : axisTextsOf(d)) {
+                    if (t.part <= 30600 || (t.axis != 4 && t.axis != 5)) continue;
+                    EXPECT_TRUE(t.angle < 900 || t.angle > 2700)
+                        << "\"" << t.text << "\" of axis " << t.axis << " reads from the right: angle " << t.angle;
+                }
+            }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+    }
+    EXPECT_GE(checked, 8) << "the ribbon panel's kinds, the 3-D lines and the bars in depth";
 }
 
 // ---- the depth axis of the surfaces ------------------------------------------
