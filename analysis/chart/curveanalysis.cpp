@@ -20,6 +20,7 @@
 #include "chart/layout/emitstate.h"
 #include "chart/layout/resultcells.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/render/areapolygon.h"
 #include "chart/render/curveband.h"
@@ -391,7 +392,7 @@ bool drawJoinedLine(CurvePass& p) {
             const uint32_t marks = cb::pointMarkers | cb::pointStems | cb::dropLines;
             if (a.n < 2 && !(c.options & marks) && !(c.options3 & 0x1)) {
                 if (!chart->quietReports && !chart->fewPointsReported)
-                    showMessage(ids::analysis::tooFewPoints, 1, c.yColumn, 2);
+                    showMessage(ids::analysis::tooFewPoints, 1, tableColumnOf(chart->dataStore, c.yColumn), 2);
                 chart->fewPointsReported = true;
             }
         }

@@ -13,6 +13,7 @@
 #include "chart/layout/chartnames.h"
 #include "chart/layout/resultcells.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
 #include "framework/base/alert.h"
 #include "framework/resources/reslib.h"
 #include "resources/stringids.h"
@@ -151,7 +152,7 @@ int16_t fftFilterCurve(Chart* chart, ChartCurve* curve, const double* xValues, d
     }
     const int n = static_cast<int>(sequence.size()) - 1;
     if (n < 4 || start < 0) {
-        showMessage(ids::analysis::fitNeedsTwoPoints, 1, curve->yColumn);
+        showMessage(ids::analysis::fitNeedsTwoPoints, 1, tableColumnOf(chart->dataStore, curve->yColumn));
         return 1;
     }
     double intercept = 0, slope = 0;

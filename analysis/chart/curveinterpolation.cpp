@@ -19,6 +19,7 @@
 #include "chart/layout/valuemapping.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartdialogops.h"
+#include "chart/model/datastore.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/render/curvepolyline.h"
 #include "chart/render/ownedblock.h"
@@ -234,7 +235,8 @@ int16_t interpolateCurve(Chart* chart, const ChartAxis* xAxis, const ChartAxis* 
                          const double* y, const double* weights, int32_t n, int32_t z) {
     ChartCurve& c = chart->slots[wrapCurveNumber(curve)];
     if (n < kCurveInterpolationLeastPoints) {
-        showMessage(ids::analysis::tooFewPoints, 1, c.yColumn, kCurveInterpolationLeastPoints);
+        showMessage(ids::analysis::tooFewPoints, 1, tableColumnOf(chart->dataStore, c.yColumn),
+                    kCurveInterpolationLeastPoints);
         return 0;
     }
     if (!(c.options & (cb::cubicSpline | cb::smoothingSpline | cb::akimaSpline))) return 0;

@@ -16,6 +16,7 @@
 #include "chart/layout/numbertext.h"
 #include "chart/layout/resultcells.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
 #include "chart/render/curvepolyline.h"
 #include "chart/render/ownedblock.h"
 #include "framework/base/alert.h"
@@ -113,7 +114,7 @@ int16_t predictCurve(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAxi
                      const double* y, int32_t n, int32_t z) {
     ChartCurve& c = chart->slots[wrapCurveNumber(curve)];
     if (n <= kLeastPoints) {
-        showMessage(ids::analysis::tooFewPoints, 1, c.yColumn, kLeastPoints);
+        showMessage(ids::analysis::tooFewPoints, 1, tableColumnOf(chart->dataStore, c.yColumn), kLeastPoints);
         return 0;
     }
     setAttributes(chart, &c.line4, nullptr);
@@ -121,7 +122,7 @@ int16_t predictCurve(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAxi
     const UsedPoints used = findUsedPoints(c, x, n);
     // Equal x values give no spacing to continue the series with.
     if (used.count <= kLeastPoints || !(x[used.last] > x[used.first])) {
-        showMessage(ids::analysis::fitNeedsTwoPoints, 1, c.yColumn);
+        showMessage(ids::analysis::fitNeedsTwoPoints, 1, tableColumnOf(chart->dataStore, c.yColumn));
         return 0;
     }
     if (getMemOrder(&c) > used.count - 1) setMemOrder(&c, static_cast<int16_t>(used.count - 1));

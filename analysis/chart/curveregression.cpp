@@ -19,6 +19,7 @@
 #include "chart/layout/curvecount.h"
 #include "chart/layout/emitstate.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
 #include "chart/render/fitcurve.h"
 #include "chart/render/ownedblock.h"
 #include "framework/base/alert.h"
@@ -224,7 +225,8 @@ int16_t showPolyfit(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAxis
     const int16_t d = c.curveMode;
     if (d <= 0) return 1;
     if (n < kCurveRegressionLeastPoints) {
-        showMessage(ids::analysis::tooFewPoints, 1, c.yColumn, kCurveRegressionLeastPoints);
+        showMessage(ids::analysis::tooFewPoints, 1, tableColumnOf(chart->dataStore, c.yColumn),
+                    kCurveRegressionLeastPoints);
         return 0;
     }
     setAttributes(chart, &c.line4, nullptr);

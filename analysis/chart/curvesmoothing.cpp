@@ -14,6 +14,7 @@
 #include "chart/layout/chartnames.h"
 #include "chart/layout/resultcells.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
 #include "framework/base/alert.h"
 #include "framework/base/missingvalue.h"
 #include "framework/resources/reslib.h"
@@ -125,7 +126,7 @@ int16_t writeSmoothedColumns(Chart* chart, const ChartCurve* curve, const double
 
 int16_t smoothCurve(Chart* chart, ChartCurve* curve, double* x, double* y, int32_t* n) {
     if (*n < kMinimumPoints) {
-        showMessage(ids::analysis::tooFewPoints, 1, curve->yColumn, 4);
+        showMessage(ids::analysis::tooFewPoints, 1, tableColumnOf(chart->dataStore, curve->yColumn), 4);
         return 0;
     }
     const bool filter = filterKindOf(curve->filterFlags) != 0 && curve->filter;

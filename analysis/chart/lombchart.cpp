@@ -13,6 +13,7 @@
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/columntypecounts.h"
+#include "chart/model/datastore.h"
 #include "framework/base/alert.h"
 #include "framework/base/missingvalue.h"
 #include "framework/resources/reslib.h"
@@ -109,7 +110,7 @@ int16_t computeLombChart(Chart* chart, ColumnTypeCounts* counts) {
     const int n = in.n();
     // The mean Nyquist frequency needs two rows on two abscissae.
     if (n < 2 || !(in.xmax > in.xmin)) {
-        showMessage(ids::analysis::fitNeedsTwoPoints, 1, in.yColumn);
+        showMessage(ids::analysis::fitNeedsTwoPoints, 1, tableColumnOf(store, in.yColumn));
         return 1;
     }
     double ofac = getLombOversampling(&tmpl);
@@ -118,13 +119,14 @@ int16_t computeLombChart(Chart* chart, ColumnTypeCounts* counts) {
     if (!(hifac > 0) || !std::isfinite(hifac)) hifac = 1.0;
     // A grid past the limit is named as such, not as lack of memory.
     if (!(std::trunc(ofac * hifac * n * analysis::kLombSpread) < analysis::kLombMostGrid)) {
-        showMessage(ids::analysis::periodogramTooLarge, 1, in.yColumn, analysis::kLombMostFrequencies);
+        showMessage(ids::analysis::periodogramTooLarge, 1, tableColumnOf(store, in.yColumn),
+                    analysis::kLombMostFrequencies);
         return 1;
     }
     const int nout = countLombFrequencies(n, ofac, hifac);
     const int grid = countLombGrid(n, ofac, hifac);
     if (nout < 1) {
-        showMessage(ids::analysis::fitNeedsTwoPoints, 1, in.yColumn);
+        showMessage(ids::analysis::fitNeedsTwoPoints, 1, tableColumnOf(store, in.yColumn));
         return 1;
     }
     std::vector<double> wk1, wk2;

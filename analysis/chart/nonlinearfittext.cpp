@@ -25,6 +25,7 @@
 #include "chart/layout/markupbuild.h"
 #include "chart/layout/numbertext.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
 #include "chart/model/drawingcoord.h"
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
@@ -240,7 +241,8 @@ int16_t showNonlinearFit(Chart* chart, const ChartAxis* xAxis, const ChartAxis* 
                          const double* y, const double* sigma, int32_t n, int32_t z) {
     ChartCurve& c = chart->slots[wrapCurveNumber(curve)];
     if (n < kNonlinearFitTextLeastPoints) {
-        showMessage(ids::analysis::tooFewPoints, 1, c.yColumn, kNonlinearFitTextLeastPoints);
+        showMessage(ids::analysis::tooFewPoints, 1, tableColumnOf(chart->dataStore, c.yColumn),
+                    kNonlinearFitTextLeastPoints);
         return 0;
     }
     setAttributes(chart, &c.line4, nullptr);

@@ -14,6 +14,7 @@
 #include "chart/layout/valuelabel.h"
 #include "chart/layout/valuemapping.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/render/areapolygon.h"
 #include "framework/base/alert.h"
@@ -182,7 +183,7 @@ int16_t drawStepLine(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAxi
                      const double* y, int32_t n, int32_t z) {
     ChartCurve& c = chart->slots[wrapCurveNumber(curve)];
     if (n < 2) {
-        showMessage(ids::analysis::tooFewPoints, 1, c.yColumn, 2);
+        showMessage(ids::analysis::tooFewPoints, 1, tableColumnOf(chart->dataStore, c.yColumn), 2);
         return 0;
     }
     setPrimitiveLevel(chart, 255);

@@ -19,6 +19,7 @@
 #include "chart/layout/curvecount.h"
 #include "chart/layout/resultcells.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
 #include "chart/model/rowsort.h"
 #include "chart/model/storeresize.h"
 #include "framework/base/alert.h"
@@ -84,15 +85,15 @@ int16_t scanInput(const ChartDataStore& store, const ChartCurve* c1, const Chart
         ++s.n;
     }
     if (s.constantX || (s.n > 1 && s.xmin == s.xmax)) {
-        showMessage(ids::analysis::constantSpectrumColumn, 1, c1->xColumn);
+        showMessage(ids::analysis::constantSpectrumColumn, 1, tableColumnOf(store, c1->xColumn));
         return 0;
     }
     if (s.n > 1 && s.ymin == s.ymax) {
-        showMessage(ids::analysis::constantSpectrumColumn, 1, c1->yColumn);
+        showMessage(ids::analysis::constantSpectrumColumn, 1, tableColumnOf(store, c1->yColumn));
         return 0;
     }
     if (s.n < 8) {
-        showMessage(ids::analysis::fitNeedsTwoPoints, 1, c1->yColumn);
+        showMessage(ids::analysis::fitNeedsTwoPoints, 1, tableColumnOf(store, c1->yColumn));
         return 0;
     }
     return 1;
@@ -264,7 +265,7 @@ int16_t memSpectrumChart(Chart* chart, const ChartDataStore& saved, ChartCurve* 
     }
     const int n = static_cast<int>(sequence.size()) - 1;
     if (n < 4) {
-        showMessage(ids::analysis::fitNeedsTwoPoints, 1, c1->yColumn);
+        showMessage(ids::analysis::fitNeedsTwoPoints, 1, tableColumnOf(saved, c1->yColumn));
         return 1;
     }
     if (options & filteropt::detrendFirst) {
@@ -355,7 +356,7 @@ bool spectrumInputUsable(const Chart* chart, const ChartDataStore* saved, const 
                          const ChartCurve* curve2, int32_t rowCount, bool rowNumbersAsX, SpectrumScan& scan) {
     const ChartDataStore& source = spectrumSource(chart, saved);
     if (!source.cells || !inStore(source, curve1->yColumn)) {
-        showMessage(ids::analysis::fitNeedsTwoPoints, 1, curve1->yColumn);
+        showMessage(ids::analysis::fitNeedsTwoPoints, 1, tableColumnOf(source, curve1->yColumn));
         return false;
     }
     const bool complexInput = !memSpectrumOf(chart) && !(chart->templateCurve.filterFlags & filteropt::realInputOnly);

@@ -15,6 +15,7 @@
 #include "chart/layout/filterunits.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartpartids.h"
+#include "chart/model/datastore.h"
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
@@ -203,7 +204,7 @@ void closeDialog(FilterDialog* d) {
 // message. Otherwise the step of the X values (1 without an X column).
 bool checkCurveValues(const Chart* chart, const ChartCurve* curve, double* step) {
     if (curve->workValue < kLeastPoints) {
-        showMessage(ids::analysis::tooFewPoints, 1, curve->yColumn, kLeastPoints - 1);
+        showMessage(ids::analysis::tooFewPoints, 1, tableColumnOf(chart->dataStore, curve->yColumn), kLeastPoints - 1);
         return false;
     }
     const ChartDataStore& store = chart->dataStore;
@@ -213,7 +214,7 @@ bool checkCurveValues(const Chart* chart, const ChartCurve* curve, double* step)
         const double second = cellOfCurveFilterDialog(store, 2, curve->xColumn);
         *step = second - cellOfCurveFilterDialog(store, 1, curve->xColumn);
         if (!presentCurveFilterDialog(second) || *step == 0.0) {
-            showMessage(ids::analysis::constantSpectrumColumn, 1, curve->xColumn);
+            showMessage(ids::analysis::constantSpectrumColumn, 1, tableColumnOf(chart->dataStore, curve->xColumn));
             return false;
         }
     }

@@ -22,6 +22,7 @@
 #include "graphics/styleentry.h"
 #include "chart/layout/valuelabel.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
@@ -367,7 +368,7 @@ int16_t dataColumnsRange(const Chart* chart, int16_t valueClass, double* minimum
             low = std::min(low, a);
             high = std::max(high, b);
         } else if (!quiet) {
-            showMessage(ids::analysis::columnWithoutValues, 0, c);
+            showMessage(ids::analysis::columnWithoutValues, 0, tableColumnOf(s, c));
         }
     }
     if (low > high) return 0;
@@ -834,7 +835,8 @@ bool rangeDepthAxes(RangesPass& p) {
         if (rescaleY && z.maximum - z.minimum < kNarrowest) z.maximum = z.minimum + 5e-300;
         if (chart->kindFlags & kAngularZ) {
             if (z.minimum < 0) {
-                showMessage(ids::analysis::valuesBelowZero, 1, static_cast<int>(findColumnOfType(chart, kTypeZ)));
+                showMessage(ids::analysis::valuesBelowZero, 1,
+                            tableColumnOf(chart->dataStore, findColumnOfType(chart, kTypeZ)));
                 failed = true;
             }
             z.minimum = 0;

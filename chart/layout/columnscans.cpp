@@ -7,6 +7,7 @@
 
 #include "chart/layout/dateformatfields.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
 #include "framework/base/alert.h"
 #include "resources/stringids.h"
 
@@ -60,7 +61,7 @@ int16_t getColumnTypeRange(int16_t type, const Chart* chart, double* min, double
             high = std::max(high, b);
             any = 1;
         } else if (!quiet) {
-            showMessage(ids::analysis::columnWithoutValues, 1, c);
+            showMessage(ids::analysis::columnWithoutValues, 1, tableColumnOf(chart->dataStore, c));
         }
     }
     *max = high == -kMissingValue ? 0.0 : high;

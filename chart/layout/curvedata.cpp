@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chart/layout/axischain.h"
+#include "chart/model/datastore.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/model/chart.h"
 #include "framework/base/alert.h"
@@ -322,7 +323,7 @@ void chooseDeviationColumns(CurveLoad& p) {
         options &= ~curveoption::polynomialFit;
         curve->options6 &= ~kPairedErrors;
         polynomial = false;
-        showMessage(ids::analysis::deviationColumnMissing, 1, yColumn);
+        showMessage(ids::analysis::deviationColumnMissing, 1, tableColumnOf(p.chart->dataStore, yColumn));
     }
 }
 
@@ -473,12 +474,13 @@ bool checkLoadedPoints(CurveLoad& p) {
     if (interpolating && !(options & curveoption::interpolation))
         alertMessage(ids::analysis::interpolationNeedsIncreasingX);
     if (polynomial && k - 1 < curve->curveMode) {
-        showMessage(ids::analysis::tooFewPoints, 1, yColumn, curve->curveMode + 1);
+        showMessage(ids::analysis::tooFewPoints, 1, tableColumnOf(p.chart->dataStore, yColumn), curve->curveMode + 1);
         curve->curveMode = static_cast<int16_t>(k < 2 ? 0 : k - 1);
     }
     if (nonlinear && k < parameterCount(curve) + 2) {
         // The message names the points the check needs.
-        showMessage(ids::analysis::tooFewPoints, 1, yColumn, parameterCount(curve) + 2);
+        showMessage(ids::analysis::tooFewPoints, 1, tableColumnOf(p.chart->dataStore, yColumn),
+                    parameterCount(curve) + 2);
         if (curve->fit) curve->fit->model = 0;
         options &= ~curveoption::nonlinearFit;
     }
@@ -486,10 +488,10 @@ bool checkLoadedPoints(CurveLoad& p) {
         bool allEqual = k >= 2;
         for (int32_t i = 2; i <= k && allEqual; ++i) allEqual = (*x)[i] == (*x)[1];
         if (allEqual) {
-            showMessage(ids::analysis::fitXAllEqual, 1, yColumn);
+            showMessage(ids::analysis::fitXAllEqual, 1, tableColumnOf(p.chart->dataStore, yColumn));
             dropFits(curve);
         } else if (k < 2) {
-            showMessage(ids::analysis::fitNeedsTwoPoints, 1, yColumn);
+            showMessage(ids::analysis::fitNeedsTwoPoints, 1, tableColumnOf(p.chart->dataStore, yColumn));
             dropFits(curve);
         }
         // A load without points fails like any other: its arrays go.

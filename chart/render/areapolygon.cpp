@@ -13,6 +13,7 @@
 #include "chart/layout/valuemapping.h"
 #include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/render/clipping.h"
 #include "chart/render/ownedblock.h"
@@ -345,7 +346,7 @@ int16_t drawCurveArea(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAx
         // Told once a computation, of the first curve found lacking, and not
         // again when the same command lays the chart out once more.
         if (!chart->quietReports && !chart->fewPointsReported)
-            showMessage(ids::analysis::tooFewPoints, 1, curve->yColumn, 2);
+            showMessage(ids::analysis::tooFewPoints, 1, tableColumnOf(chart->dataStore, curve->yColumn), 2);
         chart->fewPointsReported = true;
         return 0;
     }

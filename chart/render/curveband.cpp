@@ -11,6 +11,7 @@
 #include "chart/layout/valuemapping.h"
 #include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/render/areapolygon.h"
 #include "chart/render/ownedblock.h"
@@ -230,7 +231,7 @@ int16_t drawCurveBand(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAx
     if (n < 2) {
         // Told once a computation (see drawCurveArea).
         if (!chart->quietReports && !chart->fewPointsReported)
-            showMessage(ids::analysis::tooFewPoints, 1, c->yColumn, 2);
+            showMessage(ids::analysis::tooFewPoints, 1, tableColumnOf(chart->dataStore, c->yColumn), 2);
         chart->fewPointsReported = true;
         return 0;
     }

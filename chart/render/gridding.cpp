@@ -23,6 +23,7 @@
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartrequests.h"
 #include "chart/model/columntypecounts.h"
+#include "chart/model/datastore.h"
 #include "chart/model/rowsort.h"
 #include "chart/render/gridneighbours.h"
 #include "chart/render/ownedblock.h"
@@ -160,7 +161,7 @@ int16_t transformGridValues(Chart* chart, const PointColumns& pc) {
     const bool reversed = chart->templateCurve.options2 & kReversedValues;
     const bool percent = chart->stateFlags & chartstate::stacksOfHundred;
     if (!first || s.cells[first][pc.value] < 0.0 || !(s.cells[last][pc.value] > 0.0)) {
-        showMessage(ids::analysis::valuesBelowZero, 1, static_cast<int>(pc.value));
+        showMessage(ids::analysis::valuesBelowZero, 1, tableColumnOf(s, pc.value));
         chart->stateFlags &= ~chartstate::stacksOfHundred;
         chart->templateCurve.options2 &= ~kReversedValues;
         return 1;

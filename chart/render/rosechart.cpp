@@ -17,6 +17,7 @@
 #include "chart/layout/ticklabel.h"
 #include "chart/layout/valuelabel.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/render/polargrid.h"
 #include "framework/base/alert.h"
@@ -256,7 +257,7 @@ int16_t drawRoseChart(Chart* chart) {
         if (store.cells[row][column] < kMissingValue) ++values;
     if (!values) {
         // The angle column has no value: at least one is needed.
-        showMessage(ids::analysis::tooFewPoints, 1, column, 1);
+        showMessage(ids::analysis::tooFewPoints, 1, tableColumnOf(store, column), 1);
         return 0;
     }
     if (chart->kindFlags != chart->previousKindFlags && !chooseUnit(chart)) return 0;
@@ -288,7 +289,7 @@ int16_t drawRoseChart(Chart* chart) {
         // Every direction lies outside the unit's circle (below zero or
         // past a full turn): there is no sector to draw, as if the column
         // were empty.
-        showMessage(ids::analysis::tooFewPoints, 1, column, 1);
+        showMessage(ids::analysis::tooFewPoints, 1, tableColumnOf(store, column), 1);
         return 0;
     }
     bool rescaled = false;

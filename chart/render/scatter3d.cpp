@@ -27,6 +27,7 @@
 #include "chart/layout/valuematrix.h"
 #include "chart/model/chart.h"
 #include "chart/model/columntypecounts.h"
+#include "chart/model/datastore.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/render/errorbars.h"
 #include "framework/base/alert.h"
@@ -635,7 +636,7 @@ bool drawScatterSets(ScatterPass& p) {
             double lo = 0;
             if (getColumnTypeRange(devType, chart, &lo, &vmax, 1) && (lo < 0 || vmax < 0)) {
                 const int32_t column = s.deviation ? s.deviation : lists.deviation[1];
-                showMessage(ids::analysis::valuesBelowZero, 1, static_cast<int>(column));
+                showMessage(ids::analysis::valuesBelowZero, 1, tableColumnOf(chart->dataStore, column));
                 tpl.options5 &= ~kSizeFromDeviation;
                 setAllSlots(chart, &ChartCurve::options5, kSizeFromDeviation, false);
             }

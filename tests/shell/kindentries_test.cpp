@@ -2758,10 +2758,22 @@ TEST_P(DrawnOrToldOnce, EachAwkwardTable) {
     for (const ChartKindEntry& e : chartKindEntries())
         if (e.list == c.list && e.subtype == c.subtype) entry = &e;
     ASSERT_NE(entry, nullptr);
-    const Made made = make(*entry, awkwardShape(shapeOf(*entry), *table));
+    const DataShape shape = awkwardShape(shapeOf(*entry), *table);
+    const Made made = make(*entry, shape);
     prefs = before;
     std::string shown;
     for (const std::string& m : made.messages) shown += " [" + m + "]";
+    // A column found lacking is named by its number in the user's table,
+    // and it is a column of values there, never the X column.
+    char few[16];
+    std::snprintf(few, sizeof few, "%x \"", static_cast<unsigned>(ids::analysis::tooFewPoints));
+    for (const std::string& m : made.messages) {
+        if (m.rfind(few, 0) != 0) continue;
+        const int column = std::atoi(m.c_str() + std::strlen(few));
+        ASSERT_GE(column, 1) << shown;
+        ASSERT_LE(column, static_cast<int>(shape.roles.size())) << shown;
+        EXPECT_NE(shape.roles[static_cast<size_t>(column - 1)], 2) << "the X column named:" << shown;
+    }
     if (made.messages.empty()) {
         ASSERT_TRUE(made.chart) << "no chart and no message";
         // A high-low curve of one row draws its range line alone.

@@ -9,11 +9,16 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "analysis/chart/bandtonext.h"
 #include "analysis/chart/curvebits.h"
 #include "analysis/chart/curvefitops.h"
+#include "analysis/chart/curveinterpolation.h"
+#include "analysis/chart/curveregression.h"
+#include "analysis/chart/curvesmoothing.h"
 #include "analysis/chart/pointdecorations.h"
 #include "analysis/chart/vectorcurve.h"
 #include "chart/layout/chartnames.h"
@@ -24,10 +29,14 @@
 #include "chart/layout/legendentry.h"
 #include "chart/model/chart.h"
 #include "chart/model/partscaling.h"
+#include "chart/render/areapolygon.h"
+#include "chart/render/curveband.h"
 #include "chart/render/curverendering.h"
 #include "framework/base/matrix.h"
+#include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "graph/model/recordlist.h"
+#include "resources/stringids.h"
 #include "tests/chart/render/renderfixture.h"
 #include "table/tablecells.h"
 #include "table/tabledocument.h"
@@ -549,6 +558,84 @@ TEST_F(CurvePass, TheBandAndTheOrdinaryPassDrawTheCurveOnce) {
     EXPECT_EQ(pass(chart.get()), 1);
     EXPECT_EQ(drawnPrimitives(chart.get()).size(), drawn);
     EXPECT_EQ(drawBandToNextColumn(chart.get(), 1, &depth), 0);
+}
+
+// Messages about a curve's points name its column as the user numbers it in
+// the table, not by its place in the chart's copy of the data: the copy's
+// column 2 came from the table's column 3 (a text column between X and Y),
+// or, out of the copy's order, from the table's column 1 with X after it.
+TEST_F(CurvePass, TooFewPointsNameTheColumnOfTheTable) {
+    struct Mapping {
+        const char* what;
+        int32_t xSource, ySource;
+        const char* told;
+    };
+    struct Kind {
+        const char* what;
+        std::function<int16_t(Chart*)> draw;
+        const char* least;
+    };
+    const std::vector<double> one = {1, 5.5}; // one point, 1-based
+    const std::vector<double> none = {0, 0};
+    const Kind kinds[] = {
+        {"line", [](Chart* chart) { return pass(chart); }, "2"},
+        {"step line",
+         [&](Chart* chart) {
+             return drawStepLine(chart, &chart->axes[0], &chart->axes[3], 1, one.data(), one.data(), 1, 0);
+         },
+         "2"},
+        {"area",
+         [&](Chart* chart) {
+             return drawCurveArea(chart, &chart->axes[0], &chart->axes[3], 1, one.data(), one.data(), none.data(), 1,
+                                  0);
+         },
+         "2"},
+        {"band",
+         [&](Chart* chart) {
+             return drawCurveBand(chart, &chart->axes[0], &chart->axes[3], 1, one.data(), one.data(), 1, 0);
+         },
+         "2"},
+        {"polynomial fit",
+         [&](Chart* chart) {
+             chart->slots[1].curveMode = 1;
+             return showPolyfit(chart, &chart->axes[0], &chart->axes[3], 1, one.data(), one.data(), nullptr, nullptr, 1,
+                                0);
+         },
+         "2"},
+        {"spline",
+         [&](Chart* chart) {
+             return interpolateCurve(chart, &chart->axes[0], &chart->axes[3], 1, one.data(), one.data(), nullptr, 1, 0);
+         },
+         "4"},
+        {"smoothing",
+         [&](Chart* chart) {
+             std::vector<double> x = one, y = one;
+             int32_t n = 1;
+             return smoothCurve(chart, &chart->slots[1], x.data(), y.data(), &n);
+         },
+         "4"},
+    };
+    const Mapping mappings[] = {{"X, text, Y", 1, 3, "3"}, {"Y before X", 2, 1, "1"}, {"no descriptors", 0, 0, "2"}};
+    for (const Mapping& m : mappings) {
+        for (const Kind& k : kinds) {
+            RenderChartPtr chart = lineChart({4});
+            ChartDataStore& s = chart->dataStore;
+            if (m.xSource) {
+                s.columnInfo =
+                    static_cast<ChartColumnInfo*>(allocMem(static_cast<int32_t>(sizeof(ChartColumnInfo)) * s.columns));
+                s.columnInfo[0] = ChartColumnInfo{};
+                s.columnInfo[1] = ChartColumnInfo{};
+                s.columnInfo[0].sourceColumn = m.xSource;
+                s.columnInfo[1].sourceColumn = m.ySource;
+            }
+            clearShownMessages();
+            k.draw(chart.get());
+            ASSERT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::tooFewPoints})
+                << k.what << ", " << m.what;
+            EXPECT_EQ(shownMessages()[0].args, (std::vector<std::string>{m.told, k.least})) << k.what << ", " << m.what;
+            EXPECT_EQ(s.cells[1][2], 4) << "the data is kept";
+        }
+    }
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "tests/support/allocfail.h"
 #include "chart/layout/curvedata.h"
 #include "chart/model/chart.h"
+#include "chart/model/datastore.h"
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "layoutfixture.h"
@@ -212,6 +214,51 @@ TEST(CurveData, LogAxisDropsValuesItCannotShowWithOneMessage) {
     EXPECT_EQ(values(b.y), (std::vector<double>{5, -3, 7}));
     EXPECT_EQ(values(b.x), (std::vector<double>{1, 3, 4}));
     EXPECT_EQ(shownMessageIds(), (std::vector<StringId>{ids::analysis::valueOutsideScale}));
+}
+
+// The fits' refusals name the curve's column as the user numbers it in the
+// table: the store's column 2 was copied from the table's column 5 (or, out
+// of the store's order, from column 1 with X from column 3).
+TEST(CurveData, FitRefusalsNameTheColumnOfTheTable) {
+    struct Case {
+        const char* what;
+        std::vector<double> xs, ys;
+        int16_t degree;
+        StringId message;
+        std::vector<const char*> more; // the arguments after the column
+    };
+    const Case cases[] = {
+        {"degree 5 on 4 points", {1, 2, 3, 4}, {1, 4, 9, 16}, 5, ids::analysis::tooFewPoints, {"6"}},
+        {"equal X", {2, 2, 2}, {1, 4, 9}, 1, ids::analysis::fitXAllEqual, {}},
+        {"one point", {2}, {1}, 0, ids::analysis::fitNeedsTwoPoints, {}},
+    };
+    const struct {
+        int32_t xSource, ySource;
+        const char* told;
+    } mappings[] = {{1, 5, "5"}, {3, 1, "1"}};
+    for (const auto& m : mappings) {
+        for (const Case& k : cases) {
+            CurveChart c = curveChart(k.xs, k.ys);
+            ChartDataStore& s = c.chart->dataStore;
+            freeMem(s.columnInfo);
+            s.columnInfo =
+                static_cast<ChartColumnInfo*>(allocMem(static_cast<int32_t>(sizeof(ChartColumnInfo)) * s.columns));
+            for (int32_t i = 0; i < s.columns; ++i) s.columnInfo[i] = ChartColumnInfo{};
+            s.columnInfo[0].sourceColumn = m.xSource;
+            s.columnInfo[1].sourceColumn = m.ySource;
+            c.curve->options |= curveoption::polynomialFit;
+            c.curve->curveMode = k.degree;
+            c.curve->shapeValues[6] = 0;
+            c.curve->shapeValues[7] = 10;
+            clearShownMessages();
+            Arrays a;
+            a.loadCompact(c);
+            ASSERT_EQ(shownMessageIds(), std::vector<StringId>{k.message}) << k.what << ", " << m.told;
+            std::vector<std::string> args{m.told};
+            args.insert(args.end(), k.more.begin(), k.more.end());
+            EXPECT_EQ(shownMessages()[0].args, args) << k.what << ", " << m.told;
+        }
+    }
 }
 
 TEST(CurveData, CompactLoadGuardsFitsAndInterpolation) {

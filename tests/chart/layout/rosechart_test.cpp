@@ -19,8 +19,10 @@
 #include "chart/layout/makediagram.h"
 #include "chart/model/chart.h"
 #include "chart/model/columntypecounts.h"
+#include "chart/model/datastore.h"
 #include "chart/render/kindrendering.h"
 #include "chart/render/rosechart.h"
+#include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "framework/resources/reslib.h"
 #include "graph/model/recordlist.h"
@@ -387,6 +389,22 @@ TEST_F(RoseChartTest, UnfitDataIsRefusedWithItsMessage) {
         EXPECT_EQ(m.args, (std::vector<std::string>{"1", "1"}));
         EXPECT_EQ(m.text.find('%'), std::string::npos) << m.text;
         EXPECT_NE(m.text.find("Column 1 "), std::string::npos) << m.text;
+    }
+    // The angle column copied from the table's column 4 (a label column
+    // and others before it) is named by that number, for an empty column
+    // and for one whose every direction lies outside the circle.
+    for (const double angle : {kMissingValue, -30.0}) {
+        clearShownMessages();
+        RoseChart rose({angle, angle});
+        ChartDataStore& s = rose.chart()->dataStore;
+        if (!s.columnInfo)
+            s.columnInfo =
+                static_cast<ChartColumnInfo*>(allocMem(static_cast<int32_t>(sizeof(ChartColumnInfo)) * s.columns));
+        s.columnInfo[0] = ChartColumnInfo{};
+        s.columnInfo[0].sourceColumn = 4;
+        EXPECT_EQ(rose.compute(), 0) << angle;
+        ASSERT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::tooFewPoints}) << angle;
+        EXPECT_EQ(shownMessages().back().args, (std::vector<std::string>{"4", "1"})) << angle;
     }
 }
 
