@@ -580,16 +580,52 @@ void placeNewChart(NewChartRequest* request, const Rect& rect) {
     fillAndCompute(request, false, !dragged);
 }
 
+namespace {
+
+// Whether the computed chart's drawing lies whole on the page's printable
+// area.
+bool standsOnPage(GraphDocument* d, Chart* chart) {
+    if (!d || chart->headerValue < 1 || !holdsChart(d, chart)) return false;
+    Rect area{};
+    getPrintAreaUnits(d, &area);
+    if (!(area.w > 0 && area.h > 0)) area = Rect{d->pageX, d->pageY, d->pageWidth, d->pageHeight};
+    Rect drawn{};
+    return drawnChartBounds(d, chart, &drawn) && drawn.x >= area.x && drawn.y >= area.y &&
+           drawn.x + drawn.w <= area.x + area.w && drawn.y + drawn.h <= area.y + area.h;
+}
+
+// A chart given another kind keeps its axes, but its drawing may take more
+// room in that kind (a flat chart's lengths give a chart in depth a wider
+// projection and a legend further right): one that stood whole on the page
+// is computed and fitted onto it as a new chart of the kind is. The fitting
+// is part of the kind's change: its undo brings back the former lengths and
+// place with the former kind.
+void fitChangedChart(QplWindow* graph, Chart* chart, bool wasOnPage) {
+    GraphDocument* d = documentOfGraph(graph);
+    if (!wasOnPage || !d || !holdsChart(d, chart)) return;
+    const int16_t undo = d->undoEnabled;
+    d->undoEnabled = 0;
+    updateCharts(graph, chart, nullptr, nullptr, kRecomputeKeepingParameters);
+    d->undoEnabled = undo;
+    if (!standsOnPage(d, chart)) fitChartOnPage(graph, chart);
+}
+
+} // namespace
+
 int16_t changeChartKind(QplWindow* graph, Chart* chart, int16_t kind) {
     if (!chart) return 0;
     GraphDocument* d = documentOfGraph(graph);
+    const bool wasOnPage = standsOnPage(d, chart);
     if (d && d->undoEnabled) {
         const ChartDialogOps* dialogs = getChartDialogOps();
         if (!dialogs || !dialogs->beginChartChange || !dialogs->commitChartChange) return 0;
         ChartTransaction transaction{graph, chart, nullptr, nullptr};
         if (!dialogs->beginChartChange(&transaction) || !transaction.working) return 0;
-        if (setupChartKind(kind, transaction.working, nullptr, 0, nullptr, nullptr) == 1)
-            return dialogs->commitChartChange(&transaction, 0);
+        if (setupChartKind(kind, transaction.working, nullptr, 0, nullptr, nullptr) == 1) {
+            const int16_t committed = dialogs->commitChartChange(&transaction, 0);
+            if (committed) fitChangedChart(graph, chart, wasOnPage);
+            return committed;
+        }
         dialogs->commitChartChange(&transaction, -1);
         return 0;
     }
@@ -605,6 +641,7 @@ int16_t changeChartKind(QplWindow* graph, Chart* chart, int16_t kind) {
         return 1;
     }
     freeChart(working, 1);
+    fitChangedChart(graph, chart, wasOnPage);
     return 1;
 }
 

@@ -351,9 +351,10 @@ void resetKindChoices() {
     ensureChoices();
 }
 
-int16_t setupChartKind(int16_t kind, Chart* chart, QplWindow* table, int16_t creating, int16_t* dataSetWord,
-                       char* objectPath) {
-    ensureChoices();
+namespace {
+
+int16_t setupKind(int16_t kind, Chart* chart, QplWindow* table, int16_t creating, int16_t* dataSetWord,
+                  char* objectPath) {
     for (const SimpleKind& s : kSimpleKinds)
         if (s.kind == kind) return setupSimple(s, chart, table, creating, dataSetWord);
     switch (kind) {
@@ -364,4 +365,24 @@ int16_t setupChartKind(int16_t kind, Chart* chart, QplWindow* table, int16_t cre
         case 13: return setupObject(chart, table, creating, dataSetWord, objectPath);
         default: return -1;
     }
+}
+
+// The line chart whose curves are the rows of its data, named by the rows,
+// the columns standing along its X axis as categories.
+constexpr int16_t kLineKind = 1, kRowCurves = 5;
+bool curvesAreRows(const Chart* chart) { return chart->kind == kLineKind && chart->subtype == kRowCurves; }
+
+} // namespace
+
+int16_t setupChartKind(int16_t kind, Chart* chart, QplWindow* table, int16_t creating, int16_t* dataSetWord,
+                       char* objectPath) {
+    ensureChoices();
+    const bool rowsBefore = curvesAreRows(chart);
+    const int16_t result = setupKind(kind, chart, table, creating, dataSetWord, objectPath);
+    // A chart whose curves turn from its columns to its rows or back has
+    // other curves along another X axis: its next computation names the
+    // curves and scales the X axis afresh, as for a new chart.
+    if (result == 1 && !creating && curvesAreRows(chart) != rowsBefore)
+        chart->stateFlags |= chartstate::rescaleX | chartstate::namesFromColumns;
+    return result;
 }

@@ -1053,6 +1053,22 @@ protected:
         return made;
     }
 
+    // The graph window's kind command on its chart: the entry's radio item
+    // and OK in the entry's real panel.
+    static void giveKind(QplWindow* frame, const ChartKindEntry& to) {
+        const PanelOfList* panel = panelOf(to.list);
+        ASSERT_NE(panel, nullptr);
+        const int16_t radio = to.item, ok = panel->ok, command = panel->command;
+        gEntry = &to;
+        runScripted(
+            {[radio](QplForm* f) { formsteps::click(f, radio); }, [ok](QplForm* f) { formsteps::click(f, ok); }}, [&] {
+                sendWindowMessage(frame, qplmsg::command, command, 0);
+                return 0;
+            });
+        gEntry = nullptr;
+        win::test::processPending();
+    }
+
     // The chart of an entry on the portrait page of a paper format: the page
     // of that size, every part on its printable area, its curves drawn and
     // its legend whole on the page, every curve's entry with its text and its
@@ -1694,9 +1710,9 @@ TEST_F(KindEntries, WalledChartsTurnedInTheViewDialogKeepTheirMovedLabelsInTheFr
 // the undo head-on (turn 90, tilt 0) and a metre past the left edge of the
 // page, and a flat chart given a 3-D kind was drawn so: the scene box the
 // other kind's computation had left with the chart fitted the 3-D view's
-// eye. A flat kind given is whole on the page; a 3-D kind given to a flat
-// chart stands at least within the page's left edge and width (its legend
-// may still reach past the right edge: it keeps the axes of the flat chart).
+// eye. The kind given is whole on the page as well: a flat chart given a
+// kind in depth kept the flat chart's axes, and its legend stood up to a
+// centimetre past the right edge of the A5 page.
 TEST_F(KindEntries, AKindChangeAndItsUndoDrawTheChartWholeAsBefore) {
     struct Case {
         int16_t list, item;     // the entry the chart is made by
@@ -1709,9 +1725,8 @@ TEST_F(KindEntries, AKindChangeAndItsUndoDrawTheChartWholeAsBefore) {
         {kindlist::line3DPanel, 6, kindlist::linePanel, 3}, // 3-D blocks become lines
         {kindlist::linePanel, 3, kindlist::ribbonPanel, 3}, // lines become ribbons
         {kindlist::linePanel, 3, kindlist::barPanel, 18},   // lines become 3-D bars in depth
-    };
-    auto flat = [](const ChartKindEntry& k) {
-        return k.list == kindlist::linePanel || (k.list == kindlist::barPanel && k.item == 3);
+        {kindlist::linePanel, 3, kindlist::barPanel, 15},   // lines become 3-D bars in a row
+        {kindlist::linePanel, 3, kindlist::linePanel, 7},   // the columns' lines become the rows'
     };
     const auto entries = chartKindEntries();
     auto entryOf = [&](int16_t list, int16_t item) {
@@ -1730,31 +1745,13 @@ TEST_F(KindEntries, AKindChangeAndItsUndoDrawTheChartWholeAsBefore) {
             auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
             const screenpicture::Picture before = pageOfView(chartscenario::viewPicture(frame));
             const Rect box = boxOfParts(d, [](int16_t) { return true; });
-            // The graph window's kind command: the entry's radio item and OK
-            // in the real panel.
-            const PanelOfList* panel = panelOf(to->list);
-            ASSERT_NE(panel, nullptr);
-            const int16_t radio = to->item, ok = panel->ok, command = panel->command;
-            gEntry = &*to;
-            runScripted(
-                {[radio](QplForm* f) { formsteps::click(f, radio); }, [ok](QplForm* f) { formsteps::click(f, ok); }},
-                [&] {
-                    sendWindowMessage(frame, qplmsg::command, command, 0);
-                    return 0;
-                });
-            gEntry = nullptr;
-            win::test::processPending();
+            ASSERT_NO_FATAL_FAILURE(giveKind(frame, *to));
             ASSERT_EQ(chart->kind, to->kind);
             ASSERT_EQ(chart->subtype, to->subtype);
-            if (flat(*to)) {
-                for (const std::string& off : chartscenario::elementsOffThePrintableArea(d))
-                    ADD_FAILURE() << "the kind given: " << off;
-            } else {
-                for (const std::string& off : chartscenario::elementsOffThePrintableArea(d))
-                    if (off.find("left edge") != std::string::npos) ADD_FAILURE() << "the kind given: " << off;
-                const Rect given = boxOfParts(d, [](int16_t) { return true; });
-                EXPECT_LE(given.w, d->pageWidth) << "the kind given: " << boxText(given);
-            }
+            for (const std::string& off : chartscenario::elementsOffThePrintableArea(d))
+                ADD_FAILURE() << "the kind given: " << off;
+            for (const std::string& fault : findLegendFaults(d, legendAndCurves(d), *to))
+                ADD_FAILURE() << "the kind given: " << fault;
             sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
             win::test::processPending();
             ASSERT_EQ(chart->kind, e->kind);
@@ -1767,6 +1764,82 @@ TEST_F(KindEntries, AKindChangeAndItsUndoDrawTheChartWholeAsBefore) {
             EXPECT_EQ(screenpicture::shareOff(shown, before, 0, 0), 0.0) << "the picture after the undo";
         });
         ASSERT_TRUE(made.chart) << "no chart came";
+    }
+}
+
+// What a line chart draws of its data: its curves with their names in the
+// legend, and the range of its X axis.
+struct CurvesDrawn {
+    int32_t curves = 0;
+    std::vector<std::string> names;
+    double xFrom = 0, xTo = 0;
+    bool operator==(const CurvesDrawn&) const = default;
+};
+CurvesDrawn curvesDrawn(const Chart* chart) {
+    CurvesDrawn drawn{chart->curveCount, {}, chart->axes[0].minimum, chart->axes[0].maximum};
+    for (int n = 1; n <= chart->curveCount && n < kChartSlotCount; ++n)
+        drawn.names.emplace_back(chart->slots[n].legendText ? chart->slots[n].legendText : "(none)");
+    return drawn;
+}
+std::string describeCurves(const CurvesDrawn& c) {
+    std::string text = std::to_string(c.curves) + " curves, X from " + std::to_string(c.xFrom) + " to " +
+                       std::to_string(c.xTo) + ", named";
+    for (const std::string& name : c.names) text += " \"" + name + "\"";
+    return text;
+}
+
+// A line chart given "Lines by rows" draws a curve for each row of its data,
+// named by the row, the columns standing along its X axis as categories,
+// as a new chart of that kind does; given plain lines again, its curves are
+// its columns, named by them. The chart given the rows kept the names of
+// its three columns' curves (the keys of the rows past them had no names,
+// the legend's second column was cut off) and the X axis of its rows. The
+// undo brings back what was drawn before.
+TEST_F(KindEntries, CurvesTurnedBetweenColumnsAndRowsAreNamedAndScaledAsInANewChart) {
+    struct Case {
+        int16_t item;   // the line panel's entry the chart is made by
+        int16_t toItem; // and the one it is given
+    };
+    const Case cases[] = {
+        {3, 7}, // lines become lines by rows
+        {7, 3}, // and back
+    };
+    const auto entries = chartKindEntries();
+    auto entryOf = [&](int16_t item) {
+        return std::find_if(entries.begin(), entries.end(),
+                            [&](const ChartKindEntry& k) { return k.list == kindlist::linePanel && k.item == item; });
+    };
+    for (const Case& c : cases) {
+        const auto e = entryOf(c.item);
+        const auto to = entryOf(c.toItem);
+        ASSERT_NE(e, entries.end());
+        ASSERT_NE(to, entries.end());
+        SCOPED_TRACE("item " + std::to_string(c.item) + " to item " + std::to_string(c.toItem));
+        CurvesDrawn fresh;
+        const Made made = make(*to, kCurves, [&](QplWindow* frame) {
+            fresh = curvesDrawn(static_cast<Chart*>(getArrayPtr(&graphDocumentOf(frame)->charts, 0)));
+        });
+        ASSERT_TRUE(made.chart) << "no new chart came";
+        ASSERT_GT(fresh.curves, 0);
+        const Made changed = make(*e, kCurves, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            const CurvesDrawn before = curvesDrawn(chart);
+            ASSERT_NE(before, fresh) << "the kinds draw alike: " << describeCurves(before);
+            ASSERT_NO_FATAL_FAILURE(giveKind(frame, *to));
+            ASSERT_EQ(chart->subtype, to->subtype);
+            const CurvesDrawn given = curvesDrawn(chart);
+            EXPECT_EQ(given, fresh) << describeCurves(given) << "; a new chart: " << describeCurves(fresh);
+            for (const std::string& fault : findLegendFaults(d, legendAndCurves(d), *to))
+                ADD_FAILURE() << "the kind given: " << fault;
+            for (const std::string& off : chartscenario::elementsOffThePrintableArea(d))
+                ADD_FAILURE() << "the kind given: " << off;
+            sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+            win::test::processPending();
+            const CurvesDrawn undone = curvesDrawn(chart);
+            EXPECT_EQ(undone, before) << describeCurves(undone) << "; before: " << describeCurves(before);
+        });
+        ASSERT_TRUE(changed.chart) << "no chart came";
     }
 }
 
