@@ -992,6 +992,9 @@ void registerSurfaceElements(SurfacePass& p) {
     const bool bands = p.bands;
     ChartCurve& tpl = p.chart->templateCurve;
     SurfaceStrips& s = p.strips;
+    // An open surface shows its underside at its edges: only a surface
+    // closed by its side walls may leave its back faces out.
+    setDrawFlags(chart, s.sideWalls ? drawflag::cullBackFaces : drawflag::clearCull);
     if (!bands) {
         const int16_t index = (state & kNoHeightShading) ? 9997 : 9998;
         registerElement(chart, index, 1, 3, 0x95, 20000);
@@ -1003,7 +1006,6 @@ void registerSurfaceElements(SurfacePass& p) {
         if (first.options5 & kOutlinedCells) setDrawFlags(chart, drawflag::outline);
         setAttributes(chart, &first.line2, &first.fill2);
     } else {
-        setDrawFlags(chart, s.sideWalls ? drawflag::cullBackFaces : drawflag::clearCull);
         for (int32_t k = 0; k <= s.levelCount; ++k) {
             ChartCurve& slot = chart->slots[k + 1];
             slot.options5 |= kMatrixSurfaceSlotDrawn;

@@ -1197,11 +1197,14 @@ TEST_F(KindEntries, TheRibbonPanelNamesWhatItsKindsDraw) {
 // base: nothing is stacked (the value axis ends near the largest value, far
 // below the largest sum of a row). Their labels say so: the two with walls
 // stood as "Stacked areas".
+Rect boxOfParts(GraphDocument* d, const std::function<bool(int16_t)>& pick);
+
 TEST_F(KindEntries, TheAreaPanelNamesWhatItsSurfacesDraw) {
     struct Surface {
         std::string label;
         int32_t shapes = 0; // the shapes drawn for the chart's parts
         double valueTop = 0;
+        Rect box{}; // of the surface and its walls (page units)
     };
     std::map<int16_t, Surface> surfaces;
     for (const ChartKindEntry& e : chartKindEntries()) {
@@ -1212,6 +1215,7 @@ TEST_F(KindEntries, TheAreaPanelNamesWhatItsSurfacesDraw) {
             GraphDocument* d = graphDocumentOf(frame);
             auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
             s.valueTop = std::max(chart->axes[3].minimum, chart->axes[3].maximum);
+            s.box = boxOfParts(d, [](int16_t id) { return id == 19997 || id == 19998; });
             std::set<int16_t> groups;
             const int32_t count = countRecords(d->elements, 1);
             for (int32_t i = 1; i <= count; ++i) {
@@ -1247,11 +1251,13 @@ TEST_F(KindEntries, TheAreaPanelNamesWhatItsSurfacesDraw) {
         EXPECT_LT(s.valueTop, largestSum) << "the values are not stacked";
         EXPECT_EQ(s.label.find("tacked"), std::string::npos) << "named stacked, drawn unstacked";
     }
-    // With and without outlines, the kinds with walls draw more shapes than
-    // their siblings without, and only their labels name walls.
+    // With and without outlines, the kinds with walls reach further down the
+    // page than their siblings without (the walls stand from the surface's
+    // edges down to the floor; both draw every cell of the surface), and
+    // only their labels name walls.
     for (const auto& [bare, walled] : {std::pair{1, 3}, std::pair{2, 4}}) {
         const Surface &b = surfaces[static_cast<int16_t>(bare)], &w = surfaces[static_cast<int16_t>(walled)];
-        EXPECT_GT(w.shapes, b.shapes) << w.label << " against " << b.label;
+        EXPECT_GT(w.box.y + w.box.h, b.box.y + b.box.h) << w.label << " against " << b.label;
         EXPECT_NE(w.label.find("walls"), std::string::npos) << w.label;
         EXPECT_EQ(b.label.find("walls"), std::string::npos) << b.label;
     }
@@ -1404,6 +1410,85 @@ std::string boxText(const Rect& r) {
 bool boxInside(const Rect& inner, const Rect& outer, int32_t slack) {
     return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.x + inner.w <= outer.x + outer.w + slack &&
            inner.y + inner.h <= outer.y + outer.h + slack;
+}
+
+// ---- the surfaces of the area panel over their whole value matrix ---------
+
+// The faces (page points) of the surface part of the document's chart.
+std::vector<std::vector<Point>> surfaceFacesOf(GraphDocument* d) {
+    std::map<int16_t, int16_t> partOfGroup;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+            partOfGroup[part->group.ownGroupNumber] = part->partId;
+    }
+    std::vector<std::vector<Point>> faces;
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden)) continue;
+        const auto owner = partOfGroup.find(e->groupNumber);
+        if (owner == partOfGroup.end() || (owner->second != 19997 && owner->second != 19998)) continue;
+        if (e->type == elementtype::openPolyline) {
+            auto* p = reinterpret_cast<OpenPolylineElement*>(e);
+            const Point* points = openPolylinePoints(p);
+            faces.emplace_back(points, points + p->pointCount);
+        }
+    }
+    return faces;
+}
+
+// A time column and four value columns with negatives, titled as a user
+// titles them (CP850: ä 84); the second table lacks the time of row 9 (the
+// rows sorted by time, it comes last and is left out).
+double surfaceTrialValue(int32_t line, int32_t column) {
+    if (column == 1) return 0.25 * line;
+    return (column == 2 ? 8.0 : column == 3 ? -5.0 : 3.0) * std::sin(0.5 * line + column) - 1.5 * (column - 3);
+}
+const DataShape kSurfaceTrial{
+    "SURFACE.QTF", {2, 1, 1, 1, 1}, {"Zeit s", "Kanal A", "L\x84nge B", "Kanal C", "Kanal D"}, surfaceTrialValue};
+const DataShape kSurfaceTrialGap{"SURFGAP.QTF",
+                                 {2, 1, 1, 1, 1},
+                                 {"Zeit s", "Kanal A", "L\x84nge B", "Kanal C", "Kanal D"},
+                                 [](int32_t line, int32_t column) {
+                                     return line == 9 && column == 1 ? std::nan("") : surfaceTrialValue(line, column);
+                                 }};
+
+// Every cell between two neighbouring rows and columns of the value matrix
+// is a face of the surface, whichever way it turns to the viewer: the open
+// surfaces show their underside at their edges ("Areas" lost a third of its
+// faces there, the floor and back wall showing through), and the surfaces
+// with side walls draw every cell too or hide it behind a wall. The kinds
+// with and without outlines cover the same ground.
+TEST_F(KindEntries, TheAreasDrawEveryCellOfTheirValueMatrix) {
+    struct Case {
+        const DataShape* shape;
+        int32_t cells; // three cells a strip between two rows with a time
+    };
+    const Case cases[] = {{&kSurfaceTrial, (kRows - 1) * 3}, {&kSurfaceTrialGap, (kRows - 2) * 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape->file);
+        std::map<int16_t, std::pair<size_t, Rect>> drawn;
+        for (const ChartKindEntry& e : chartKindEntries()) {
+            if (e.list != kindlist::areaPanel || e.subtype > 4) continue;
+            SCOPED_TRACE("subtype " + std::to_string(e.subtype));
+            const Made made = make(e, *c.shape, [&](QplWindow* frame) {
+                GraphDocument* d = graphDocumentOf(frame);
+                drawn[e.subtype] = {surfaceFacesOf(d).size(),
+                                    boxOfParts(d, [](int16_t id) { return id == 19997 || id == 19998; })};
+            });
+            ASSERT_TRUE(made.chart) << "no chart came";
+            EXPECT_FALSE(made.failed);
+            EXPECT_TRUE(made.messages.empty()) << made.messages.front();
+        }
+        ASSERT_EQ(drawn.size(), 4u);
+        for (const int16_t open : {1, 2})
+            EXPECT_EQ(drawn[open].first, static_cast<size_t>(c.cells)) << "the faces of subtype " << open;
+        for (const int16_t walled : {3, 4})
+            EXPECT_GE(drawn[walled].first, static_cast<size_t>(c.cells) / 2) << "the faces of subtype " << walled;
+        EXPECT_EQ(boxText(drawn[1].second), boxText(drawn[2].second)) << "Areas against Areas with lines";
+        EXPECT_EQ(boxText(drawn[3].second), boxText(drawn[4].second)) << "the two kinds with walls";
+    }
 }
 
 // The 3-D lines, ribbons, walls and stacked walls on the default A5 page,
