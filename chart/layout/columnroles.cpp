@@ -6,8 +6,10 @@
 
 #include "chart/layout/columncounts.h"
 #include "chart/layout/curvecount.h"
+#include "chart/layout/legendentry.h"
 #include "chart/model/chart.h"
 #include "framework/base/alert.h"
+#include "framework/base/memory.h"
 
 namespace {
 
@@ -401,7 +403,16 @@ int16_t assignColumnRoles(Chart* chart, const ColumnTypeCounts* counts) {
             a.cursors.reset();
             continue;
         }
-        curveColumnRolesSlot(chart, curve) = w;
+        // A curve given another Y column (the chart's kind changed) names
+        // that column: the text built from the name of its former column
+        // is built anew, a text the user gave stays.
+        ChartCurve& slot = curveColumnRolesSlot(chart, curve);
+        if (slot.legendText && (slot.yColumn != w.yColumn || slot.dataSet != w.dataSet) &&
+            isColumnLegendText(chart, wrapCurveNumber(curve))) {
+            freeMem(slot.legendText);
+            slot.legendText = w.legendText = nullptr;
+        }
+        slot = w;
         if (hasX && shareDataSetXColumn(chart, a.dataSet, curve, xSwitch) == 0) mustFill = true;
         ++curve;
     }

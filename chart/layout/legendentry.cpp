@@ -280,6 +280,21 @@ int16_t buildCurveLegendText(Chart* chart, int16_t useColumnNames, int32_t curve
     return 1;
 }
 
+bool isColumnLegendText(Chart* chart, int32_t curveNo) {
+    if (curveNo < 0 || curveNo > 32) return false;
+    ChartCurve& curve = chart->slots[curveNo];
+    if (!curve.legendText || curve.yColumn < 1) return false;
+    char* kept = curve.legendText;
+    const uint32_t state = chart->stateFlags;
+    curve.legendText = nullptr;
+    const bool same = buildCurveLegendText(chart, 1, curveNo, curve.yColumn, -1, nullptr) && curve.legendText &&
+                      std::strcmp(curve.legendText, kept) == 0;
+    freeMem(curve.legendText);
+    curve.legendText = kept;
+    chart->stateFlags = state; // memory lacking here only keeps the text
+    return same;
+}
+
 namespace {
 
 // The curve's legend text when it has none: the data source prefix and the

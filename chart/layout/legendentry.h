@@ -83,6 +83,10 @@ int16_t getDataSourcePrefix(Chart* chart, char** out, const ChartCurve* curve);
 // do), 0 with the text cleared and the error bit set when memory ran out.
 int16_t buildCurveLegendText(Chart* chart, int16_t useColumnNames, int32_t curveNo, int32_t nameIndex, int32_t rowIndex,
                              const char* text);
+// Whether the legend text of curve slot curveNo is the one built for it
+// from the name of its Y column (the text is kept either way). A text the
+// user gave differs from it.
+bool isColumnLegendText(Chart* chart, int32_t curveNo);
 // Builds the entry of curve curveNo from the samples the renderer drew. 1
 // when the entry exists afterwards or is not wanted, 0 with the error bit
 // set when memory ran out or the text could not be measured (a legend text

@@ -38,6 +38,7 @@
 #include "chart/model/kindentries.h"
 #include "chart/model/kindsetup.h"
 #include "chart/render/categorybars.h"
+#include "framework/base/memory.h"
 #include "framework/windows/formitems.h"
 #include "graph/editor/graphexport.h"
 #include "graph/editor/toolselect.h"
@@ -2581,6 +2582,88 @@ TEST_F(KindEntries, The3DBoxKindsKeepTheirAxisLabelsSeenFromEverySide) {
         ASSERT_TRUE(made.chart) << "no chart came";
     }
     EXPECT_GE(checked, 8) << "the ribbon panel's kinds, the 3-D lines and the bars in depth";
+}
+
+// A chart of the newcomer's table given another kind of the line panel:
+// each legend entry names the column its curve is drawn from. "High and
+// low" draws the band of the first two Y columns as curve 1 and the third
+// Y column as curve 2; made from lines, its curve 2 kept the name built for
+// the lines' curve 2 and the temperatures stood as "Kraft N". A legend text
+// the user gave stays whatever the kind.
+TEST_F(KindEntries, AKindChangeNamesEachCurveByTheColumnItIsDrawnFrom) {
+    struct Case {
+        int16_t item, toItem;             // the line panel's radio items: made by, then given
+        int32_t userCurve;                // the curve given a legend text of its own, 0 none
+        std::vector<std::string> legends; // curve 1, 2, ... after the change
+    };
+    const std::string user = "Kraftmessung \xC3\xBC"
+                             "ber Nacht";
+    const Case cases[] = {
+        {3, 14, 0, {"Länge µm", "Temp °C"}},            // lines become high and low
+        {14, 3, 0, {"Länge µm", "Kraft N", "Temp °C"}}, // high and low become lines
+        {3, 14, 2, {"Länge µm", user}},                 // the text the user gave curve 2 stays
+        {22, 3, 0, {"Länge µm", "Kraft N", "Temp °C"}}, // markers become lines: the same columns
+    };
+    const auto entries = chartKindEntries();
+    auto entryOf = [&](int16_t item) {
+        return std::find_if(entries.begin(), entries.end(),
+                            [&](const ChartKindEntry& k) { return k.list == kindlist::linePanel && k.item == item; });
+    };
+    auto ending = [](const char* text) {
+        const std::string s = text ? text : "";
+        // The name behind the markup of its style (a legend text's last
+        // command is "/u0", a column title's "/an").
+        size_t at = 0;
+        for (const char* last : {"/u0", "/an"})
+            if (const size_t found = s.rfind(last); found != std::string::npos) at = std::max(at, found + 3);
+        return s.substr(at);
+    };
+    for (const Case& c : cases) {
+        const auto e = entryOf(c.item);
+        const auto to = entryOf(c.toItem);
+        ASSERT_NE(e, entries.end());
+        ASSERT_NE(to, entries.end());
+        SCOPED_TRACE("item " + std::to_string(c.item) + " to item " + std::to_string(c.toItem) + ", curve " +
+                     std::to_string(c.userCurve) + " named by the user");
+        const Made made = make(*e, kMeasuredCurves, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            if (c.userCurve > 0) {
+                ChartCurve& named = chart->slots[c.userCurve];
+                freeMem(named.legendText);
+                named.legendText = static_cast<char*>(allocMem(static_cast<int32_t>(user.size() + 1)));
+                ASSERT_NE(named.legendText, nullptr);
+                std::memcpy(named.legendText, user.c_str(), user.size() + 1);
+            }
+            const PanelOfList* panel = panelOf(to->list);
+            ASSERT_NE(panel, nullptr);
+            const int16_t radio = to->item, ok = panel->ok, command = panel->command;
+            gEntry = &*to;
+            runScripted(
+                {[radio](QplForm* f) { formsteps::click(f, radio); }, [ok](QplForm* f) { formsteps::click(f, ok); }},
+                [&] {
+                    sendWindowMessage(frame, qplmsg::command, command, 0);
+                    return 0;
+                });
+            gEntry = nullptr;
+            win::test::processPending();
+            ASSERT_EQ(chart->subtype, to->subtype);
+            ASSERT_EQ(chart->curveCount, static_cast<int32_t>(c.legends.size()));
+            const LegendOnPage shown = legendAndCurves(d);
+            EXPECT_EQ(shown.entries.size(), c.legends.size()) << "an entry for each curve";
+            for (int32_t n = 1; n <= chart->curveCount; ++n) {
+                const ChartCurve& curve = chart->slots[n];
+                ASSERT_GE(curve.yColumn, 1);
+                ASSERT_LE(curve.yColumn, chart->dataStore.columns);
+                EXPECT_EQ(ending(curve.legendText), c.legends[static_cast<size_t>(n - 1)]) << "curve " << n;
+                if (n != c.userCurve)
+                    EXPECT_EQ(ending(curve.legendText), ending(chart->dataStore.columnNames[curve.yColumn]))
+                        << "curve " << n << " names the column it is drawn from";
+            }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+        EXPECT_TRUE(made.messages.empty()) << made.messages.front();
+    }
 }
 
 // ---- the depth axis of the surfaces ------------------------------------------
