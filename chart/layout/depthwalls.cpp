@@ -450,16 +450,27 @@ void drawDepthAxisFlat(Chart* chart, ChartAxis* z, int16_t number, double* corne
     corner[2] = farZ;
 }
 
-// The texts emitted from `first` on, read from behind: the first and second
-// and the third and fourth corners exchanged.
+// The texts emitted from `first` on, read from behind: each turned over
+// its first edge (its first and fourth corners), so that it still starts at
+// its anchor and stands where it is drawn, reading the other way.
 void mirrorTexts(Chart* chart, int32_t first) {
     const int32_t last = countRecords(chart->primitives, 0);
+    const auto clampToDrawing = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, kMinDrawingCoord, kMaxDrawingCoord));
+    };
+    const auto across = [&](const ChartPoint& edge, const ChartPoint& far) {
+        ChartPoint q = far;
+        q.x = clampToDrawing(2 * int64_t{edge.x} - far.x);
+        q.y = clampToDrawing(2 * int64_t{edge.y} - far.y);
+        q.z = clampToDrawing(2 * int64_t{edge.z} - far.z);
+        return q;
+    };
     for (int32_t i = first; i <= last; ++i) {
         auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, i));
-        if (!p || primitiveKind(p) != primkind::text) continue;
+        if (!p || primitiveKind(p) != primkind::text || p->pointCount < 4) continue;
         ChartPoint* corners = primitivePoints(p);
-        std::swap(corners[0], corners[1]);
-        std::swap(corners[2], corners[3]);
+        corners[1] = across(corners[0], corners[1]);
+        corners[2] = across(corners[3], corners[2]);
     }
 }
 
