@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 #include <initializer_list>
+#include <vector>
 
 #include "chart/layout/axisrecordguard.h"
 #include "chart/layout/axisitems.h"
@@ -409,6 +410,9 @@ namespace {
 constexpr uint32_t kDepthWallsRowCategories = 0x200000; // Chart::layoutFlags
 constexpr int16_t kVerticalNumbers[2] = {4, 5};         // the pair's vertical axis
 constexpr int16_t kUprightNumbers[2] = {20, 21};        // with the Z axis upright
+constexpr int32_t kTitleIdBase = 30000;                 // ChartElementId of an axis title: + the axis number
+constexpr int32_t kMajorLabelIdBase = 30600;            // of its major labels
+constexpr int32_t kMinorLabelIdBase = 30700;            // of its minor labels
 
 // The fields of an axis that the 3-D layout moves for a while.
 struct AxisPlacementSave {
@@ -437,21 +441,6 @@ struct AxisPlacementSave {
 
 namespace {
 
-// Whether the depth runs plainly to the right on the screen at the end of
-// axis 1: its far end further right than a quarter of its length seen
-// straight on. Seen nearly along the depth, the texts there stand on the
-// last labels of axis 1 and on each other.
-bool isDepthRightwardsAtEnd(Chart* chart, const ViewProjection& view, const ChartAxis& x, double length, double depth) {
-    int32_t nearX = toDrawingCoord(chart, x.originX + x.length + depth), nearY = toDrawingCoord(chart, x.originY);
-    int32_t nearZ = toDrawingCoord(chart, x.offset);
-    int32_t farX = nearX, farY = nearY, farZ = toDrawingCoord(chart, x.offset - length);
-    const int32_t run = toDrawingCoord(chart, length);
-    rotateAndProjectPoint(&view, &nearX, &nearY, &nearZ);
-    rotateAndProjectPoint(&view, &farX, &farY, &farZ);
-    if (chart->stateFlags & chartstate::turned) return nearY - farY > run / 4;
-    return farX - nearX > run / 4;
-}
-
 // The depth axis laid out along the floor: nothing of it reaches into the
 // depth.
 void drawDepthAxisFlat(Chart* chart, ChartAxis* z, int16_t number, double* corner, int16_t pass) {
@@ -459,6 +448,158 @@ void drawDepthAxisFlat(Chart* chart, ChartAxis* z, int16_t number, double* corne
     corner[2] = z->offset;
     drawAxis(0, z, number, chart, pass);
     corner[2] = farZ;
+}
+
+// The texts emitted from `first` on, read from behind: each turned over
+// its first edge (its first and fourth corners), so that it still starts at
+// its anchor and stands where it is drawn, reading the other way.
+void mirrorTexts(Chart* chart, int32_t first) {
+    const int32_t last = countRecords(chart->primitives, 0);
+    const auto clampToDrawing = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, kMinDrawingCoord, kMaxDrawingCoord));
+    };
+    const auto across = [&](const ChartPoint& edge, const ChartPoint& far) {
+        ChartPoint q = far;
+        q.x = clampToDrawing(2 * int64_t{edge.x} - far.x);
+        q.y = clampToDrawing(2 * int64_t{edge.y} - far.y);
+        q.z = clampToDrawing(2 * int64_t{edge.z} - far.z);
+        return q;
+    };
+    for (int32_t i = first; i <= last; ++i) {
+        auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, i));
+        if (!p || primitiveKind(p) != primkind::text || p->pointCount < 4) continue;
+        ChartPoint* corners = primitivePoints(p);
+        corners[1] = across(corners[0], corners[1]);
+        corners[2] = across(corners[3], corners[2]);
+    }
+}
+
+// The texts of a depth axis emitted from `first` on: its titles and its
+// labels.
+struct DepthAxisTexts {
+    std::vector<ChartPrimitive*> titles, labels;
+};
+DepthAxisTexts findDepthAxisTexts(Chart* chart, int16_t number, int32_t first) {
+    DepthAxisTexts texts;
+    const int32_t last = countRecords(chart->primitives, 0);
+    for (int32_t i = first; i <= last; ++i) {
+        auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, i));
+        if (!p || primitiveKind(p) != primkind::text || p->pointCount < 4) continue;
+        const int32_t id = p->elementId;
+        if (id == kTitleIdBase + number)
+            texts.titles.push_back(p);
+        else if (id == kMajorLabelIdBase + number || id == kMinorLabelIdBase + number)
+            texts.labels.push_back(p);
+    }
+    return texts;
+}
+
+// The box a text takes in the view, moved by (`dx`, `dy`, `dz`): its anchor, the
+// first corner, seen as the scene draws it, and its width and height, which
+// the view leaves alone. The scene is later made smaller to fit its frame,
+// and its texts keep their size: the box is taken half as large again, as
+// the texts come out beside a scene made two thirds as large.
+constexpr int32_t kTextGrowth = 3; // halves
+struct ViewBox {
+    int32_t x0, y0, x1, y1;
+};
+ViewBox boxInView(const ViewProjection& view, const ChartPrimitive* text, int32_t dx, int32_t dy, int32_t dz) {
+    const ChartPoint* points = primitivePoints(text);
+    int32_t x = points[0].x + dx, y = points[0].y + dy, z = points[0].z + dz;
+    rotateAndProjectPoint(&view, &x, &y, &z);
+    return {x, y, x + points[4].x * kTextGrowth / 2, y + points[4].y * kTextGrowth / 2};
+}
+
+// Moves the title of a depth axis emitted from `first` on by steps of a
+// quarter of its height along the world direction `along` (of length 1)
+// until, as the view shows it, it stands a quarter of its height clear of
+// every label of its axis; it stays where it is when eighty of its heights
+// are not enough (a view from straight above brings heights together).
+// It goes further by `slant` along x: the perspective of the scene slants
+// the labels across the page.
+void moveTitleOffLabels(Chart* chart, const ViewProjection& view, int16_t number, int32_t first, const double along[3],
+                        int32_t slant) {
+    const DepthAxisTexts texts = findDepthAxisTexts(chart, number, first);
+    if (texts.labels.empty()) return;
+    for (ChartPrimitive* title : texts.titles) {
+        ChartPoint* points = primitivePoints(title);
+        const int32_t quarter = std::max(points[4].y / 4, 1);
+        const auto offset = [&](int32_t step, int k) {
+            return static_cast<int32_t>(std::lround(step * quarter * along[k]));
+        };
+        const auto clear = [&](int32_t step) {
+            const ViewBox t = boxInView(view, title, offset(step, 0), offset(step, 1), offset(step, 2));
+            for (const ChartPrimitive* label : texts.labels) {
+                const ViewBox l = boxInView(view, label, 0, 0, 0);
+                if (t.x0 < l.x1 + quarter && l.x0 < t.x1 + quarter && t.y0 < l.y1 + quarter && l.y0 < t.y1 + quarter)
+                    return false;
+            }
+            return true;
+        };
+        constexpr int32_t kMostSteps = 320;
+        int32_t step = 0;
+        while (step < kMostSteps && !clear(step)) ++step;
+        if (step >= kMostSteps) continue;
+        for (int32_t k = 0; k < 4; ++k) {
+            points[k].x += offset(step, 0) + slant;
+            points[k].y += offset(step, 1);
+            points[k].z += offset(step, 2);
+        }
+    }
+}
+
+// A surface's depth axis runs back from the end of axis 1, on the side away
+// from the value axis, its labels outside the floor: where the depth runs
+// to the right on the screen they face the viewer, where it runs to the
+// left they are seen from behind and are mirrored to read. They are never
+// left out as faces turned away (the floor before them asks for that), so
+// that they stay where the depth runs straight up the page too. Where it
+// runs more up the page than across, its title, under the middle of the
+// labels, would stand on them: it moves out beside them, past the widest.
+void drawSurfaceDepthAxis(Chart* chart, const ViewProjection& view, ChartAxis* z, int16_t number, const ChartAxis& x,
+                          double* corner, double depth, int16_t pass) {
+    const uint16_t drawFlags = chart->drawFlags;
+    setDrawFlags(chart, drawflag::clearCull);
+    const double originX = z->originX;
+    z->originX = x.originX + x.length + depth;
+    int32_t nearX = toDrawingCoord(chart, z->originX), nearY = toDrawingCoord(chart, x.originY);
+    int32_t nearZ = toDrawingCoord(chart, x.offset);
+    int32_t farX = nearX, farY = nearY, farZ = toDrawingCoord(chart, x.offset - z->length);
+    rotateAndProjectPoint(&view, &nearX, &nearY, &nearZ);
+    rotateAndProjectPoint(&view, &farX, &farY, &farZ);
+    const bool measuring = (chart->stateFlags & chartstate::measuring) != 0;
+    const int32_t first = measuring ? 0 : countRecords(chart->primitives, 0) + 1;
+    if (farX > nearX) {
+        drawDepthAxisFlat(chart, z, number, corner, pass);
+    } else {
+        corner[0] = x.originX;
+        z->flags |= depthwall::drawnIn3D;
+        drawAxis(0, z, number, chart, pass);
+        mirrorTexts(chart, first);
+    }
+    if (!measuring) {
+        if (std::abs(farX - nearX) < std::abs(farY - nearY)) {
+            // How far the labels run across the page as the scene draws
+            // them, in perspective where it has one.
+            ViewProjection drawn{};
+            setupViewProjection(chart, &drawn);
+            int32_t endX = toDrawingCoord(chart, z->originX), endY = toDrawingCoord(chart, x.originY);
+            int32_t endZ = toDrawingCoord(chart, x.offset);
+            int32_t backX = endX, backY = endY, backZ = toDrawingCoord(chart, x.offset - z->length);
+            rotateAndProjectPoint(&drawn, &endX, &endY, &endZ);
+            rotateAndProjectPoint(&drawn, &backX, &backY, &backZ);
+            constexpr double kOutwards[3] = {1, 0, 0};
+            moveTitleOffLabels(chart, view, number, first, kOutwards, std::abs(backX - endX));
+        } else {
+            // Straight down the page: the world direction that the view
+            // turns into it.
+            const double down[3] = {-view.rotationMatrix[0][1] / 16384.0, -view.rotationMatrix[1][1] / 16384.0,
+                                    -view.rotationMatrix[2][1] / 16384.0};
+            moveTitleOffLabels(chart, view, number, first, down, 0);
+        }
+    }
+    z->originX = originX;
+    chart->drawFlags = drawFlags;
 }
 
 } // namespace
@@ -549,12 +690,19 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
             // origin.
             const bool behind = isDepthFlippedOnScreen(chart, &view, toDrawingCoord(chart, x.originX + x.length), y0,
                                                        z0, toDrawingCoord(chart, x.originX), y0, z0) == 0;
-            if (behind) {
+            // Seen straight along axis 1, from its end, the depth axis is
+            // seen from aside, not from behind.
+            const bool alongX =
+                behind && isDepthFlippedOnScreen(chart, &view, toDrawingCoord(chart, x.originX), y0, z0,
+                                                 toDrawingCoord(chart, x.originX + x.length), y0, z0) == 0;
+            if (surfaceAtEnd && (!behind || alongX)) {
+                drawSurfaceDepthAxis(chart, view, &z, depthN, x, zc, depth, pass);
+            } else if (behind) {
                 z.originX = x.originX - depth;
                 zc[0] = x.originX + x.length;
                 mirrorAxisTexts3D(0, &z, depthN, chart, 0);
                 z.originX = saved.origin[0];
-            } else if (countsCurves || (surfaceAtEnd && isDepthRightwardsAtEnd(chart, view, x, z.length, depth))) {
+            } else if (countsCurves) {
                 // A depth axis that counts the curves runs back from the end
                 // of axis 1, as it does seen from behind, with its labels
                 // outside the floor: from the origin its labels lay over the

@@ -1275,7 +1275,7 @@ struct AxisText {
     Rect box;
     int16_t part;
     int16_t angle;
-    bool title = false;
+    bool title = false; // the axis's title, not one of its labels
 };
 std::vector<AxisText> axisTextsOf(GraphDocument* d) {
     std::map<int16_t, int16_t> partOfGroup;
@@ -2723,6 +2723,67 @@ TEST_F(KindEntries, TheSurfacesKeepTheirDepthAxisClearOfTheOtherAxes) {
                 turnInViewDialog(frame, chart, v.turn, v.tilt);
                 check(true);
             }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6);
+}
+
+// What stands wrong with the depth axis's texts at a view, a line for each
+// fault: its labels or its title gone where the view a new chart is given
+// has them, its title standing on one of its labels.
+std::vector<std::string> findDepthTextFaults(const std::vector<AxisText>& texts, const std::vector<AxisText>& atFirst,
+                                             int16_t depthAxis) {
+    std::vector<std::string> faults;
+    const auto count = [depthAxis](const std::vector<AxisText>& all, bool title) {
+        return std::count_if(all.begin(), all.end(),
+                             [&](const AxisText& t) { return t.axis == depthAxis && t.title == title; });
+    };
+    if (count(atFirst, false) > 0 && count(texts, false) == 0) faults.emplace_back("no depth labels");
+    if (count(atFirst, true) > 0 && count(texts, true) == 0) faults.emplace_back("no depth title");
+    for (const AxisText& title : texts) {
+        if (!title.title || title.axis != depthAxis) continue;
+        for (const AxisText& label : texts) {
+            Rect cut{};
+            if (label.title || label.axis != depthAxis || !overlapRect(&cut, label.box, title.box) || cut.w <= 0 ||
+                cut.h <= 0)
+                continue;
+            faults.push_back("the depth title " + boxText(title.box) + " on its label \"" + label.text + "\" " +
+                             boxText(label.box));
+        }
+    }
+    return faults;
+}
+
+// The surfaces and contours in 3-D of the area panel on the default A5 page,
+// turned in the 3-D view dialog from 0 to 180 degrees in steps of 15 at
+// tilts from 10 to 80: the depth axis keeps its labels and its title, and
+// its title stands clear of its labels. Turned below 90 the labels and the
+// title, seen from behind, were left out as faces turned away (and at 180
+// with them); near 90, where the depth runs up the page, and seen from high
+// above, the title stood on the labels.
+TEST_F(KindEntries, TurnedSurfacesKeepTheirDepthLabelsAndTitleApart) {
+    constexpr int32_t kTilts[] = {10, 20, 45, 80};
+    static constexpr int16_t kDepthAxis = 20;
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        const bool inDepth = e.subtype <= 4 || e.subtype == 9 || e.subtype == 10;
+        if (e.list != kindlist::areaPanel || !inDepth) continue;
+        SCOPED_TRACE("item " + std::to_string(e.item));
+        const Made made = make(e, kSurface, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            const std::vector<AxisText> atFirst = axisTextsOf(d);
+            ASSERT_TRUE(std::any_of(atFirst.begin(), atFirst.end(), [](const AxisText& t) {
+                return t.axis == kDepthAxis && t.title;
+            })) << "the depth axis titled at first";
+            for (int32_t turn = 0; turn <= 180; turn += 15)
+                for (const int32_t tilt : kTilts) {
+                    turnInViewDialog(frame, chart, turn, tilt);
+                    for (const std::string& fault : findDepthTextFaults(axisTextsOf(d), atFirst, kDepthAxis))
+                        ADD_FAILURE() << "turn " << turn << " tilt " << tilt << ": " << fault;
+                }
         });
         ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
         ++checked;
