@@ -147,12 +147,15 @@ constexpr int16_t kTypeRightY = 8;
 constexpr int16_t kTypeTopX = 9;
 constexpr uint32_t kTitleBits = chartstate::refilledFromTemplate | chartstate::namesFromColumns;
 constexpr uint32_t kNewSpectrum = 0x80000;
+constexpr uint32_t kPeriodogram = 0x02000000;
 constexpr uint32_t kTwoDepthAxes = 0x20000;
 constexpr int16_t kTypeZ2 = 10;
 
 // The title of the axis from the first column of the type, when the side
-// has one column of it.
-void takeTitle(Chart* chart, ChartAxis* axis, AxisTitleFromColumn setTitle, int16_t type, int16_t rescale) {
+// has one column of it, or when the further columns only mark levels of the
+// first (a periodogram's power and its levels of significance).
+void takeTitle(Chart* chart, ChartAxis* axis, AxisTitleFromColumn setTitle, int16_t type, int16_t rescale,
+               bool levelsFollow = false) {
     if (!setTitle || !(rescale || (chart->stateFlags & kTitleBits))) return;
     const ChartDataStore& s = chart->dataStore;
     int32_t column = 0, columns = 0;
@@ -161,7 +164,7 @@ void takeTitle(Chart* chart, ChartAxis* axis, AxisTitleFromColumn setTitle, int1
         if (!column) column = c;
         ++columns;
     }
-    if (columns != 1 || !s.columnNames || !s.columnNames[column]) return;
+    if (!column || (columns != 1 && !levelsFollow) || !s.columnNames || !s.columnNames[column]) return;
     setTitle(chart, s.columnNames[column], axis);
 }
 
@@ -771,7 +774,7 @@ bool rangeYAxes(RangesPass& p) {
     int16_t& rescaleRight = p.rescaleRight;
     const bool newlySpectrum = (chart->kindFlags & kNewSpectrum) && !(chart->previousKindFlags & kNewSpectrum);
     if (chart->leftYInUse && !profile && !countAxes && !newlySpectrum)
-        takeTitle(chart, &left, setTitle, kTypeY, rescaleLeft);
+        takeTitle(chart, &left, setTitle, kTypeY, rescaleLeft, (chart->kindFlags & kPeriodogram) != 0);
     if (chart->rightYInUse && ((flags & layoutflag::stacked) || !countAxes))
         takeTitle(chart, &right, setTitle, kTypeRightY, rescaleRight);
     if (chart->leftYInUse && profile) {

@@ -90,6 +90,7 @@ void endPlacing(QplWindow* view, bool refresh) {
     setOverrideHandler(view, nullptr);
     if (refresh) {
         GraphDocument* d = documentOfGraph(view);
+        if (d) showStatusText(d, ""); // the hint no longer holds
         if (d && d->frameWindow) updateWindowMenus(d->frameWindow);
         setPointer(pointershape::arrow);
     }
@@ -546,6 +547,7 @@ void placeNewChart(NewChartRequest* request, const Rect& rect) {
     if (!request) return;
     Chart* chart = request->chart;
     GraphDocument* d = windowExists(request->graph) ? documentOfGraph(request->graph) : nullptr;
+    if (d) showStatusText(d, ""); // placed or given up: the hint no longer holds
     const bool cancelled = (rect.w == -1 && rect.h == -1) || rect.x == -1 || rect.y == -1;
     if (cancelled || !d) {
         releaseRequest(request, true);

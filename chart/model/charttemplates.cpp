@@ -307,6 +307,7 @@ int32_t templatePlacementHandler(QplWindow* view, int32_t msg, intptr_t mp1, int
         releaseTemplateRequest(takeWaiting(view));
         setOverrideHandler(view, nullptr);
         if (refresh) {
+            if (d) showStatusText(d, ""); // the hint no longer holds
             if (d && d->frameWindow) updateWindowMenus(d->frameWindow);
             setPointer(pointershape::arrow);
         }

@@ -69,6 +69,10 @@ bool translateKey(win::MsgParam mp1, win::MsgParam mp2, QplKeyEvent& out) {
         out.code = static_cast<int16_t>(character & 0xFF);
         return true;
     }
+    if (flags & win::kc::unmappable) {
+        out.kind = qplkey::unmappable;
+        return true;
+    }
     return false;
 }
 

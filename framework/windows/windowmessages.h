@@ -72,6 +72,9 @@ namespace qplkey {
 constexpr int16_t character = 1;
 constexpr int16_t named = 2;
 constexpr int16_t function = 3; // code 2 to 12: F2 to F12
+// A character typed that the program's character set lacks (code 0): not
+// entered; an editor may say so.
+constexpr int16_t unmappable = 4;
 constexpr int16_t enter = 1, f1 = 2, up = 3, down = 4, left = 5, right = 6, tab = 7, esc = 8;
 constexpr int16_t insert = 9, del = 10, backspace = 11, home = 12, end = 13, pageUp = 14, pageDown = 15;
 } // namespace qplkey

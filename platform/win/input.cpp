@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/os/cp850.h"
 #include "platform/win/internal.h"
 #include "platform/win/messages.h"
 #include "platform/win/sysvalues.h"
@@ -109,6 +110,7 @@ bool translateKey(const InputEvent& e, Message& m) {
     if (e.kind == InputKind::keyUp) flags |= kc::keyUp;
     if (e.repeat) flags |= kc::prevDown;
     if (e.character) flags |= kc::character;
+    if (e.unmappable && !e.character) flags |= kc::unmappable;
     if (e.vkey) flags |= kc::virtualKey;
     if (e.scan) flags |= kc::scanCode;
     m.hwnd = target;
@@ -120,6 +122,12 @@ bool translateKey(const InputEvent& e, Message& m) {
 }
 
 } // namespace
+
+void setTypedCharacter(InputEvent& e, char32_t codePoint) {
+    const int c = codePoint ? os::unicodeToCp850(codePoint) : 0;
+    e.character = c > 0 ? static_cast<uint16_t>(c) : 0;
+    e.unmappable = c < 0;
+}
 
 bool translateInput(const InputEvent& e, Message& m) {
     m.time = currentTime();

@@ -19,7 +19,14 @@ struct InputEvent {
     uint16_t character = 0;  // code page 850 character, 0 for none
     uint8_t scan = 0;
     bool repeat = false; // key events: auto-repeat of a held key
+    // Key events: a character was typed that code page 850 lacks (character
+    // stays 0), so that the receiver can say why nothing was entered.
+    bool unmappable = false;
 };
+
+// A typed character in the key event: its code page 850 byte, or the
+// unmappable mark when the code page lacks it.
+void setTypedCharacter(InputEvent& e, char32_t codePoint);
 
 // Queues raw input for the GUI thread's queue; hit testing happens when the
 // event is taken from the queue. GUI thread only.

@@ -97,7 +97,8 @@ constexpr uint16_t shift = 0x0008;
 constexpr uint16_t ctrl = 0x0010;
 constexpr uint16_t alt = 0x0020;
 constexpr uint16_t keyUp = 0x0040;
-constexpr uint16_t prevDown = 0x0080; // key repeat: the key was already down
+constexpr uint16_t prevDown = 0x0080;   // key repeat: the key was already down
+constexpr uint16_t unmappable = 0x0100; // a character typed that code page 850 lacks
 } // namespace kc
 
 // Virtual keys.

@@ -466,23 +466,34 @@ uint16_t vkOf(KeySym k, unsigned state) {
     return 0;
 }
 
-// The code page 850 character of a key, 0 for none.
-uint16_t characterOf(KeySym k, const char* text, int len) {
-    if (k == XK_Return || k == XK_KP_Enter) return '\r';
-    if (k == XK_Tab || k == XK_ISO_Left_Tab) return '\t';
-    if (k == XK_BackSpace) return 8;
-    if (k == XK_Escape) return 27;
+// The code page 850 character of a key into the event (0 for none), or the
+// unmappable mark for a character key whose character the code page lacks.
+void setCharacterOf(InputEvent& in, KeySym k, const char* text, int len) {
+    in.character = 0;
+    in.unmappable = false;
+    if (k == XK_Return || k == XK_KP_Enter) in.character = '\r';
+    if (k == XK_Tab || k == XK_ISO_Left_Tab) in.character = '\t';
+    if (k == XK_BackSpace) in.character = 8;
+    if (k == XK_Escape) in.character = 27;
+    if (in.character) return;
     char32_t cp = 0;
     if (k >= 0x20 && k <= 0xFF)
         cp = static_cast<char32_t>(k);
+    else if (k == XK_EuroSign)
+        cp = U'\u20AC';
     else if ((k & 0xFF000000) == 0x01000000)
         cp = static_cast<char32_t>(k & 0x00FFFFFF);
     else if (len == 1)
         cp = static_cast<uint8_t>(text[0]);
     if (cp < 0x20 && len == 1) cp = static_cast<uint8_t>(text[0]); // Ctrl+letter
-    if (cp == 0) return 0;
-    int c = os::unicodeToCp850(cp);
-    return c < 0 ? 0 : static_cast<uint16_t>(c);
+    if (cp == 0) {
+        // A legacy character keysym (Greek, Cyrillic, technical signs...;
+        // below the 3270 and function keys) that XLookupString could not
+        // give as Latin-1: taken as a character the code page lacks.
+        in.unmappable = k >= 0x100 && k < 0xFD00;
+        return;
+    }
+    setTypedCharacter(in, cp);
 }
 
 Point toDesktopPoint(int px, int py) { return {px, x.height - 1 - py}; }
@@ -496,11 +507,14 @@ void handleKey(XKeyEvent& e, bool down, bool repeat) {
     in.at = toDesktopPoint(e.x, e.y);
     in.shift = shiftOf(e.state);
     in.vkey = vkOf(k, e.state);
-    in.character = characterOf(k, text, len);
-    if (in.vkey == vk::shift || in.vkey == vk::ctrl || in.vkey == vk::alt) in.character = 0;
+    setCharacterOf(in, k, text, len);
+    if (in.vkey == vk::shift || in.vkey == vk::ctrl || in.vkey == vk::alt) {
+        in.character = 0;
+        in.unmappable = false;
+    }
     in.scan = static_cast<uint8_t>(e.keycode);
     in.repeat = repeat;
-    if (!in.vkey && !in.character) return;
+    if (!in.vkey && !in.character && !in.unmappable) return;
     queueInput(in);
 }
 

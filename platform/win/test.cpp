@@ -1,6 +1,8 @@
 // The test driver of the headless presenter.
 #include "platform/win/test.h"
 
+#include <string>
+
 #include "platform/gpi/surface.h"
 #include "platform/win/input_event.h"
 #include "platform/win/internal.h"
@@ -136,6 +138,27 @@ void typeText(std::string_view text) {
         if (ch == '\n' || ch == '\r') vkey = vk::newline;
         if (ch == '\t') vkey = vk::tab;
         key(vkey, ch, 0);
+    }
+}
+
+void typeUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<uint8_t>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (size_t k = 1; k < length && i + k < text.size(); ++k)
+            cp = (cp << 6) | (static_cast<uint8_t>(text[i + k]) & 0x3F);
+        i += length;
+        if (cp < 0x80) {
+            typeText(std::string(1, static_cast<char>(cp)));
+            continue;
+        }
+        InputEvent e;
+        e.kind = InputKind::keyDown;
+        setTypedCharacter(e, cp);
+        feed(e);
+        e.kind = InputKind::keyUp;
+        feed(e);
     }
 }
 

@@ -33,6 +33,10 @@ void pressKey(uint16_t vkey, uint16_t shift = 0);
 void pressCharKey(char c, uint16_t shift = 0);
 // Types code page 850 text, a character at a time.
 void typeText(std::string_view text);
+// Types UTF-8 text as a keyboard gives it: each character the code page has
+// as its code page 850 byte, each other one as a key whose character the
+// code page lacks.
+void typeUtf8(std::string_view text);
 // The same input queued without processing it, for a modal loop that the
 // test starts afterwards (hit testing happens when the loop takes it).
 void queueKey(uint16_t vkey, uint16_t shift = 0);

@@ -27,6 +27,11 @@
 
 namespace {
 
+// Whether the user was told that a character typed is not in the character
+// set, since the last edit started or ended (one edit at a time runs in the
+// GUI thread).
+bool gToldUnmappable = false;
+
 // Editor options of a cell: no clip of its own, the box is the text, the box
 // grows with the text and keeps its left edge; no wrapping.
 constexpr int32_t kCellEditorOptions = kEditorNoClip | kEditorBoxIsText | kEditorAutoGrow | kEditorGrowKeepLeft;
@@ -140,6 +145,7 @@ int16_t startCellEdit(QplWindow* window, int32_t line, int32_t column, int16_t c
     // nothing still counts (and undoes) as a change.
     TextEditor* ed = &doc->cellEditor;
     *ed = TextEditor{};
+    gToldUnmappable = false;
     const Rect box = insetCell(cellRect(window, line, column));
     if (!initTextEditor(ed, doc->vgc, &box)) {
         freeTextEditor(ed);
@@ -193,6 +199,7 @@ int16_t startCellEdit(QplWindow* window, int32_t line, int32_t column, int16_t c
 void finishCellEdit(QplWindow* window) {
     TableDocument* doc = tableOf(window);
     if (!isEditingCell(doc)) return;
+    gToldUnmappable = false;
     TextEditor* ed = &doc->cellEditor;
     const int32_t line = doc->selLine1, column = doc->selColumn1;
     doc->flags |= tableflag::modified;
@@ -228,6 +235,7 @@ void finishCellEdit(QplWindow* window) {
 void cancelCellEdit(QplWindow* window) {
     TableDocument* doc = tableOf(window);
     if (!isEditingCell(doc)) return;
+    gToldUnmappable = false;
     releaseEditor(doc);
     doc->flags &= static_cast<uint8_t>(~(tableflag::cellEditing | tableflag::editorCapture));
     endTableEdit(doc, kNoUndoStep);
@@ -245,6 +253,14 @@ void paintCellEditor(QplWindow* window, const Rect* update) {
     unclipTableVgc(doc->vgc, window->client);
 }
 
+void tellCharacterNotTyped() {
+    // Nothing stands in for the character (a '?' would change the user's
+    // text); said once, not at every such key, until the next edit starts.
+    if (gToldUnmappable) return;
+    gToldUnmappable = true;
+    showMessage(ids::table::characterNotTyped, 0);
+}
+
 int16_t sendKeyToCellEditor(QplWindow* window, const QplKeyEvent* event) {
     TableDocument* doc = tableOf(window);
     if (!isEditingCell(doc) || !event) return 0;
@@ -254,6 +270,10 @@ int16_t sendKeyToCellEditor(QplWindow* window, const QplKeyEvent* event) {
         cellEditFormat(doc, doc->selLine1, doc->selColumn1, &format);
         ed->typingFormat = format;
         typeEditorChar(ed, static_cast<char>(event->code));
+        return 1;
+    }
+    if (event->kind == qplkey::unmappable) {
+        tellCharacterNotTyped();
         return 1;
     }
     // Ctrl+Enter is a line break inside the cell.

@@ -36,9 +36,14 @@ void cellEditFormat(const TableDocument* doc, int32_t line, int32_t column, Text
 // Paints the editor into the update rectangle.
 void paintCellEditor(QplWindow* window, const Rect* update);
 // A key the table leaves to the editor: characters in the cell format,
-// Ctrl+Enter as a plain Enter. 1 when the editor took it.
+// Ctrl+Enter as a plain Enter, a character the code page lacks refused
+// with a message. 1 when the editor took it.
 int16_t sendKeyToCellEditor(QplWindow* window, const QplKeyEvent* event);
 int16_t sendMouseToCellEditor(QplWindow* window, const QplMouseEvent* event);
 int16_t sendMoveToCellEditor(QplWindow* window, const QplMouseEvent* event);
+// A character typed that the table's character set (code page 850) lacks:
+// nothing is entered, and the user is told why: once while a cell is edited,
+// and once between edits.
+void tellCharacterNotTyped();
 // The editor's timer step (caret blink, auto-scroll of its selection).
 void tickCellEditor(QplWindow* window);

@@ -210,6 +210,11 @@ int16_t handleTableKey(QplWindow* window, const QplKeyEvent* e) {
                 if (!startCellEdit(window, doc->selLine1, doc->selColumn1, 1)) return 1;
             }
             return sendKeyToCellEditor(window, e);
+        case qplkey::unmappable:
+            // Nothing is entered, and a cell not yet edited keeps its text.
+            if (has(e, qplshift::ctrl) || has(e, qplshift::alt)) return 0;
+            tellCharacterNotTyped();
+            return 1;
         default: return 0;
     }
 }

@@ -1543,6 +1543,46 @@ TEST_F(ChartPlacement, TheStatusFieldTellsHowToPlaceTheChart) {
     EXPECT_NE(onlyChart(target), nullptr);
 }
 
+// Placed by a drag or a click, or given up with Esc, the chart no longer
+// waits: the status field no longer says to place it.
+TEST_F(ChartPlacement, ThePlacingHintGoesWhenTheChartIsPlacedOrGivenUp) {
+    enum class End { drag, click, esc };
+    struct Case {
+        const char* name;
+        End end;
+        int32_t charts;
+    };
+    const Case cases[] = {{"drag", End::drag, 1}, {"click", End::click, 1}, {"Esc", End::esc, 0}};
+    // Each case places its chart beside the one before; the page has room.
+    const std::string hint = getResString(ids::grapheditor::placeChartHint);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GraphDocument* d = graphDocumentOf(target);
+        const int32_t before = d->charts.count;
+        tableWindowCommand(table, kLineChartCommand, 0);
+        ASSERT_NE(pendingNewChart(d->viewWindow), nullptr);
+        ASSERT_NE(d->objectPalette, nullptr);
+        auto status = [&] {
+            char text[256] = "";
+            getFormItemText(d->objectPalette, 4, text, sizeof text);
+            std::string shown(text);
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            return shown;
+        };
+        ASSERT_EQ(status(), hint);
+        if (c.end == End::drag) dragIn(target, -40000, -30000, 40000, 20000);
+        if (c.end == End::click) dragIn(target, 1000, 1000, 1000, 1000);
+        if (c.end == End::esc) {
+            QplKeyEvent esc{qplkey::esc, qplkey::named, 0, 0};
+            d->viewWindow->overrideHandler(d->viewWindow, qplmsg::key, reinterpret_cast<intptr_t>(&esc), 0);
+        }
+        win::test::processPending();
+        EXPECT_EQ(pendingNewChart(d->viewWindow), nullptr);
+        EXPECT_EQ(d->charts.count, before + c.charts);
+        EXPECT_NE(status(), hint);
+    }
+}
+
 TEST_F(ChartPlacement, EscDiscardsThePreparedChart) {
     const int32_t lines = doc->lineCount;
     tableWindowCommand(table, kLineChartCommand, 0);

@@ -1491,6 +1491,20 @@ TEST_F(ChartKindRoad, APeriodogramKeepsItsPlotWideBesideItsLongLegend) {
     getElementBounds(axis, &plot);
     const Rect all = drawnBox(d);
     EXPECT_GE(plot.w * 2, all.w) << "the plot " << boxText(plot) << " in the chart " << boxText(all);
+    // Both axes are titled from the columns the periodogram fills, and the
+    // titles are drawn: the frequency of the time column along X, the value
+    // column's name up Y (the levels of significance share its axis).
+    const std::vector<PartText> texts = partTextsOf(d);
+    const auto drawnTitle = [&](const std::string& first, const std::string& last) {
+        return std::count_if(texts.begin(), texts.end(), [&](const PartText& t) {
+            return isAxisTitle(t.part) && t.box.w > 0 && t.box.h > 0 && t.text.starts_with(first) &&
+                   t.text.ends_with(last);
+        });
+    };
+    EXPECT_EQ(drawnTitle("Frequency", "S1"), 1) << "the X axis";
+    EXPECT_EQ(drawnTitle("", "S2"), 1) << "the Y axis";
+    ASSERT_NE(chart->axes[3].titleText, nullptr);
+    EXPECT_TRUE(std::string(chart->axes[3].titleText).ends_with("S2")) << chart->axes[3].titleText;
 }
 
 } // namespace chartkindroad_test

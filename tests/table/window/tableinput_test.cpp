@@ -448,6 +448,55 @@ TEST_F(TableInputTest, CtrlEnterBreaksTheLineInsideTheCell) {
         << "a line break in the cell: " << text;
 }
 
+// Typed text as the keyboard gives it (UTF-8): what code page 850 holds is
+// stored as its byte ("°" 0xF8, "é" 0x82); what it lacks ("€", "Δ") is
+// not entered, no '?' in its place, and the user is told once per edit.
+TEST_F(TableInputTest, ACharacterTheCodePageLacksIsRefusedWithOneMessage) {
+    struct Case {
+        const char* typed;
+        std::string stored;
+        size_t messages;
+    };
+    const Case cases[] = {
+        {"20 °C",
+         "20 \xF8"
+         "C",
+         0},
+        {"Café", "Caf\x82", 0},
+        {"€5", "5", 1},
+        {"Δt = 0,5 s", "t = 0,5 s", 1},
+        {"5 € · 3 €Δ x", "5  \xFA 3  x", 1},
+        {"°€°", "\xF8\xF8", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        put(2, 2, "alt");
+        selectOne(2, 2);
+        ASSERT_EQ(startCellEdit(window, 2, 2, 1), 1);
+        clearShownMessages();
+        win::test::typeUtf8(c.typed);
+        EXPECT_TRUE(editing());
+        key(win::vk::enter);
+        EXPECT_EQ(cell(2, 2), c.stored);
+        EXPECT_EQ(cell(2, 2).find('?'), std::string::npos);
+        EXPECT_EQ(shownMessageIds(), std::vector<StringId>(c.messages, ids::table::characterNotTyped));
+    }
+    // Typed over a cell not being edited, it starts no edit: the cell keeps
+    // its text, and the user learns why nothing happened.
+    put(3, 3, "12,5");
+    selectOne(3, 3);
+    clearShownMessages();
+    win::test::typeUtf8("€€");
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(cell(3, 3), "12,5");
+    EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::table::characterNotTyped});
+    // A letter the code page has starts the edit as ever.
+    win::test::typeUtf8("ü");
+    EXPECT_TRUE(editing());
+    key(win::vk::enter);
+    EXPECT_EQ(cell(3, 3), "\x81");
+}
+
 TEST_F(TableInputTest, TheCloseRequestFinishesTheEditBeforeTheSaveQuestion) {
     selectOne(1, 1);
     type("42");
