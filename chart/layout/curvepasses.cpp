@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "chart/layout/areaorder.h"
 #include "chart/layout/curvecommands.h"
 #include "chart/layout/curveoptions.h"
 #include "chart/layout/curverenderers.h"
@@ -15,6 +17,7 @@
 #include "chart/model/chart.h"
 #include "chart/model/drawingcoord.h"
 #include "framework/base/missingvalue.h"
+#include "graph/model/recordlist.h"
 
 namespace {
 
@@ -58,6 +61,9 @@ bool anyCurve(const Chart* chart, uint32_t mask) { return countCurvesWithOptions
 int32_t lastCurve(const Chart* chart) { return std::clamp<int32_t>(chart->curveCount, 0, kChartSlotCount - 1); }
 
 ChartCurve& passCurveSlot(Chart* chart, int32_t n) { return chart->slots[n]; }
+
+// The records in the chart's output list so far.
+int32_t outputCount(Chart* chart) { return chart->primitives ? countRecords(chart->primitives, 0) : 0; }
 
 // The axis of a chain link; null at the end of the chain or for a link that
 // names no axis.
@@ -226,12 +232,18 @@ int16_t drawChartCurves(Chart* chart, ChartAxis* bottomX, int32_t* depthShift) {
     }
     double widthMaximum = 0, depthMaximum = 0;
     barSizeMaxima(chart, &widthMaximum, &depthMaximum);
-    // A failing curve ends the loop but not the chart.
+    // A failing curve ends the loop but not the chart. What each curve
+    // put into the output is noted for the order of the filled areas.
+    const int32_t loopStart = outputCount(chart) + 1;
+    std::vector<CurveOutputRun> runs;
     for (int32_t n = lastCurve(chart); n >= first; --n) {
+        const int32_t before = outputCount(chart);
         const int16_t drawn = drawCurve(chart, depthShift, widthMaximum, depthMaximum, n);
+        runs.push_back({n, before + 1, outputCount(chart)});
         if (chart->kindFlags & kKindAxisPerCurve) --chart->leftYInUse;
         if (!drawn) break;
     }
+    paintAreasLargestFirst(chart, loopStart, runs);
     return 1;
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "framework/base/memory.h"
 #include "framework/base/alert.h"
@@ -225,6 +227,27 @@ void moveRecord(RecordList* list, int32_t from, int32_t to) {
     else
         std::memmove(list->items + from - 1, list->items + from, size_t(to - from) * sizeof(void*));
     list->items[to - 1] = moved;
+}
+
+int16_t reorderRecords(RecordList* list, int32_t first, std::span<const int32_t> order) {
+    const auto n = static_cast<int64_t>(order.size());
+    if (!list || first < 1 || first - 1 + n > list->count) return 0;
+    std::vector<void*> taken;
+    std::vector<bool> named;
+    try {
+        taken.assign(order.size(), nullptr);
+        named.assign(order.size(), false);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int64_t from = int64_t{order[k]} - first;
+        if (from < 0 || from >= n || named[static_cast<size_t>(from)]) return 0;
+        named[static_cast<size_t>(from)] = true;
+        taken[k] = list->items[order[k] - 1];
+    }
+    std::copy(taken.begin(), taken.end(), list->items + first - 1);
+    return 1;
 }
 
 void* transferRecord(RecordList* source, RecordList* destination, int32_t position, int32_t target, int16_t move) {

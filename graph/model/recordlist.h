@@ -2,6 +2,7 @@
 // records with lazy deletion, and the registry of the group elements it holds.
 #pragma once
 #include <cstdint>
+#include <span>
 
 // Created by newRecordList and released by freeRecordList, which frees every
 // record still held. The list owns its item array, its group registry and
@@ -75,6 +76,11 @@ void compactRecordList(RecordList* list);
 // Moves the record at `from` to `to`, shifting those between by one; no purge.
 // Positions outside 1..count are ignored.
 void moveRecord(RecordList* list, int32_t from, int32_t to);
+// Puts the records at positions first .. first + n - 1 (n = order.size()) in
+// a new order: entry k of `order` names the position whose record comes to
+// first + k. 1; 0, with nothing changed, when the range leaves 1..count or
+// `order` does not name each position of it once. No purge.
+int16_t reorderRecords(RecordList* list, int32_t first, std::span<const int32_t> order);
 // Moves (move != 0) or copies the record at `position` of `source` into
 // `destination` so that it lands at the 1-based `target` (-1: after the last).
 // The data pointer in the destination, or null when the target lies beyond the

@@ -2111,6 +2111,112 @@ TEST_F(KindEntries, ThePolarPanelClearsCirclesAndRaysForTheArrows) {
     EXPECT_EQ(plusTen, 0) << "the lines chosen again without the grid";
 }
 
+// ---- filled areas that overlap ---------------------------------------------
+
+// The heights of three curves whose areas lie one inside the other: the
+// largest curve first, in the middle, last.
+constexpr double kNestedLevels[][3] = {{9, 6, 3}, {6, 9, 3}, {3, 6, 9}};
+// Curves over X (20 to 340: angles round a polar chart) that each stay
+// inside the next larger one; for the star chart, rows (its stars) that do.
+double nestedCurveValue(int level, int32_t line, int32_t column) {
+    if (column == 1) return line * 20;
+    return kNestedLevels[level][column - 2] * (1 + 0.15 * std::sin(line * 0.9));
+}
+double nestedStarValue(int level, int32_t line, int32_t column) {
+    return kNestedLevels[level][line - 1] * (1 + 0.15 * std::sin(column * 1.3));
+}
+const DataShape kNestedCurves[] = {
+    {"NESTED1.QTF", {2, 1, 1, 1}, {}, [](int32_t l, int32_t c) { return nestedCurveValue(0, l, c); }},
+    {"NESTED2.QTF", {2, 1, 1, 1}, {}, [](int32_t l, int32_t c) { return nestedCurveValue(1, l, c); }},
+    {"NESTED3.QTF", {2, 1, 1, 1}, {}, [](int32_t l, int32_t c) { return nestedCurveValue(2, l, c); }},
+};
+const DataShape kNestedStars[] = {
+    {"NSTARS1.QTF", {1, 1, 1, 1, 1}, {}, [](int32_t l, int32_t c) { return nestedStarValue(0, l, c); }, 3},
+    {"NSTARS2.QTF", {1, 1, 1, 1, 1}, {}, [](int32_t l, int32_t c) { return nestedStarValue(1, l, c); }, 3},
+    {"NSTARS3.QTF", {1, 1, 1, 1, 1}, {}, [](int32_t l, int32_t c) { return nestedStarValue(2, l, c); }, 3},
+};
+
+// The kinds that fill an area for each curve (or star), areas that can lie
+// over each other.
+bool fillsOverlappingAreas(const ChartKindEntry& e) {
+    switch (e.list) {
+        case kindlist::linePanel: return e.subtype == 2 || e.subtype == 9;    // filled to the X axis, filled steps
+        case kindlist::profilePanel: return e.subtype == 3 || e.subtype == 5; // areas, filled steps
+        case kindlist::polarPanel: return e.subtype == 3;                     // areas
+        case kindlist::specialPanel: return e.subtype == 2;                   // filled star
+        case kindlist::line3DPanel: return e.value == 802;                    // 3-D lines filled to the X axis
+        case kindlist::ribbonPanel: return e.subtype == 3;                    // walls
+        default: return false;
+    }
+}
+
+// The pixels of each of the chart's first three curves' fill colour on the
+// page as the screen shows it whole, the legend's box left out: off by at
+// most 48 in every channel, for the faces of a chart in depth are shaded.
+std::vector<int64_t> fillPixelsOfCurves(QplWindow* frame) {
+    GraphDocument* d = graphDocumentOf(frame);
+    const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
+    const int32_t screenW = win::querySysValue(win::SysValue::screenWidth);
+    const int32_t screenH = win::querySysValue(win::SysValue::screenHeight);
+    const Rect large{8, 8, screenW - 40, screenH - 60};
+    setWindowRect(frame, &large);
+    win::test::processPending();
+    setZoom(d->viewWindow, zoomkind::fitPage, Rect{}, 1);
+    const screenpicture::Picture page = pageOfView(chartscenario::viewPicture(frame));
+    const Rect legend = legendOnPage(d);
+    auto column = [&](int64_t x) { return static_cast<int32_t>((x - d->pageX) * page.width / d->pageWidth); };
+    auto row = [&](int64_t y) { return static_cast<int32_t>((y - d->pageY) * page.height / d->pageHeight); };
+    const int32_t lx0 = column(legend.x) - 2, lx1 = column(legend.x + legend.w) + 2;
+    const int32_t ly0 = row(legend.y) - 2, ly1 = row(legend.y + legend.h) + 2;
+    std::vector<int64_t> counts;
+    for (int32_t n = 1; n <= 3; ++n) {
+        const uint32_t colour = colourWord(chart->slots[n].fill2.colour);
+        auto near = [colour](uint32_t p) {
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) > 48)
+                    return false;
+            return true;
+        };
+        int64_t count = 0;
+        for (int32_t y = 0; y < page.height; ++y)
+            for (int32_t x = 0; x < page.width; ++x)
+                if (near(page.at(x, y)) && !(legend.w > 0 && x >= lx0 && x <= lx1 && y >= ly0 && y <= ly1)) ++count;
+        counts.push_back(count);
+    }
+    return counts;
+}
+
+// The kinds whose curves fill areas that overlap, made from tables whose
+// curves lie one inside the other, the largest first, in the middle or
+// last: every curve's fill colour shows on the page beside its legend key.
+// The curves are drawn from the last to the first, and the first curve's
+// area, drawn last, hid every smaller area whole: a chart filled to the X
+// axis showed one area where its curves overlapped, a polar chart only its
+// largest area. The kinds in depth stand their curves one behind the other
+// (the first in front, as the depth axis numbers them): a larger curve in
+// front covers most of those behind it, and each still shows beside it.
+TEST_F(KindEntries, OverlappingAreasEachShowTheirFill) {
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (!fillsOverlappingAreas(e)) continue;
+        const DataShape* shapes = e.list == kindlist::specialPanel ? kNestedStars : kNestedCurves;
+        for (int level = 0; level < 3; ++level) {
+            SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item) + ", largest curve " +
+                         std::to_string(level + 1));
+            std::vector<int64_t> pixels;
+            const Made made =
+                make(e, shapes[level], [&pixels](QplWindow* frame) { pixels = fillPixelsOfCurves(frame); });
+            ASSERT_TRUE(made.chart) << "no chart came";
+            EXPECT_FALSE(made.failed);
+            ASSERT_EQ(pixels.size(), 3u);
+            for (size_t n = 0; n < 3; ++n)
+                EXPECT_GE(pixels[n], 100) << made.label << ": the fill of curve " << n + 1 << " on the page";
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 8);
+}
+
 // The special panel names its box and vector kinds by what they draw: a
 // box between the hinges, the same box with fences and the values outside
 // them marked, a dot plot, a notched box plot, and vectors from the points

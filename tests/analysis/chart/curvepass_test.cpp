@@ -500,6 +500,82 @@ TEST_F(CurvePass, AFilledLineIsAnAreaDownToZero) {
     EXPECT_FALSE(chart->stateFlags & chartstate::error);
 }
 
+// Areas that overlap, one inside the other, of curves drawn from the last
+// to the first: whichever curve is the largest, the areas come first in the
+// output, the largest first, and every marker and line of the curves after
+// them, so that no area hides another whole and none covers a curve's
+// marks (the first curve's area came last and hid the others). Lines and
+// steps filled down to zero, and the areas of a polar chart.
+TEST_F(CurvePass, OverlappingAreasArePaintedLargestFirstUnderEveryMark) {
+    struct Kind {
+        const char* name;
+        bool polar;
+        uint32_t options;
+        uint32_t state;
+    };
+    constexpr uint32_t marked = cb::pointMarkers | cb::fillToBaseline;
+    const Kind kinds[] = {
+        {"filled lines", false, cb::drawAsLine | cb::joinPolyline | marked, 0},
+        {"filled steps", false, cb::joinSegments | marked, curvestate::lineSwitchOn},
+        {"polar areas", true, cb::drawAsLine | cb::joinPolyline | marked, 0},
+    };
+    // The heights of curves 1, 2 and 3.
+    const std::array<double, 3> levels[] = {{8, 4, 2}, {4, 8, 2}, {2, 4, 8}, {8, 2, 4}};
+    const double shape[] = {1, 0.8, 1, 0.9, 1, 0.85, 1};
+    for (const Kind& k : kinds) {
+        for (const std::array<double, 3>& level : levels) {
+            SCOPED_TRACE(std::string(k.name) + ", heights " + std::to_string(level[0]) + " " +
+                         std::to_string(level[1]) + " " + std::to_string(level[2]));
+            RenderChartPtr chart = k.polar ? makePolarChart() : makeRenderChart();
+            std::vector<std::vector<double>> columns(4);
+            for (size_t i = 0; i < std::size(shape); ++i) {
+                columns[0].push_back(k.polar ? 60.0 * static_cast<double>(i) : 1.0 + static_cast<double>(i));
+                for (size_t c = 0; c < 3; ++c) columns[c + 1].push_back(level[c] * shape[i]);
+            }
+            setStore(chart.get(), columns);
+            chart->curveCount = 3;
+            chart->valueBoxes[0].value1 |= static_cast<int32_t>(legendflag::off);
+            for (int32_t n = 1; n <= 3; ++n) {
+                ChartCurve& c = chart->slots[n];
+                c.options = k.options;
+                c.options5 = k.state;
+                c.xAxis = 1;
+                c.yAxis = 4;
+                c.xColumn = 1;
+                c.yColumn = n + 1;
+                c.line1.width = c.line2.width = 1;
+                c.fill2.kind = 1;
+                c.styleValue = 100;
+                c.styleWord = 1;
+            }
+            int32_t depth = 0;
+            ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+            EXPECT_FALSE(chart->stateFlags & chartstate::error);
+            const std::vector<EmittedPrimitive> drawn = drawnPrimitives(chart.get());
+            std::vector<int32_t> filledCurves;
+            size_t lastFill = 0, firstMark = drawn.size();
+            for (size_t i = 0; i < drawn.size(); ++i) {
+                const EmittedPrimitive& p = drawn[i];
+                const bool fill = (p.kind == primkind::polygon || p.kind == primkind::quad) && (p.drawFlags & 0x08);
+                if (fill) {
+                    filledCurves.push_back(p.elementId - 21);
+                    lastFill = i;
+                } else {
+                    firstMark = std::min(firstMark, i);
+                }
+            }
+            // Curve by curve from the largest to the smallest.
+            std::vector<int32_t> bySize = {1, 2, 3};
+            std::sort(bySize.begin(), bySize.end(), [&](int32_t a, int32_t b) {
+                return level[static_cast<size_t>(a - 1)] > level[static_cast<size_t>(b - 1)];
+            });
+            EXPECT_EQ(filledCurves, bySize);
+            EXPECT_GT(countKind(chart.get(), primkind::marker), 0u);
+            EXPECT_LT(lastFill, firstMark) << "every mark over every area";
+        }
+    }
+}
+
 // Every allocation of a pass made to fail in turn (the sorted copy, the
 // loads, the smoothing, the result cells, the markers): the pass ends with
 // the curve not marked drawn, its arrays released, and the store as it was.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/messagebox_double.h"
 
@@ -253,6 +254,31 @@ TEST(RecordList, MoveRecordShiftsTheRecordsBetween) {
         appendRange(list.get(), 1, 7);
         moveRecord(list.get(), c.from, c.to);
         EXPECT_EQ(contents(list.get()), c.order) << c.from << "->" << c.to;
+    }
+}
+
+// A range put into a new order; an order that leaves the range, leaves a
+// position out or names one twice changes nothing.
+TEST(RecordList, ReorderRecordsPutsARangeInTheOrderGiven) {
+    struct Case {
+        int32_t first;
+        std::vector<int32_t> order;
+        int16_t result;
+        const char* contents;
+    };
+    const Case cases[] = {
+        {3, {5, 3, 4}, 1, "1 2 5 3 4 6 7"}, {1, {7, 6, 5, 4, 3, 2, 1}, 1, "7 6 5 4 3 2 1"},
+        {6, {6, 7}, 1, "1 2 3 4 5 6 7"},    {2, {}, 1, "1 2 3 4 5 6 7"},
+        {3, {5, 3, 3}, 0, "1 2 3 4 5 6 7"}, // 4 left out, 3 twice
+        {3, {2, 3, 4}, 0, "1 2 3 4 5 6 7"}, // 2 lies before the range
+        {6, {6, 7, 8}, 0, "1 2 3 4 5 6 7"}, // beyond the list
+        {0, {1}, 0, "1 2 3 4 5 6 7"},
+    };
+    for (const Case& c : cases) {
+        auto list = makeList();
+        appendRange(list.get(), 1, 7);
+        EXPECT_EQ(reorderRecords(list.get(), c.first, c.order), c.result) << c.contents;
+        EXPECT_EQ(contents(list.get()), c.contents);
     }
 }
 
