@@ -2136,6 +2136,20 @@ const DataShape kNestedStars[] = {
     {"NSTARS3.QTF", {1, 1, 1, 1, 1}, {}, [](int32_t l, int32_t c) { return nestedStarValue(2, l, c); }, 3},
 };
 
+// The newcomer's table: time, three values that cross zero and a height
+// with an empty cell.
+double trialValueWithGap(int32_t line, int32_t column) {
+    if (column < 5) return trialValue(line, column);
+    return line == 6 ? std::nan("") : 1.5 + 0.2 * line;
+}
+const DataShape kTrialWithGap{"TRIALGAP.QTF",
+                              {2, 1, 1, 1, 1},
+                              {"Zeit s", "L\x84nge \xE6m", "Kraft N",
+                               "Temp \xF8"
+                               "C",
+                               "H\x94he mm"},
+                              trialValueWithGap};
+
 // The kinds that fill an area for each curve (or star), areas that can lie
 // over each other.
 bool fillsOverlappingAreas(const ChartKindEntry& e) {
@@ -2150,7 +2164,7 @@ bool fillsOverlappingAreas(const ChartKindEntry& e) {
     }
 }
 
-// The pixels of each of the chart's first three curves' fill colour on the
+// The pixels of each of the chart's curves' fill colour on the
 // page as the screen shows it whole, the legend's box left out: off by at
 // most 48 in every channel, for the faces of a chart in depth are shaded.
 std::vector<int64_t> fillPixelsOfCurves(QplWindow* frame) {
@@ -2169,7 +2183,7 @@ std::vector<int64_t> fillPixelsOfCurves(QplWindow* frame) {
     const int32_t lx0 = column(legend.x) - 2, lx1 = column(legend.x + legend.w) + 2;
     const int32_t ly0 = row(legend.y) - 2, ly1 = row(legend.y + legend.h) + 2;
     std::vector<int64_t> counts;
-    for (int32_t n = 1; n <= 3; ++n) {
+    for (int32_t n = 1; n <= std::min(chart->curveCount, 32); ++n) {
         const uint32_t colour = colourWord(chart->slots[n].fill2.colour);
         auto near = [colour](uint32_t p) {
             for (int shift : {0, 8, 16})
@@ -2199,17 +2213,19 @@ TEST_F(KindEntries, OverlappingAreasEachShowTheirFill) {
     int32_t checked = 0;
     for (const ChartKindEntry& e : chartKindEntries()) {
         if (!fillsOverlappingAreas(e)) continue;
-        const DataShape* shapes = e.list == kindlist::specialPanel ? kNestedStars : kNestedCurves;
-        for (int level = 0; level < 3; ++level) {
-            SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item) + ", largest curve " +
-                         std::to_string(level + 1));
+        const bool stars = e.list == kindlist::specialPanel;
+        std::vector<const DataShape*> shapes;
+        for (const DataShape& shape : stars ? kNestedStars : kNestedCurves) shapes.push_back(&shape);
+        // The newcomer's table over X, where its values can be areas.
+        if (e.list == kindlist::linePanel) shapes.push_back(&kTrialWithGap);
+        for (const DataShape* shape : shapes) {
+            SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item) + ", " + shape->file);
             std::vector<int64_t> pixels;
-            const Made made =
-                make(e, shapes[level], [&pixels](QplWindow* frame) { pixels = fillPixelsOfCurves(frame); });
+            const Made made = make(e, *shape, [&pixels](QplWindow* frame) { pixels = fillPixelsOfCurves(frame); });
             ASSERT_TRUE(made.chart) << "no chart came";
             EXPECT_FALSE(made.failed);
-            ASSERT_EQ(pixels.size(), 3u);
-            for (size_t n = 0; n < 3; ++n)
+            ASSERT_EQ(pixels.size(), stars ? 3u : shape->roles.size() - 1);
+            for (size_t n = 0; n < pixels.size(); ++n)
                 EXPECT_GE(pixels[n], 100) << made.label << ": the fill of curve " << n + 1 << " on the page";
         }
         ++checked;
