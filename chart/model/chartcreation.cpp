@@ -163,6 +163,21 @@ int32_t shiftInto(int32_t low, int32_t size, int32_t areaLow, int32_t areaSize) 
     return over > 0 ? -std::min(over, low - areaLow) : 0;
 }
 
+// The room a new chart whose legend stands below it keeps from the bottom
+// edge of the printable area when it had to be moved up off that edge
+// (document units: 0.5 cm): the legend does not sit on the edge.
+constexpr int32_t kBottomRoom = 5000;
+
+// As shiftInto, but a drawing moved up from past the bottom edge (now or in
+// an earlier pass, `movedUp`) ends kBottomRoom above it where the area has
+// that room; one that never stood past the bottom stays where it is.
+int32_t shiftUpWithRoom(int32_t low, int32_t size, int32_t areaLow, int32_t areaSize, bool* movedUp) {
+    const int32_t shift = shiftInto(low, size, areaLow, areaSize);
+    *movedUp = *movedUp || shift < 0;
+    if (!*movedUp || int64_t{size} + kBottomRoom > areaSize) return shift;
+    return shiftInto(low, size, areaLow, areaSize - kBottomRoom);
+}
+
 } // namespace
 
 void moveChartOntoPage(QplWindow* graph, Chart* chart) {
@@ -282,9 +297,11 @@ namespace {
 // narrow page) goes below the chart instead, and so does one that later
 // rounds would leave wider than the plot. What still stands past an edge
 // (the legend below the chart, a pie's labels, the frame lines) moves the
-// chart as far as the room on the other side allows; what still reaches
-// past the right edge then shortens the axes. The chart is computed again after each change. Its creation
-// stays no undo step of the window.
+// chart as far as the room on the other side allows (a chart with its
+// legend below it up to half a centimetre above the bottom edge, where there
+// is room); what still reaches past the right
+// edge then shortens the axes. The chart is computed again after each
+// change. Its creation stays no undo step of the window.
 constexpr int kFitRounds = 4;
 
 void fitChartOnPage(QplWindow* graph, Chart* chart) {
@@ -345,11 +362,13 @@ void fitChartOnPage(QplWindow* graph, Chart* chart) {
     // axes shorten instead.
     bool valueAxes = false;
     int32_t lastWidth = -1, lastOver = 0;
+    bool movedUp = false; // with the legend below: moved up off the bottom, kept kBottomRoom above it
     for (int round = 0; round < kFitRounds; ++round) {
         for (int pass = 0; pass < 3; ++pass) {
             if (!drawnChartBounds(d, chart, &drawn)) return;
             const int32_t dx = shiftInto(drawn.x, drawn.w, area.x, area.w);
-            const int32_t dy = shiftInto(drawn.y, drawn.h, area.y, area.h);
+            const int32_t dy = (legendWord & kLegendBelow) ? shiftUpWithRoom(drawn.y, drawn.h, area.y, area.h, &movedUp)
+                                                           : shiftInto(drawn.y, drawn.h, area.y, area.h);
             if (dx == 0 && dy == 0) break;
             chart->originX -= dx; // drawing x counts from the page's left edge: x + originX
             chart->originY += dy; // drawing y counts up from the bottom edge: originY - y

@@ -3231,3 +3231,46 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DrawnOrToldOnce, ::testing::Values(
 } // namespace
 
 } // namespace kindentries_test
+
+namespace kindentries_test {
+
+namespace {
+
+// The charts whose legend goes below the plot on the default A5 page (the
+// periodogram's power and six levels of significance, a line a row, a
+// star's rows): the new chart is moved up off the bottom edge of the
+// printable area, and its legend ends half a centimetre inside that edge,
+// not on it; the chart stays whole on the page.
+TEST_F(KindEntries, ALegendBelowTheChartKeepsItsRoomFromTheBottomOfThePage) {
+    struct Below {
+        const char* name;
+        int16_t list, kind, subtype;
+    };
+    constexpr Below kBelow[] = {{"periodogram", kindlist::specialPanel, 6, 16},
+                                {"a line a row", kindlist::linePanel, 1, 5},
+                                {"star", kindlist::specialPanel, 6, 1}};
+    for (const Below& b : kBelow) {
+        SCOPED_TRACE(b.name);
+        const ChartKindEntry* entry = nullptr;
+        for (const ChartKindEntry& e : chartKindEntries())
+            if (e.list == b.list && e.kind == b.kind && e.subtype == b.subtype) entry = &e;
+        ASSERT_NE(entry, nullptr);
+        Rect legend{}, print{}, plot{};
+        const Made made = make(*entry, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            legend = legendOnPage(d);
+            getPrintAreaUnits(d, &print);
+            plot = boxOfParts(d, [](int16_t id) { return id >= 1 && id <= 21; });
+        });
+        ASSERT_TRUE(made.chart);
+        for (const std::string& off : made.offPage) ADD_FAILURE() << off;
+        ASSERT_GT(legend.h, 0) << "a legend";
+        EXPECT_GT(legend.y, plot.y) << "the legend below the plot " << boxText(legend) << " " << boxText(plot);
+        const double room = unitsToCm(print.y + print.h - (legend.y + legend.h));
+        EXPECT_GE(room, 0.49) << "room below the legend " << boxText(legend) << " on " << boxText(print);
+    }
+}
+
+} // namespace
+
+} // namespace kindentries_test
