@@ -262,6 +262,11 @@ bool measureDrawnScene(Chart* chart, ExtentBox* drawn, ExtentBox* flat) {
         if (!p) continue;
         const int32_t count = drawnPointCount(p);
         if (count == 0 || !drawnWithScene(std::abs(static_cast<int32_t>(p->elementId)))) continue;
+        // A line without a level is measured by the layout but never drawn
+        // (the edge into the depth of an axis laid out from behind, as long
+        // as the floor is deep): the parts beside the chart would stand
+        // beside it, past the picture.
+        if (primitiveKind(p) == primkind::line && p->level < 0) continue;
         const ChartPoint* points = primitivePoints(p);
         for (int32_t k = 0; k < count; ++k) {
             widenExtentBox(flat, points[k]);

@@ -40,6 +40,7 @@ bool turnsWithScene(int32_t id);
 // drawn (the scene measured and centred as prepareScene3D will, turned by
 // the view angles and projected by the view adapted to the box), in the
 // chart's own coordinates, and the box the same points cover as laid out
-// (flat). The chart is not changed. False when nothing would be drawn or
+// (flat). Lines without a level, which the emission leaves out, are not
+// measured. The chart is not changed. False when nothing would be drawn or
 // the chart's overflow bit is set.
 bool measureDrawnScene(Chart* chart, ExtentBox* drawn, ExtentBox* flat);

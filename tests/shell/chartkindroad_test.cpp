@@ -1162,6 +1162,39 @@ TEST_P(ChartKindTurns, AChartTurnedInTheViewDialogStaysInItsFrame) {
     }
 }
 
+// Views beyond the view dialog's turns of 0..180 (stored with the chart,
+// from behind and from the left among them; the dialog's OK hands them on
+// as they stand): the chart stays inside the frame its drawing filled and
+// on the page at every turn of the full circle, its legend beside what is
+// drawn. The legend stood beside a line of the depth axis that is measured
+// but never drawn, 4.5 cm past the picture, and the chart, fitted with it,
+// ran out of its frame and off the page.
+TEST_P(ChartKindTurns, AChartTurnedBeyondTheDialogsTurnsStaysInItsFrame) {
+    const TurnedKind& t = turnedKind(GetParam());
+    QplWindow* frame = makeTurnedKind(t);
+    ASSERT_NE(frame, nullptr);
+    GraphDocument* d = graphDocumentOf(frame);
+    auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+    const Rect before = drawnBox(d);
+    const std::string picture = drawnElementsText(d);
+    constexpr DialogView kViews[] = {{200, 30}, {225, 20}, {250, 40}, {270, 20}, {290, 10},
+                                     {300, 20}, {315, 30}, {340, 60}, {-20, 20}, {540, 20}};
+    for (const DialogView& view : kViews) {
+        SCOPED_TRACE(std::to_string(view.turn) + "/" + std::to_string(view.tilt));
+        chartscenario::turnByViewChange(frame, chart, view.turn, view.tilt);
+        const Rect after = drawnBox(d);
+        for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+        const std::string where = boxText(after) + " in the frame " + boxText(before);
+        EXPECT_GE(after.x, before.x - 100) << where;
+        EXPECT_GE(after.y, before.y - 100) << where;
+        EXPECT_LE(after.x + after.w, before.x + before.w + 100) << where;
+        EXPECT_LE(after.y + after.h, before.y + before.h + 100) << where;
+        sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+        win::test::processPending();
+        EXPECT_EQ(drawnElementsText(d), picture) << "the chart drawn as before the turn";
+    }
+}
+
 // Turned again and again without undo, the chart keeps the size that a
 // single turn from where it started gives it: each turn fits it into the
 // frame it was given, drawn from the axes it had then (each fitted it into

@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "chart/dialogs/viewchange.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/model/kindsetup.h"
@@ -304,6 +306,19 @@ inline std::vector<std::string> elementsOffThePrintableArea(GraphDocument* d) {
                               " past the " + edge + " edge by " + std::to_string(unitsToCm(by)) + " cm");
     }
     return off;
+}
+
+// The change the 3-D view dialog's OK makes, with a turn and tilt the
+// dialog's own turns do not reach: its preview refuses a view from behind
+// the back wall, but a view stored with the chart (read from its file, set
+// by another program) is handed on as it stands by OK.
+inline void turnByViewChange(QplWindow* frame, Chart* chart, int32_t turn, int32_t tilt) {
+    ViewChangeRecord record;
+    initViewChange(&record, chart);
+    record.angleX = tilt * std::numbers::pi / 180;
+    record.angleY = (90 - turn) * std::numbers::pi / 180;
+    EXPECT_EQ(applyChartChange(frame, &record.head, 0), 1);
+    win::test::processPending();
 }
 
 inline std::string goldenPath() { return std::string(QAVO_FIXTURES) + "/graph/linechart_view.png"; }

@@ -476,6 +476,31 @@ TEST(ScenePreparation, WhatMeasuresTheScene) {
     EXPECT_EQ(box.minZ, -50);
 }
 
+// The box of the scene as drawn, beside which the legend stands, holds what
+// the emission draws: a line without a level (the edge into the depth that
+// the layout of a depth axis seen from behind gives it, as long as the floor
+// is deep) is never drawn and is left out.
+TEST(SceneDrawnBox, LeavesOutTheLinesThatAreNotDrawn) {
+    const auto measure = [](int32_t edgeLevel) {
+        ChartPtr chart = makeSceneChart();
+        chart->kindFlags = scenekind::view3D;
+        addPrimitive(
+            chart.get(), primkind::quad, 22,
+            {{45000, 55000, -10000, 0}, {60000, 55000, -10000, 0}, {60000, 75000, 0, 0}, {45000, 75000, 0, 0}});
+        addPrimitive(chart.get(), primkind::line, 20, {{45000, 55000, 0, 0}, {45000, 55000, -45000, 0}});
+        addPrimitive(chart.get(), primkind::line, 20, {{0, 55000, 0, 0}, {45000, 55000, 0, 0}}, 0, edgeLevel);
+        ExtentBox drawn{}, flat{};
+        EXPECT_TRUE(measureDrawnScene(chart.get(), &drawn, &flat));
+        return drawn;
+    };
+    const ExtentBox shown = measure(255), hidden = measure(-1);
+    EXPECT_EQ(shown.minX, 0) << "a line drawn counts";
+    EXPECT_EQ(hidden.minX, 45000) << "the edge reached 4.5 cm past the picture";
+    EXPECT_EQ(hidden.maxX, 60000);
+    EXPECT_EQ(hidden.minY, 55000);
+    EXPECT_EQ(hidden.maxY, 75000);
+}
+
 TEST(SceneView, FollowsTheSceneAsItGrows) {
     ChartPtr chart = makeSceneChart();
     ChartView& view = chart->view;
