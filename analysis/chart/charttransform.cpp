@@ -3,12 +3,14 @@
 #include <new>
 #include <vector>
 
+#include "analysis/chart/powerspectrum.h"
 #include "analysis/chart/storecolumns.h"
 #include "analysis/fft.h"
 #include "chart/layout/filteroptions.h"
 #include "chart/model/chart.h"
 #include "framework/base/alert.h"
 #include "framework/base/missingvalue.h"
+#include "framework/resources/reslib.h"
 #include "resources/stringids.h"
 
 namespace analysis {
@@ -62,6 +64,16 @@ int16_t transformChartData(Chart* chart) {
     for (int64_t i = 2; i <= count / 2; ++i) put(i);
     complexFft(data.data(), static_cast<int>(count), 0);
 
+    // The abscissa now holds frequencies: its column and the X axis say so
+    // (they kept the name of the time column).
+    if (xColumn) {
+        const char* frequency = getResString(ids::analysis::frequencyWord);
+        if (!setColumnName(store, xColumn, frequency)) {
+            alertMessage(ids::framework::outOfMemory);
+            return 0;
+        }
+        titleAnalysisAxis(chart->axes[0], frequency, true);
+    }
     const double last = xColumn ? store.cells[valid[static_cast<size_t>(n)]][xColumn] : 0.0;
     const double step = last != 0.0 ? 1.0 / last / 2.0 : 0.0;
     for (int32_t r = 1; r <= store.rows; ++r) {

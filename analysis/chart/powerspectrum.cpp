@@ -323,9 +323,9 @@ int16_t memSpectrumChart(Chart* chart, const ChartDataStore& saved, ChartCurve* 
     return 1;
 }
 
-// Titles an axis not yet in use, or one whose title comes from the column
-// names (a chart whose kind became a spectrum; a title the user typed stays).
-void titleAxis(ChartAxis& axis, const std::string& text, bool overColumnTitle = false) {
+} // namespace
+
+void titleAnalysisAxis(ChartAxis& axis, const std::string& text, bool overColumnTitle) {
     if (axis.placement != 0 && !(overColumnTitle && (axis.flags & kAxisTitleFromColumns))) return;
     char* copy = static_cast<char*>(allocMem(static_cast<int32_t>(text.size()) + 1));
     if (!copy) return;
@@ -333,8 +333,6 @@ void titleAxis(ChartAxis& axis, const std::string& text, bool overColumnTitle = 
     freeMem(axis.titleText);
     axis.titleText = copy;
 }
-
-} // namespace
 
 void toMagnitudePhase(double re, double im, double* magnitude, double* phase) {
     *magnitude = std::sqrt(re * re + im * im);
@@ -410,7 +408,7 @@ int16_t computeSpectrumChart(Chart* chart, const ChartDataStore* saved) {
         c2->yAxis = 5;
         c2->yColumn = phase;
         if (chart->axes[4].placement == 0 && !(chart->axes[4].titleText && chart->axes[4].titleText[0]))
-            titleAxis(chart->axes[4], getResString(ids::analysis::phaseHeading));
+            titleAnalysisAxis(chart->axes[4], getResString(ids::analysis::phaseHeading));
     }
     if (numberColumn) {
         store.cells[0][numberColumn] = 2;
@@ -434,11 +432,12 @@ int16_t computeSpectrumChart(Chart* chart, const ChartDataStore* saved) {
         alertMessage(ids::framework::outOfMemory);
         return fail();
     }
-    titleAxis(chart->axes[0], abscissa, true);
-    titleAxis(chart->axes[3],
-              std::string(getResString(fft ? ids::analysis::fftSpectrumTitle : ids::analysis::maxEntropyAxisTitle)) +
-                  ordinate,
-              true);
+    titleAnalysisAxis(chart->axes[0], abscissa, true);
+    titleAnalysisAxis(
+        chart->axes[3],
+        std::string(getResString(fft ? ids::analysis::fftSpectrumTitle : ids::analysis::maxEntropyAxisTitle)) +
+            ordinate,
+        true);
     // Dates count in hundredths of a second: the spectrum is per second.
     if (!numberColumn && !periods && store.columnInfo && inStore(store, c1->xColumn) &&
         store.columnInfo[c1->xColumn - 1].columnKind == 1)

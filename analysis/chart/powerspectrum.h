@@ -3,8 +3,10 @@
 // curve) or the maximum-entropy power spectrum.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct Chart;
+struct ChartAxis;
 struct ChartCurve;
 struct ChartDataStore;
 
@@ -12,6 +14,11 @@ namespace analysis {
 
 // Magnitude √(re² + im²) and phase in degrees of a complex value.
 void toMagnitudePhase(double re, double im, double* magnitude, double* phase);
+
+// Titles an axis not yet in use, or, with `overColumnTitle`, one whose title
+// comes from the column names (a chart whose kind became a spectrum or a
+// transform); a title the user typed stays.
+void titleAnalysisAxis(ChartAxis& axis, const std::string& text, bool overColumnTitle = false);
 
 // Prepares the chart's (working) store, from which `saved` was copied, and
 // computes the spectrum into it: 1, also after a message that leaves the

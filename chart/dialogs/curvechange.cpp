@@ -77,8 +77,10 @@ void exchangeCurves(CurveChange* change, void* copy) {
     std::swap(chart->curveCount, set->curveCount);
 }
 
+// The undone or redone state is drawn with the parameters it holds: no
+// spectrum's or periodogram's dialog is asked again.
 void recalculateUndone(QplWindow* view, Chart* chart, int16_t mode) {
-    if (mode == 1 || mode == 2) updateCharts(view, chart, nullptr, nullptr, 1);
+    if (mode == 1 || mode == 2) updateCharts(view, chart, nullptr, nullptr, kRecomputeKeepingParameters);
 }
 
 // Applies a saved step (mode 1 undo, 2 redo) or releases it (-1). An undo

@@ -416,7 +416,7 @@ int16_t runAttributeChange(const AttributeKind& k, QplWindow* window, PartAttrib
         return 0;
     }
     k.apply(r);
-    if (mode == 1 || mode == 2) updateCharts(window, r->chart, nullptr, nullptr, 1);
+    if (mode == 1 || mode == 2) updateCharts(window, r->chart, nullptr, nullptr, kRecomputeKeepingParameters);
     if (!recording) return 1;
     if (!pushUndoRecord(d, step, k.handler, mode == 1 ? 1 : 0, k.menuText)) {
         freeMem(step);

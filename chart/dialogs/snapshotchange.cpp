@@ -60,7 +60,7 @@ int16_t runSnapshotStep(QplWindow* window, SnapshotChange* change, int16_t mode)
         freeMem(step);
         return fail(d, change, mode);
     }
-    if (mode == 1 || mode == 2) updateCharts(window, change->chart, nullptr, nullptr, 1);
+    if (mode == 1 || mode == 2) updateCharts(window, change->chart, nullptr, nullptr, kRecomputeKeepingParameters);
     if (mode == 2) return 1;
     *step = *change;
     step->state = former;

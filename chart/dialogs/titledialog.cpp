@@ -193,7 +193,7 @@ int16_t commitTitleChange(QplWindow* window, TitleChange* change, int16_t mode) 
         alertMessage(ids::framework::outOfMemory);
         return failTitleChange(d, fresh);
     }
-    if (mode != 0) updateCharts(window, change->chart, nullptr, nullptr, 1);
+    if (mode != 0) updateCharts(window, change->chart, nullptr, nullptr, kRecomputeKeepingParameters);
     if (!undo || mode == 2) return 1;
     if (!pushUndoRecord(d, fresh, runTitleStep, mode == 1 ? 1 : 0, ids::grapheditor::undoTitles))
         return failTitleChange(d, fresh);

@@ -49,8 +49,10 @@ StringId menuTextOf(const ChartStep* step) {
     return step->kindChange ? ids::grapheditor::undoChartKind : ids::grapheditor::undoCharts;
 }
 
+// An undo brings back the charts as they were, parameters and all: the
+// dialog of a spectrum or a periodogram is not asked again.
 void recalculateWholeChartChange(QplWindow* window, const ChartStep* step) {
-    if (step->charts.count > 0) updateCharts(window, nullptr, &step->charts, nullptr, 0);
+    if (step->charts.count > 0) updateCharts(window, nullptr, &step->charts, nullptr, kRecomputeKeepingParameters);
 }
 
 int16_t undoChartStep(QplWindow* view, void* data, int16_t type);

@@ -620,10 +620,14 @@ bool standsOnPage(GraphDocument* d, Chart* chart) {
 // projection and a legend further right): one that stood whole on the page
 // is computed and fitted onto it as a new chart of the kind is. The fitting
 // is part of the kind's change: its undo brings back the former lengths and
-// place with the former kind.
+// place with the former kind. A kind that asks for its parameters (a
+// spectrum, a periodogram) is not computed before the user has chosen them:
+// its dialog would offer what this computation left instead of the
+// defaults of a new kind, and a cancelled dialog would leave the chart
+// drawn with parameters nobody chose.
 void fitChangedChart(QplWindow* graph, Chart* chart, bool wasOnPage) {
     GraphDocument* d = documentOfGraph(graph);
-    if (!wasOnPage || !d || !holdsChart(d, chart)) return;
+    if (!wasOnPage || !d || !holdsChart(d, chart) || asksForParameters(chart)) return;
     const int16_t undo = d->undoEnabled;
     d->undoEnabled = 0;
     updateCharts(graph, chart, nullptr, nullptr, kRecomputeKeepingParameters);

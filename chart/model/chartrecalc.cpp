@@ -245,9 +245,6 @@ int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate, bool as
         if (!giveUpNewChart(window, chart, fate) && d) removeChartElements(d, chart);
         return 0;
     }
-    chart->workWord = d ? getEnclosingGroup(d, chart) : 0;
-    chart->currentElement = d ? removeChartElements(d, chart) : 0;
-
     if (!initComputation(chart)) {
         alertMessage(ids::graph::outOfMemory);
         return 0;
@@ -276,6 +273,10 @@ int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate, bool as
             return 0;
         }
     }
+    // The drawing goes only once the parameters are chosen: a cancelled
+    // dialog leaves the chart on the page as it was.
+    chart->workWord = d ? getEnclosingGroup(d, chart) : 0;
+    chart->currentElement = d ? removeChartElements(d, chart) : 0;
 
     releasePointBuffer(chart);
     // The error bits tell of this computation only.
@@ -311,6 +312,8 @@ int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate, bool as
     rememberComputation(chart);
     return 1;
 }
+
+bool asksForParameters(const Chart* chart) { return parameterRequest(chart) != 0; }
 
 void reportChartErrors(ChartRecalcJob* job) {
     for (int32_t i = 0; i < job->charts.count; ++i) reportErrorsOf(chartAt(&job->charts, i));

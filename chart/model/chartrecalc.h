@@ -54,6 +54,9 @@ enum class ChartFate : int16_t {
 // Without `askParameters` the parameter dialog of a spectrum or a
 // periodogram is not shown: the chart keeps its stored parameters.
 int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate = nullptr, bool askParameters = true);
+// Whether the chart's computation asks the user for parameters first (a
+// spectrum or a periodogram).
+bool asksForParameters(const Chart* chart);
 // The reports of what the data lack start afresh for one computation:
 // none made yet, and shown unless `quiet` (a recalculation that asks
 // nothing, of a chart whose reports were shown before). Every run of the

@@ -151,8 +151,20 @@ constexpr SimpleKind kSimpleKinds[] = {
     {12, false, true, false, true, false, true},
 };
 
+// A rose draws its sectors outlined once it has been drawn (its renderer
+// takes the fill off that its kind's rule gives), unless the user fills
+// them: the rose given its own kind again, as the panel's OK without a
+// change does, keeps the sectors as they were drawn.
+constexpr uint32_t kRoseSectorsFilled = 0x200; // ChartCurve::options
+bool isRose(int16_t kind, int16_t subtype) {
+    return kind == kSpecialKind && (subtype == kAxialRose || subtype == kRoseOfDirections);
+}
+
 int16_t setupSimple(const SimpleKind& s, Chart* chart, QplWindow* table, int16_t creating, int16_t* word) {
     KindChoices& c = gChoices[s.kind];
+    const int16_t kindBefore = chart->kind, subtypeBefore = chart->subtype;
+    const uint32_t templateFill = chart->templateCurve.options & kRoseSectorsFilled;
+    const uint32_t sectorFill = chart->slots[1].options & kRoseSectorsFilled;
     chart->kindFlags = 0;
     if (creating) {
         resetCurveOptions(chart);
@@ -177,7 +189,13 @@ int16_t setupSimple(const SimpleKind& s, Chart* chart, QplWindow* table, int16_t
     if (s.walls) setBit(chart->stateFlags, kWalls, c.walls);
     if (s.lineKindFlag) setBit(chart->kindFlags, 0x20000, c.lineKindFlag);
     setRoseData(chart);
-    return finishSetup(chart, creating);
+    const int16_t done = finishSetup(chart, creating);
+    if (done == 1 && !creating && isRose(kindBefore, subtypeBefore) && chart->kind == kindBefore &&
+        chart->subtype == subtypeBefore) {
+        chart->templateCurve.options = (chart->templateCurve.options & ~kRoseSectorsFilled) | templateFill;
+        chart->slots[1].options = (chart->slots[1].options & ~kRoseSectorsFilled) | sectorFill;
+    }
+    return done;
 }
 
 int16_t setup3DLine(Chart* chart, QplWindow* table, int16_t creating, int16_t* word) {

@@ -24,6 +24,7 @@
 #include "chartscenario.h"
 #include "chart/dialogs/kindpanels.h"
 #include "chart/dialogs/rotateviewdialog.h"
+#include "chart/dialogs/spectrumoptions.h"
 #include "chart/dialogs/valuelabeldialog.h"
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/curverenderers.h"
@@ -2316,6 +2317,161 @@ TEST_F(KindEntries, ANewSpectrumAsksForItsParametersOnce) {
     }
     setChartRequestOps(&kNoParameterDialogs);
     EXPECT_EQ(checked, 4);
+}
+
+// The parameter dialogs of spectra and periodograms as the program has
+// them, counted; while gParametersRefused is set each is cancelled unseen.
+int32_t gParameterDialogsShown = 0;
+bool gParametersRefused = false;
+int16_t countedSpectrumOptions(Chart* chart, QplWindow* view, ChartCurve* templateCurve) {
+    ++gParameterDialogsShown;
+    return gParametersRefused ? 0 : editSpectrumOptions(chart, view, templateCurve);
+}
+int16_t countedLombOptions(Chart* chart, QplWindow* view, ChartCurve* templateCurve) {
+    ++gParameterDialogsShown;
+    return gParametersRefused ? 0 : editLombOptions(chart, view, templateCurve);
+}
+constexpr ChartRequestOps kCountedRealParameterDialogs{.editSpectrumParameters = countedSpectrumOptions,
+                                                       .editPeriodogramParameters = countedLombOptions};
+
+// An FFT spectrum given the kind of another spectrum in the special panel.
+// With the new kind's dialog cancelled, the spectrum stays on the page as it
+// was (the page was left empty). Confirmed, the dialog comes once, with the
+// new kind's defaults: the periodogram's highest frequency is the highest
+// the data offer (it offered the lowest, as the chart had been computed as a
+// periodogram before its dialog, and its chart had one point), and the new
+// kind is drawn. The undo brings the spectrum back as it was drawn without
+// asking anything (it asked the parameters again, and a cancel there, too,
+// left the page empty).
+TEST_F(KindEntries, ASpectrumGivenAnotherSpectrumsKindNeitherLosesItOnACancelNorAsksOnItsUndo) {
+    struct Case {
+        int16_t toItem; // the special panel's radio item of the kind given
+        int16_t ok, cancel;
+    };
+    const Case cases[] = {{30, memspectrumitem::ok, memspectrumitem::cancel}, // maximum-entropy spectrum
+                          {42, lombitem::ok, lombitem::cancel}};              // periodogram
+    const auto entries = chartKindEntries();
+    auto special = [&](int16_t item) {
+        return std::find_if(entries.begin(), entries.end(), [&](const ChartKindEntry& k) {
+            return k.list == kindlist::specialPanel && k.item == item;
+        });
+    };
+    const auto fft = special(29);
+    ASSERT_NE(fft, entries.end());
+    const PanelOfList* panel = panelOf(kindlist::specialPanel);
+    ASSERT_NE(panel, nullptr);
+    for (const Case& c : cases) {
+        const auto to = special(c.toItem);
+        ASSERT_NE(to, entries.end());
+        SCOPED_TRACE("to item " + std::to_string(c.toItem));
+        // The spectrum of one curve (X and Y), which every kind given takes.
+        const Made made = make(*fft, kOneCurve, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            setChartRequestOps(&kCountedRealParameterDialogs);
+            gParametersRefused = false;
+            const screenpicture::Picture before = pageOfView(chartscenario::viewPicture(frame));
+            auto giveKindAnswering = [&](std::function<void(QplForm*)> answer) {
+                gParameterDialogsShown = 0;
+                gEntry = &*to;
+                const int16_t radio = to->item, ok = panel->ok, command = panel->command;
+                runScripted({[radio](QplForm* f) { formsteps::click(f, radio); },
+                             [ok](QplForm* f) { formsteps::click(f, ok); }, std::move(answer)},
+                            [&] {
+                                sendWindowMessage(frame, qplmsg::command, command, 0);
+                                return 0;
+                            });
+                gEntry = nullptr;
+                win::test::processPending();
+                EXPECT_EQ(gParameterDialogsShown, 1) << "the new kind's dialog";
+            };
+            // Undone until the spectrum is back, nothing asked: drawn as before.
+            auto undoToTheSpectrum = [&](const char* what) {
+                gParametersRefused = true;
+                gParameterDialogsShown = 0;
+                for (int undos = 0; undos < 3 && chart->subtype != fft->subtype; ++undos) {
+                    sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+                    win::test::processPending();
+                }
+                gParametersRefused = false;
+                EXPECT_EQ(chart->subtype, fft->subtype) << what;
+                EXPECT_EQ(gParameterDialogsShown, 0) << what << ": a dialog asked";
+                const screenpicture::Picture shown = pageOfView(chartscenario::viewPicture(frame));
+                EXPECT_EQ(screenpicture::shareOff(shown, before, 0, 0), 0.0) << what;
+            };
+
+            const int16_t cancel = c.cancel;
+            giveKindAnswering([cancel](QplForm* f) { formsteps::click(f, cancel); });
+            const screenpicture::Picture cancelled = pageOfView(chartscenario::viewPicture(frame));
+            EXPECT_EQ(screenpicture::shareOff(cancelled, before, 0, 0), 0.0) << "the page after the cancel";
+            undoToTheSpectrum("the undo of the cancelled kind");
+
+            std::string highest, offered;
+            const int16_t ok = c.ok;
+            giveKindAnswering([&highest, &offered, ok](QplForm* f) {
+                highest = formsteps::fieldText(f, lombitem::highest);
+                offered = formsteps::fieldText(f, lombitem::upperLimit);
+                formsteps::click(f, ok);
+            });
+            EXPECT_EQ(chart->subtype, to->subtype);
+            EXPECT_NE(findChartPartElement(d, chart, kFirstCurve), nullptr) << "the new kind's curve";
+            if (to->drawing == D::periodogram)
+                EXPECT_EQ(std::strtod(highest.c_str(), nullptr), std::strtod(offered.c_str(), nullptr))
+                    << "the highest frequency \"" << highest << "\" of \"" << offered << "\" offered";
+            undoToTheSpectrum("the undo of the kind given");
+            setChartRequestOps(&kNoParameterDialogs);
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+    }
+}
+
+// The Fourier transform's X axis holds frequencies and is titled so (it
+// kept the title of the time column it was computed from); the chart's own
+// data keep their column names once it is computed.
+TEST_F(KindEntries, TheFourierTransformTitlesItsAxisByFrequency) {
+    const auto entries = chartKindEntries();
+    const auto e = std::find_if(entries.begin(), entries.end(),
+                                [](const ChartKindEntry& k) { return k.drawing == D::fourierTransform; });
+    ASSERT_NE(e, entries.end());
+    std::string title;
+    const Made made = make(*e, [&](QplWindow* frame) {
+        GraphDocument* d = graphDocumentOf(frame);
+        const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
+        title = chart->axes[0].titleText ? chart->axes[0].titleText : "";
+        for (int32_t c = 1; c <= chart->dataStore.columns && chart->dataStore.columnNames; ++c) {
+            const char* name = chart->dataStore.columnNames[c];
+            EXPECT_EQ(std::string(name ? name : "").find("Frequency"), std::string::npos)
+                << "the chart's data keep their column names: " << name;
+        }
+    });
+    ASSERT_TRUE(made.chart) << "no chart came";
+    EXPECT_TRUE(made.reached.count(D::fourierTransform));
+    EXPECT_TRUE(made.curveDrawn);
+    EXPECT_TRUE(title.starts_with("Frequency")) << title;
+}
+
+// A rose given its own kind again, the special panel confirmed as it
+// opens, is drawn as it was: the panel's OK filled the sectors that its
+// first drawing had left outlined.
+TEST_F(KindEntries, ARoseGivenItsOwnKindAgainIsDrawnAsItWas) {
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.drawing != D::roseChart) continue;
+        SCOPED_TRACE("item " + std::to_string(e.item));
+        const Made made = make(e, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
+            const uint32_t options = chart->slots[1].options;
+            const screenpicture::Picture before = pageOfView(chartscenario::viewPicture(frame));
+            ASSERT_NO_FATAL_FAILURE(giveKind(frame, e));
+            EXPECT_EQ(chart->slots[1].options, options) << std::hex << "the sectors' options";
+            const screenpicture::Picture after = pageOfView(chartscenario::viewPicture(frame));
+            EXPECT_EQ(screenpicture::shareOff(after, before, 0, 0), 0.0) << "the page after the panel's OK";
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
 }
 
 // The value labels of a line and of a bar chart placed with the Value
