@@ -138,11 +138,34 @@ void moveLabelsOffWalls(Chart* chart, int32_t n) {
     const double wallsMiddle = (wallsMinX + wallsMaxX) / 2;
     // A column of labels: those of one identifier on one side of the
     // middle of the walls (an axis may be labelled on both sides of the
-    // scene, each column moving its own way).
-    std::map<std::pair<int32_t, bool>, std::vector<LabelBox>> columns;
-    for (const auto& [id, box] : labels) columns[{id, (box.minX + box.maxX) / 2 < wallsMiddle}].push_back(box);
+    // scene, each column moving its own way), laid out one after the other
+    // along their axis. An axis labelled at the front edge of the scene and
+    // again at its back edge on the same side has a column at each: they
+    // move each as far as its own labels need (taken as one, the column
+    // beside the back edge went as far as the front one needed to clear the
+    // floor, across the page from its axis). The next label of a column
+    // goes on from the last in about the direction and by about the
+    // distance of the step before.
+    std::map<std::pair<int32_t, bool>, std::vector<std::vector<LabelBox>>> sides;
+    for (const auto& [id, label] : labels) {
+        const LabelBox& box = label;
+        auto& cols = sides[{id, (box.minX + box.maxX) / 2 < wallsMiddle}];
+        const auto continues = [&box](const std::vector<LabelBox>& c) {
+            if (c.size() < 2) return true;
+            const LabelBox &a = c[c.size() - 2], &b = c.back();
+            const double ux = b.minX - a.minX, uy = b.minY - a.minY;
+            const double vx = box.minX - b.minX, vy = box.minY - b.minY;
+            const double u = std::hypot(ux, uy), v = std::hypot(vx, vy);
+            return u > 0 && v > 0 && v < 3 * u && u < 3 * v && ux * vx + uy * vy > 0.9 * u * v;
+        };
+        if (cols.empty() || !continues(cols.back())) cols.emplace_back();
+        cols.back().push_back(box);
+    }
+    std::vector<std::pair<bool, std::vector<LabelBox>>> columns;
+    for (auto& [key, cols] : sides)
+        for (auto& c : cols) columns.emplace_back(key.second, std::move(c));
     for (const auto& entry : columns) {
-        const bool leftOfMiddle = entry.first.second;
+        const bool leftOfMiddle = entry.first;
         const std::vector<LabelBox>& boxes = entry.second;
         // Outwards: away from the middle of the walls, in steps of half a
         // label's height, to the first place where no label meets a wall.

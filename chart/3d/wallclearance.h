@@ -10,12 +10,11 @@ struct Chart;
 // Moves the labels of each vertical axis (primitives 1..n, projected) that
 // meet a face of a wall, the floor or the back wall outwards across the
 // page, away from the middle of the walls: each column of labels (an
-// axis's labels on one side of the scene) by one distance so that they
-// stay in line, in steps of half a label's height, until none meets a
-// face. A column whose place there is taken by the legend, the fit
-// results or the colour scale (laid out beside the scene before) stays
-// where it is. Flat charts, and labels that meet no face, are left
-// alone. Runs inside each computation of the chart, so that what measures
-// the drawn chart afterwards (the fitting into its frame and onto the
-// page) sees the labels where they are drawn; it changes no stored value.
+// axis's labels on one side of the scene, one column for each edge of the
+// scene the axis is labelled at) by one distance so that they stay in
+// line, in steps of half a label's height, until none meets a face. A column whose place there is taken by the legend,
+// the fit results or the colour scale (laid out beside the scene before) stays where it is. Flat charts, and labels
+// that meet no face, are left alone. Runs inside each computation of the chart, so that what measures the drawn chart
+// afterwards (the fitting into its frame and onto the page) sees the labels where they are drawn; it changes no stored
+// value.
 void moveLabelsOffWalls(Chart* chart, int32_t n);

@@ -19,6 +19,7 @@
 #include <numbers>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chartscenario.h"
@@ -1701,14 +1702,93 @@ std::vector<std::string> labelsOnWalls(GraphDocument* d, int32_t* labels) {
     return faults;
 }
 
+// The x range (page units) that a polygon covers between the heights y0 and
+// y1; false when it does not reach between them.
+bool xRangeInBand(const std::vector<Point>& polygon, int32_t y0, int32_t y1, double* minX, double* maxX) {
+    bool any = false;
+    const auto take = [&](double x) {
+        *minX = any ? std::min(*minX, x) : x;
+        *maxX = any ? std::max(*maxX, x) : x;
+        any = true;
+    };
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const Point a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        if (a.y >= y0 && a.y <= y1) take(a.x);
+        // Where the edge crosses the band's top and bottom.
+        for (const int32_t y : {y0, y1})
+            if ((a.y < y) != (b.y < y) && a.y != b.y) take(a.x + double(b.x - a.x) * (y - a.y) / (b.y - a.y));
+    }
+    return any;
+}
+
+// The columns of labels of the vertical axes that stand further out from
+// the walls than `most` of their labels' heights. A column: the labels of one axis on one
+// side of the middle of the walls, each value once (an axis labelled at its
+// front edge and again at the back edge of the scene has a column at each:
+// the second label of a value is of the second column), running more up the
+// page than across. Of each column the label nearest to the walls counts,
+// taken against the outermost face of a wall, the floor or the back wall at
+// the label's height: a column laid out beside its axis, or moved just clear
+// of the faces, has a label that close; one moved further than its labels
+// need has none.
+std::vector<std::string> labelColumnsFarFromWalls(GraphDocument* d, double most) {
+    const auto faces = wallFacesOf(d);
+    int32_t wallsLeft = INT32_MAX, wallsRight = INT32_MIN;
+    for (const auto& face : faces)
+        for (const Point& p : face) wallsLeft = std::min(wallsLeft, p.x), wallsRight = std::max(wallsRight, p.x);
+    const int32_t wallsMiddle = static_cast<int32_t>((int64_t{wallsLeft} + wallsRight) / 2);
+    struct Key {
+        int16_t axis;
+        bool right;
+        int copy;
+        auto operator<=>(const Key&) const = default;
+    };
+    std::map<Key, std::vector<AxisText>> columns;
+    std::map<std::tuple<int16_t, bool, std::string>, int> seen;
+    for (const AxisText& t : axisTextsOf(d)) {
+        if ((t.axis != 4 && t.axis != 5) || t.title) continue;
+        const bool right = t.box.x + t.box.w / 2 >= wallsMiddle;
+        columns[{t.axis, right, seen[{t.axis, right, t.text}]++}].push_back(t);
+    }
+    std::vector<std::string> far;
+    for (const auto& [key, column] : columns) {
+        const auto [low, high] = std::minmax_element(
+            column.begin(), column.end(), [](const AxisText& a, const AxisText& b) { return a.box.y < b.box.y; });
+        if (std::abs((high->box.x - low->box.x)) > high->box.y - low->box.y) continue; // a row
+        double nearest = INFINITY, height = 0;
+        std::string label;
+        for (const AxisText& t : column) {
+            height = std::max<double>(height, t.box.h);
+            double edge = key.right ? -INFINITY : INFINITY;
+            for (const auto& face : faces) {
+                double lo = 0, hi = 0;
+                if (!xRangeInBand(face, t.box.y, t.box.y + t.box.h, &lo, &hi)) continue;
+                edge = key.right ? std::max(edge, hi) : std::min(edge, lo);
+            }
+            if (!std::isfinite(edge)) continue; // no face at its height
+            const double apart = key.right ? t.box.x - edge : edge - (t.box.x + t.box.w);
+            if (apart < nearest) nearest = apart, label = "\"" + t.text + "\" " + boxText(t.box);
+        }
+        if (std::isfinite(nearest) && nearest > most * height)
+            far.push_back("the labels of axis " + std::to_string(key.axis) + (key.right ? " right" : " left") +
+                          " of the walls stand " + std::to_string(nearest / cmToUnits(1.0)) +
+                          " cm from them at the nearest, " + label);
+    }
+    return far;
+}
+
 // The labels of the vertical axis of a chart with walls stand outside the
 // walls at every view: turned round the whole circle and tilted from
 // nearly level to nearly from above, no label's box lies on the face of a
 // wall, the floor or the back wall as drawn (where the outer face of the
 // vertical axis's wall showed, the labels stood on it), nor on the legend
-// beside the chart.
+// beside the chart; and no column of them stands further from the walls
+// than its labels need (an axis labelled at its front and its back edge on
+// one side of the scene moved both columns as far as the one nearer the
+// floor needed: the other stood up to nine label heights from its axis).
 TEST_F(KindEntries, WalledChartsKeepTheLabelsOfTheirVerticalAxisOffTheWallsAtEveryView) {
     constexpr int32_t kTilts[] = {10, 30, 50, 80};
+    constexpr double kMostApart = 1.5; // label heights
     for (const WalledKind& k : kWalledKinds) {
         SCOPED_TRACE(k.what);
         const ChartKindEntry* entry = findWalledEntry(k);
@@ -1727,6 +1807,7 @@ TEST_F(KindEntries, WalledChartsKeepTheLabelsOfTheirVerticalAxisOffTheWallsAtEve
                     ASSERT_EQ(chart->stateFlags & chartstate::error, 0u);
                     int32_t labels = 0;
                     for (const std::string& fault : labelsOnWalls(d, &labels)) ADD_FAILURE() << fault;
+                    for (const std::string& fault : labelColumnsFarFromWalls(d, kMostApart)) ADD_FAILURE() << fault;
                     // Labelled at least in the views from the front (seen
                     // from nearly above, the axis is short and keeps fewer
                     // labels; seen from behind, it is drawn at the back
