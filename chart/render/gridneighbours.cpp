@@ -743,6 +743,9 @@ void readRowRangeOf(NeighbourSearch& s, const ListedPoint* points, NodeFrame& f,
     const int32_t before[2] = {counts[0], counts[1]};
     // Each half's next slot; where they hold the range, taken as it stands.
     NodeCandidate* next[2] = {slots + counts[0], slots + kGroupSlots + counts[1]};
+    // The halves' counts by steps kept apart from the frame while the range
+    // is read.
+    uint64_t perStep[2] = {stepCounts[0], stepCounts[1]};
     for (const ListedPoint *q = points + at, *last = points + end; q != last; ++q) {
         const ListedPoint& p = *q;
         int32_t step = rowStep;
@@ -770,7 +773,11 @@ void readRowRangeOf(NeighbourSearch& s, const ListedPoint* points, NodeFrame& f,
         slot->squared = p.rowSquared + fc * fc;
         slot->step = step;
         slot->item = p.point;
-        if constexpr (kExtra != 0) stepCounts[other] += kStepCounts[step];
+        if constexpr (kExtra != 0) perStep[other] += kStepCounts[step];
+    }
+    if constexpr (kExtra != 0) {
+        stepCounts[0] = perStep[0];
+        stepCounts[1] = perStep[1];
     }
     if constexpr (kRoom) {
         counts[0] = static_cast<int32_t>(next[0] - slots);
