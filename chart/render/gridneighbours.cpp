@@ -743,6 +743,9 @@ void readRowRangeOf(NeighbourSearch& s, const ListedPoint* points, NodeFrame& f,
     const int32_t before[2] = {counts[0], counts[1]};
     // Each half's next slot; where they hold the range, taken as it stands.
     NodeCandidate* next[2] = {slots + counts[0], slots + kGroupSlots + counts[1]};
+    // The halves' counts by steps kept apart from the frame while the range
+    // is read.
+    uint64_t perStep[2] = {stepCounts[0], stepCounts[1]};
     for (const ListedPoint *q = points + at, *last = points + end; q != last; ++q) {
         const ListedPoint& p = *q;
         int32_t step = rowStep;
@@ -770,7 +773,11 @@ void readRowRangeOf(NeighbourSearch& s, const ListedPoint* points, NodeFrame& f,
         slot->squared = p.rowSquared + fc * fc;
         slot->step = step;
         slot->item = p.point;
-        if constexpr (kExtra != 0) stepCounts[other] += kStepCounts[step];
+        if constexpr (kExtra != 0) perStep[other] += kStepCounts[step];
+    }
+    if constexpr (kExtra != 0) {
+        stepCounts[0] = perStep[0];
+        stepCounts[1] = perStep[1];
     }
     if constexpr (kRoom) {
         counts[0] = static_cast<int32_t>(next[0] - slots);
@@ -1232,11 +1239,14 @@ bool groupFromNearby(NeighbourSearch& s, Group& g, NodeCandidate* t, int32_t n, 
 // do not the group takes the general way.
 struct FewNearest {
     double slot[kFewBudget + 1];
-    int32_t k = 0;      // the rectangle where the group stops; 0: the general way
-    bool apart = false; // the kept distances lie apart: no sorting needed
+    int32_t k = 0;        // the rectangle where the group stops; 0: the general way
+    bool apart = false;   // the kept distances lie apart: no sorting needed
+    bool weighed = false; // both halves' entries already weighed (set on the first)
 };
 
 constexpr uint64_t kPlaceBits = kGroupSlots - 1;
+// The candidate of a lane past its half's last: beyond every rectangle.
+constexpr NodeCandidate kNoCandidate{0.0, INT32_MAX, 0};
 
 // The first rectangle up to which the points counted by steps in `perStep`
 // reach kBudget; 0 where none within `covered` does.
@@ -1285,11 +1295,46 @@ void fewNearestOf(const NodeCandidate* t, int32_t n, int64_t covered, FewNearest
             (std::bit_cast<uint64_t>(slot[j]) & ~kPlaceBits) < (std::bit_cast<uint64_t>(slot[j + 1]) & ~kPlaceBits);
 }
 
+#ifdef __SSE2__
+// Both halves' entries of a quadrant weighed straight from the network's
+// slots (each lane's places), the first half's then the second's, as
+// appendFewNearest weighs them one half after the other: the same sums to
+// the last bit. False (nothing weighed) where it does not serve: another
+// power, an entry on the node.
+template <int32_t kBudget>
+bool weighPairSlots(NeighbourSearch& s, const NodeCandidate* t0, const NodeCandidate* t1, const __m128d* slot) {
+    if (s.onNode || s.power != 2.0) return false;
+    const NodeCandidate* c[2][kBudget];
+    for (int j = 0; j < kBudget; ++j) {
+        const __m128i key = _mm_castpd_si128(slot[j]);
+        c[0][j] = t0 + (static_cast<uint64_t>(_mm_cvtsi128_si64(key)) & kPlaceBits);
+        c[1][j] = t1 + (static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key, key))) & kPlaceBits);
+    }
+    // The nearest of the first half: where it lies on the node, the entries
+    // after it are left out (a point on the node goes to the first half of
+    // its quadrant, and the node's own points are weighed before any group).
+    if (c[0][0]->squared == 0.0) return false;
+    const __m128d one = _mm_set1_pd(1.0);
+    __m128d sums = _mm_loadu_pd(s.weighed);
+    for (const auto& half : c)
+        for (const NodeCandidate* x : half) {
+            const __m128d squared = _mm_load_sd(&x->squared);
+            sums =
+                _mm_add_pd(sums, _mm_div_pd(_mm_loadl_pd(one, &s.values[x->item]), _mm_unpacklo_pd(squared, squared)));
+        }
+    _mm_storeu_pd(s.weighed, sums);
+    return true;
+}
+#endif
+
 // The same for the two halves of a quadrant at once, each in one lane of
 // the network, their candidates counted by steps in perStep0 and perStep1.
+// Where `weigh` is given and both halves keep distances apart, their
+// entries are weighed into it at once (out[0].weighed).
 template <int32_t kBudget>
 void fewNearestPairOf(const NodeCandidate* t0, int32_t n0, uint64_t perStep0, const NodeCandidate* t1, int32_t n1,
-                      uint64_t perStep1, int64_t covered, FewNearest* out) {
+                      uint64_t perStep1, int64_t covered, FewNearest* out, NeighbourSearch* weigh) {
+    out[0].weighed = false;
 #ifdef __SSE2__
     const int32_t k0 = fewStepOf<kBudget>(perStep0, covered), k1 = fewStepOf<kBudget>(perStep1, covered);
     out[0].k = k0;
@@ -1305,40 +1350,59 @@ void fewNearestPairOf(const NodeCandidate* t0, int32_t n0, uint64_t perStep0, co
         for (int j = kBudget; j > 0; --j) slot[j] = _mm_max_pd(_mm_min_pd(slot[j], x), slot[j - 1]);
         slot[0] = _mm_min_pd(slot[0], x);
     };
-    const int32_t both = std::min(n0, n1);
+    const int32_t both = std::min(n0, n1), most = std::max(n0, n1);
+    const auto distance = _mm_castsi128_pd(_mm_set1_epi64x(static_cast<int64_t>(~kPlaceBits)));
+    __m128i place = _mm_setzero_si128();
+    const __m128i next = _mm_set1_epi64x(1);
+    // A lane's key far where its candidate lies beyond the lane's rectangle
+    // (or the lane has no candidate left): the steps compared in both
+    // lanes at once, without a branch on the candidate.
+    const __m128d farKeys = _mm_set1_pd(far);
+    const __m128i lastSteps = _mm_set_epi32(k1, k1, k0, k0);
+    const auto keysAt = [&](int32_t i) {
+        const NodeCandidate* a = i < n0 ? t0 + i : &kNoCandidate;
+        const NodeCandidate* b = i < n1 ? t1 + i : &kNoCandidate;
+        const __m128d squared = _mm_loadh_pd(_mm_load_sd(&a->squared), &b->squared);
+        const __m128i steps =
+            _mm_shuffle_epi32(_mm_unpacklo_epi32(_mm_cvtsi32_si128(a->step), _mm_cvtsi32_si128(b->step)), 0x50);
+        const __m128d beyond = _mm_castsi128_pd(_mm_cmpgt_epi32(steps, lastSteps));
+        const __m128d key = _mm_or_pd(_mm_and_pd(squared, distance), _mm_castsi128_pd(place));
+        return _mm_or_pd(_mm_andnot_pd(beyond, key), _mm_and_pd(beyond, farKeys));
+    };
     int32_t i = 0;
-    if ((k0 == 0 || beyondStep(perStep0, k0)) || (k1 == 0 || beyondStep(perStep1, k1))) {
-        for (; i < both; ++i) insert(_mm_set_pd(fewKeyOf(t1, i, k1), fewKeyOf(t0, i, k0)));
-    } else {
+    if (!(k0 == 0 || beyondStep(perStep0, k0)) && !(k1 == 0 || beyondStep(perStep1, k1))) {
         // Every candidate within both halves' rectangles: the keys of a
         // pair at once.
-        const auto distance = _mm_castsi128_pd(_mm_set1_epi64x(static_cast<int64_t>(~kPlaceBits)));
-        __m128i place = _mm_setzero_si128();
-        const __m128i next = _mm_set1_epi64x(1);
         for (; i < both; ++i) {
             const __m128d squared = _mm_loadh_pd(_mm_load_sd(&t0[i].squared), &t1[i].squared);
             insert(_mm_or_pd(_mm_and_pd(squared, distance), _mm_castsi128_pd(place)));
             place = _mm_add_epi64(place, next);
         }
     }
-    for (; i < n0; ++i) insert(_mm_set_pd(far, fewKeyOf(t0, i, k0)));
-    for (; i < n1; ++i) insert(_mm_set_pd(fewKeyOf(t1, i, k1), far));
+    for (; i < most; ++i) {
+        insert(keysAt(i));
+        place = _mm_add_epi64(place, next);
+    }
     // The kept distances apart from one another and from the next, in both
     // lanes: as doubles, the keys without their places order as their bits.
-    const auto distance = _mm_castsi128_pd(_mm_set1_epi64x(static_cast<int64_t>(~kPlaceBits)));
     __m128d tied = _mm_setzero_pd();
     for (int j = 0; j < kBudget; ++j)
         tied = _mm_or_pd(tied, _mm_cmpge_pd(_mm_and_pd(slot[j], distance), _mm_and_pd(slot[j + 1], distance)));
     const int ties = _mm_movemask_pd(tied);
+    out[0].apart = (ties & 1) == 0;
+    out[1].apart = (ties & 2) == 0;
+    if (weigh && k0 && k1 && !ties && weighPairSlots<kBudget>(*weigh, t0, t1, slot)) {
+        out[0].weighed = true;
+        return;
+    }
     for (int j = 0; j <= kBudget; ++j) {
         _mm_storel_pd(&out[0].slot[j], slot[j]);
         _mm_storeh_pd(&out[1].slot[j], slot[j]);
     }
-    out[0].apart = (ties & 1) == 0;
-    out[1].apart = (ties & 2) == 0;
 #else
     static_cast<void>(perStep0);
     static_cast<void>(perStep1);
+    static_cast<void>(weigh);
     fewNearestOf<kBudget>(t0, n0, covered, &out[0]);
     fewNearestOf<kBudget>(t1, n1, covered, &out[1]);
 #endif
@@ -1405,7 +1469,7 @@ bool groupFromFewNearbyOf(NeighbourSearch& s, const NodeCandidate* t, int32_t n,
 // The slots of both halves of a quadrant (as fewNearestPairOf); false for a
 // larger budget or more candidates than slots.
 bool fewNearestPair(const NodeCandidate* t0, int32_t n0, const NodeCandidate* t1, int32_t n1, int32_t budget,
-                    int64_t covered, const uint64_t* stepCounts, FewNearest* out) {
+                    int64_t covered, const uint64_t* stepCounts, FewNearest* out, NeighbourSearch* weigh) {
     if (n0 > kGroupSlots || n1 > kGroupSlots) return false;
     uint64_t perStep0 = 0, perStep1 = 0;
     if (stepCounts) {
@@ -1416,13 +1480,15 @@ bool fewNearestPair(const NodeCandidate* t0, int32_t n0, const NodeCandidate* t1
         for (int32_t i = 0; i < n1; ++i) perStep1 += stepCountOf(t1[i].step);
     }
     switch (budget) {
-        case 1: fewNearestPairOf<1>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
-        case 2: fewNearestPairOf<2>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
-        case 3: fewNearestPairOf<3>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
-        case 4: fewNearestPairOf<4>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
-        case 5: fewNearestPairOf<5>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
-        case 6: fewNearestPairOf<6>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
-        case kFewBudget: fewNearestPairOf<kFewBudget>(t0, n0, perStep0, t1, n1, perStep1, covered, out); return true;
+        case 1: fewNearestPairOf<1>(t0, n0, perStep0, t1, n1, perStep1, covered, out, weigh); return true;
+        case 2: fewNearestPairOf<2>(t0, n0, perStep0, t1, n1, perStep1, covered, out, weigh); return true;
+        case 3: fewNearestPairOf<3>(t0, n0, perStep0, t1, n1, perStep1, covered, out, weigh); return true;
+        case 4: fewNearestPairOf<4>(t0, n0, perStep0, t1, n1, perStep1, covered, out, weigh); return true;
+        case 5: fewNearestPairOf<5>(t0, n0, perStep0, t1, n1, perStep1, covered, out, weigh); return true;
+        case 6: fewNearestPairOf<6>(t0, n0, perStep0, t1, n1, perStep1, covered, out, weigh); return true;
+        case kFewBudget:
+            fewNearestPairOf<kFewBudget>(t0, n0, perStep0, t1, n1, perStep1, covered, out, weigh);
+            return true;
         default: return false;
     }
 }
@@ -1566,11 +1632,15 @@ void weighGroups(NeighbourSearch& s, NodeFrame& f) {
         const bool paired = f.octants && g.budget <= kFewBudget &&
                             fewNearestPair(groupCandidates[2 * quadrant], counts[2 * quadrant],
                                            groupCandidates[2 * quadrant + 1], counts[2 * quadrant + 1], g.budget,
-                                           covered, f.grouped ? f.stepCounts + 2 * quadrant : nullptr, pair);
+                                           covered, f.grouped ? f.stepCounts + 2 * quadrant : nullptr, pair, &s);
         const int64_t pairedSquare = covered;
         if (paired && pair[0].k && pair[0].apart && pair[1].k && pair[1].apart) {
             // Both halves from their slots: the next node reads as far as the
             // farther of their rectangles.
+            if (pair[0].weighed) {
+                s.quadrantSteps[quadrant] = std::max(pair[0].k, pair[1].k);
+                continue;
+            }
             int64_t stops[2] = {1, 1};
             for (int half = 0; half < 2; ++half)
                 appendFewNearestOf(s, groupCandidates[2 * quadrant + half], pair[half], g.budget, &stops[half]);
