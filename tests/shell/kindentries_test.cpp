@@ -1934,6 +1934,14 @@ TEST_F(KindEntries, AChartGivenAKindInDepthOrAFlatKindIsLaidOutAsANewChartOfTheK
             const Rect after = boxOfParts(d, [](int16_t) { return true; });
             EXPECT_TRUE(boxInside(after, box, kRounding)) << boxText(after) << " in the frame " << boxText(box);
             EXPECT_EQ(titleOf(chart->axes[0]), title);
+            // Undone and done again: the chart as the change laid it out.
+            sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+            win::test::processPending();
+            ASSERT_EQ(chart->kind, e->kind);
+            sendWindowMessage(frame, qplmsg::command, chartscenario::kRedoCommand, 0);
+            win::test::processPending();
+            ASSERT_EQ(chart->kind, to->kind);
+            EXPECT_EQ(boxText(boxOfParts(d, [](int16_t) { return true; })), boxText(after)) << "redone";
         });
         ASSERT_TRUE(made.chart) << "no chart came";
         // The new chart of the kind on a page of its own, kept in the frame.
