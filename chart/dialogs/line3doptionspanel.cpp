@@ -67,8 +67,9 @@ int16_t edit3DLineOptions(QplWindow** window, QplWindow* table, int16_t* link, i
     showSwitch(form, kRowsSorted, *rowsSorted);
     showSwitch(form, kSwitchD, *switchD);
     updateLine3DItems(form, state);
-    // The target list stays open to a changed chart as well.
-    if (!fillKindPanelTargets(&s, 1)) return 0;
+    // A changed chart keeps its window: the list is offered to a new chart
+    // only.
+    if (!fillKindPanelTargets(&s, newChart)) return 0;
     if (runKindPanelForm(&s)) {
         *kind = state.kind;
         *subtype = static_cast<int16_t>(state.subtype + (hasVariant(state) && readSwitch(form, kPlusTen) ? 10 : 0));

@@ -39,8 +39,9 @@ int16_t editLineVariantAOptions(QplWindow** window, QplWindow* table, int16_t* l
     showRadioPair(form, kLineVariantATurned, kLineVariantAUpright, *orientation);
     showSwitch(form, kLineVariantASwitchD, *switchD);
     updateSwitchText(form);
-    // The target list stays open to a changed chart as well.
-    if (!fillKindPanelTargets(&s, 1)) return 0;
+    // A changed chart keeps its window: the list is offered to a new chart
+    // only.
+    if (!fillKindPanelTargets(&s, newChart)) return 0;
     if (runKindPanelForm(&s)) {
         *subtype = checkedRadioValue(form, kLineVariantASubtypes, 4);
         *orientation = readSwitch(form, kLineVariantATurned);

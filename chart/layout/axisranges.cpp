@@ -11,6 +11,7 @@
 #include "chart/layout/axisscale.h"
 #include "chart/layout/axisvalues.h"
 #include "chart/layout/chartcolumns.h"
+#include "chart/layout/chartkinds.h"
 #include "chart/layout/columncounts.h"
 #include "chart/layout/columnroles.h"
 #include "chart/layout/columnscans.h"
@@ -651,6 +652,7 @@ struct RangesPass {
     int16_t rescaleBottom = 0;
     int16_t rescaleTop = 0;
     int16_t result = 0;
+    bool newDepth = false; // the depth axis of a flat chart given a kind in depth
 };
 
 // 2. Bars side by side stand along the bottom axis.
@@ -673,6 +675,9 @@ void setUpDepthAndUnusedAxes(RangesPass& p) {
     ChartAxis& right = p.chart->axes[4];
     ChartAxis& z = p.chart->axes[19];
     if (chart->zInUse && z.placement == 0) {
+        // A chart computed flat before: it was given a kind in depth.
+        const uint32_t pk = chart->previousKindFlags;
+        p.newDepth = (pk & kComputedKindMask) && !(pk & 0x1);
         z.placement = 20;
         z.tickSets[0].flags &= ~kGridSetOn;
         z.flags &= ~kMirrored;
@@ -805,7 +810,10 @@ bool rangeYAxes(RangesPass& p) {
 bool rangeDepthAxes(RangesPass& p) {
     Chart* chart = p.chart;
     const ColumnTypeCounts* counts = p.counts;
-    const int16_t rescaleY = p.rescaleY;
+    // The depth axis of a flat chart given a kind in depth is scaled to its
+    // data as a new chart's is: it kept the limits it was made with, and
+    // counted nine curves where there were three.
+    const int16_t rescaleY = p.rescaleY || p.newDepth ? 1 : 0;
     AxisTitleFromColumn setTitle = p.setTitle;
     ChartAxis* axes = p.chart->axes;
     ChartAxis& z = p.chart->axes[19];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "chart/layout/chartkinds.h"
 #include "chart/layout/columnscans.h"
 #include "chart/layout/curvecount.h"
 #include "chart/layout/prepass.h"
@@ -29,6 +30,25 @@ bool is3d(const Chart* chart) { return chart->kindFlags & 0x1; }
 int32_t curveCountOf(const Chart* chart) { return std::min<int32_t>(chart->layoutCurveCount, kMaxLayoutCurves); }
 
 void copyKindPresetsFlagBits(uint32_t* to, uint32_t from, uint32_t bits) { *to = (*to & ~bits) | (from & bits); }
+
+// The chart was computed before, and flat.
+bool enteredDepth(const Chart* chart) {
+    const uint32_t pk = chart->previousKindFlags;
+    return (pk & kComputedKindMask) && !(pk & 0x1);
+}
+
+// The gaps in depth between the curves (none where the chart is flat).
+void setCurveGapsInDepth(Chart* chart) {
+    ChartCurve& tpl = chart->templateCurve;
+    if (is3d(chart)) {
+        const bool flatBars = (chart->layoutFlags & layoutflag::bars) && !(tpl.options & 0x40);
+        tpl.depthOffset = ((chart->layoutFlags & layoutflag::stacked) || flatBars) ? 0 : 0.5;
+        axisOf(chart, axisBottomX).flags |= 0x10;
+    } else {
+        tpl.depthOffset = 0;
+    }
+    for (ChartCurve& slot : chart->slots) slot.depthOffset = tpl.depthOffset;
+}
 
 void setMajorTicks(ChartAxis& axis, unsigned lineType) {
     axis.tickSets[0].flags |= 0x01;
@@ -137,7 +157,10 @@ void applyCurveKindPresets(Chart* chart, ChartCurve* curve, int32_t number) {
         curve->options5 |= 0x8000;
         return;
     }
-    if (is3d(chart) && !(chart->previousKindFlags & 0x7e1fffe)) { // 3
+    // A new chart in depth, or one that was flat until now, has its curves
+    // stand apart in depth as a new one's do (a flat kind's curves have no
+    // depth: given a kind in depth they were drawn in one).
+    if (is3d(chart) && (!(chart->previousKindFlags & kComputedKindMask) || enteredDepth(chart))) { // 3
         if (k & 0x6000) {
             curve->depthOffset = 0.5;
             return;
@@ -244,16 +267,7 @@ void applyKindPresets(Chart* chart, int16_t rescaleY) {
     if (is3d(chart) && isNew(y2) && chart->rightYInUse) y2.flags |= 0x4000010;
     if (isNew(x) && chart->bottomXInUse) { // 7
         if (chart->layoutFlags & layoutflag::stacked) chart->valueBoxes[0].value1 |= 0x04;
-        if (!(k & 0x400)) {
-            if (is3d(chart)) {
-                const bool flatBars = (chart->layoutFlags & layoutflag::bars) && !(tpl.options & 0x40);
-                tpl.depthOffset = ((chart->layoutFlags & layoutflag::stacked) || flatBars) ? 0 : 0.5;
-                x.flags |= 0x10;
-            } else {
-                tpl.depthOffset = 0;
-            }
-            for (ChartCurve& slot : chart->slots) slot.depthOffset = tpl.depthOffset;
-        }
+        if (!(k & 0x400)) setCurveGapsInDepth(chart);
         const int16_t angular = chart->layoutMode & 0x1fe;
         if (angular) {
             if (tpl.options5 & 0x80000) {
@@ -275,6 +289,11 @@ void applyKindPresets(Chart* chart, int16_t rescaleY) {
             if (angular & 0x10) x.minorStep = 9;
         }
     }
+    // A chart given a kind in depth (its X axis in use before) has its
+    // curves stand apart in depth as a new chart's do: its flat kind's
+    // curves had no gaps, and were drawn crowded.
+    if (!isNew(x) && chart->bottomXInUse && !(k & 0x400) && is3d(chart) && enteredDepth(chart))
+        setCurveGapsInDepth(chart);
     ChartAxis& z2 = axisOf(chart, axisZ2);
     if ((k & 0x20000) && isNew(z2)) { // 8
         z2.length = x.length;

@@ -635,12 +635,71 @@ void fitChangedChart(QplWindow* graph, Chart* chart, bool wasOnPage) {
     if (!standsOnPage(d, chart)) fitChartOnPage(graph, chart);
 }
 
+// Chart::kindFlags: the chart is drawn in depth.
+constexpr uint32_t kDrawnInDepth = 0x01;
+
+// The rounds in which a chart laid out afresh grows to fill its frame (its
+// texts and legend keep their size while its axes lengthen).
+constexpr int kFillRounds = 3;
+
+// A chart that goes from a flat kind to one in depth, or back, had its axes
+// laid out for the other (a flat chart's X axes shortened to leave its legend
+// room, which left a chart in depth a short depth axis with its labels
+// crowded): it is laid out as a new chart of its new kind in the frame its
+// drawing filled. Its axes take the lengths of a new chart, grow in
+// proportion where the frame is larger than the drawing, are fitted onto
+// the page as a new chart's are, and the chart is then kept in the frame
+// and centred on it. What the user set (titles, texts, colours, fonts,
+// scales, the legend's place) stays. Part of the kind's change, as the
+// fitting is.
+void layOutChangedChart(QplWindow* graph, Chart* chart, bool wasOnPage, const Rect& frame) {
+    GraphDocument* d = documentOfGraph(graph);
+    if (!d || !holdsChart(d, chart)) return;
+    const auto recompute = [&] {
+        const int16_t undo = d->undoEnabled;
+        d->undoEnabled = 0;
+        updateCharts(graph, chart, nullptr, nullptr, kRecomputeKeepingParameters);
+        d->undoEnabled = undo;
+    };
+    for (int i = 0; i < kChartAxisCount; ++i)
+        chart->axes[i].length = i < 3 ? chartPreferences.axisLength : chartPreferences.otherAxisLength;
+    recompute();
+    // A drawing that does not follow its axes (a table) stops the growth.
+    Rect last{};
+    double grown = 1;
+    for (int round = 0; round < kFillRounds; ++round) {
+        Rect drawn{};
+        if (!drawnChartBounds(d, chart, &drawn) || drawn.w <= 0 || drawn.h <= 0) return;
+        if (round > 0 && drawn.w == last.w && drawn.h == last.h) {
+            for (ChartAxis& axis : chart->axes) axis.length /= grown;
+            recompute();
+            break;
+        }
+        grown = std::min(static_cast<double>(frame.w) / drawn.w, static_cast<double>(frame.h) / drawn.h);
+        if (!(grown > 1.01)) break;
+        for (ChartAxis& axis : chart->axes) axis.length *= grown;
+        last = drawn;
+        recompute();
+    }
+    if (wasOnPage && !standsOnPage(d, chart)) fitChartOnPage(graph, chart);
+    keepChartInFrame(graph, chart, frame);
+}
+
 } // namespace
 
 int16_t changeChartKind(QplWindow* graph, Chart* chart, int16_t kind) {
     if (!chart) return 0;
     GraphDocument* d = documentOfGraph(graph);
     const bool wasOnPage = standsOnPage(d, chart);
+    const bool wasInDepth = (chart->kindFlags & kDrawnInDepth) != 0;
+    Rect frame{};
+    const bool framed = measureDrawnChart(graph, chart, &frame) && frame.w > 0 && frame.h > 0;
+    const auto layOut = [&] {
+        if (framed && wasInDepth != ((chart->kindFlags & kDrawnInDepth) != 0))
+            layOutChangedChart(graph, chart, wasOnPage, frame);
+        else
+            fitChangedChart(graph, chart, wasOnPage);
+    };
     if (d && d->undoEnabled) {
         const ChartDialogOps* dialogs = getChartDialogOps();
         if (!dialogs || !dialogs->beginChartChange || !dialogs->commitChartChange) return 0;
@@ -648,7 +707,7 @@ int16_t changeChartKind(QplWindow* graph, Chart* chart, int16_t kind) {
         if (!dialogs->beginChartChange(&transaction) || !transaction.working) return 0;
         if (setupChartKind(kind, transaction.working, nullptr, 0, nullptr, nullptr) == 1) {
             const int16_t committed = dialogs->commitChartChange(&transaction, 0);
-            if (committed) fitChangedChart(graph, chart, wasOnPage);
+            if (committed) layOut();
             return committed;
         }
         dialogs->commitChartChange(&transaction, -1);
@@ -666,7 +725,7 @@ int16_t changeChartKind(QplWindow* graph, Chart* chart, int16_t kind) {
         return 1;
     }
     freeChart(working, 1);
-    fitChangedChart(graph, chart, wasOnPage);
+    layOut();
     return 1;
 }
 

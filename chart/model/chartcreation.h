@@ -58,7 +58,9 @@ int16_t takeNewChartFlag(Chart* chart);
 // chart takes the new kind (with undo: one undo step and a recalculation;
 // without: the caller recalculates). A chart that stood whole on the page
 // and would reach past it in its new kind is fitted onto it as a new chart
-// is, within the same step. 1 / 0; 0 when cancelled with undo on.
+// is, within the same step; one that goes from a flat kind to one in depth,
+// or back, is laid out as a new chart of its new kind in the frame its
+// drawing filled. 1 / 0; 0 when cancelled with undo on.
 int16_t changeChartKind(QplWindow* graph, Chart* chart, int16_t kind);
 
 // The statistics and the histogram of the table window's selection: their

@@ -33,6 +33,7 @@
 #include "chart/layout/legendentry.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
+#include "chart/model/chartcreation.h"
 #include "chart/model/chartpartids.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/model/chartrequests.h"
@@ -1932,6 +1933,115 @@ TEST_F(KindEntries, AKindChangeAndItsUndoDrawTheChartWholeAsBefore) {
             EXPECT_EQ(screenpicture::shareOff(shown, before, 0, 0), 0.0) << "the picture after the undo";
         });
         ASSERT_TRUE(made.chart) << "no chart came";
+    }
+}
+
+// How a chart is laid out: its X, Y and depth axes' lengths (cm) and the
+// narrowest step between the centres of neighbouring depth labels (page
+// units; 0 without two of them).
+struct ChartLayout {
+    double x = 0, y = 0, depth = 0;
+    double depthStep = 0;
+    int32_t depthLabels = 0;
+};
+ChartLayout layoutOf(GraphDocument* d, const Chart* chart) {
+    ChartLayout l{chart->axes[0].length, chart->axes[3].length, chart->axes[19].length};
+    std::vector<std::pair<double, double>> centres;
+    for (const AxisText& t : axisTextsOf(d))
+        if (t.axis == 20 && !t.title) centres.emplace_back(t.box.x + t.box.w / 2.0, t.box.y + t.box.h / 2.0);
+    l.depthLabels = static_cast<int32_t>(centres.size());
+    std::sort(centres.begin(), centres.end());
+    for (size_t i = 1; i < centres.size(); ++i) {
+        const double step =
+            std::hypot(centres[i].first - centres[i - 1].first, centres[i].second - centres[i - 1].second);
+        if (l.depthStep == 0 || step < l.depthStep) l.depthStep = step;
+    }
+    return l;
+}
+std::string layoutText(const ChartLayout& l) {
+    char text[160];
+    std::snprintf(text, sizeof text, "X %.2f, Y %.2f, depth %.2f cm, %d depth labels %.2f cm apart", l.x, l.y, l.depth,
+                  l.depthLabels, unitsToCm(static_cast<int32_t>(l.depthStep)));
+    return text;
+}
+
+// A chart given a kind in depth, or a chart in depth given a flat kind, on
+// the default A5 page, stays in the frame its drawing filled, whole on the
+// page, and is laid out as a new chart of that kind kept in the same frame:
+// its axes in the new chart's proportions, its curves as deep, its depth
+// axis scaled to its curves with its labels as far apart. A flat chart kept
+// the X axes it had shortened to leave its legend room, its curves without
+// gaps in depth (3-D lines stood in one plane) and its depth axis's first
+// limits: ribbons of three curves had nine depth labels 1.5 mm apart. A 3-D
+// chart made flat kept the X axes shortened for its projection. The user's
+// titles stay.
+TEST_F(KindEntries, AChartGivenAKindInDepthOrAFlatKindIsLaidOutAsANewChartOfTheKind) {
+    struct Case {
+        int16_t list, item;     // the entry the chart is made by
+        int16_t toList, toItem; // the entry of the kind it is given
+    };
+    const Case cases[] = {
+        {kindlist::linePanel, 3, kindlist::ribbonPanel, 3}, // lines become ribbons
+        {kindlist::linePanel, 3, kindlist::barPanel, 18},   // lines become 3-D bars in depth
+        {kindlist::barPanel, 3, kindlist::line3DPanel, 3},  // bars become 3-D lines
+        {kindlist::ribbonPanel, 3, kindlist::linePanel, 3}, // ribbons become lines
+        {kindlist::line3DPanel, 6, kindlist::barPanel, 3},  // 3-D blocks become bars
+    };
+    constexpr int32_t kRounding = 100; // a hundredth of a millimetre
+    const auto entries = chartKindEntries();
+    auto entryOf = [&](int16_t list, int16_t item) {
+        return std::find_if(entries.begin(), entries.end(),
+                            [&](const ChartKindEntry& k) { return k.list == list && k.item == item; });
+    };
+    for (const Case& c : cases) {
+        const auto e = entryOf(c.list, c.item);
+        const auto to = entryOf(c.toList, c.toItem);
+        ASSERT_NE(e, entries.end());
+        ASSERT_NE(to, entries.end());
+        SCOPED_TRACE("list " + std::to_string(c.list) + " item " + std::to_string(c.item) + " to list " +
+                     std::to_string(c.toList) + " item " + std::to_string(c.toItem));
+        Rect box{};
+        ChartLayout changed;
+        const Made made = make(*e, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            box = boxOfParts(d, [](int16_t) { return true; });
+            const std::string title = titleOf(chart->axes[0]);
+            ASSERT_NO_FATAL_FAILURE(giveKind(frame, *to));
+            ASSERT_EQ(chart->kind, to->kind);
+            ASSERT_EQ(chart->subtype, to->subtype);
+            changed = layoutOf(d, chart);
+            for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+            for (const std::string& fault : findLegendFaults(d, legendAndCurves(d), *to)) ADD_FAILURE() << fault;
+            const Rect after = boxOfParts(d, [](int16_t) { return true; });
+            EXPECT_TRUE(boxInside(after, box, kRounding)) << boxText(after) << " in the frame " << boxText(box);
+            EXPECT_EQ(titleOf(chart->axes[0]), title);
+            // Undone and done again: the chart as the change laid it out.
+            sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+            win::test::processPending();
+            ASSERT_EQ(chart->kind, e->kind);
+            sendWindowMessage(frame, qplmsg::command, chartscenario::kRedoCommand, 0);
+            win::test::processPending();
+            ASSERT_EQ(chart->kind, to->kind);
+            EXPECT_EQ(boxText(boxOfParts(d, [](int16_t) { return true; })), boxText(after)) << "redone";
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+        // The new chart of the kind on a page of its own, kept in the frame.
+        ChartLayout fresh;
+        const Made made2 = make(*to, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            keepChartInFrame(frame, chart, box);
+            fresh = layoutOf(d, chart);
+        });
+        ASSERT_TRUE(made2.chart) << "no new chart came";
+        SCOPED_TRACE("new: " + layoutText(fresh) + "; given: " + layoutText(changed));
+        EXPECT_NEAR(changed.x / changed.y, fresh.x / fresh.y, 0.05 * fresh.x / fresh.y) << "the axes' proportions";
+        EXPECT_NEAR(changed.y, fresh.y, 0.1 * fresh.y) << "the axes' size";
+        if (fresh.depthLabels > 0) // a kind in depth
+            EXPECT_NEAR(changed.depth, fresh.depth, 0.1 * fresh.depth) << "the depth of the curves";
+        EXPECT_EQ(changed.depthLabels, fresh.depthLabels);
+        if (fresh.depthLabels >= 2) EXPECT_GE(changed.depthStep, 0.9 * fresh.depthStep) << "the depth labels crowded";
     }
 }
 

@@ -584,22 +584,36 @@ TEST_F(KindPanels, TargetListOffersTheGraphWindowsForANewChartOnly) {
     EXPECT_EQ(entries.size(), 3u);
     EXPECT_EQ(chart->owner, second);
 
-    // A changed chart keeps its window: the list is disabled, except in the
-    // first line variant and the 3-D line panel.
+    // A changed chart keeps its window: every panel, the first line variant
+    // and the 3-D line panel among them, offers the list to a new chart and
+    // disables it for a changed one (those two left it enabled, and the
+    // window chosen there was dropped).
     struct Case {
         int16_t kind;
         int16_t list;
         int16_t ok;
-        bool enabled;
     };
-    for (const Case& c : {Case{1, line::list, line::ok, false}, Case{3, pie::list, pie::ok, false},
-                          Case{11, lineA::list, lineA::ok, true}, Case{8, line3d::list, line3d::ok, true}}) {
+    const Case cases[] = {{1, line::list, line::ok},
+                          {2, 39, bar::ok},
+                          {3, pie::list, pie::ok},
+                          {4, 22, area::ok},
+                          {5, 16, table::ok},
+                          {6, 37, special::ok},
+                          {7, 18, 14},
+                          {8, line3d::list, line3d::ok},
+                          {11, lineA::list, lineA::ok},
+                          {12, 11, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind));
+        bool enabled = false;
+        EXPECT_EQ(create(c.kind, {[&](QplForm* f) { enabled = formsteps::enabled(f, c.list); }, esc()}), 0);
+        EXPECT_TRUE(enabled) << "offered to a new chart";
         chart->owner = first;
-        bool enabled = !c.enabled;
+        enabled = true;
         change(c.kind, {[&](QplForm* f) { enabled = formsteps::enabled(f, c.list); },
                         [&](QplForm* f) { formsteps::clickEntry(f, c.list, 2); }, press(c.ok)});
-        EXPECT_EQ(enabled, c.enabled) << c.kind;
-        EXPECT_EQ(chart->owner, first) << c.kind;
+        EXPECT_FALSE(enabled) << "offered to a changed chart";
+        EXPECT_EQ(chart->owner, first);
         EXPECT_EQ(chart->kind, c.kind);
     }
 }
