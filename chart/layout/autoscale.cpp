@@ -179,6 +179,17 @@ uint32_t rescaleBitOf(const ChartAxis* axis) {
     return 0;
 }
 
+// The span of the limits once each is rounded out to a multiple of the step,
+// as a pass of the autoscaling rounds them.
+double roundedSpan(double low, double high, double step) {
+    auto out = [step](double v, bool up) {
+        const double q = v / step;
+        if (v == 0 || std::fabs(q - std::trunc(q)) <= kTiny) return v;
+        return step * (up ? std::ceil(q) : std::floor(q));
+    };
+    return std::fabs(out(high, true) - out(low, false));
+}
+
 void autoscaleLinear(Chart* chart, ChartAxis* axis, double* step) {
     if (axis->placement >= axisLeftY && !(chart->stateFlags & chartstate::zeroNotInRange) &&
         !((chart->kindFlags & 0x20000) && !(axis->flags2 & 0x10))) {
@@ -198,9 +209,15 @@ void autoscaleLinear(Chart* chart, ChartAxis* axis, double* step) {
         if (*step == s) break;
         // A step beyond the whole rounded range means not even two labels
         // fit; widening again would only grow the range pass by pass (data
-        // of -1.4 to -0.5 ending at -200 to 0). The limits are multiples of
-        // the previous step: keep it.
-        if (*step > std::fabs(axis->maximum - axis->minimum)) {
+        // of -1.4 to -0.5 ending at -200 to 0). Across zero the same comes
+        // sooner: limits rounded out to the step (-20 to 20) ask for a step
+        // beyond half of them when fewer than two labels fit, rounding out
+        // to that at least doubles the range, and so on each pass (data of
+        // -10 to 14 ended at -2000 to 2000 on a short axis). A step that
+        // would double the range is not taken either. The limits are
+        // multiples of the previous step: keep it.
+        if (*step > std::fabs(axis->maximum - axis->minimum) ||
+            roundedSpan(axis->minimum, axis->maximum, *step) >= 2 * std::fabs(axis->maximum - axis->minimum)) {
             *step = axis->majorStep = s;
             axis->labels = kept;
             break;

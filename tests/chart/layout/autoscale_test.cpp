@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "chart/layout/autoscale.h"
@@ -148,6 +149,44 @@ TEST_F(AutoscaleTest, LabelsThatDoNotFitTwiceStopTheWidening) {
         EXPECT_LE(a->minimum, c.low);
         EXPECT_GE(a->maximum, c.high);
     }
+}
+
+// Short value axes with data across zero, as a profile chart stacks them:
+// when fewer than two labels fit, every pass that rounded the limits out to
+// the step (-20 to 20) asked for a step beyond half of them, and the next
+// pass rounded out again, until data of -10 to 14 stood on -2000 to 2000
+// and every point was drawn at 0. The limits stay near the data.
+TEST_F(AutoscaleTest, AShortAxisAcrossZeroKeepsItsLimitsNearTheData) {
+    struct Case {
+        double low, high;
+    };
+    const Case ranges[] = {{-10, 14}, {-9.6, 13.7}, {-4.2, 3.9}, {-1.4, 0.9}, {-250, 40}, {-0.02, 0.031}, {-3, 25}};
+    const double lengths[] = {0.5, 0.7, 0.9, 1.1, 1.225, 1.4, 1.6, 1.8, 2.2, 3};
+    const int32_t sizes[] = {8000, 10000, 12000};
+    for (int32_t size : sizes)
+        for (double length : lengths)
+            for (const Case& c : ranges) {
+                ChartAxis* a = axis(axisLeftY, c.low, c.high, length);
+                a->labels.style = textStyle(0, size);
+                chart->stateFlags = 0;
+                const double step = scale(a);
+                std::ostringstream what;
+                what << c.low << ".." << c.high << " on " << length << " cm, size " << size << ": " << a->minimum
+                     << ".." << a->maximum << " step " << step;
+                ASSERT_GT(step, 0) << what.str();
+                EXPECT_TRUE(isNiceStep(step)) << what.str();
+                EXPECT_TRUE(isMultiple(a->minimum, step) && isMultiple(a->maximum, step)) << what.str();
+                EXPECT_LE(a->minimum, c.low) << what.str();
+                EXPECT_GE(a->maximum, c.high) << what.str();
+                EXPECT_LE(step, a->maximum - a->minimum) << what.str();
+                // Where not even one label with its gap fits, the first step
+                // already passes the data's range and the limits are its
+                // multiples on both sides of zero.
+                double w0 = 0, h0 = 0;
+                measure(a, "0", &w0, &h0);
+                const bool oneFits = length / (0.7375 * h0) / 2 >= 1;
+                EXPECT_LE(a->maximum - a->minimum, (oneFits ? 4 : 5) * (c.high - c.low)) << what.str();
+            }
 }
 
 TEST_F(AutoscaleTest, AUserRangeStandsWhileItsTicksAreReadable) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -580,6 +581,33 @@ TEST_F(AxisRangesMeasured, ProfileChartStacksOneAxisPerCurveUpThePage) {
             EXPECT_NEAR(chart->axes[2 + c].originY, chart->axes[1 + c].originY + chart->axes[1 + c].length + gap, 1e-9)
                 << k.name;
     }
+}
+
+// A profile chart of four curves whose values cross zero on 8-point labels:
+// each short value axis is scaled near its own curve's data (the axes of
+// data from -10 to 14 ended at -2000 to 2000 and every point lay at 0).
+TEST_F(AxisRangesMeasured, ProfileAxesAcrossZeroStayNearTheirData) {
+    const double columns[4][4] = {{-10, 14, 3.5, -2}, {-9.7, 12.1, 0, 4}, {-1.2, 0.8, 0.3, -0.4}, {-6, 2.5, -3, 1}};
+    for (int32_t curves : {3, 4, 5})
+        for (double bottom : {14.0, 19.0}) {
+            AxisChartPtr chart = profileChart(curves, 0, textStyle(0, 12000));
+            chart->axes[0].originY = bottom; // the axes stacked above it are short
+            for (int32_t c = 1; c <= curves; ++c)
+                for (int32_t r = 1; r <= 4; ++r) chart->dataStore.cells[r][c] = columns[(c - 1) % 4][r - 1];
+            ASSERT_EQ(ranges(chart.get()), 1) << curves;
+            for (int32_t c = 1; c <= curves; ++c) {
+                const ChartAxis& a = chart->axes[2 + c];
+                const double low = a.values[0], high = a.values[1];
+                std::ostringstream what;
+                what << curves << " curves, curve " << c << " on " << a.length << " cm: " << low << ".." << high
+                     << " scaled " << a.minimum << ".." << a.maximum << " step " << a.majorStep;
+                EXPECT_LT(low, 0) << what.str();
+                EXPECT_LE(a.minimum, low) << what.str();
+                EXPECT_GE(a.maximum, high) << what.str();
+                EXPECT_LE(a.maximum - a.minimum, 4 * (high - low)) << what.str();
+                EXPECT_LE(a.majorStep, a.maximum - a.minimum) << what.str();
+            }
+        }
 }
 
 TEST_F(AxisRangesMeasured, ProfileTitlesFromEachCurvesColumn) {
