@@ -165,7 +165,7 @@ TEST_F(ChartRecalcInWindow, ProgramTableComputesIntoTheDocument) {
     EXPECT_FALSE(isComputingCharts(d));
 }
 
-TEST_F(ChartRecalcInWindow, CancelledParameterRequestEndsWithoutTheOldParts) {
+TEST_F(ChartRecalcInWindow, CancelledParameterRequestLeavesTheOldPartsOnThePage) {
     fillLineData();
     chart->kind = chartKindSpecial;
     chart->subtype = 15; // a spectrum form: kind bit 0x80000
@@ -176,7 +176,7 @@ TEST_F(ChartRecalcInWindow, CancelledParameterRequestEndsWithoutTheOldParts) {
     ASSERT_EQ(recomputeChart(v, chart), 0);
     ASSERT_EQ(seen.requestCount, 1);
     EXPECT_EQ(seen.requests[0], 287);
-    EXPECT_EQ(seen.removed, 1);
+    EXPECT_EQ(seen.removed, 0); // a cancelled dialog changes nothing on the page
     EXPECT_EQ(seen.diagrams, 0);
     EXPECT_EQ(seen.built, 0);
     // The chart stays in the document with its data.
