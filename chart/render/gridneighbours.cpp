@@ -746,11 +746,13 @@ void readRowRangeOf(NeighbourSearch& s, const ListedPoint* points, NodeFrame& f,
     // The halves' counts by steps kept apart from the frame while the range
     // is read.
     uint64_t perStep[2] = {stepCounts[0], stepCounts[1]};
+    const int32_t firstBeyond = beyond[0];
     for (const ListedPoint *q = points + at, *last = points + end; q != last; ++q) {
         const ListedPoint& p = *q;
         int32_t step = rowStep;
         if constexpr (kExtra == kOwnRowSteps) {
-            step = std::max(p.unused, 1 + (kRight ? p.column > beyond[0] : p.column <= beyond[0]));
+            // Two steps where either the rows or the column lie past the first ring.
+            step = 1 + (p.farRows | static_cast<int32_t>(kRight ? p.column > firstBeyond : p.column <= firstBeyond));
         } else if constexpr (kExtra < 0) {
             // The whole ring steps between the column and the start's, one
             // more for a rest beyond.
@@ -773,7 +775,7 @@ void readRowRangeOf(NeighbourSearch& s, const ListedPoint* points, NodeFrame& f,
         slot->squared = p.rowSquared + fc * fc;
         slot->step = step;
         slot->item = p.point;
-        if constexpr (kExtra != 0) perStep[other] += kStepCounts[step];
+        if constexpr (kExtra != 0) perStep[other] += kStepCounts[static_cast<uint32_t>(step)];
     }
     if constexpr (kExtra != 0) {
         stepCounts[0] = perStep[0];
@@ -854,7 +856,8 @@ void makeNearLists(NeighbourSearch& s, const NodeFrame& f) {
         const int32_t count = fill - bands;
         keys[fill] = UINT64_MAX;
         for (int b = bands; b < kMostBands; ++b) head[b] = keys + fill;
-        // A row's ring steps from the start row: one, or two beyond the first ring.
+        // A row's ring steps from the start row: one, or two beyond the first
+        // ring (farRows).
         const int64_t firstRing = list == 0 ? f.sr + ring : f.sr - ring;
         s.nearBegin[list] = out;
         for (int32_t n = 0; n < count; ++n) {
@@ -870,7 +873,7 @@ void makeNearLists(NeighbourSearch& s, const NodeFrame& f) {
                              static_cast<int32_t>(r - f.nr),
                              fr * fr,
                              s.bandPoint[place],
-                             1 + (list == 0 ? r > firstRing : r < firstRing)};
+                             list == 0 ? r > firstRing : r < firstRing};
         }
         s.near[out] = {INT32_MAX, 0, 0, 0, 0.0, 0, 0};
         s.nearEnd[list] = out++;

@@ -66,7 +66,7 @@ struct NeighbourBox {
 struct ListedPoint {
     int32_t column, columnSteps, columnRest, rowDiff;
     double rowSquared;
-    int32_t point, unused;
+    int32_t point, farRows;
 };
 
 struct NeighbourSearch {
@@ -147,9 +147,10 @@ struct NeighbourSearch {
     int64_t listColumnMost = INT64_MIN;
     // The points with a value of the rows within two ring steps above the
     // start row of the row of nodes nearRow (near list 0) and of those below
-    // it (1), each by column with its rows' ring steps in `unused`, then a
-    // sentinel column beyond any position: from nearBegin[l] to nearEnd[l]
-    // (the sentinel). For each, the places of the columns as listCursor.
+    // it (1), each by column with `farRows` set where its rows lie two ring
+    // steps away (0 for one), then a sentinel column beyond any position:
+    // from nearBegin[l] to nearEnd[l] (the sentinel). For each, the places
+    // of the columns as listCursor.
     int64_t nearRow = INT64_MIN;
     int32_t nearBegin[2] = {}, nearEnd[2] = {};
     int32_t nearCursor[2][10] = {};
