@@ -1555,6 +1555,49 @@ TEST_F(KindEntries, ThreeDLinesAndRibbonsKeepTheirAxesClearAndTheirPartsInTheirF
     EXPECT_EQ(checked, 7);
 }
 
+// The 3-D lines, ribbons, walls and stacked walls at views beyond the view
+// dialog's turns of 0..180 (stored with the chart; the dialog's OK hands
+// them on as they stand), and at 165, which the dialog reaches: every part
+// stays on the printable area, and the curves inside the walls and axes.
+// Seen along axis 1 from its end (165..225) the curves near the viewer
+// stand past the open front edge of the floor, where no wall stands.
+TEST_F(KindEntries, ThreeDLinesAndRibbonsTurnedBeyondTheDialogsTurnsStayInTheirWalls) {
+    struct View {
+        int32_t turn, tilt;
+    };
+    constexpr View kViews[] = {{165, 20}, {180, 20}, {190, 30}, {200, 30}, {225, 20},
+                               {270, 20}, {300, 20}, {315, 30}, {345, 10}};
+    const int32_t kHalfMarker = cmToUnits(0.15);
+    const auto isWall = [](int16_t id) { return (id >= 1 && id <= 21) || (id > 30100 && id <= 30121); };
+    const auto isCurve = [](int16_t id) { return id >= 22 && id <= 53; };
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        const bool lines3D = e.list == kindlist::line3DPanel && e.kind == 8;
+        if (!lines3D && e.list != kindlist::ribbonPanel) continue;
+        SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item));
+        const Made made = make(e, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            const Rect curvesBefore = boxOfParts(d, isCurve);
+            for (const View v : kViews) {
+                SCOPED_TRACE("turn " + std::to_string(v.turn) + " tilt " + std::to_string(v.tilt));
+                chartscenario::turnByViewChange(frame, chart, v.turn, v.tilt);
+                for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+                const Rect walls = boxOfParts(d, isWall), curves = boxOfParts(d, isCurve);
+                EXPECT_GT(curves.w, 0) << "the curves drawn";
+                EXPECT_TRUE(boxInside(curves, walls, kHalfMarker))
+                    << "the curves " << boxText(curves) << " in the walls " << boxText(walls);
+                sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+                win::test::processPending();
+                EXPECT_EQ(boxText(boxOfParts(d, isCurve)), boxText(curvesBefore)) << "undone";
+            }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 7);
+}
+
 // The wall faces of a chart with depth as drawn: the outline of every
 // visible polyline of the walls, the floor and the back wall.
 std::vector<std::vector<Point>> wallFacesOf(GraphDocument* d) {
