@@ -23,14 +23,19 @@
 #include <vector>
 
 #include "chartscenario.h"
+#include "chart/3d/pagepoint.h"
 #include "chart/dialogs/kindpanels.h"
 #include "chart/dialogs/rotateviewdialog.h"
 #include "chart/dialogs/spectrumoptions.h"
 #include "chart/dialogs/valuelabeldialog.h"
 #include "chart/layout/chartkinds.h"
+#include "chart/layout/chartprimitive.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/layout/dataanalysisops.h"
 #include "chart/layout/legendentry.h"
+#include "chart/layout/primitives3d.h"
+#include "chart/layout/scene3dprojection.h"
+#include "chart/layout/scene3dview.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcreation.h"
@@ -38,6 +43,7 @@
 #include "chart/model/chartrecalc.h"
 #include "chart/model/chartrequests.h"
 #include "chart/model/chartstate.h"
+#include "chart/model/drawingcoord.h"
 #include "chart/model/kindentries.h"
 #include "chart/model/kindsetup.h"
 #include "chart/render/categorybars.h"
@@ -48,6 +54,7 @@
 #include "graph/editor/viewgeometry.h"
 #include "graph/model/elementdispatch.h"
 #include "graph/model/elements/chartpartelement.h"
+#include "graph/model/elements/lineelement.h"
 #include "graph/model/elements/openpolyline.h"
 #include "graph/model/elements/polylineelement.h"
 #include "graph/model/elements/textelement.h"
@@ -1550,6 +1557,165 @@ TEST_F(KindEntries, ThreeDLinesAndRibbonsKeepTheirAxesClearAndTheirPartsInTheirF
                 SCOPED_TRACE("turn " + std::to_string(v.turn) + " tilt " + std::to_string(v.tilt));
                 turnInViewDialog(frame, chart, v.turn, v.tilt);
                 check(true);
+            }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 7);
+}
+
+// The eight corners (page units) of the box that the walls of a 3-D line
+// or ribbon chart outline, as the chart's view draws them: axis 1 across,
+// the vertical axis up and the depth axis back from the floor's front edge,
+// turned about the scene's centre and projected as the chart's own parts
+// are. Three sides of the box carry a wall (the floor, the back wall and
+// the vertical axis's wall); the corner that the three open sides share
+// has none.
+std::vector<Point> projectedBoxOf(Chart* chart) {
+    const ChartAxis& x = chart->axes[0];
+    const ChartAxis& v = chart->axes[chart->leftYInUse > 0 ? 3 : 4];
+    const ChartAxis& z = chart->axes[19];
+    int32_t matrix[9];
+    const bool turned = computeRotationMatrix(chart, matrix) != 0;
+    const int32_t* centre = sceneCentre(chart);
+    std::vector<Point> corners;
+    for (const double cx : {x.originX, x.originX + x.length})
+        for (const double cy : {x.originY, x.originY + v.length})
+            for (const double cz : {x.offset, x.offset - z.length}) {
+                ChartPoint p{toDrawingCoord(chart, cx) - centre[0], toDrawingCoord(chart, cy) - centre[1],
+                             toDrawingCoord(chart, cz)};
+                if (turned) rotatePoint3D(matrix, &p.x, &p.y, &p.z);
+                projectPoint3D(chart->view, &p);
+                const PagePoint page = toPagePoint(chart, p.x + centre[0], p.y + centre[1]);
+                corners.push_back({page.x, page.y});
+            }
+    return corners;
+}
+
+// The points (page units) of the chosen parts as drawn: the corners of
+// polylines and the ends of lines; the middle of markers and other shapes.
+std::vector<Point> pointsOfParts(GraphDocument* d, const std::function<bool(int16_t)>& pick) {
+    std::map<int16_t, int16_t> partOfGroup;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+            partOfGroup[part->group.ownGroupNumber] = part->partId;
+    }
+    std::vector<Point> points;
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden) || isGroupType(e->type)) continue;
+        const auto owner = partOfGroup.find(e->groupNumber);
+        if (owner == partOfGroup.end() || !pick(owner->second)) continue;
+        if (e->type == elementtype::openPolyline) {
+            auto* p = reinterpret_cast<OpenPolylineElement*>(e);
+            points.insert(points.end(), openPolylinePoints(p), openPolylinePoints(p) + p->pointCount);
+        } else if (e->type == elementtype::polyline) {
+            auto* p = reinterpret_cast<PolylineElement*>(e);
+            points.insert(points.end(), polylinePoints(p), polylinePoints(p) + p->pointCount);
+        } else if (e->type == elementtype::line) {
+            auto* l = reinterpret_cast<LineElement*>(e);
+            points.push_back({l->x1, l->y1});
+            points.push_back({l->x2, l->y2});
+        } else {
+            Rect b{};
+            getElementBounds(e, &b);
+            b = normalizedRect(b);
+            points.push_back({b.x + b.w / 2, b.y + b.h / 2});
+        }
+    }
+    return points;
+}
+
+// The convex hull of a few points, counter-clockwise in a y-up sense.
+std::vector<Point> convexHullOf(std::vector<Point> points) {
+    std::sort(points.begin(), points.end(), [](Point a, Point b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    const auto cross = [](Point o, Point a, Point b) {
+        return double(a.x - o.x) * double(b.y - o.y) - double(a.y - o.y) * double(b.x - o.x);
+    };
+    std::vector<Point> hull(2 * points.size());
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0) --k;
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    return hull;
+}
+
+// How far (page units) a point stands outside a convex polygon of the
+// order convexHullOf gives; 0 or less inside.
+double distanceOutside(const std::vector<Point>& hull, Point p) {
+    double worst = -INFINITY;
+    for (size_t i = 0; i < hull.size(); ++i) {
+        const Point a = hull[i], b = hull[(i + 1) % hull.size()];
+        const double ex = b.x - a.x, ey = b.y - a.y, length = std::hypot(ex, ey);
+        if (length == 0) continue;
+        worst = std::max(worst, -(ex * (p.y - a.y) - ey * (p.x - a.x)) / length);
+    }
+    return worst;
+}
+
+// The 3-D lines, ribbons, walls and stacked walls at views beyond the view
+// dialog's turns of 0..180 (stored with the chart; the dialog's OK hands
+// them on as they stand), and at 165, which the dialog reaches: every part
+// stays on the printable area, and every point of the curves inside the box
+// that the walls outline, as drawn. The walls keep their sides of the box
+// at every view, so seen along axis 1 from its end (165..225) the curves
+// near the viewer reach past the open front edge of the floor, and seen
+// from behind and above (315/30) the far curve's top past the top of the
+// nearest wall: there they stand in the box's open corner, which no wall
+// bounds, and not outside the box. The drawn walls show where the box is:
+// the seven corners that carry a wall lie on them.
+TEST_F(KindEntries, ThreeDLinesAndRibbonsTurnedBeyondTheDialogsTurnsStayInTheirWalls) {
+    struct View {
+        int32_t turn, tilt;
+    };
+    constexpr View kViews[] = {{165, 20}, {180, 20}, {190, 30}, {200, 30}, {225, 20},
+                               {270, 20}, {300, 20}, {315, 30}, {345, 10}};
+    const int32_t kHalfMarker = cmToUnits(0.15);
+    const auto isWall = [](int16_t id) { return (id >= 1 && id <= 21) || (id > 30100 && id <= 30121); };
+    const auto isCurve = [](int16_t id) { return id >= 22 && id <= 53; };
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        const bool lines3D = e.list == kindlist::line3DPanel && e.kind == 8;
+        if (!lines3D && e.list != kindlist::ribbonPanel) continue;
+        SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item));
+        const Made made = make(e, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            const Rect curvesBefore = boxOfParts(d, isCurve);
+            for (const View v : kViews) {
+                SCOPED_TRACE("turn " + std::to_string(v.turn) + " tilt " + std::to_string(v.tilt));
+                chartscenario::turnByViewChange(frame, chart, v.turn, v.tilt);
+                for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+                const Rect walls = boxOfParts(d, isWall);
+                const std::vector<Point> corners = projectedBoxOf(chart);
+                // The corners but the open one (axis 1's end, the top, the
+                // front) stand on the walls as drawn.
+                for (size_t c = 0; c < corners.size(); ++c)
+                    if (c != 6)
+                        EXPECT_TRUE(boxInside(Rect{corners[c].x, corners[c].y, 0, 0}, walls, kHalfMarker))
+                            << "corner " << c << " (" << corners[c].x << ", " << corners[c].y << ") on the walls "
+                            << boxText(walls);
+                const std::vector<Point> box = convexHullOf(corners);
+                const std::vector<Point> curves = pointsOfParts(d, isCurve);
+                EXPECT_FALSE(curves.empty()) << "the curves drawn";
+                double worst = -INFINITY;
+                Point far{};
+                for (const Point p : curves)
+                    if (const double out = distanceOutside(box, p); out > worst) worst = out, far = p;
+                EXPECT_LE(worst, kHalfMarker) << "a point of the curves (" << far.x << ", " << far.y << ") "
+                                              << worst / cmToUnits(1) << " cm outside the walls' box";
+                sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+                win::test::processPending();
+                EXPECT_EQ(boxText(boxOfParts(d, isCurve)), boxText(curvesBefore)) << "undone";
             }
         });
         ASSERT_TRUE(made.chart) << "no chart came";
