@@ -14,6 +14,8 @@
 
 namespace {
 
+// Chart::kindFlags of the areas and surfaces in depth and of the meshes.
+constexpr uint32_t kSurfaceKinds = 0x04 | 0x08 | 0x1000;
 constexpr int32_t kAxisTitleIdBase = 30000, kAxisMajorLabelIdBase = 30600, kAxisMinorLabelIdBase = 30700;
 constexpr int32_t kLastTextAxis = 21;
 constexpr int32_t kFirstDepthTextAxis = 20;
@@ -53,7 +55,9 @@ ProjectedTextBox shiftedTextBox(ProjectedTextBox box, double dx, double dy) {
 } // namespace
 
 void keepAxisTextsApart(Chart* chart, int32_t n) {
-    if (!chart->primitives || !(chart->kindFlags & scenekind::view3D) || (chart->kindFlags & scenekind::pie)) return;
+    if (!chart->primitives || !(chart->kindFlags & scenekind::view3D) || (chart->kindFlags & scenekind::pie) ||
+        !(chart->kindFlags & kSurfaceKinds))
+        return;
     std::vector<AxisTextBox> texts;
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool scene = false;
