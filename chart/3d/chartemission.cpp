@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "chart/3d/axistextclearance.h"
 #include "chart/3d/chartpartemit.h"
 #include "chart/3d/charttitles.h"
 #include "chart/3d/emittarget.h"
@@ -139,6 +140,7 @@ int16_t projectAndEmitPrimitives(Chart* chart, const std::vector<int32_t>& order
     if (overflowed(chart)) return 0;
     moveLabelsOffWalls(chart, n);
     spreadCrowdedTitles(chart, n);
+    keepAxisTextsApart(chart, n);
 
     int16_t result = 1;
     const bool pie3D =

@@ -3394,10 +3394,14 @@ std::vector<std::string> findDepthTextFaults(const std::vector<AxisText>& texts,
 // The surfaces and contours in 3-D of the area panel on the default A5 page,
 // turned in the 3-D view dialog from 0 to 180 degrees in steps of 15 at
 // tilts from 10 to 80: the depth axis keeps its labels and its title, and
-// its title stands clear of its labels. Turned below 90 the labels and the
-// title, seen from behind, were left out as faces turned away (and at 180
-// with them); near 90, where the depth runs up the page, and seen from high
-// above, the title stood on the labels.
+// its title stands clear of its labels; no text of one axis stands on a
+// text of another. Turned below 90 the labels and the title, seen from
+// behind, were left out as faces turned away (and at 180 with them); near
+// 90, where the depth runs up the page, and seen from high above, the title
+// stood on the labels. At 30/20 and 45/45 the title of axis 1 stood on the
+// labels of the value axis, at turns 15 to 30 tilted 10 and 20 the depth
+// labels ran into the value axis's, and tilted 10 the last label of axis 1
+// stood on the first depth label.
 TEST_F(KindEntries, TurnedSurfacesKeepTheirDepthLabelsAndTitleApart) {
     constexpr int32_t kTilts[] = {10, 20, 45, 80};
     static constexpr int16_t kDepthAxis = 20;
@@ -3416,8 +3420,11 @@ TEST_F(KindEntries, TurnedSurfacesKeepTheirDepthLabelsAndTitleApart) {
             for (int32_t turn = 0; turn <= 180; turn += 15)
                 for (const int32_t tilt : kTilts) {
                     turnInViewDialog(frame, chart, turn, tilt);
-                    for (const std::string& fault : findDepthTextFaults(axisTextsOf(d), atFirst, kDepthAxis))
+                    const std::vector<AxisText> texts = axisTextsOf(d);
+                    for (const std::string& fault : findDepthTextFaults(texts, atFirst, kDepthAxis))
                         ADD_FAILURE() << "turn " << turn << " tilt " << tilt << ": " << fault;
+                    for (const std::string& crossing : crossingAxisTexts(texts))
+                        ADD_FAILURE() << "turn " << turn << " tilt " << tilt << ": " << crossing;
                 }
         });
         ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
