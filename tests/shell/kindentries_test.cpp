@@ -2474,6 +2474,55 @@ TEST_F(KindEntries, ARoseGivenItsOwnKindAgainIsDrawnAsItWas) {
     EXPECT_EQ(checked, 2);
 }
 
+// Every entry of a kind panel, on a chart whose curves the user has set up
+// (markers switched, a thicker line, another marker): the panel opened on
+// the chart and confirmed without a change leaves the option words of the
+// chart and of its curves as they were, and the page as it was drawn (the
+// set-up gave every curve its kind's default options again).
+TEST_F(KindEntries, AKindPanelConfirmedWithoutAChangeLeavesTheChartAsItWas) {
+    constexpr uint32_t kPointMarkers = 0x8000; // ChartCurve::options
+    auto wordsOf = [](const Chart* chart) {
+        std::vector<uint32_t> words{static_cast<uint32_t>(chart->kind), static_cast<uint32_t>(chart->subtype),
+                                    chart->kindFlags, chart->stateFlags, static_cast<uint32_t>(chart->layoutMode)};
+        auto add = [&words](const ChartCurve& c) {
+            for (const uint32_t w : {c.options, c.options3, c.options5, c.options6, c.filterFlags,
+                                     static_cast<uint32_t>(c.styleWord), static_cast<uint32_t>(c.line1.width)})
+                words.push_back(w);
+        };
+        add(chart->templateCurve);
+        for (const ChartCurve& slot : chart->slots) add(slot);
+        return words;
+    };
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (!panelOf(e.list)) continue;
+        SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item));
+        const Made made = make(e, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            for (int i = 1; i < kChartSlotCount; ++i) {
+                ChartCurve& c = chart->slots[i];
+                c.options ^= kPointMarkers;
+                c.line1.width = 500;
+                c.styleWord = static_cast<int16_t>(c.styleWord == 3 ? 5 : 3);
+            }
+            updateCharts(frame, chart, nullptr, nullptr, kRecomputeKeepingParameters);
+            win::test::processPending();
+            const std::vector<uint32_t> words = wordsOf(chart);
+            const screenpicture::Picture before = pageOfView(chartscenario::viewPicture(frame));
+            ASSERT_NO_FATAL_FAILURE(giveKind(frame, e));
+            const std::vector<uint32_t> after = wordsOf(chart);
+            for (size_t k = 0; k < words.size(); ++k)
+                EXPECT_EQ(after[k], words[k]) << std::hex << "option word " << std::dec << k;
+            const screenpicture::Picture shown = pageOfView(chartscenario::viewPicture(frame));
+            EXPECT_EQ(screenpicture::shareOff(shown, before, 0, 0), 0.0) << "the page after the panel's OK";
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
+}
+
 // The value labels of a line and of a bar chart placed with the Value
 // labels command of the graph window: the position's box shows checked when
 // the dialog opens again, the labels are the same texts at the same places
