@@ -16,6 +16,7 @@
 #include "chart/model/chartneighbourops.h"
 #include "chart/model/chartpreferences.h"
 #include "chart/model/chartrecalc.h"
+#include "chart/model/kindchangeparameters.h"
 #include "chart/model/kindsetup.h"
 #include "chart/model/chartdatacopy.h"
 #include "framework/base/alert.h"
@@ -648,7 +649,10 @@ int16_t changeChartKind(QplWindow* graph, Chart* chart, int16_t kind) {
         if (!dialogs->beginChartChange(&transaction) || !transaction.working) return 0;
         if (setupChartKind(kind, transaction.working, nullptr, 0, nullptr, nullptr) == 1) {
             const int16_t committed = dialogs->commitChartChange(&transaction, 0);
-            if (committed) fitChangedChart(graph, chart, wasOnPage);
+            if (committed) {
+                markKindChangeParameters(chart);
+                fitChangedChart(graph, chart, wasOnPage);
+            }
             return committed;
         }
         dialogs->commitChartChange(&transaction, -1);

@@ -2340,9 +2340,12 @@ constexpr ChartRequestOps kCountedRealParameterDialogs{.editSpectrumParameters =
 // new kind's defaults: the periodogram's highest frequency is the highest
 // the data offer (it offered the lowest, as the chart had been computed as a
 // periodogram before its dialog, and its chart had one point), and the new
-// kind is drawn. The undo brings the spectrum back as it was drawn without
+// kind is drawn. One undo brings the spectrum back as it was drawn without
 // asking anything (it asked the parameters again, and a cancel there, too,
-// left the page empty).
+// left the page empty): the kind and the parameters chosen for it are one
+// step (the parameters were a step of their own, whose undo left the new
+// kind drawn with the parameters from before its dialog), and its redo
+// draws the new kind as it was chosen.
 TEST_F(KindEntries, ASpectrumGivenAnotherSpectrumsKindNeitherLosesItOnACancelNorAsksOnItsUndo) {
     struct Case {
         int16_t toItem; // the special panel's radio item of the kind given
@@ -2385,14 +2388,12 @@ TEST_F(KindEntries, ASpectrumGivenAnotherSpectrumsKindNeitherLosesItOnACancelNor
                 win::test::processPending();
                 EXPECT_EQ(gParameterDialogsShown, 1) << "the new kind's dialog";
             };
-            // Undone until the spectrum is back, nothing asked: drawn as before.
+            // One undo, nothing asked: the spectrum drawn as before.
             auto undoToTheSpectrum = [&](const char* what) {
                 gParametersRefused = true;
                 gParameterDialogsShown = 0;
-                for (int undos = 0; undos < 3 && chart->subtype != fft->subtype; ++undos) {
-                    sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
-                    win::test::processPending();
-                }
+                sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+                win::test::processPending();
                 gParametersRefused = false;
                 EXPECT_EQ(chart->subtype, fft->subtype) << what;
                 EXPECT_EQ(gParameterDialogsShown, 0) << what << ": a dialog asked";
@@ -2418,7 +2419,19 @@ TEST_F(KindEntries, ASpectrumGivenAnotherSpectrumsKindNeitherLosesItOnACancelNor
             if (to->drawing == D::periodogram)
                 EXPECT_EQ(std::strtod(highest.c_str(), nullptr), std::strtod(offered.c_str(), nullptr))
                     << "the highest frequency \"" << highest << "\" of \"" << offered << "\" offered";
+            const ChartCurve chosen = chart->templateCurve;
+            const screenpicture::Picture given = pageOfView(chartscenario::viewPicture(frame));
             undoToTheSpectrum("the undo of the kind given");
+            gParametersRefused = true;
+            sendWindowMessage(frame, qplmsg::command, chartscenario::kRedoCommand, 0);
+            win::test::processPending();
+            gParametersRefused = false;
+            EXPECT_EQ(chart->subtype, to->subtype) << "the redo";
+            EXPECT_EQ(chart->templateCurve.filterFlags, chosen.filterFlags) << "the redo";
+            EXPECT_EQ(chart->templateCurve.curveWord1, chosen.curveWord1) << "the redo";
+            const screenpicture::Picture redone = pageOfView(chartscenario::viewPicture(frame));
+            EXPECT_EQ(screenpicture::shareOff(redone, given, 0, 0), 0.0) << "the page after the redo";
+            undoToTheSpectrum("the undo of the redone kind");
             setChartRequestOps(&kNoParameterDialogs);
         });
         ASSERT_TRUE(made.chart) << "no chart came";
