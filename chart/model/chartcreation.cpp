@@ -16,6 +16,7 @@
 #include "chart/model/chartneighbourops.h"
 #include "chart/model/chartpreferences.h"
 #include "chart/model/chartrecalc.h"
+#include "chart/model/kindchangeparameters.h"
 #include "chart/model/kindsetup.h"
 #include "chart/model/chartdatacopy.h"
 #include "framework/base/alert.h"
@@ -695,7 +696,9 @@ int16_t changeChartKind(QplWindow* graph, Chart* chart, int16_t kind) {
     Rect frame{};
     const bool framed = measureDrawnChart(graph, chart, &frame) && frame.w > 0 && frame.h > 0;
     const auto layOut = [&] {
-        if (framed && wasInDepth != ((chart->kindFlags & kDrawnInDepth) != 0))
+        // A kind that asks for its parameters is computed first when they are
+        // chosen, not by the layout.
+        if (framed && wasInDepth != ((chart->kindFlags & kDrawnInDepth) != 0) && !asksForParameters(chart))
             layOutChangedChart(graph, chart, wasOnPage, frame);
         else
             fitChangedChart(graph, chart, wasOnPage);
@@ -707,7 +710,10 @@ int16_t changeChartKind(QplWindow* graph, Chart* chart, int16_t kind) {
         if (!dialogs->beginChartChange(&transaction) || !transaction.working) return 0;
         if (setupChartKind(kind, transaction.working, nullptr, 0, nullptr, nullptr) == 1) {
             const int16_t committed = dialogs->commitChartChange(&transaction, 0);
-            if (committed) layOut();
+            if (committed) {
+                markKindChangeParameters(chart);
+                layOut();
+            }
             return committed;
         }
         dialogs->commitChartChange(&transaction, -1);

@@ -69,3 +69,8 @@ int16_t setDefaultChartName(Chart* chart) {
     getChartKindName(chart, name + 1, sizeof name - 1);
     return setString(&chart->chartName, name);
 }
+
+const char* getShownChartName(const Chart* chart) {
+    const char* name = chart && chart->chartName ? chart->chartName : "";
+    return name[0] == '@' ? name + 1 : name;
+}

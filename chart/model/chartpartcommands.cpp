@@ -8,6 +8,7 @@
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartdialogops.h"
 #include "chart/model/chartkey.h"
+#include "chart/model/chartkindname.h"
 #include "chart/model/chartpartids.h"
 #include "chart/model/chartrecalc.h"
 #include "framework/base/dynarray.h"
@@ -346,9 +347,9 @@ void addChartPartMenuEntries(GraphDocument* document, GraphElement* element, Con
     Chart* chart = chartOfPart(document, element);
     const ChartPartElement* part = asChartPart(element);
     if (!chart || !part || !menu) return;
-    if (chart->chartName && *chart->chartName) {
+    if (const char* name = getShownChartName(chart); *name) {
         const char* title = getResString(ids::grapheditor::chartMenuTitle);
-        std::snprintf(menu->nameLine, sizeof menu->nameLine, "%s%s", title ? title : "", chart->chartName);
+        std::snprintf(menu->nameLine, sizeof menu->nameLine, "%s%s", title ? title : "", name);
     }
     MenuBuilder b{menu, document, chart, part};
     fillMenu(b, document, element, chart, part);

@@ -6,6 +6,7 @@
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/columntypecounts.h"
+#include "chart/model/kindchangeparameters.h"
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
 #include "framework/windows/crossthread.h"
@@ -237,6 +238,7 @@ void endComputationReports(Chart* chart) { chart->quietReports = false; }
 
 int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate, bool askParameters) {
     if (fate) *fate = ChartFate::kept;
+    const bool withKindChange = takeKindChangeParameters(chart);
     deriveKindFlags(chart);
     ColumnTypeCounts counts{};
     GraphDocument* d = chartDocumentOf(window);
@@ -268,7 +270,13 @@ int16_t recomputeChart(QplWindow* window, Chart* chart, ChartFate* fate, bool as
     if ((chart->kindFlags & kPeriodogramKind) && chart->kindFlags != chart->previousKindFlags)
         resetPeriodogramOversampling(chart);
     if (const int32_t request = askParameters ? parameterRequest(chart) : 0; request != 0) {
-        if (!window || sendWindowMessage(window, request, reinterpret_cast<intptr_t>(chart), 0) == 0) {
+        // The parameters of a kind just given go into the kind's own undo
+        // step: one undo takes back kind and parameters together.
+        const int16_t undo = d ? d->undoEnabled : 0;
+        if (withKindChange && d) d->undoEnabled = 0;
+        const bool chosen = window && sendWindowMessage(window, request, reinterpret_cast<intptr_t>(chart), 0) != 0;
+        if (d) d->undoEnabled = undo;
+        if (!chosen) {
             endComputation(chart);
             return 0;
         }

@@ -21,6 +21,7 @@ constexpr uint32_t kTurned = 0x8000;
 constexpr uint32_t kWalls = 0x2;
 constexpr uint32_t kPercent = 0x4;
 constexpr int16_t kAgainstAxes2021 = 0x200;
+constexpr uint32_t kComputedOptions5 = 0x40 | 0x80000; // noted by a curve's computation
 
 KindChoices initialChoices(int16_t kind) {
     KindChoices c{};
@@ -107,9 +108,25 @@ int16_t runPanel(int16_t kind, Chart* chart, QplWindow* table, int16_t creating,
     return gPanels->runKindPanel(&request) ? 1 : 0;
 }
 
-// Steps 5 and 6 of every set-up once the choices are written.
-int16_t finishSetup(Chart* chart, int16_t creating) {
+// The kind and subtype of the chart a set-up edits, as the panel found them.
+struct KindBefore {
+    int16_t kind;
+    int16_t subtype;
+};
+
+// Steps 5 and 6 of every set-up once the choices are written. A chart that
+// keeps its kind and subtype gets back the flags of its kind at once: the
+// derivation then finds it as it was computed and leaves its curves' options
+// alone (a panel's OK without a change gave every curve its kind's default
+// options again, undoing what the user had set for them). A choice that
+// changes the kind flags (the line chart's kind flag, the area's grid and
+// surface flags) still derives them afresh.
+int16_t finishSetup(Chart* chart, int16_t creating, const KindBefore& was) {
     if (creating) return 1;
+    if (chart->kind == was.kind && chart->subtype == was.subtype) {
+        if (chart->kind == 4) chart->kindFlags &= ~(0x1u | 0x200000u);
+        chart->kindFlags |= kindFlagsOf(chart->kind, chart->subtype);
+    }
     if (!deriveKindFlags(chart)) return 0;
     ColumnTypeCounts counts{};
     return checkChartColumnsFor(chart, &counts);
@@ -160,7 +177,8 @@ bool isRose(int16_t kind, int16_t subtype) {
     return kind == kSpecialKind && (subtype == kAxialRose || subtype == kRoseOfDirections);
 }
 
-int16_t setupSimple(const SimpleKind& s, Chart* chart, QplWindow* table, int16_t creating, int16_t* word) {
+int16_t setupSimple(const SimpleKind& s, Chart* chart, QplWindow* table, int16_t creating, int16_t* word,
+                    const KindBefore& was) {
     KindChoices& c = gChoices[s.kind];
     const int16_t kindBefore = chart->kind, subtypeBefore = chart->subtype;
     const uint32_t templateFill = chart->templateCurve.options & kRoseSectorsFilled;
@@ -189,7 +207,7 @@ int16_t setupSimple(const SimpleKind& s, Chart* chart, QplWindow* table, int16_t
     if (s.walls) setBit(chart->stateFlags, kWalls, c.walls);
     if (s.lineKindFlag) setBit(chart->kindFlags, 0x20000, c.lineKindFlag);
     setRoseData(chart);
-    const int16_t done = finishSetup(chart, creating);
+    const int16_t done = finishSetup(chart, creating, was);
     if (done == 1 && !creating && isRose(kindBefore, subtypeBefore) && chart->kind == kindBefore &&
         chart->subtype == subtypeBefore) {
         chart->templateCurve.options = (chart->templateCurve.options & ~kRoseSectorsFilled) | templateFill;
@@ -198,7 +216,7 @@ int16_t setupSimple(const SimpleKind& s, Chart* chart, QplWindow* table, int16_t
     return done;
 }
 
-int16_t setup3DLine(Chart* chart, QplWindow* table, int16_t creating, int16_t* word) {
+int16_t setup3DLine(Chart* chart, QplWindow* table, int16_t creating, int16_t* word, const KindBefore& was) {
     KindChoices& c = gChoices[8];
     chart->kindFlags = 0;
     if (creating) {
@@ -216,10 +234,10 @@ int16_t setup3DLine(Chart* chart, QplWindow* table, int16_t creating, int16_t* w
     setBit16(chart->layoutMode, kAgainstAxes2021, c.axes2021);
     setCurveMark(chart, c.curveMark);
     setBit(chart->stateFlags, kWalls, c.walls);
-    return finishSetup(chart, creating);
+    return finishSetup(chart, creating, was);
 }
 
-int16_t setupPolar(Chart* chart, QplWindow* table, int16_t creating, int16_t* word) {
+int16_t setupPolar(Chart* chart, QplWindow* table, int16_t creating, int16_t* word, const KindBefore& was) {
     KindChoices& c = gChoices[10];
     chart->kindFlags = 0;
     if (creating) {
@@ -240,10 +258,10 @@ int16_t setupPolar(Chart* chart, QplWindow* table, int16_t creating, int16_t* wo
     chart->renderOption = c.renderOption;
     chart->renderOption2 = c.renderOption2;
     setCurveMark(chart, c.curveMark);
-    return finishSetup(chart, creating);
+    return finishSetup(chart, creating, was);
 }
 
-int16_t setupArea(Chart* chart, QplWindow* table, int16_t creating, int16_t* word) {
+int16_t setupArea(Chart* chart, QplWindow* table, int16_t creating, int16_t* word, const KindBefore& was) {
     KindChoices& c = gChoices[4];
     chart->kindFlags = 0;
     ChartCurve& t = chart->templateCurve;
@@ -293,13 +311,17 @@ int16_t setupArea(Chart* chart, QplWindow* table, int16_t creating, int16_t* wor
     setBit(t.options5, 0x2000000, c.surfaceOption);
     setBit(chart->stateFlags, 0x40000, c.surfaceState);
     if (c.axisChoiceShown) setBit(chart->axes[0].flags, 0x1, c.firstAxisFlag);
-    for (ChartCurve& slot : chart->slots) slot.options5 = t.options5;
-    return finishSetup(chart, creating);
+    // The slots take the template's options but keep what their last
+    // computation noted in them (drawn, and its legend entry), which the
+    // derivation drops itself when the kind changes.
+    for (ChartCurve& slot : chart->slots)
+        slot.options5 = (t.options5 & ~kComputedOptions5) | (slot.options5 & kComputedOptions5);
+    return finishSetup(chart, creating, was);
 }
 
 constexpr int32_t kTableSwitchBits[5] = {0x1, 0x8, 0x10, 0x20, 0x20000};
 
-int16_t setupTable(Chart* chart, QplWindow* table, int16_t creating, int16_t* word) {
+int16_t setupTable(Chart* chart, QplWindow* table, int16_t creating, int16_t* word, const KindBefore& was) {
     KindChoices& c = gChoices[5];
     TableChartLayout& layout = chart->tableLayout;
     if (creating) {
@@ -321,10 +343,11 @@ int16_t setupTable(Chart* chart, QplWindow* table, int16_t creating, int16_t* wo
         if (c.tableSwitches[i]) layout.flags |= kTableSwitchBits[i];
     chart->kind = 5;
     chart->subtype = static_cast<int16_t>(c.tableForm + 1);
-    return finishSetup(chart, creating);
+    return finishSetup(chart, creating, was);
 }
 
-int16_t setupObject(Chart* chart, QplWindow* table, int16_t creating, int16_t* word, char* path) {
+int16_t setupObject(Chart* chart, QplWindow* table, int16_t creating, int16_t* word, char* path,
+                    const KindBefore& was) {
     KindChoices& c = gChoices[13];
     chart->kindFlags = 0;
     c.subtypeOffered = 0;
@@ -340,7 +363,7 @@ int16_t setupObject(Chart* chart, QplWindow* table, int16_t creating, int16_t* w
     if (!runPanel(13, chart, table, creating, word, path)) return 0;
     chart->kind = 13;
     if (c.subtypeOffered && c.subtype >= 1 && c.subtype <= 6) chart->subtype = c.subtype;
-    return finishSetup(chart, creating);
+    return finishSetup(chart, creating, was);
 }
 
 } // namespace
@@ -373,14 +396,15 @@ namespace {
 
 int16_t setupKind(int16_t kind, Chart* chart, QplWindow* table, int16_t creating, int16_t* dataSetWord,
                   char* objectPath) {
+    const KindBefore was{chart->kind, chart->subtype};
     for (const SimpleKind& s : kSimpleKinds)
-        if (s.kind == kind) return setupSimple(s, chart, table, creating, dataSetWord);
+        if (s.kind == kind) return setupSimple(s, chart, table, creating, dataSetWord, was);
     switch (kind) {
-        case 4: return setupArea(chart, table, creating, dataSetWord);
-        case 5: return setupTable(chart, table, creating, dataSetWord);
-        case 8: return setup3DLine(chart, table, creating, dataSetWord);
-        case 10: return setupPolar(chart, table, creating, dataSetWord);
-        case 13: return setupObject(chart, table, creating, dataSetWord, objectPath);
+        case 4: return setupArea(chart, table, creating, dataSetWord, was);
+        case 5: return setupTable(chart, table, creating, dataSetWord, was);
+        case 8: return setup3DLine(chart, table, creating, dataSetWord, was);
+        case 10: return setupPolar(chart, table, creating, dataSetWord, was);
+        case 13: return setupObject(chart, table, creating, dataSetWord, objectPath, was);
         default: return -1;
     }
 }

@@ -2697,9 +2697,12 @@ constexpr ChartRequestOps kCountedRealParameterDialogs{.editSpectrumParameters =
 // new kind's defaults: the periodogram's highest frequency is the highest
 // the data offer (it offered the lowest, as the chart had been computed as a
 // periodogram before its dialog, and its chart had one point), and the new
-// kind is drawn. The undo brings the spectrum back as it was drawn without
+// kind is drawn. One undo brings the spectrum back as it was drawn without
 // asking anything (it asked the parameters again, and a cancel there, too,
-// left the page empty).
+// left the page empty): the kind and the parameters chosen for it are one
+// step (the parameters were a step of their own, whose undo left the new
+// kind drawn with the parameters from before its dialog), and its redo
+// draws the new kind as it was chosen.
 TEST_F(KindEntries, ASpectrumGivenAnotherSpectrumsKindNeitherLosesItOnACancelNorAsksOnItsUndo) {
     struct Case {
         int16_t toItem; // the special panel's radio item of the kind given
@@ -2742,14 +2745,12 @@ TEST_F(KindEntries, ASpectrumGivenAnotherSpectrumsKindNeitherLosesItOnACancelNor
                 win::test::processPending();
                 EXPECT_EQ(gParameterDialogsShown, 1) << "the new kind's dialog";
             };
-            // Undone until the spectrum is back, nothing asked: drawn as before.
+            // One undo, nothing asked: the spectrum drawn as before.
             auto undoToTheSpectrum = [&](const char* what) {
                 gParametersRefused = true;
                 gParameterDialogsShown = 0;
-                for (int undos = 0; undos < 3 && chart->subtype != fft->subtype; ++undos) {
-                    sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
-                    win::test::processPending();
-                }
+                sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+                win::test::processPending();
                 gParametersRefused = false;
                 EXPECT_EQ(chart->subtype, fft->subtype) << what;
                 EXPECT_EQ(gParameterDialogsShown, 0) << what << ": a dialog asked";
@@ -2775,7 +2776,19 @@ TEST_F(KindEntries, ASpectrumGivenAnotherSpectrumsKindNeitherLosesItOnACancelNor
             if (to->drawing == D::periodogram)
                 EXPECT_EQ(std::strtod(highest.c_str(), nullptr), std::strtod(offered.c_str(), nullptr))
                     << "the highest frequency \"" << highest << "\" of \"" << offered << "\" offered";
+            const ChartCurve chosen = chart->templateCurve;
+            const screenpicture::Picture given = pageOfView(chartscenario::viewPicture(frame));
             undoToTheSpectrum("the undo of the kind given");
+            gParametersRefused = true;
+            sendWindowMessage(frame, qplmsg::command, chartscenario::kRedoCommand, 0);
+            win::test::processPending();
+            gParametersRefused = false;
+            EXPECT_EQ(chart->subtype, to->subtype) << "the redo";
+            EXPECT_EQ(chart->templateCurve.filterFlags, chosen.filterFlags) << "the redo";
+            EXPECT_EQ(chart->templateCurve.curveWord1, chosen.curveWord1) << "the redo";
+            const screenpicture::Picture redone = pageOfView(chartscenario::viewPicture(frame));
+            EXPECT_EQ(screenpicture::shareOff(redone, given, 0, 0), 0.0) << "the page after the redo";
+            undoToTheSpectrum("the undo of the redone kind");
             setChartRequestOps(&kNoParameterDialogs);
         });
         ASSERT_TRUE(made.chart) << "no chart came";
@@ -2829,6 +2842,55 @@ TEST_F(KindEntries, ARoseGivenItsOwnKindAgainIsDrawnAsItWas) {
         ++checked;
     }
     EXPECT_EQ(checked, 2);
+}
+
+// Every entry of a kind panel, on a chart whose curves the user has set up
+// (markers switched, a thicker line, another marker): the panel opened on
+// the chart and confirmed without a change leaves the option words of the
+// chart and of its curves as they were, and the page as it was drawn (the
+// set-up gave every curve its kind's default options again).
+TEST_F(KindEntries, AKindPanelConfirmedWithoutAChangeLeavesTheChartAsItWas) {
+    constexpr uint32_t kPointMarkers = 0x8000; // ChartCurve::options
+    auto wordsOf = [](const Chart* chart) {
+        std::vector<uint32_t> words{static_cast<uint32_t>(chart->kind), static_cast<uint32_t>(chart->subtype),
+                                    chart->kindFlags, chart->stateFlags, static_cast<uint32_t>(chart->layoutMode)};
+        auto add = [&words](const ChartCurve& c) {
+            for (const uint32_t w : {c.options, c.options3, c.options5, c.options6, c.filterFlags,
+                                     static_cast<uint32_t>(c.styleWord), static_cast<uint32_t>(c.line1.width)})
+                words.push_back(w);
+        };
+        add(chart->templateCurve);
+        for (const ChartCurve& slot : chart->slots) add(slot);
+        return words;
+    };
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (!panelOf(e.list)) continue;
+        SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item));
+        const Made made = make(e, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            for (int i = 1; i < kChartSlotCount; ++i) {
+                ChartCurve& c = chart->slots[i];
+                c.options ^= kPointMarkers;
+                c.line1.width = 500;
+                c.styleWord = static_cast<int16_t>(c.styleWord == 3 ? 5 : 3);
+            }
+            updateCharts(frame, chart, nullptr, nullptr, kRecomputeKeepingParameters);
+            win::test::processPending();
+            const std::vector<uint32_t> words = wordsOf(chart);
+            const screenpicture::Picture before = pageOfView(chartscenario::viewPicture(frame));
+            ASSERT_NO_FATAL_FAILURE(giveKind(frame, e));
+            const std::vector<uint32_t> after = wordsOf(chart);
+            for (size_t k = 0; k < words.size(); ++k)
+                EXPECT_EQ(after[k], words[k]) << std::hex << "option word " << std::dec << k;
+            const screenpicture::Picture shown = pageOfView(chartscenario::viewPicture(frame));
+            EXPECT_EQ(screenpicture::shareOff(shown, before, 0, 0), 0.0) << "the page after the panel's OK";
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
 }
 
 // The value labels of a line and of a bar chart placed with the Value

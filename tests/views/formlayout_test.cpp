@@ -132,6 +132,37 @@ TEST_F(FormLayoutTest, EntryFieldsOnNeighbouringRowsKeepApart) {
     }
 }
 
+// The link check box of each chart kind's panel stands clear below the list
+// of graph windows, whether or not the list is shown yet (the general check
+// above passes over hidden controls): in the object panel it lay over the
+// list's bottom and cut off its last row.
+TEST_F(FormLayoutTest, TheKindPanelsKeepTheirLinkBoxClearOfTheGraphWindowList) {
+    struct Panel {
+        const char* resource;
+        int16_t tree, list, link;
+    };
+    const Panel panels[] = {
+        {"RSCLINE", 0, 26, 30}, {"RSCLINE", 1, 14, 18},  {"RSCLINE", 2, 11, 15},  {"RSCBALK", 0, 39, 43},
+        {"RSCTORT", 0, 14, 15}, {"RSCFLAEC", 0, 22, 26}, {"RSCTAB", 0, 16, 17},   {"RSCSPTYP", 0, 37, 33},
+        {"RSCPROF", 0, 18, 19}, {"RSC3DLIN", 0, 17, 18}, {"RSCPOLAR", 0, 23, 24}, {"RSCNOBJ", 0, 5, 6},
+        {"RSCSPEC", 8, 9, 8},
+    };
+    for (const Panel& p : panels) {
+        SCOPED_TRACE(std::string(p.resource) + " " + std::to_string(p.tree));
+        QplForm form{};
+        ASSERT_EQ(openForm(&form, p.resource, p.tree, nullptr, 5), 1);
+        const win::Hwnd list = formlayout::controlOfItem(&form, p.list);
+        const win::Hwnd link = formlayout::controlOfItem(&form, p.link);
+        ASSERT_NE(list, 0u);
+        ASSERT_NE(link, 0u);
+        const win::Bounds box = win::windowBounds(list), under = win::windowBounds(link);
+        EXPECT_GE(box.bottom - under.top, kClearance)
+            << "the list (" << box.bottom << " to " << box.top << ") and the link box (" << under.bottom << " to "
+            << under.top << ")";
+        closeForm(&form);
+    }
+}
+
 TEST_F(FormLayoutTest, EveryPageOfANotebookFitsItsPageArea) {
     for (const NotebookForms& b : notebooks()) {
         QplForm book{};

@@ -361,14 +361,30 @@ TEST_F(ChartPartCommands, SwitchedOffGroupIsShownAgainWithOneUndoStep) {
     EXPECT_TRUE(chart->groupSwitches & 0x02);
 }
 
-TEST_F(ChartPartCommands, MenuTitleCarriesTheChartName) {
+TEST_F(ChartPartCommands, MenuTitleShowsTheChartNameWithoutTheAutomaticMarker) {
+    struct Case {
+        const char* name;
+        const char* title; // nullptr: the menu has no title line
+    };
+    const Case cases[] = {
+        {"Spektrum \xC3\xBC", "Chart Spektrum \xC3\xBC"},
+        {"@Bar chart", "Chart Bar chart"},
+        {"@@Zwei", "Chart @Zwei"},
+        {"Preis @ Menge", "Chart Preis @ Menge"},
+        {"@", nullptr},
+        {"", nullptr},
+    };
     showChart(31);
-    freeMem(chart->chartName);
-    chart->chartName = nullptr;
-    ASSERT_EQ(cloneString(&chart->chartName, "Spektrum \xC3\xBC", nullptr), 1);
-    ContextMenuSpec menu{};
-    addChartPartMenuEntries(d, addCurvePart(0x80), &menu);
-    EXPECT_NE(std::string(menu.nameLine).find("Spektrum \xC3\xBC"), std::string::npos);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeMem(chart->chartName);
+        chart->chartName = nullptr;
+        ASSERT_EQ(cloneString(&chart->chartName, c.name, nullptr), 1);
+        ContextMenuSpec menu{};
+        addChartPartMenuEntries(d, addCurvePart(0x80), &menu);
+        EXPECT_STREQ(menu.nameLine, c.title ? c.title : "");
+        EXPECT_STREQ(chart->chartName, c.name) << "showing the name never changes it";
+    }
 }
 
 } // namespace
