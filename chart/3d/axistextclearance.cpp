@@ -40,18 +40,6 @@ bool readAxisText(int32_t id, int32_t* axis, int* rank) {
     return false;
 }
 
-bool textBoxesMeet(const ProjectedTextBox& a, const ProjectedTextBox& b) {
-    return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
-}
-
-ProjectedTextBox shiftedTextBox(ProjectedTextBox box, double dx, double dy) {
-    box.minX += dx;
-    box.maxX += dx;
-    box.minY += dy;
-    box.maxY += dy;
-    return box;
-}
-
 } // namespace
 
 void keepAxisTextsApart(Chart* chart, int32_t n) {

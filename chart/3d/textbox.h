@@ -16,3 +16,17 @@ struct ProjectedTextBox {
 // corner of the text turned by the angle its element is given, the margins
 // of a shown box lie outside it, and `clear` more is kept around it.
 ProjectedTextBox projectedTextBox(const Chart* chart, const ChartPrimitive* primitive, double clear);
+
+// Whether two boxes overlap (sides touching do not).
+inline bool textBoxesMeet(const ProjectedTextBox& a, const ProjectedTextBox& b) {
+    return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+}
+
+// The box moved by (dx, dy).
+inline ProjectedTextBox shiftedTextBox(ProjectedTextBox box, double dx, double dy) {
+    box.minX += dx;
+    box.maxX += dx;
+    box.minY += dy;
+    box.maxY += dy;
+    return box;
+}

@@ -18,18 +18,6 @@ constexpr int32_t kFirstSpreadTitle = 30004, kLastSpreadTitle = 30019;
 // How far a title may go: half its height at a time.
 constexpr int kMostSpreadSteps = 64;
 
-bool boxesMeet(const ProjectedTextBox& a, const ProjectedTextBox& b) {
-    return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
-}
-
-ProjectedTextBox movedBox(ProjectedTextBox box, double dx, double dy) {
-    box.minX += dx;
-    box.maxX += dx;
-    box.minY += dy;
-    box.maxY += dy;
-    return box;
-}
-
 } // namespace
 
 void spreadCrowdedTitles(Chart* chart, int32_t n) {
@@ -57,9 +45,9 @@ void spreadCrowdedTitles(Chart* chart, int32_t n) {
         int steps = 0;
         const auto crowded = [&placed](const ProjectedTextBox& box) {
             return std::any_of(placed.begin(), placed.end(),
-                               [&](const ProjectedTextBox& b) { return boxesMeet(box, b); });
+                               [&](const ProjectedTextBox& b) { return textBoxesMeet(box, b); });
         };
-        while (steps < kMostSpreadSteps && crowded(movedBox(start, steps * stepX, steps * stepY))) ++steps;
+        while (steps < kMostSpreadSteps && crowded(shiftedTextBox(start, steps * stepX, steps * stepY))) ++steps;
         if (steps == kMostSpreadSteps) steps = 0;
         if (steps > 0) {
             const auto dx = static_cast<int32_t>(std::lround(steps * stepX));
@@ -70,6 +58,6 @@ void spreadCrowdedTitles(Chart* chart, int32_t n) {
                 pt[k].y += dy;
             }
         }
-        placed.push_back(movedBox(start, steps * stepX, steps * stepY));
+        placed.push_back(shiftedTextBox(start, steps * stepX, steps * stepY));
     }
 }

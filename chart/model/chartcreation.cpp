@@ -39,6 +39,15 @@
 
 namespace {
 
+// Computes the chart again while it is fitted to its place: the fitting
+// belongs to the change that called for it, so it records no undo step.
+void recomputeFittedChart(QplWindow* graph, GraphDocument* d, Chart* chart) {
+    const int16_t undo = d->undoEnabled;
+    d->undoEnabled = 0;
+    updateCharts(graph, chart, nullptr, nullptr, kRecomputeKeepingParameters);
+    d->undoEnabled = undo;
+}
+
 // Global: the placement of a new chart that waits in a graph view, one per
 // view (the override handler finds its request here).
 struct WaitingPlacement {
@@ -199,10 +208,7 @@ void moveChartOntoPage(QplWindow* graph, Chart* chart) {
         if (dx == 0 && dy == 0) return;
         chart->originX -= dx; // drawing x counts from the page's left edge: x + originX
         chart->originY += dy; // drawing y counts up from the bottom edge: originY - y
-        const int16_t undo = d->undoEnabled;
-        d->undoEnabled = 0;
-        updateCharts(graph, chart, nullptr, nullptr, kRecomputeKeepingParameters);
-        d->undoEnabled = undo;
+        recomputeFittedChart(graph, d, chart);
     }
 }
 
@@ -223,12 +229,7 @@ constexpr double kFrameFilled = 0.97;
 void keepChartInFrame(QplWindow* graph, Chart* chart, const Rect& frame) {
     GraphDocument* d = graph ? documentOfGraph(graph) : nullptr;
     if (!d || chart->headerValue < 1 || !holdsChart(d, chart) || frame.w <= 0 || frame.h <= 0) return;
-    const auto recompute = [&] {
-        const int16_t undo = d->undoEnabled;
-        d->undoEnabled = 0;
-        updateCharts(graph, chart, nullptr, nullptr, kRecomputeKeepingParameters);
-        d->undoEnabled = undo;
-    };
+    const auto recompute = [&] { recomputeFittedChart(graph, d, chart); };
     double lengths[kChartAxisCount];
     for (int i = 0; i < kChartAxisCount; ++i) lengths[i] = chart->axes[i].length;
     const auto scaleAxes = [&](double scale) {
@@ -308,12 +309,7 @@ constexpr int kFitRounds = 4;
 void fitChartOnPage(QplWindow* graph, Chart* chart) {
     GraphDocument* d = documentOfGraph(graph);
     if (!d || !holdsChart(d, chart)) return;
-    const auto recompute = [&] {
-        const int16_t undo = d->undoEnabled;
-        d->undoEnabled = 0;
-        updateCharts(graph, chart, nullptr, nullptr, kRecomputeKeepingParameters);
-        d->undoEnabled = undo;
-    };
+    const auto recompute = [&] { recomputeFittedChart(graph, d, chart); };
     // Shortens the pair of axes from `first` by `by` cm, to a third of
     // their length at most; whether either got shorter.
     const auto shorten = [&](double by, int first = 0) {
@@ -629,10 +625,7 @@ bool standsOnPage(GraphDocument* d, Chart* chart) {
 void fitChangedChart(QplWindow* graph, Chart* chart, bool wasOnPage) {
     GraphDocument* d = documentOfGraph(graph);
     if (!wasOnPage || !d || !holdsChart(d, chart) || asksForParameters(chart)) return;
-    const int16_t undo = d->undoEnabled;
-    d->undoEnabled = 0;
-    updateCharts(graph, chart, nullptr, nullptr, kRecomputeKeepingParameters);
-    d->undoEnabled = undo;
+    recomputeFittedChart(graph, d, chart);
     if (!standsOnPage(d, chart)) fitChartOnPage(graph, chart);
 }
 
@@ -656,12 +649,7 @@ constexpr int kFillRounds = 3;
 void layOutChangedChart(QplWindow* graph, Chart* chart, bool wasOnPage, const Rect& frame) {
     GraphDocument* d = documentOfGraph(graph);
     if (!d || !holdsChart(d, chart)) return;
-    const auto recompute = [&] {
-        const int16_t undo = d->undoEnabled;
-        d->undoEnabled = 0;
-        updateCharts(graph, chart, nullptr, nullptr, kRecomputeKeepingParameters);
-        d->undoEnabled = undo;
-    };
+    const auto recompute = [&] { recomputeFittedChart(graph, d, chart); };
     for (int i = 0; i < kChartAxisCount; ++i)
         chart->axes[i].length = i < 3 ? chartPreferences.axisLength : chartPreferences.otherAxisLength;
     recompute();
