@@ -3,6 +3,7 @@
 
 #include "chart/model/chartcopy.h"
 #include "chart/model/copycount.h"
+#include "chart/model/kindchangeparameters.h"
 #include "framework/base/memory.h"
 
 namespace {
@@ -111,7 +112,11 @@ void freeChart(Chart* chart, int freeRecord) {
     // The 3-D scene's work record (plain memory, never shared by copies).
     freeMem(chart->workPointer2);
     chart->workPointer2 = nullptr;
-    if (freeRecord) freeMem(chart);
+    if (!freeRecord) return;
+    // A chart freed before the computation its kind change marked it for
+    // takes the mark with it: a later record at its address is not marked.
+    takeKindChangeParameters(chart);
+    freeMem(chart);
 }
 
 int swapCharts(Chart* a, Chart* b) {

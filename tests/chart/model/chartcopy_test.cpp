@@ -7,6 +7,7 @@
 
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartdefaults.h"
+#include "chart/model/kindchangeparameters.h"
 #include "chartfixture.h"
 #include "framework/base/matrix.h"
 #include "framework/base/memory.h"
@@ -118,6 +119,20 @@ TEST(CloneChart, PopulatedCopyEqualsOriginalAndSharesNoOwnedBlock) {
 
     freeChart(copy, 1);
     destroyChart(original);
+}
+
+TEST(CloneChart, AFreedChartTakesItsKindChangeMarkWithIt) {
+    // A kind change marks a chart for its next computation; a chart freed
+    // before it leaves no mark that a later record at its address would take.
+    Chart* chart = newPopulatedChart(1);
+    Chart* kept = newPopulatedChart(1);
+    markKindChangeParameters(chart);
+    markKindChangeParameters(kept);
+    const auto address = reinterpret_cast<uintptr_t>(chart);
+    destroyChart(chart);
+    EXPECT_FALSE(takeKindChangeParameters(reinterpret_cast<const Chart*>(address)));
+    EXPECT_TRUE(takeKindChangeParameters(kept)) << "a chart kept keeps its mark";
+    destroyChart(kept);
 }
 
 TEST(CloneChart, ReleasingTheOriginalLeavesTheCopyIntact) {
