@@ -112,6 +112,26 @@ double roundStepUp(double k) {
     return nice * scale;
 }
 
+// The next smaller step of the series 1, 2, 2.5, 5, 10 times a power of ten.
+double nextFinerStep(double step) {
+    const double p = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double m = step / p;
+    return (m > 5.0001 ? 5 : m > 2.5001 ? 2.5 : m > 2.0001 ? 2 : m > 1.0001 ? 1 : 0.5) * p;
+}
+
+// The step, or, where none of its multiples lies between low and high, the
+// coarsest finer step that has one there. Where not even one label fits,
+// the step passes the whole range (data of -1.4 to -0.5 on a short axis
+// asked for a step of 2.5), and the axis would show no tick and no label
+// at all: it gets the one label there is room for.
+double stepWithTickInside(double low, double high, double step) {
+    for (int i = 0; i < 64 && step > 0 && std::isfinite(step); ++i) {
+        if (std::ceil(low / step - 1e-9) * step <= high + 1e-9 * step) return step;
+        step = nextFinerStep(step);
+    }
+    return step;
+}
+
 int16_t computeLinearStep(Chart* chart, ChartAxis* axis, double low, double high, bool along, double* step) {
     const double range = high - low;
     const double lowest = low, highest = high;
@@ -127,7 +147,7 @@ int16_t computeLinearStep(Chart* chart, ChartAxis* axis, double low, double high
     double W = 0, H = 0;
     if (!measureLinearLabel(chart, axis, e, neg + e + 5, along, &W, &H)) return 0;
     const double fit = along ? axis->length / H / 2 : axis->length / W;
-    const double s = roundStepUp(range / fit);
+    const double s = stepWithTickInside(lowest, highest, roundStepUp(range / fit));
     const double div = divisorOf(axis);
     const double exponent = std::floor(std::log10(std::max(std::fabs(lowest), std::fabs(highest)) / div));
     if (!std::isfinite(s) || s <= 0) return 0;
@@ -190,6 +210,25 @@ double roundedSpan(double low, double high, double step) {
     return std::fabs(out(high, true) - out(low, false));
 }
 
+// The step the limits are rounded out to: the label step, unless rounding
+// to it would make the axis more than twice as long as the range it must
+// show. That happens where fewer than about four labels fit (a short
+// axis, as each curve of a profile chart has): a step chosen for the one
+// label that fits passes the whole range, and limits rounded out to it put
+// the data into a quarter of the axis or less (data of -10 to 14 on -50 to
+// 50). Such limits are rounded to the coarsest finer step that keeps the
+// range at least half the axis; the labels keep their own step, and only
+// those of its multiples that lie on the axis are labelled.
+double limitRoundingStep(double low, double high, double step, double range) {
+    double s = step;
+    for (int i = 0; i < 64 && roundedSpan(low, high, s) > 2 * range; ++i) {
+        const double finer = nextFinerStep(s);
+        if (!(finer > 0) || !std::isfinite(finer)) break;
+        s = finer;
+    }
+    return s;
+}
+
 void autoscaleLinear(Chart* chart, ChartAxis* axis, double* step) {
     if (axis->placement >= axisLeftY && !(chart->stateFlags & chartstate::zeroNotInRange) &&
         !((chart->kindFlags & 0x20000) && !(axis->flags2 & 0x10))) {
@@ -197,13 +236,15 @@ void autoscaleLinear(Chart* chart, ChartAxis* axis, double* step) {
         if (axis->maximum < 0) axis->maximum = 0;
     }
     const double savedLow = axis->minimum, savedHigh = axis->maximum, savedStep = axis->majorStep;
+    const double range = std::fabs(axis->maximum - axis->minimum);
     if (!computeTickStep(chart, axis, step)) return;
     for (int pass = 0; pass < 9; ++pass) {
         const double s = *step;
-        const double up = axis->maximum / s;
-        if (axis->maximum != 0 && std::fabs(up - std::trunc(up)) > kTiny) axis->maximum = s * std::ceil(up);
-        const double down = axis->minimum / s;
-        if (axis->minimum != 0 && std::fabs(down - std::trunc(down)) > kTiny) axis->minimum = s * std::floor(down);
+        const double r = limitRoundingStep(axis->minimum, axis->maximum, s, range);
+        const double up = axis->maximum / r;
+        if (axis->maximum != 0 && std::fabs(up - std::trunc(up)) > kTiny) axis->maximum = r * std::ceil(up);
+        const double down = axis->minimum / r;
+        if (axis->minimum != 0 && std::fabs(down - std::trunc(down)) > kTiny) axis->minimum = r * std::floor(down);
         const NumberLabelFormat kept = axis->labels;
         if (!computeTickStep(chart, axis, step)) break;
         if (*step == s) break;

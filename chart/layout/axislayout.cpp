@@ -137,6 +137,8 @@ struct AxisFrame {
     int32_t largestExtent = 0;
     int32_t lastLabelEnd = -6000000;
     int32_t minorTicks = 0;
+    // How far a label may reach past the ends of the axis; 0: no limit.
+    int32_t labelOverhang = 0;
     std::string text;
 
     // A line from (along, across, z) to (along2, across2, z2).
@@ -231,6 +233,22 @@ bool placeLabel(AxisFrame& f, TickKind& t, int32_t P, int32_t w, int32_t h, bool
         y = acrossAt - f.negativeSide * h;
     }
     if (collisionTest && !f.tickList && alongStart <= f.lastLabelEnd) return false;
+    if (f.labelOverhang > 0) {
+        const bool turned = labels.style.angle != 0;
+        int32_t low = 0, high = 0;
+        if (f.vertical) {
+            low = y;
+            high = y + (turned ? w : h);
+        } else if (turned) {
+            low = P - h / 2;
+            high = P + h / 2;
+        } else {
+            low = x;
+            high = x + w;
+        }
+        const int32_t first = std::min(f.alongStart, f.alongEnd), last = std::max(f.alongStart, f.alongEnd);
+        if (low < first - f.labelOverhang || high > last + f.labelOverhang) return false;
+    }
     int32_t z = f.zOrigin;
     const int32_t majorLength = std::abs(f.axis->tickLength);
     if (f.orientation == 90) z = f.zOrigin - majorLength;
@@ -705,6 +723,7 @@ int16_t drawAxis(int16_t orientation, ChartAxis* axis, int16_t axisNumber, Chart
     f.tickList = (axis->flags & kTickList) != 0;
     f.negativeSide = (axis->flags & kAxisLayoutLabelsPositive) ? 0 : 1;
     f.partFill = f.vertical ? &chart->plotFill : &chart->secondFill;
+    if (const ChartLayoutWork* work = getLayoutWork(chart)) f.labelOverhang = work->labelOverhang;
 
     TickKind major{&axis->tickSets[0],     &axis->labels, axis->labelOption, &axis->tickLine, 0, 0, 0, 1, 9,
                    kAxisLayoutNoMajorTicks};

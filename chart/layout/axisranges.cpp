@@ -255,6 +255,9 @@ constexpr uint32_t kProfileAxisFlags = 0x10084;
 constexpr int kProfileAxes = 16; // axes 4 to 19
 constexpr double kTurnedProfileGap = 0.8;
 constexpr double kPageMargin = 2.0;
+// The least length the column of a profile's axes and gaps is given (cm),
+// when the page leaves it none.
+constexpr double kShortestProfileColumn = 1.0;
 constexpr int32_t kProfileLabelSize = 8000; // thousandths of a point
 constexpr unsigned kProfileGridLineType = 3;
 // The text whose height stands for a line of a title: a capital with an
@@ -316,8 +319,18 @@ bool layOutProfileAxes(Chart* chart) {
         gap = (lineHeight + (titled ? titleHeight : lineHeight)) / 10000.0;
         room = page[3] - kPageMargin - bottom.originY - curves * gap;
     }
+    double length = std::min(bottom.length * 0.66, room / curves);
+    // More curves than the page has room for at this gap: the axes got no
+    // length or a negative one, and the profile showed a heap of titles
+    // without a curve (twelve curves on a turned A5 page). The gaps then
+    // shrink with the axes, each as long as a gap: the column still ends
+    // where the page leaves room.
+    const int32_t gaps = turned ? curves - 1 : curves;
+    if (length < gap) {
+        const double whole = room + gaps * gap;
+        gap = length = std::max(whole, kShortestProfileColumn) / (curves + gaps);
+    }
     for (ChartCurve& c : chart->slots) c.depthOffset = gap;
-    const double length = std::min(bottom.length * 0.66, room / curves);
     for (int i = 1; i <= kProfileAxes; ++i) {
         ChartAxis& a = axes[i + 2];
         a.placement = static_cast<int16_t>(i + 3);

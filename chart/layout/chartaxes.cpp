@@ -157,7 +157,12 @@ void drawProfileGrids(Chart* chart) {
 // where they lie along X side by side, over its own axis, above what the
 // axis drew (`drawnTop`, the top of its labels; below the axis when it drew
 // nothing). False (the error bit set) when it cannot be measured.
-bool drawProfileTitle(Chart* chart, const ChartAxis* axis, int16_t number, int32_t drawnTop) {
+// In rotated output a title is kept over the row of axes from `rowStart`
+// to `rowEnd` (drawing units; equal: no bounds) where it is not wider: a
+// first title centred over its short axis reached over the labels of the
+// depth axis beside it.
+bool drawProfileTitle(Chart* chart, const ChartAxis* axis, int16_t number, int32_t drawnTop, int32_t rowStart = 0,
+                      int32_t rowEnd = 0) {
     if (!axis->titleText || !*axis->titleText) return true;
     int32_t w = 0, h = 0, lineW = 0, lineH = 0;
     if (!measureTextExtent(chart, axis->titleText, &axis->titleStyle, &w, &h, 1) ||
@@ -175,6 +180,7 @@ bool drawProfileTitle(Chart* chart, const ChartAxis* axis, int16_t number, int32
         x = x0 + (length - w) / 2;
     else if (option == 2 || option == 10)
         x = x0 + length - w;
+    if (alongX && rowEnd > rowStart) x = std::max(std::min(x, rowEnd - w), rowStart);
     const int32_t end = alongX ? std::max(toDrawingCoord(chart, axis->originY), drawnTop)
                                : toDrawingCoord(chart, axis->originY + axis->length);
     const int32_t y = end + lineH / 2 + axis->extraValue;
@@ -186,24 +192,37 @@ bool drawProfileTitle(Chart* chart, const ChartAxis* axis, int16_t number, int32
     return true;
 }
 
-// A curve axis of a profile chart: its plot frame, the axis without its
-// title, and the title above it.
-bool drawProfileAxis(Chart* chart, ChartAxis* axis, int16_t number) {
+// A curve axis of a profile chart: its plot frame and the axis without its
+// title; the top of what it drew through *drawnTop (INT32_MIN: nothing).
+void drawProfileAxisAlone(Chart* chart, ChartAxis* axis, int16_t number, int32_t* drawnTop) {
     drawPlotFrame(chart, axis, number);
     char* title = axis->titleText;
     axis->titleText = nullptr;
     const int32_t first = chart->primitives ? countRecords(chart->primitives, 0) + 1 : 1;
+    ChartLayoutWork* work = getLayoutWork(chart);
+    // The gap to the neighbouring axis: its labels may reach into half of
+    // it, the neighbour's into the other half.
+    const double gap = chart->slots[wrapCurveNumber(number - 3)].depthOffset;
+    if (work) work->labelOverhang = std::max(toDrawingCoord(chart, gap / 2), 1);
     drawAxis(kAutomaticAngle, axis, number, chart, 0);
+    if (work) work->labelOverhang = 0;
     axis->titleText = title;
     const int32_t last = chart->primitives ? countRecords(chart->primitives, 0) : 0;
-    int32_t drawnTop = INT32_MIN;
+    *drawnTop = INT32_MIN;
     if (last >= first) {
         ExtentBox all{}, graphics{};
         resetExtent3D(&all);
         resetExtent3D(&graphics);
         accumulateItemExtents(chart->primitives, first, last, 0, &all, &graphics);
-        if (all.maxY >= all.minY) drawnTop = all.maxY;
+        if (all.maxY >= all.minY) *drawnTop = all.maxY;
     }
+}
+
+// A curve axis of a profile chart: its plot frame, the axis without its
+// title, and the title above it.
+bool drawProfileAxis(Chart* chart, ChartAxis* axis, int16_t number) {
+    int32_t drawnTop = INT32_MIN;
+    drawProfileAxisAlone(chart, axis, number, &drawnTop);
     return drawProfileTitle(chart, axis, number, drawnTop);
 }
 
@@ -346,12 +365,29 @@ int16_t drawTurnedYAxes(Chart* chart) {
     const bool depth = isDepthChart(chart);
     const bool boxes = (chart->stateFlags & chartstate::wallsAsBoxes) != 0;
     if (isProfileChart(chart)) {
+        // The axes lie side by side, each title above its own axis; a title
+        // wider than its axis reaches over its neighbours, and so all stand
+        // above the highest of the axes' labels (a title above an axis whose
+        // end labels were left out stood on its neighbour's label).
+        int32_t top = INT32_MIN, rowStart = INT32_MAX, rowEnd = INT32_MIN;
+        for (int32_t n = 1; n <= profileChartAxesCurveCount(chart); ++n) {
+            const int16_t number = profileAxisNumber(chart, n);
+            if (!number) continue;
+            const ChartAxis& a = chart->axes[number - 1];
+            rowStart = std::min(rowStart, toDrawingCoord(chart, std::min(a.originY, a.originY + a.length)));
+            rowEnd = std::max(rowEnd, toDrawingCoord(chart, std::max(a.originY, a.originY + a.length)));
+            TurnedAxis turned;
+            layAlong(chart, &chart->axes[number - 1], number, 2, &turned);
+            int32_t drawnTop = INT32_MIN;
+            drawProfileAxisAlone(chart, &chart->axes[number - 1], number, &drawnTop);
+            top = std::max(top, drawnTop);
+        }
         for (int32_t n = 1; n <= profileChartAxesCurveCount(chart); ++n) {
             const int16_t number = profileAxisNumber(chart, n);
             if (!number) continue;
             TurnedAxis turned;
             layAlong(chart, &chart->axes[number - 1], number, 2, &turned);
-            if (!drawProfileAxis(chart, &chart->axes[number - 1], number)) return 0;
+            if (!drawProfileTitle(chart, &chart->axes[number - 1], number, top, rowStart, rowEnd)) return 0;
         }
         return 1;
     }

@@ -27,6 +27,11 @@ struct ChartLayoutWork {
     // labels and titles read from either side (kTextReadsFromEitherSide), so
     // that a chart seen from behind keeps them.
     int16_t textsReadFromEitherSide;
+    // Nonzero while a curve axis of a profile chart is laid out: how far
+    // (drawing units) a label may reach past the ends of its axis, half the
+    // gap to the neighbouring axis. A label reaching further is left out
+    // (the end labels of two neighbouring axes stood on each other).
+    int32_t labelOverhang;
 };
 
 // The work record of the running computation, or null outside one.

@@ -95,7 +95,7 @@ inline constexpr ChartKindEntry kEntries[] = {
     {l::barPanel, 3, 1, 2, 1, D::curves},    // Bars side by side
     {l::barPanel, 4, 2, 2, 2, D::curves},    // Bars from the mean of the values
     {l::barPanel, 5, 3, 2, 3, D::stackedAreas},    // Stacked bars, in percent with the switch
-    {l::barPanel, 6, 4, 2, 4, D::curves},    // Overlapping bars
+    {l::barPanel, 6, 4, 2, 4, D::curves},    // Bars side by side, as subtype 1
     {l::barPanel, 15, 5, 2, 5, D::curves},   // 3-D bars in a row
     {l::barPanel, 16, 6, 2, 6, D::stackedBars},   // 3-D bars from the mean
     {l::barPanel, 17, 7, 2, 7, D::stackedAreas},   // 3-D bars stacked: the stacked pass

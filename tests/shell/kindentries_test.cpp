@@ -18,6 +18,7 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -40,6 +41,7 @@
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcreation.h"
 #include "chart/model/chartpartids.h"
+#include "chart/model/chartpreferences.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/model/chartrequests.h"
 #include "chart/model/chartstate.h"
@@ -1201,6 +1203,52 @@ TEST_F(KindEntries, TheRibbonPanelNamesWhatItsKindsDraw) {
         ++checked;
     }
     EXPECT_EQ(checked, 3);
+}
+
+Rect boxOfParts(GraphDocument* d, const std::function<bool(int16_t)>& pick);
+std::string boxText(const Rect& r);
+
+// The bar panel's fourth kind is the first one again: the same kind rules
+// (curves side by side, each bar shifted by the whole width of the bar
+// before it) and the same picture, bar for bar. Its label says so; it
+// promised overlapping bars, which no kind of the panel draws.
+TEST_F(KindEntries, TheBarPanelNamesItsSecondSideBySideKindByWhatItDraws) {
+    struct Drawn {
+        std::string label;
+        uint32_t options = 0, kindFlags = 0;
+        std::vector<Rect> bars; // the box of each curve's bars
+    };
+    std::map<int16_t, Drawn> drawn;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.list != kindlist::barPanel || (e.subtype != 1 && e.subtype != 4)) continue;
+        SCOPED_TRACE("item " + std::to_string(e.item));
+        Drawn& d = drawn[e.subtype];
+        const Made made = make(e, [&](QplWindow* frame) {
+            for (int16_t id = kFirstCurve; id < kFirstCurve + 3; ++id)
+                d.bars.push_back(boxOfParts(graphDocumentOf(frame), [id](int16_t part) { return part == id; }));
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+        EXPECT_EQ(made.subtype, e.subtype);
+        d.label = made.label;
+        std::erase_if(d.label, [](char ch) { return ch == '[' || ch == '~'; });
+        d.options = made.options;
+        d.kindFlags = made.kindFlags;
+    }
+    ASSERT_EQ(drawn.size(), 2u);
+    const Drawn &first = drawn[1], &fourth = drawn[4];
+    EXPECT_EQ(fourth.options, first.options);
+    EXPECT_EQ(fourth.kindFlags, first.kindFlags);
+    ASSERT_EQ(fourth.bars.size(), first.bars.size());
+    for (size_t i = 0; i < first.bars.size(); ++i) {
+        EXPECT_GT(first.bars[i].w, 0) << "curve " << i + 1;
+        const Rect &a = first.bars[i], &b = fourth.bars[i];
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h)
+            << "curve " << i + 1 << ": " << boxText(b) << " against " << boxText(a);
+    }
+    // Side by side: the bars of each category stand next to each other.
+    EXPECT_EQ(first.options & 0x80, 0x80u) << std::hex << first.options;
+    EXPECT_NE(fourth.label.find("side by side"), std::string::npos) << fourth.label;
+    EXPECT_EQ(fourth.label.find("verlap"), std::string::npos) << fourth.label;
 }
 
 // The area panel's first four kinds draw the value columns as one surface
@@ -3798,7 +3846,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DrawnOrToldOnce, ::testing::Values(
     DrawnOrTold{kindlist::linePanel, 4, "one row", 4, kPortrait},
     DrawnOrTold{kindlist::linePanel, 7, "one row", kPaperA5, kPortrait},     // a band between two curves
     DrawnOrTold{kindlist::polarPanel, 2, "one row", kPaperA5, kPortrait},    // arrows from the centre
-    DrawnOrTold{kindlist::barPanel, 4, "equal", kPaperA5, kPortrait},        // overlapping bars
+    DrawnOrTold{kindlist::barPanel, 4, "equal", kPaperA5, kPortrait},        // bars side by side (as above)
     DrawnOrTold{kindlist::specialPanel, 12, "negative", kPaperA5, kPortrait}, // roses
     DrawnOrTold{kindlist::specialPanel, 12, "1e12", kPaperA5, kPortrait},
     DrawnOrTold{kindlist::specialPanel, 10, "negative", kPaperA5, kPortrait},
@@ -3852,6 +3900,165 @@ TEST_F(KindEntries, ALegendBelowTheChartKeepsItsRoomFromTheBottomOfThePage) {
         EXPECT_GE(room, 0.49) << "room below the legend " << boxText(legend) << " on " << boxText(print);
     }
 }
+
+} // namespace
+
+} // namespace kindentries_test
+
+namespace kindentries_test {
+
+namespace {
+
+// ---- profile charts: one short value axis per curve -------------------------
+
+// The values of a profile's curves, each curve of its own scale (1, 10,
+// 0.02, 250): across zero, all below zero, each curve constant, and a single
+// value a curve (on a row of its own, the other cells empty).
+struct ProfileData {
+    const char* name;
+    double (*value)(int32_t line, int32_t curve);
+    bool zeroInRange = true; // the preference "zero in the value range"
+};
+double profileScale(int32_t curve) {
+    constexpr double kScales[] = {1, 10, 0.02, 250};
+    return kScales[(curve - 1) % 4];
+}
+constexpr ProfileData kProfileData[] = {
+    {"across zero",
+     [](int32_t line, int32_t curve) { return profileScale(curve) * (1.2 * std::sin(0.5 * line + curve) + 0.2); }},
+    {"below zero",
+     [](int32_t line, int32_t curve) { return -profileScale(curve) * (5 + 3 * std::sin(0.6 * line + curve)); }},
+    {"below zero, zero not in range",
+     [](int32_t line, int32_t curve) { return -profileScale(curve) * (9 + std::sin(0.6 * line + curve)); }, false},
+    {"constant", [](int32_t, int32_t curve) { return (curve % 2 ? -1.5 : 1.5) * curve * profileScale(curve); }},
+    {"one value",
+     [](int32_t line, int32_t curve) {
+         return line == 1 + curve % kRows ? (curve % 3 ? 3.7 : -3.7) * profileScale(curve) : NAN;
+     }},
+};
+struct ProfilePaper {
+    const char* name;
+    int16_t paper, orientation;
+};
+constexpr ProfilePaper kProfilePapers[] = {{"A5", kPaperA5, kPortrait}, {"A4 landscape", 1, kLandscape}};
+
+class ProfileAxes : public KindEntries, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+// A profile chart stacks one value axis per curve up the page, each the
+// shorter the more curves there are, down to axes on which not even one
+// label fits. Every axis still spans about its curve's data: the limits
+// cover the data, and the data (with zero, where the preference wants zero
+// in the range) take at least half the axis (the first step of the
+// autoscaling, made for the one label that fits, put the data into a
+// quarter of the axis or less: data of -10 to 14 on -50 to 50). No label
+// or title stands on another and nothing leaves the page; more curves than
+// axes are refused with a message.
+TEST_P(ProfileAxes, EachAxisSpansItsCurvesDataWithReadableLabels) {
+    const ProfilePaper& paper = kProfilePapers[std::get<0>(GetParam())];
+    const ProfileData& data = kProfileData[std::get<1>(GetParam())];
+    GraphPreferences& prefs = graphPreferences();
+    struct Restore {
+        GraphPreferences& prefs;
+        const GraphPreferences before = prefs;
+        const bool zeroInRange = chartPreferences.zeroInRange;
+        ~Restore() {
+            prefs = before;
+            chartPreferences.zeroInRange = zeroInRange;
+        }
+    } restore{prefs};
+    prefs.paperFormat = paper.paper;
+    prefs.orientation = paper.orientation;
+    prefs.portrait = paper.orientation;
+    chartPreferences.zeroInRange = data.zeroInRange;
+    const ChartKindEntry* entry = nullptr;
+    for (const ChartKindEntry& e : chartKindEntries())
+        if (e.list == kindlist::profilePanel && e.subtype == 1) entry = &e;
+    ASSERT_NE(entry, nullptr);
+    static std::set<std::string> files; // the names the shapes point at
+    for (const int32_t curves : {4, 6, 9, 12, 16, 20}) {
+        SCOPED_TRACE(std::string(paper.name) + ", " + data.name + ", " + std::to_string(curves) + " curves");
+        DataShape shape;
+        shape.file =
+            files.insert("PROF" + std::to_string(std::get<1>(GetParam())) + "_" + std::to_string(curves) + ".QTF")
+                .first->c_str();
+        shape.roles.assign(static_cast<size_t>(curves + 1), 1);
+        shape.roles[0] = 2;
+        shape.names = {"Tiefe m"};
+        for (int32_t c = 1; c <= curves; ++c)
+            shape.names.push_back("Gr\x94\xE1"
+                                  "e " +
+                                  std::to_string(c));
+        shape.value = [&data](int32_t line, int32_t column) {
+            return column == 1 ? 0.5 * line : data.value(line, column - 1);
+        };
+        struct Axis {
+            double low, high, minimum, maximum;
+        };
+        std::vector<Axis> axes;
+        std::vector<AxisText> texts;
+        const Made made = make(*entry, shape, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
+            for (int32_t c = 1; c <= std::min(curves, 16); ++c) {
+                const ChartAxis& a = chart->axes[2 + c];
+                axes.push_back(
+                    {a.values[0], a.values[1], std::min(a.minimum, a.maximum), std::max(a.minimum, a.maximum)});
+            }
+            texts = axisTextsOf(d);
+            // QAVO_KEEP_PICTURES=1 keeps the page, exported and rendered, to
+            // look at.
+            if (std::getenv("QAVO_KEEP_PICTURES")) {
+                const std::string name = std::string(QAVO_BINARY_DIR) + "/profile_" +
+                                         std::to_string(std::get<0>(GetParam())) + "_" +
+                                         std::to_string(std::get<1>(GetParam())) + "_" + std::to_string(curves);
+                std::remove((name + ".eps").c_str());
+                ASSERT_EQ(exportPostScript(d, (name + ".eps").c_str(), "EPS", 0, 0, 0), 1);
+                const double pageW = d->pageWidth / 25400.0 * 72, pageH = d->pageHeight / 25400.0 * 72;
+                chartscenario::runCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -dFIXEDMEDIA -dDEVICEWIDTHPOINTS=" +
+                                          std::to_string(pageW) + " -dDEVICEHEIGHTPOINTS=" + std::to_string(pageH) +
+                                          " -sDEVICE=png16m -r60 -sOutputFile=" + name + ".png " + name + ".eps");
+            }
+        });
+        if (curves > 16) {
+            // Sixteen axes at most: the column check says so.
+            EXPECT_FALSE(made.chart) << "a chart of " << curves << " curves";
+            EXPECT_EQ(made.messages.size(), 1u);
+            continue;
+        }
+        ASSERT_TRUE(made.chart) << (made.messages.empty() ? "" : made.messages.front());
+        EXPECT_TRUE(made.messages.empty()) << made.messages.front();
+        EXPECT_FALSE(made.failed);
+        ASSERT_EQ(axes.size(), static_cast<size_t>(curves));
+        for (int32_t c = 1; c <= curves; ++c) {
+            const Axis& a = axes[static_cast<size_t>(c - 1)];
+            std::ostringstream what;
+            what << "curve " << c << ": data " << a.low << " to " << a.high << " on " << a.minimum << " to "
+                 << a.maximum;
+            const double slack = 1e-9 * std::max(std::fabs(a.low), std::fabs(a.high));
+            EXPECT_LE(a.minimum, a.low + slack) << what.str();
+            EXPECT_GE(a.maximum, a.high - slack) << what.str();
+            // What the axis must show: the data, a single value with the
+            // unit above it (equal limits become lower to lower + 1), and
+            // zero where the preference wants it.
+            const double top = a.high > a.low ? a.high : a.low + 1;
+            const double low = data.zeroInRange ? std::min(a.low, 0.0) : a.low;
+            const double high = data.zeroInRange ? std::max(top, 0.0) : top;
+            EXPECT_LE(a.maximum - a.minimum, 2 * (high - low) * (1 + 1e-9)) << what.str();
+        }
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                Rect cut{};
+                if (!overlapRect(&cut, texts[i].box, texts[j].box) || cut.w <= 0 || cut.h <= 0) continue;
+                ADD_FAILURE() << "\"" << texts[i].text << "\" of axis " << texts[i].axis << " " << boxText(texts[i].box)
+                              << " on \"" << texts[j].text << "\" of axis " << texts[j].axis << " "
+                              << boxText(texts[j].box);
+            }
+        for (const std::string& off : made.offPage) ADD_FAILURE() << off;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(PapersAndData, ProfileAxes,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kProfilePapers))),
+                                            ::testing::Range(0, static_cast<int>(std::size(kProfileData)))));
 
 } // namespace
 

@@ -130,24 +130,50 @@ TEST_F(AutoscaleTest, LimitsAndZero) {
     }
 }
 
+// Limits that are round: multiples of one nice step, at most ten of which
+// span them.
+bool hasRoundLimits(double low, double high) {
+    const double span = high - low;
+    if (!(span > 0)) return false;
+    for (double step = std::pow(10.0, std::ceil(std::log10(span))); step >= span / 10 * (1 - 1e-9);) {
+        if (isMultiple(low, step) && isMultiple(high, step)) return true;
+        const double p = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        const double m = step / p;
+        step = (m > 5.0001 ? 5 : m > 2.5001 ? 2.5 : m > 2.0001 ? 2 : m > 1.0001 ? 1 : 0.5) * p;
+    }
+    return false;
+}
+// A multiple of the step lies between the limits: a tick there carries a
+// label.
+bool hasTickInside(double low, double high, double step) {
+    return std::ceil(low / step - 1e-9) * step <= high + 1e-9 * step;
+}
+
 // Labels too tall for two to fit: widening the limits pass by pass would
-// grow the range without end (data of -1.4 to -0.5 ended at -200 to 0).
+// grow the range without end (data of -1.4 to -0.5 ended at -200 to 0), and
+// limits rounded out to the one label's step (-2.5 to 0) put the data into
+// a third of the axis or less. The limits stay round and near the data,
+// and one tick of the labels' step stands on the axis (with a step of 2.5
+// on -1.5 to -0.5 the axis showed no tick and no label).
 TEST_F(AutoscaleTest, LabelsThatDoNotFitTwiceStopTheWidening) {
     struct Case {
         double low, high;
     };
-    const Case cases[] = {{-1.435, -0.531}, {-1, 1}, {0.2, 0.9}, {-3e-5, 4e-5}};
+    const Case cases[] = {{-1.435, -0.531}, {-1, 1}, {0.2, 0.9}, {-3e-5, 4e-5}, {3.21, 3.68}};
     for (const Case& c : cases) {
         ChartAxis* a = axis(axisLeftY, c.low, c.high, 2);
         a->labels.style = textStyle(0, 100000); // 100-point labels on 2 cm
         chart->stateFlags = chartstate::zeroNotInRange;
         const double step = scale(a);
-        EXPECT_TRUE(isMultiple(a->minimum, step) && isMultiple(a->maximum, step))
-            << c.low << ": " << a->minimum << ".." << a->maximum << " step " << step;
-        EXPECT_LE(step, a->maximum - a->minimum) << c.low;
-        EXPECT_LE(a->maximum - a->minimum, 10 * (c.high - c.low)) << c.low << ": " << a->minimum << ".." << a->maximum;
-        EXPECT_LE(a->minimum, c.low);
-        EXPECT_GE(a->maximum, c.high);
+        std::ostringstream what;
+        what << c.low << ".." << c.high << ": " << a->minimum << ".." << a->maximum << " step " << step;
+        ASSERT_GT(step, 0) << what.str();
+        EXPECT_TRUE(isNiceStep(step)) << what.str();
+        EXPECT_TRUE(hasRoundLimits(a->minimum, a->maximum)) << what.str();
+        EXPECT_LE(a->maximum - a->minimum, 2 * (c.high - c.low) * (1 + 1e-9)) << what.str();
+        EXPECT_LE(a->minimum, c.low) << what.str();
+        EXPECT_GE(a->maximum, c.high) << what.str();
+        EXPECT_TRUE(hasTickInside(a->minimum, a->maximum, step)) << what.str();
     }
 }
 
@@ -155,13 +181,16 @@ TEST_F(AutoscaleTest, LabelsThatDoNotFitTwiceStopTheWidening) {
 // when fewer than two labels fit, every pass that rounded the limits out to
 // the step (-20 to 20) asked for a step beyond half of them, and the next
 // pass rounded out again, until data of -10 to 14 stood on -2000 to 2000
-// and every point was drawn at 0. The limits stay near the data.
+// and every point was drawn at 0; rounded out to the first step (-50 to
+// 50), the data still took a quarter of the axis. The limits stay round and
+// near the data, which take at least half the axis, and zero carries the
+// label of the step the labels have room for.
 TEST_F(AutoscaleTest, AShortAxisAcrossZeroKeepsItsLimitsNearTheData) {
     struct Case {
         double low, high;
     };
     const Case ranges[] = {{-10, 14}, {-9.6, 13.7}, {-4.2, 3.9}, {-1.4, 0.9}, {-250, 40}, {-0.02, 0.031}, {-3, 25}};
-    const double lengths[] = {0.5, 0.7, 0.9, 1.1, 1.225, 1.4, 1.6, 1.8, 2.2, 3};
+    const double lengths[] = {0.3, 0.5, 0.7, 0.9, 1.1, 1.225, 1.4, 1.6, 1.8, 2.2, 3};
     const int32_t sizes[] = {8000, 10000, 12000};
     for (int32_t size : sizes)
         for (double length : lengths)
@@ -175,17 +204,19 @@ TEST_F(AutoscaleTest, AShortAxisAcrossZeroKeepsItsLimitsNearTheData) {
                      << ".." << a->maximum << " step " << step;
                 ASSERT_GT(step, 0) << what.str();
                 EXPECT_TRUE(isNiceStep(step)) << what.str();
-                EXPECT_TRUE(isMultiple(a->minimum, step) && isMultiple(a->maximum, step)) << what.str();
+                EXPECT_TRUE(hasRoundLimits(a->minimum, a->maximum)) << what.str();
                 EXPECT_LE(a->minimum, c.low) << what.str();
                 EXPECT_GE(a->maximum, c.high) << what.str();
-                EXPECT_LE(step, a->maximum - a->minimum) << what.str();
-                // Where not even one label with its gap fits, the first step
-                // already passes the data's range and the limits are its
-                // multiples on both sides of zero.
+                EXPECT_LE(a->maximum - a->minimum, 2 * (c.high - c.low) * (1 + 1e-9)) << what.str();
+                EXPECT_TRUE(hasTickInside(a->minimum, a->maximum, step)) << what.str();
+                // Where four labels with their gaps fit, their step lies
+                // within the limits and the limits are its multiples.
                 double w0 = 0, h0 = 0;
                 measure(a, "0", &w0, &h0);
-                const bool oneFits = length / (0.7375 * h0) / 2 >= 1;
-                EXPECT_LE(a->maximum - a->minimum, (oneFits ? 4 : 5) * (c.high - c.low)) << what.str();
+                if (length / (0.7375 * h0) / 2 >= 4) {
+                    EXPECT_LE(step, a->maximum - a->minimum) << what.str();
+                    EXPECT_TRUE(isMultiple(a->minimum, step) && isMultiple(a->maximum, step)) << what.str();
+                }
             }
 }
 

@@ -584,8 +584,10 @@ TEST_F(AxisRangesMeasured, ProfileChartStacksOneAxisPerCurveUpThePage) {
 }
 
 // A profile chart of four curves whose values cross zero on 8-point labels:
-// each short value axis is scaled near its own curve's data (the axes of
-// data from -10 to 14 ended at -2000 to 2000 and every point lay at 0).
+// each short value axis is scaled near its own curve's data, which take at
+// least half of it (the axes of data from -10 to 14 ended at -2000 to 2000
+// and every point lay at 0; then at -50 to 50, the curve in a quarter of
+// its band), and a tick of the step stands on the axis.
 TEST_F(AxisRangesMeasured, ProfileAxesAcrossZeroStayNearTheirData) {
     const double columns[4][4] = {{-10, 14, 3.5, -2}, {-9.7, 12.1, 0, 4}, {-1.2, 0.8, 0.3, -0.4}, {-6, 2.5, -3, 1}};
     for (int32_t curves : {3, 4, 5})
@@ -604,8 +606,8 @@ TEST_F(AxisRangesMeasured, ProfileAxesAcrossZeroStayNearTheirData) {
                 EXPECT_LT(low, 0) << what.str();
                 EXPECT_LE(a.minimum, low) << what.str();
                 EXPECT_GE(a.maximum, high) << what.str();
-                EXPECT_LE(a.maximum - a.minimum, 4 * (high - low)) << what.str();
-                EXPECT_LE(a.majorStep, a.maximum - a.minimum) << what.str();
+                EXPECT_LE(a.maximum - a.minimum, 2 * (high - low) * (1 + 1e-9)) << what.str();
+                EXPECT_LE(std::ceil(a.minimum / a.majorStep - 1e-9) * a.majorStep, a.maximum) << what.str();
             }
         }
 }
