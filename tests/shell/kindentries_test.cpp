@@ -3996,6 +3996,7 @@ TEST_P(ProfileAxes, EachAxisSpansItsCurvesDataWithReadableLabels) {
         };
         std::vector<Axis> axes;
         std::vector<AxisText> texts;
+        std::vector<Rect> drawn; // the box of each curve's part
         const Made made = make(*entry, shape, [&](QplWindow* frame) {
             GraphDocument* d = graphDocumentOf(frame);
             const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
@@ -4003,6 +4004,8 @@ TEST_P(ProfileAxes, EachAxisSpansItsCurvesDataWithReadableLabels) {
                 const ChartAxis& a = chart->axes[2 + c];
                 axes.push_back(
                     {a.values[0], a.values[1], std::min(a.minimum, a.maximum), std::max(a.minimum, a.maximum)});
+                const auto id = static_cast<int16_t>(kFirstCurve + c - 1);
+                drawn.push_back(boxOfParts(d, [id](int16_t part) { return part == id; }));
             }
             texts = axisTextsOf(d);
             // QAVO_KEEP_PICTURES=1 keeps the page, exported and rendered, to
@@ -4035,6 +4038,8 @@ TEST_P(ProfileAxes, EachAxisSpansItsCurvesDataWithReadableLabels) {
             what << "curve " << c << ": data " << a.low << " to " << a.high << " on " << a.minimum << " to "
                  << a.maximum;
             const double slack = 1e-9 * std::max(std::fabs(a.low), std::fabs(a.high));
+            const Rect& box = drawn[static_cast<size_t>(c - 1)];
+            EXPECT_TRUE(box.w > 0 && box.h > 0) << what.str() << ": drawn " << boxText(box);
             EXPECT_LE(a.minimum, a.low + slack) << what.str();
             EXPECT_GE(a.maximum, a.high - slack) << what.str();
             // What the axis must show: the data, a single value with the
