@@ -3856,3 +3856,55 @@ TEST_F(KindEntries, ALegendBelowTheChartKeepsItsRoomFromTheBottomOfThePage) {
 } // namespace
 
 } // namespace kindentries_test
+
+namespace kindentries_test {
+
+namespace {
+
+// Lines over an X column given the kind "Pie" in its panel: the sectors of
+// the pie meet at its centre. The lines' computation keeps the X range of
+// each curve in the field a pie reads as its sector's distance from the
+// centre: the sectors of the rows that had been curves were thrown off by
+// the X axis's upper limit in centimetres, far from the small rest of the
+// pie.
+TEST_F(KindEntries, LinesGivenThePieKindDrawTheSectorsRoundOneCentre) {
+    const auto entries = chartKindEntries();
+    auto entryOf = [&](int16_t list, int16_t item) {
+        return std::find_if(entries.begin(), entries.end(),
+                            [&](const ChartKindEntry& k) { return k.list == list && k.item == item; });
+    };
+    const auto lines = entryOf(kindlist::linePanel, 3);
+    const auto pie = entryOf(kindlist::piePanel, 3);
+    ASSERT_NE(lines, entries.end());
+    ASSERT_NE(pie, entries.end());
+    const Made made = make(*lines, [&](QplWindow* frame) {
+        GraphDocument* d = graphDocumentOf(frame);
+        auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+        ASSERT_NO_FATAL_FAILURE(giveKind(frame, *pie));
+        ASSERT_EQ(chart->kind, 3);
+        ASSERT_EQ(chart->subtype, 1);
+        EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+        for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+        std::vector<Rect> sectors;
+        for (int16_t id = kFirstCurve; id < kFirstCurve + 32; ++id) {
+            const Rect b = boxOfParts(d, [id](int16_t part) { return part == id; });
+            if (b.w > 0 || b.h > 0) sectors.push_back(b);
+        }
+        ASSERT_EQ(sectors.size(), static_cast<size_t>(kRows)) << "a sector for each row";
+        Rect all = sectors.front();
+        for (const Rect& b : sectors) {
+            const int32_t right = std::max(all.x + all.w, b.x + b.w), bottom = std::max(all.y + all.h, b.y + b.h);
+            all.x = std::min(all.x, b.x), all.y = std::min(all.y, b.y);
+            all.w = right - all.x, all.h = bottom - all.y;
+        }
+        const Rect centre{all.x + all.w / 2, all.y + all.h / 2, 0, 0};
+        for (size_t k = 0; k < sectors.size(); ++k)
+            EXPECT_TRUE(boxInside(centre, sectors[k], 300)) << "sector " << k + 1 << " at " << boxText(sectors[k])
+                                                            << " away from the centre of the pie " << boxText(all);
+    });
+    ASSERT_TRUE(made.chart) << "no chart came";
+}
+
+} // namespace
+
+} // namespace kindentries_test
