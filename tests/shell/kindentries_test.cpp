@@ -834,6 +834,8 @@ struct DataShape {
     // its cell empty (a missing value).
     std::function<double(int32_t line, int32_t column)> value = {};
     int32_t rows = kRows;
+    // The name of each row, in the table's first column; none when empty.
+    std::vector<std::string> rowNames = {};
 };
 const DataShape kCurves{"CURVES.QTF", {2, 1, 1, 1}};
 const DataShape kPairs{"PAIRS.QTF", {2, 1, 1}};                             // X and Y columns in pairs
@@ -955,6 +957,8 @@ protected:
             }
             setColumnRole(doc, column, shape.roles[static_cast<size_t>(column - 1)], 0);
         }
+        for (size_t line = 1; line <= shape.rowNames.size(); ++line)
+            setCellText(doc, static_cast<int32_t>(line), 0, shape.rowNames[line - 1].c_str(), 0);
         EXPECT_EQ(writeTableFile(doc, (dir / shape.file).c_str()), 1);
         deleteTableDocument(doc);
         openThroughDialog(shape.file);
@@ -3901,6 +3905,58 @@ TEST_F(KindEntries, LinesGivenThePieKindDrawTheSectorsRoundOneCentre) {
         for (size_t k = 0; k < sectors.size(); ++k)
             EXPECT_TRUE(boxInside(centre, sectors[k], 300)) << "sector " << k + 1 << " at " << boxText(sectors[k])
                                                             << " away from the centre of the pie " << boxText(all);
+    });
+    ASSERT_TRUE(made.chart) << "no chart came";
+}
+
+// The texts drawn for the legend entries of the document's chart, by curve.
+std::map<int32_t, std::string> legendTextsOf(GraphDocument* d) {
+    std::map<int16_t, int16_t> partOfGroup;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+            partOfGroup[part->group.ownGroupNumber] = part->partId;
+    }
+    std::map<int32_t, std::string> texts;
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type != elementtype::text || (e->flags & elementflag::hidden)) continue;
+        const auto owner = partOfGroup.find(e->groupNumber);
+        if (owner == partOfGroup.end() || owner->second < partid::firstPlace || owner->second > partid::firstPlace + 31)
+            continue;
+        const auto* t = reinterpret_cast<const TextElement*>(e);
+        texts[owner->second - partid::firstPlace + 1] +=
+            std::string(t->editor.text ? t->editor.text : "", static_cast<size_t>(t->editor.length));
+    }
+    return texts;
+}
+
+// A pie of four columns given the kind "Lines": the legend names the curves
+// by their columns. The lines took the pie's sectors' names, those of the
+// rows.
+TEST_F(KindEntries, APieGivenTheLinesKindNamesTheCurvesByTheirColumns) {
+    const auto entries = chartKindEntries();
+    auto entryOf = [&](int16_t list, int16_t item) {
+        return std::find_if(entries.begin(), entries.end(),
+                            [&](const ChartKindEntry& k) { return k.list == list && k.item == item; });
+    };
+    const auto lines = entryOf(kindlist::linePanel, 3);
+    const auto pie = entryOf(kindlist::piePanel, 3);
+    ASSERT_NE(lines, entries.end());
+    ASSERT_NE(pie, entries.end());
+    DataShape named{"NAMEDROWS.QTF", {1, 1, 1, 1}};
+    for (int32_t line = 1; line <= named.rows; ++line) named.rowNames.push_back("Messung " + std::to_string(line));
+    const Made made = make(*pie, named, [&](QplWindow* frame) {
+        GraphDocument* d = graphDocumentOf(frame);
+        auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+        ASSERT_EQ(chart->kind, 3);
+        ASSERT_NO_FATAL_FAILURE(giveKind(frame, *lines));
+        ASSERT_EQ(chart->kind, 1);
+        EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+        const std::map<int32_t, std::string> texts = legendTextsOf(d);
+        EXPECT_EQ(texts.size(), 4u) << "an entry for each column";
+        for (const auto& [curve, text] : texts) EXPECT_EQ(text, "S" + std::to_string(curve)) << "curve " << curve;
     });
     ASSERT_TRUE(made.chart) << "no chart came";
 }
