@@ -341,6 +341,9 @@ int16_t drawXAxes(Chart* chart) {
     }
 
     if (rowNumbers) {
+        // The axis of the rows turns its own drawing about its origin: it
+        // is laid out from the bottom axis as the plot has it.
+        if (!isDepthChart(chart)) turned[0].record.reset();
         setElementId(chart, 1, 0);
         bottom.flags |= kChartAxesHorizontalAxis;
         const ChartAxis* partner = chart->leftYInUse ? &chart->axes[3] : &chart->axes[4];

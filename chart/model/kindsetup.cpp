@@ -409,10 +409,20 @@ int16_t setupKind(int16_t kind, Chart* chart, QplWindow* table, int16_t creating
     }
 }
 
-// The line chart whose curves are the rows of its data, named by the rows,
-// the columns standing along its X axis as categories.
-constexpr int16_t kLineKind = 1, kRowCurves = 5;
-bool curvesAreRows(const Chart* chart) { return chart->kind == kLineKind && chart->subtype == kRowCurves; }
+// The charts whose curves are the rows of their data, named by the rows: the
+// line chart whose columns stand along its X axis as categories, and the pie
+// (a sector a row).
+constexpr int16_t kLineKind = 1, kRowCurves = 5, kPieKind = 3;
+bool curvesAreRows(const Chart* chart) {
+    return (chart->kind == kLineKind && chart->subtype == kRowCurves) || chart->kind == kPieKind;
+}
+
+// A sector's distance from the centre of a flat pie is kept where the other
+// kinds keep the X range of a curve, which their computation sets: a chart
+// that becomes a pie starts with every sector at the centre.
+void centreTheSectors(Chart* chart) {
+    for (ChartCurve& slot : chart->slots) slot.shapeValues[11] = 0.0;
+}
 
 } // namespace
 
@@ -420,7 +430,9 @@ int16_t setupChartKind(int16_t kind, Chart* chart, QplWindow* table, int16_t cre
                        char* objectPath) {
     ensureChoices();
     const bool rowsBefore = curvesAreRows(chart);
+    const int16_t kindBefore = chart->kind;
     const int16_t result = setupKind(kind, chart, table, creating, dataSetWord, objectPath);
+    if (result == 1 && !creating && chart->kind == kPieKind && kindBefore != kPieKind) centreTheSectors(chart);
     // A chart whose curves turn from its columns to its rows or back has
     // other curves along another X axis: its next computation names the
     // curves and scales the X axis afresh, as for a new chart.

@@ -1541,3 +1541,80 @@ TEST_F(ChartKindRoad, APeriodogramKeepsItsPlotWideBesideItsLongLegend) {
 }
 
 } // namespace chartkindroad_test
+
+namespace chartkindroad_test {
+
+// The box of every element of a chart part, by the part's id.
+std::map<int16_t, Rect> partBoxes(GraphDocument* d) {
+    std::map<int16_t, Rect> boxes;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr;
+        if (!part) continue;
+        Rect b{};
+        getElementBounds(e, &b);
+        boxes[part->partId] = normalizedRect(b);
+    }
+    return boxes;
+}
+
+bool boxWithin(const Rect& inner, const Rect& outer, int32_t slack) {
+    return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.x + inner.w <= outer.x + outer.w + slack &&
+           inner.y + inner.h <= outer.y + outer.h + slack;
+}
+
+// Bars and lines turned on their side: the rows down the page, the values
+// across. The curves stand in the plot frame (the bars stood a frame's
+// height above it, off the page of a chart placed at its top), the axis of
+// the rows runs along the frame's edge with its labels outside it (it stood
+// a centimetre off the frame, inside it and below it), and every part is on
+// the page.
+TEST_F(ChartKindRoad, ChartsTurnedOnTheirSideDrawTheirCurvesInTheirFrame) {
+    struct Case {
+        const char* name; // of the table file
+        int16_t command;
+        int16_t subtype;
+        int16_t (*role)(int32_t column); // null: every column Y, over the rows
+    };
+    const Case cases[] = {{"barsturned", chartscenario::kBarChartCommand, 1, nullptr},
+                          {"linesturned", chartscenario::kLineChartCommand, 1, nullptr},
+                          {"xyturned", chartscenario::kLineChartCommand, 1, barsRole}};
+    constexpr int32_t kSlack = 1200; // a marker's half and a tick
+    constexpr int16_t kRowAxis = 1, kRowLabels = 30601, kPlotFrame = 30104;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        KindCase c{k.name, k.command, k.subtype, k.role ? 4 : 3, barsValue, 0};
+        c.choose = chooseTurned;
+        c.role = k.role;
+        QplWindow* frame = makeChart(c);
+        ASSERT_NE(frame, nullptr);
+        GraphDocument* d = graphDocumentOf(frame);
+        ASSERT_EQ(d->charts.count, 1);
+        const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
+        EXPECT_NE(chart->stateFlags & chartstate::turned, 0u);
+        EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+        for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+        std::map<int16_t, Rect> boxes = partBoxes(d);
+        ASSERT_TRUE(boxes.count(kPlotFrame)) << "the plot frame";
+        const Rect plot = boxes[kPlotFrame];
+        for (int16_t id = partid::firstCurve; id < partid::firstCurve + 3; ++id) {
+            ASSERT_TRUE(boxes.count(id)) << "curve " << id - partid::firstCurve + 1;
+            EXPECT_TRUE(boxWithin(boxes[id], plot, kSlack)) << "curve " << id - partid::firstCurve + 1 << " "
+                                                            << boxText(boxes[id]) << " in the frame " << boxText(plot);
+        }
+        if (k.role) continue; // an X axis of values
+        ASSERT_TRUE(boxes.count(kRowAxis)) << "the axis of the rows";
+        const Rect axis = boxes[kRowAxis];
+        EXPECT_LE(std::abs(axis.x - plot.x), kSlack) << boxText(axis) << " along " << boxText(plot);
+        EXPECT_LE(std::abs(axis.y - plot.y), kSlack) << boxText(axis) << " along " << boxText(plot);
+        EXPECT_LE(std::abs(axis.h - plot.h), kSlack) << boxText(axis) << " along " << boxText(plot);
+        ASSERT_TRUE(boxes.count(kRowLabels)) << "the row labels";
+        const Rect labels = boxes[kRowLabels];
+        EXPECT_LE(labels.x + labels.w, plot.x + kSlack) << "the labels " << boxText(labels) << " left of the frame";
+        EXPECT_TRUE(boxWithin(labels, Rect{labels.x, plot.y, labels.w, plot.h}, kSlack))
+            << "the labels " << boxText(labels) << " beside the frame " << boxText(plot);
+    }
+}
+
+} // namespace chartkindroad_test

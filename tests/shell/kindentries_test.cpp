@@ -836,6 +836,8 @@ struct DataShape {
     // its cell empty (a missing value).
     std::function<double(int32_t line, int32_t column)> value = {};
     int32_t rows = kRows;
+    // The name of each row, in the table's first column; none when empty.
+    std::vector<std::string> rowNames = {};
 };
 const DataShape kCurves{"CURVES.QTF", {2, 1, 1, 1}};
 const DataShape kPairs{"PAIRS.QTF", {2, 1, 1}};                             // X and Y columns in pairs
@@ -957,6 +959,8 @@ protected:
             }
             setColumnRole(doc, column, shape.roles[static_cast<size_t>(column - 1)], 0);
         }
+        for (size_t line = 1; line <= shape.rowNames.size(); ++line)
+            setCellText(doc, static_cast<int32_t>(line), 0, shape.rowNames[line - 1].c_str(), 0);
         EXPECT_EQ(writeTableFile(doc, (dir / shape.file).c_str()), 1);
         deleteTableDocument(doc);
         openThroughDialog(shape.file);
@@ -4064,6 +4068,101 @@ TEST_P(ProfileAxes, EachAxisSpansItsCurvesDataWithReadableLabels) {
 INSTANTIATE_TEST_SUITE_P(PapersAndData, ProfileAxes,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kProfilePapers))),
                                             ::testing::Range(0, static_cast<int>(std::size(kProfileData)))));
+// Lines over an X column given the kind "Pie" in its panel: the sectors of
+// the pie meet at its centre. The lines' computation keeps the X range of
+// each curve in the field a pie reads as its sector's distance from the
+// centre: the sectors of the rows that had been curves were thrown off by
+// the X axis's upper limit in centimetres, far from the small rest of the
+// pie.
+TEST_F(KindEntries, LinesGivenThePieKindDrawTheSectorsRoundOneCentre) {
+    const auto entries = chartKindEntries();
+    auto entryOf = [&](int16_t list, int16_t item) {
+        return std::find_if(entries.begin(), entries.end(),
+                            [&](const ChartKindEntry& k) { return k.list == list && k.item == item; });
+    };
+    const auto lines = entryOf(kindlist::linePanel, 3);
+    const auto pie = entryOf(kindlist::piePanel, 3);
+    ASSERT_NE(lines, entries.end());
+    ASSERT_NE(pie, entries.end());
+    const Made made = make(*lines, [&](QplWindow* frame) {
+        GraphDocument* d = graphDocumentOf(frame);
+        auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+        ASSERT_NO_FATAL_FAILURE(giveKind(frame, *pie));
+        ASSERT_EQ(chart->kind, 3);
+        ASSERT_EQ(chart->subtype, 1);
+        EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+        for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
+        std::vector<Rect> sectors;
+        for (int16_t id = kFirstCurve; id < kFirstCurve + 32; ++id) {
+            const Rect b = boxOfParts(d, [id](int16_t part) { return part == id; });
+            if (b.w > 0 || b.h > 0) sectors.push_back(b);
+        }
+        ASSERT_EQ(sectors.size(), static_cast<size_t>(kRows)) << "a sector for each row";
+        Rect all = sectors.front();
+        for (const Rect& b : sectors) {
+            const int32_t right = std::max(all.x + all.w, b.x + b.w), bottom = std::max(all.y + all.h, b.y + b.h);
+            all.x = std::min(all.x, b.x), all.y = std::min(all.y, b.y);
+            all.w = right - all.x, all.h = bottom - all.y;
+        }
+        const Rect centre{all.x + all.w / 2, all.y + all.h / 2, 0, 0};
+        for (size_t k = 0; k < sectors.size(); ++k)
+            EXPECT_TRUE(boxInside(centre, sectors[k], 300)) << "sector " << k + 1 << " at " << boxText(sectors[k])
+                                                            << " away from the centre of the pie " << boxText(all);
+    });
+    ASSERT_TRUE(made.chart) << "no chart came";
+}
+
+// The texts drawn for the legend entries of the document's chart, by curve.
+std::map<int32_t, std::string> legendTextsOf(GraphDocument* d) {
+    std::map<int16_t, int16_t> partOfGroup;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+            partOfGroup[part->group.ownGroupNumber] = part->partId;
+    }
+    std::map<int32_t, std::string> texts;
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || e->type != elementtype::text || (e->flags & elementflag::hidden)) continue;
+        const auto owner = partOfGroup.find(e->groupNumber);
+        if (owner == partOfGroup.end() || owner->second < partid::firstPlace || owner->second > partid::firstPlace + 31)
+            continue;
+        const auto* t = reinterpret_cast<const TextElement*>(e);
+        texts[owner->second - partid::firstPlace + 1] +=
+            std::string(t->editor.text ? t->editor.text : "", static_cast<size_t>(t->editor.length));
+    }
+    return texts;
+}
+
+// A pie of four columns given the kind "Lines": the legend names the curves
+// by their columns. The lines took the pie's sectors' names, those of the
+// rows.
+TEST_F(KindEntries, APieGivenTheLinesKindNamesTheCurvesByTheirColumns) {
+    const auto entries = chartKindEntries();
+    auto entryOf = [&](int16_t list, int16_t item) {
+        return std::find_if(entries.begin(), entries.end(),
+                            [&](const ChartKindEntry& k) { return k.list == list && k.item == item; });
+    };
+    const auto lines = entryOf(kindlist::linePanel, 3);
+    const auto pie = entryOf(kindlist::piePanel, 3);
+    ASSERT_NE(lines, entries.end());
+    ASSERT_NE(pie, entries.end());
+    DataShape named{"NAMEDROWS.QTF", {1, 1, 1, 1}};
+    for (int32_t line = 1; line <= named.rows; ++line) named.rowNames.push_back("Messung " + std::to_string(line));
+    const Made made = make(*pie, named, [&](QplWindow* frame) {
+        GraphDocument* d = graphDocumentOf(frame);
+        auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+        ASSERT_EQ(chart->kind, 3);
+        ASSERT_NO_FATAL_FAILURE(giveKind(frame, *lines));
+        ASSERT_EQ(chart->kind, 1);
+        EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+        const std::map<int32_t, std::string> texts = legendTextsOf(d);
+        EXPECT_EQ(texts.size(), 4u) << "an entry for each column";
+        for (const auto& [curve, text] : texts) EXPECT_EQ(text, "S" + std::to_string(curve)) << "curve " << curve;
+    });
+    ASSERT_TRUE(made.chart) << "no chart came";
+}
 
 } // namespace
 
