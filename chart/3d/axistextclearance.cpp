@@ -8,6 +8,7 @@
 
 #include "chart/3d/textbox.h"
 #include "chart/layout/chartprimitive.h"
+#include "chart/layout/depthwalls.h"
 #include "chart/layout/scene3dview.h"
 #include "chart/model/chart.h"
 #include "graph/model/recordlist.h"
@@ -19,6 +20,7 @@ constexpr uint32_t kSurfaceKinds = 0x04 | 0x08 | 0x1000;
 constexpr int32_t kAxisTitleIdBase = 30000, kAxisMajorLabelIdBase = 30600, kAxisMinorLabelIdBase = 30700;
 constexpr int32_t kLastTextAxis = 21;
 constexpr int32_t kFirstDepthTextAxis = 20;
+constexpr int32_t kUprightDepthAxis = 4;
 constexpr int kMostClearingSteps = 40; // half heights
 
 struct AxisTextBox {
@@ -29,12 +31,14 @@ struct AxisTextBox {
 };
 
 // The axis a text belongs to and how readily it moves: the titles first,
-// then the depth axis's labels, then the labels of the other axes.
-bool readAxisText(int32_t id, int32_t* axis, int* rank) {
+// then the depth axis's labels, then the labels of the other axes. The
+// depth axis is axis 20 (21), or axis 4 where axis 20 stands upright.
+bool readAxisText(int32_t id, bool upright, int32_t* axis, int* rank) {
     for (const int32_t base : {kAxisTitleIdBase, kAxisMajorLabelIdBase, kAxisMinorLabelIdBase}) {
         if (id <= base || id > base + kLastTextAxis) continue;
         *axis = id - base;
-        *rank = base == kAxisTitleIdBase ? 0 : (*axis >= kFirstDepthTextAxis ? 1 : 2);
+        const bool depth = upright ? *axis == kUprightDepthAxis : *axis >= kFirstDepthTextAxis;
+        *rank = base == kAxisTitleIdBase ? 0 : (depth ? 1 : 2);
         return true;
     }
     return false;
@@ -46,6 +50,7 @@ void keepAxisTextsApart(Chart* chart, int32_t n) {
     if (!chart->primitives || !(chart->kindFlags & scenekind::view3D) || (chart->kindFlags & scenekind::pie) ||
         !(chart->kindFlags & kSurfaceKinds))
         return;
+    const bool upright = uprightAxisNumber(chart, 0) != 4;
     std::vector<AxisTextBox> texts;
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool scene = false;
@@ -66,7 +71,8 @@ void keepAxisTextsApart(Chart* chart, int32_t n) {
         }
         int32_t axis = 0;
         int rank = 0;
-        if (p->pointCount < 4 || p->level < 0 || !readAxisText(std::abs(int32_t{p->elementId}), &axis, &rank)) continue;
+        if (p->pointCount < 4 || p->level < 0 || !readAxisText(std::abs(int32_t{p->elementId}), upright, &axis, &rank))
+            continue;
         // A quarter of the text's height kept clear around it: the scene is
         // fitted into its frame afterwards, and the texts keep their size.
         const ProjectedTextBox box = projectedTextBox(chart, p, primitivePoints(p)[4].y / 4.0);

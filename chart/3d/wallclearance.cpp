@@ -9,6 +9,7 @@
 
 #include "chart/3d/textbox.h"
 #include "chart/layout/chartprimitive.h"
+#include "chart/layout/depthwalls.h"
 #include "chart/layout/scene3dview.h"
 #include "chart/model/chart.h"
 #include "graph/model/recordlist.h"
@@ -16,8 +17,7 @@
 namespace {
 
 constexpr int32_t kFirstWall = 30101, kLastWall = 30121;
-// The labels of the left and right axes, major and minor.
-constexpr int32_t kVerticalLabels[] = {30604, 30605, 30704, 30705};
+constexpr int32_t kMajorLabels = 30600, kMinorLabels = 30700; // + the axis number
 constexpr int kMostClearanceSteps = 200;
 
 struct WallPoint {
@@ -106,6 +106,12 @@ void moveLabelsOffWalls(Chart* chart, int32_t n) {
     // A flat chart has no walls: its plot's face keeps the labels put where
     // they were put.
     if (!chart->primitives || !(chart->kindFlags & scenekind::view3D)) return;
+    // The labels of the vertical axes, major and minor: those of axes 4
+    // and 5, or of the axes 20 and 21 stood upright in their place.
+    std::vector<int32_t> verticalLabels;
+    for (const int16_t side : {0, 1})
+        for (const int32_t base : {kMajorLabels, kMinorLabels})
+            verticalLabels.push_back(base + uprightAxisNumber(chart, side));
     std::vector<WallFace> faces;
     std::vector<PartBox> beside;
     double wallsMinX = 0, wallsMaxX = 0;
@@ -125,7 +131,7 @@ void moveLabelsOffWalls(Chart* chart, int32_t n) {
             }
             faces.push_back(std::move(face));
         } else if (kind == primkind::text && p->pointCount >= 4 && p->level >= 0 &&
-                   std::find(std::begin(kVerticalLabels), std::end(kVerticalLabels), id) != std::end(kVerticalLabels)) {
+                   std::find(verticalLabels.begin(), verticalLabels.end(), id) != verticalLabels.end()) {
             // An eighth of the label's height kept clear around it.
             const ProjectedTextBox t = projectedTextBox(chart, p, primitivePoints(p)[4].y / 8.0);
             const LabelBox box{p, t.minX, t.minY, t.maxX, t.maxY};

@@ -278,13 +278,22 @@ void storePositions(Chart* chart, TickKind& t) {
     std::copy(t.positions.begin(), t.positions.begin() + n, list.values);
 }
 
-int16_t registryBase(const Chart* chart, int16_t n) {
-    return (chart->kindFlags & kColourScaleAxis) && n == axisZ2 ? 23100 : 20000;
+// Axis 21 laid out as a colour scale has a part group of its own; stood
+// upright as a 3-D chart's vertical axis it is a part of the chart.
+int16_t registryBase(const Chart* chart, const ChartAxis* axis, int16_t n) {
+    return (chart->kindFlags & kColourScaleAxis) && n == axisZ2 && !isVerticalAxis(axis->placement) ? 23100 : 20000;
 }
 
 void registerPart(Chart* chart, const ChartAxis* axis, int16_t n, int16_t group, int32_t flags) {
     if (axis->flags2 & kFlaggedEntries) flags |= 0x10000000;
-    registerElement(chart, n, group, 4, flags, registryBase(chart, n));
+    registerElement(chart, n, group, 4, flags, registryBase(chart, axis, n));
+}
+
+// The number of the place an axis is laid out in: its own, or, for the
+// axis 20 or 21 of a 3-D chart stood upright, the vertical axis 4 or 5 it
+// stands for.
+int16_t placeNumber(const AxisFrame& f) {
+    return isDepthAxis(f.n) && isVerticalAxis(f.axis->placement) ? f.axis->placement : f.n;
 }
 
 // The depth wall of a vertical axis in a depth pass, or the back line.
@@ -308,7 +317,7 @@ void drawWallOrBackLine(AxisFrame& f) {
             const int32_t cx = corner ? toDrawingCoord(chart, corner[0]) : f.farAcross;
             const int32_t cy = corner ? toDrawingCoord(chart, corner[1]) : f.alongStart;
             face = emitBox(chart, cx, cy, f.zFar, f.across - cx, axisLength, -t) - 1;
-        } else if (f.n == axisLeftY) {
+        } else if (placeNumber(f) == axisLeftY) {
             face = emitBox(chart, f.across + t, f.alongStart, f.zOrigin, -t, axisLength, boxes ? depth + t : depth);
         } else {
             face = emitBox(chart, f.across, f.alongStart, f.zOrigin, t, axisLength, boxes ? depth - t : depth);
@@ -484,8 +493,9 @@ void drawClosingParts(AxisFrame& f, int16_t titlesPermitted) {
     // An axis laid along the depth is titled as the Z axis is, whichever
     // role's axis it is (the Y axis of a 3-D scatter whose Z values stand
     // upright).
-    const bool titled =
-        f.vertical ? f.n < 19 : (f.n == axisBottomX || f.n == axisTopX || f.n == axisZ || axis->placement == axisZ);
+    const bool titled = f.vertical
+                            ? placeNumber(f) < 19
+                            : (f.n == axisBottomX || f.n == axisTopX || f.n == axisZ || axis->placement == axisZ);
     if (!titled) return;
     int32_t length = toDrawingCoord(chart, axis->length);
     int32_t alongStart = f.alongStart;

@@ -604,6 +604,11 @@ void drawSurfaceDepthAxis(Chart* chart, const ViewProjection& view, ChartAxis* z
 
 } // namespace
 
+int16_t uprightAxisNumber(const Chart* chart, int16_t side) {
+    const bool upright = (chart->layoutMode & 0x200) && chart->kind != 8;
+    return (upright ? kUprightNumbers : kVerticalNumbers)[side ? 1 : 0];
+}
+
 int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, double depth, int16_t surface) {
     ChartLayoutWork* work = getLayoutWork(chart);
     if (!work) return 1;
@@ -611,7 +616,7 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
     // The Z axis stands upright with the switch of axes 20 and 21; a 3-D line
     // chart (kind 8) carries the switch from its panel, where it is greyed,
     // and plots against the left axis all the same.
-    const bool upright = (chart->layoutMode & 0x200) && chart->kind != 8;
+    const bool upright = uprightAxisNumber(chart, 0) != kVerticalNumbers[0];
     const int16_t* numbers = upright ? kUprightNumbers : kVerticalNumbers;
     const int16_t verticalN = columns(numbers[0]) > 0 ? numbers[0] : numbers[1];
     const int16_t pairNumber = columns(numbers[0]) > 0 ? kVerticalNumbers[0] : kVerticalNumbers[1];
@@ -755,8 +760,10 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
     vc[0] = x.originX;
     vc[1] = x.originY + v.length;
     vc[2] = x.offset - (z.length + 2 * depth);
+    // It stands in the place of axis 4 or 5 and keeps its own number: its
+    // parts are its own, not those of the depth axis 4 beside it.
     v.placement = pairNumber;
-    const int16_t r = drawDepthAxisPair(chart, &v, draw, pairNumber, &x, 0, 1, depth);
+    const int16_t r = drawDepthAxisPair(chart, &v, draw, verticalN, &x, 0, 1, depth);
     saved.restoreRecord();
     return r;
 }

@@ -101,10 +101,19 @@ int16_t drawDepthAxisPair(Chart* chart, ChartAxis* yAxis, int16_t drawY, int16_t
 // grid positions are needed) with its floor grids; the vertical axis and
 // axis 1 as the pair of a chart with depth. Roles: vertical axis 4 (5 when
 // 4 has no columns) and depth axis 20; with the Z axis upright (layout
-// mode 0x200) vertical axis 20 (21) and depth axis 4. `columnCounts` by
+// mode 0x200) vertical axis 20 (21) and depth axis 4. Every part of an axis
+// carries the axis's own number, the vertical axis's too where it is laid
+// out in the place of axis 4 or 5: the parts of the depth axis 4 and of
+// the upright axis 20 stay two parts. `columnCounts` by
 // axis number (1..21), null for none. Every axis record comes back as it
 // was but for what drawAxis keeps. `surface` 1 for a surface over a grid:
 // its depth axis runs back from the end of axis 1 where the depth runs
 // right on the screen, its title clear of the first depth label. 1, or 0
 // when the pair failed.
 int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, double depth, int16_t surface = 0);
+// The number of the axis that the 3-D layout stands upright on the side of
+// axis 4 (`side` 0) or axis 5 (`side` 1): 4 or 5, or 20 or 21 where the
+// chart switches axes 20 and 21 upright (layout mode 0x200; a 3-D line
+// chart, kind 8, carries the switch greyed from its panel and does not
+// follow it).
+int16_t uprightAxisNumber(const Chart* chart, int16_t side);

@@ -33,6 +33,7 @@
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/layout/dataanalysisops.h"
+#include "chart/layout/depthwalls.h"
 #include "chart/layout/legendentry.h"
 #include "chart/layout/primitives3d.h"
 #include "chart/layout/scene3dprojection.h"
@@ -1880,6 +1881,13 @@ const ChartKindEntry* findWalledEntry(const WalledKind& k) {
     return entry == chartKindEntries().end() ? nullptr : &*entry;
 }
 
+// Whether the axis stands upright in the document's chart: axis 4 or 5, or
+// axis 20 or 21 where the chart stands its Z axis upright.
+bool isUprightAxis(GraphDocument* d, int16_t axis) {
+    const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
+    return axis == uprightAxisNumber(chart, 0) || axis == uprightAxisNumber(chart, 1);
+}
+
 // The labels of the vertical axes standing on a face of a wall, the floor
 // or the back wall, or on the legend, as drawn; and how many there are. A
 // column of labels (an axis's labels on one side of the middle of the
@@ -1896,7 +1904,7 @@ std::vector<std::string> labelsOnWalls(GraphDocument* d, int32_t* labels) {
     const Rect legend = legendOnPage(d);
     std::vector<AxisText> vertical;
     for (const AxisText& t : axisTextsOf(d))
-        if ((t.axis == 4 || t.axis == 5) && !t.title) vertical.push_back(t);
+        if (isUprightAxis(d, t.axis) && !t.title) vertical.push_back(t);
     *labels = static_cast<int32_t>(vertical.size());
     const auto isRight = [&](const AxisText& t) { return t.box.x + t.box.w / 2 >= wallsMiddle; };
     const auto barred = [&](const AxisText& t) {
@@ -1965,7 +1973,7 @@ std::vector<std::string> labelColumnsFarFromWalls(GraphDocument* d, double most)
     std::map<Key, std::vector<AxisText>> columns;
     std::map<std::tuple<int16_t, bool, std::string>, int> seen;
     for (const AxisText& t : axisTextsOf(d)) {
-        if ((t.axis != 4 && t.axis != 5) || t.title) continue;
+        if (!isUprightAxis(d, t.axis) || t.title) continue;
         const bool right = t.box.x + t.box.w / 2 >= wallsMiddle;
         columns[{t.axis, right, seen[{t.axis, right, t.text}]++}].push_back(t);
     }
@@ -2091,6 +2099,68 @@ TEST_F(KindEntries, WalledChartsTurnedInTheViewDialogKeepTheirMovedLabelsInTheFr
     }
 }
 
+// A 3-D scatter of X, Y and Z columns stands its Z axis (20) upright and
+// lays axis 4 (the Y values) along the depth: each axis's labels and title
+// belong to the part of that axis, which the part's dialogs, its moves and
+// its styles edit. Drawn in the place of axis 4, the upright axis gave its
+// parts the depth axis's id: its labels (the heights, 200 to 900) and its
+// title were parts of axis 4 (0.1 to 0.9) and opened its dialog, and the
+// labels kept off the walls were the depth axis's as well.
+double depthAndHeightValue(int32_t line, int32_t column) {
+    if (column == 1) return line;
+    if (column == 2) return 0.1 + 0.8 * ((line * 7) % 10) / 9.0;
+    return 200 + 700 * ((line * 3) % 10) / 9.0;
+}
+const DataShape kDepthAndHeight{
+    "HEIGHTS.QTF", {2, 1, 3}, {"Zeit s", "Tiefe mm", "H\x94he \xE6m"}, depthAndHeightValue, 10};
+
+TEST_F(KindEntries, TheUpright3DScatterGivesItsVerticalAndDepthAxesPartsOfTheirOwn) {
+    struct View {
+        int32_t turn, tilt;
+    };
+    constexpr View kViews[] = {{30, 20}, {15, 10}, {60, 45}, {120, 30}};
+    const ChartKindEntry* entry = findWalledEntry({kindlist::line3DPanel, 405, false, "3-D scatter"});
+    ASSERT_NE(entry, nullptr);
+    const Made made = make(*entry, kDepthAndHeight, [&](QplWindow* frame) {
+        GraphDocument* d = graphDocumentOf(frame);
+        auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+        ASSERT_EQ(uprightAxisNumber(chart, 0), 20) << "the Z axis stands upright";
+        for (const View v : kViews) {
+            SCOPED_TRACE("turn " + std::to_string(v.turn) + " tilt " + std::to_string(v.tilt));
+            turnInViewDialog(frame, chart, v.turn, v.tilt);
+            // Each axis is titled with the name of its column.
+            const std::map<int16_t, std::string> titles = {
+                {1, kDepthAndHeight.names[0]}, {4, kDepthAndHeight.names[1]}, {20, kDepthAndHeight.names[2]}};
+            std::map<int16_t, int32_t> labelled; // labels by axis
+            std::set<int16_t> titled;
+            for (const AxisText& t : axisTextsOf(d)) {
+                const ChartAxis* axis = getChartAxis(chart, t.part);
+                ASSERT_NE(axis, nullptr) << t.part;
+                if (t.title) {
+                    titled.insert(t.axis);
+                    const auto title = titles.find(t.axis);
+                    EXPECT_TRUE(title != titles.end() && title->second == t.text)
+                        << "\"" << t.text << "\" titles part " << t.part;
+                    continue;
+                }
+                std::string number = t.text;
+                std::replace(number.begin(), number.end(), ',', '.');
+                char* end = nullptr;
+                const double value = std::strtod(number.c_str(), &end);
+                ASSERT_NE(end, number.c_str()) << "\"" << t.text << "\" of part " << t.part;
+                const double lo = std::min(axis->minimum, axis->maximum), hi = std::max(axis->minimum, axis->maximum);
+                const double slack = (hi - lo) * 1e-6;
+                EXPECT_TRUE(value >= lo - slack && value <= hi + slack)
+                    << "\"" << t.text << "\" of part " << t.part << " on axis " << t.axis << " from " << lo << " to "
+                    << hi;
+                ++labelled[t.axis];
+            }
+            EXPECT_GE(labelled[20], 3) << "the heights labelled on axis 20";
+            EXPECT_TRUE(titled.count(20)) << "the heights titled on axis 20";
+        }
+    });
+    ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
+}
 // A chart given another kind through the graph window's Chart menu, and
 // the undo of that change: the chart draws the picture it drew before, pixel
 // for pixel, whole on the page. A 3-D chart given a flat kind came back by
