@@ -1349,7 +1349,7 @@ auto runWithOkAlone(F dialog) {
 
 // Every settings page of every chart kind and subtype, for the template and
 // for a curve, opened and left with OK alone, in inches: the chart keeps
-// every byte. The surface kinds open their first notebook and, with the
+// every byte, and Undo offers nothing new. The surface kinds open their first notebook and, with the
 // grid route, the grid page; a chart without family bits its table page.
 TEST_F(SpecialPages, OkWithoutChangesKeepsTheChartByteForByte) {
     constexpr int16_t kUnitInch = 2;
@@ -1366,9 +1366,12 @@ TEST_F(SpecialPages, OkWithoutChangesKeepsTheChartByteForByte) {
             giveAwkwardValues(chart);
             d->unit = kUnitInch;
             const Bytes before = bytes();
+            const int32_t entries = undoEntries();
             clearShownMessages();
             runWithOkAlone([&] { return editChartSettings(frame, chart, curveId); });
             EXPECT_EQ(firstDifference(bytes(), before), -1) << "family " << std::hex << (c->options5 & sb::familyMask);
+            EXPECT_EQ(undoEntries(), entries)
+                << "an undo step for nothing, family " << std::hex << (c->options5 & sb::familyMask);
             for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
             ++pages;
         }
