@@ -14,7 +14,7 @@ std::vector<char> copyChartRecord(const Chart* chart) {
     stream.handle = open_memstream(&buffer, &size);
     if (!stream.handle) return {};
     stream.open = 1;
-    const int written = writeChart(&stream, chart);
+    const int written = writeChartContents(&stream, chart);
     closeStream(&stream);
     std::vector<char> record;
     if (written && buffer) record.assign(buffer, buffer + size);

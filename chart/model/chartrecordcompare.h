@@ -4,8 +4,10 @@
 
 struct Chart;
 
-// The record writeChart makes of the chart: the values, styles, texts and
-// data a graph file keeps. Empty when it could not be written.
+// The chart's record as writeChartContents makes it: the values, styles,
+// texts and data a graph file keeps. Takes no memory of the program's
+// allocator, so that a dialog's commit fails only where it did. Empty when
+// it could not be written.
 std::vector<char> copyChartRecord(const Chart* chart);
 
 // True when the chart writes exactly the record `before` holds; false as

@@ -402,7 +402,8 @@ namespace partattributes_test {
 namespace {
 
 // The program's own dialogs behind each kind: Esc records nothing and
-// changes nothing, Enter confirms them as one step with the kind's text.
+// changes nothing, Enter confirms them, as one step with the kind's text
+// where the chart changed.
 // (The text format form needs the font lists of the started program; the
 // text style is scripted through the installed dialogs above.)
 TEST_F(PartAttributes, TheProgramsDialogsConfirmWithEnterAndCancelWithEsc) {
@@ -427,6 +428,12 @@ TEST_F(PartAttributes, TheProgramsDialogsConfirmWithEnterAndCancelWithEsc) {
         EXPECT_EQ(undoEntries(), 0);
         EXPECT_EQ(firstDifference(bytes(), before), -1);
         EXPECT_EQ(runScripted({[](QplForm*) { win::test::queueKey(win::vk::enter); }}, open), 1);
+        // Enter alone changes nothing but the colours, which the colour
+        // dialog gives all five: a step only where the chart changed.
+        if (firstDifference(bytes(), before) == -1) {
+            EXPECT_EQ(undoEntries(), 0);
+            continue;
+        }
         EXPECT_EQ(undoEntries(), 1);
         EXPECT_EQ(frontText(), c.text);
         undoStep(frame);

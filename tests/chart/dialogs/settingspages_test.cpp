@@ -98,8 +98,9 @@ protected:
         return runScripted(std::move(steps), [&] { return editChartSettings(frame, chart, curveId); });
     }
     // OK after the steps; one undo step, and undo and redo give the chart
-    // back byte for byte. Before and after are computed states, as the
-    // command that opens the page computes the chart after OK.
+    // back byte for byte; steps that leave the chart as it was record none.
+    // Before and after are computed states, as the command that opens the
+    // page computes the chart after OK.
     int16_t runOk(int16_t curveId, std::vector<Step> steps) {
         compute();
         const Bytes before = bytes();
@@ -107,6 +108,10 @@ protected:
         steps.push_back(click(okItem()));
         const int16_t result = run(curveId, std::move(steps));
         if (result != 1) return result;
+        if (firstDifference(bytes(), before) == -1) {
+            EXPECT_EQ(undoEntries(), entries) << "a step that changes nothing";
+            return result;
+        }
         EXPECT_EQ(undoEntries(), entries + 1) << "one step";
         EXPECT_EQ(frontText(), ids::grapheditor::undoCurveSettings);
         compute();
