@@ -228,21 +228,6 @@ int16_t undoSettingsStep(QplWindow* view, void* data, int16_t type) {
     return runStep(view, data, type, kind);
 }
 
-// Whether the values and curves a settings page read differ from the
-// chart's as a graph file keeps them: they are put in (the curves first,
-// as a commit does) and taken out again in the opposite order.
-bool changesSettings(SettingsChange* change) {
-    Chart* chart = change->curves.chart;
-    const bool curves = change->hasCurves && change->curves.copy;
-    const std::vector<char> before = copyChartRecord(chart);
-    if (curves) exchangeCurves(&change->curves, change->curves.copy);
-    if (change->exchange) change->exchange(change, chart, 1);
-    const bool same = matchesChartRecord(before, chart);
-    if (change->exchange) change->exchange(change, chart, 1);
-    if (curves) exchangeCurves(&change->curves, change->curves.copy);
-    return !same;
-}
-
 } // namespace
 
 ChartCurve* workingCurve(CurveChange* change) {
@@ -322,6 +307,20 @@ int16_t beginSettingsChange(QplWindow* window, SettingsChange* change, Chart* ch
     return 1;
 }
 
+// The values and curves are put in (the curves first, as a commit does)
+// and taken out again in the opposite order.
+bool changesChartSettings(SettingsChange* change) {
+    Chart* chart = change->curves.chart;
+    const bool curves = change->hasCurves && change->curves.copy;
+    const std::vector<char> before = copyChartRecord(chart);
+    if (curves) exchangeCurves(&change->curves, change->curves.copy);
+    if (change->exchange) change->exchange(change, chart, 1);
+    const bool same = matchesChartRecord(before, chart);
+    if (change->exchange) change->exchange(change, chart, 1);
+    if (curves) exchangeCurves(&change->curves, change->curves.copy);
+    return !same;
+}
+
 int16_t commitSettingsChange(QplWindow* window, SettingsChange* change, int16_t mode) {
     if (mode != 0) {
         dropSettingsChange(change);
@@ -338,7 +337,7 @@ int16_t commitSettingsChange(QplWindow* window, SettingsChange* change, int16_t 
         return 1;
     }
     // An OK that changed nothing leaves the chart and the undo list alone.
-    if (!changesSettings(change)) {
+    if (!changesChartSettings(change)) {
         dropSettingsChange(change);
         return 1;
     }
