@@ -2,12 +2,14 @@
 #include "chart/dialogs/curvechange.h"
 
 #include <cstring>
+#include <vector>
 
 #include "chart/layout/curvecommands.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartpartids.h"
 #include "chart/model/chartrecalc.h"
+#include "chart/model/chartrecordcompare.h"
 #include "framework/base/memory.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/model/graphdocument.h"
@@ -75,6 +77,16 @@ void exchangeCurves(CurveChange* change, void* copy) {
     swapCurveChangeBytes(&chart->templateCurve, &set->templateCurve);
     for (int n = 0; n < kChartSlotCount; ++n) swapCurveChangeBytes(&chart->slots[n], &set->slots[n]);
     std::swap(chart->curveCount, set->curveCount);
+}
+
+// Whether the edited curves differ from the chart's as a graph file keeps
+// them: the change is put in and taken out again to compare.
+bool changesCurves(CurveChange* change) {
+    const std::vector<char> before = copyChartRecord(change->chart);
+    exchangeCurves(change, change->copy);
+    const bool same = matchesChartRecord(before, change->chart);
+    exchangeCurves(change, change->copy);
+    return !same;
 }
 
 // The undone or redone state is drawn with the parameters it holds: no
@@ -257,6 +269,11 @@ int16_t commitCurveChange(QplWindow* window, CurveChange* change, int16_t mode) 
         dropCurveChange(change);
         return 1;
     }
+    // An OK that changed nothing leaves the chart and the undo list alone.
+    if (!changesCurves(change)) {
+        dropCurveChange(change);
+        return 1;
+    }
     auto* step = static_cast<CurveChange*>(allocMem(kCurveStepSize));
     if (!step) {
         dropCurveChange(change);
@@ -290,6 +307,20 @@ int16_t beginSettingsChange(QplWindow* window, SettingsChange* change, Chart* ch
     return 1;
 }
 
+// The values and curves are put in (the curves first, as a commit does)
+// and taken out again in the opposite order.
+bool changesChartSettings(SettingsChange* change) {
+    Chart* chart = change->curves.chart;
+    const bool curves = change->hasCurves && change->curves.copy;
+    const std::vector<char> before = copyChartRecord(chart);
+    if (curves) exchangeCurves(&change->curves, change->curves.copy);
+    if (change->exchange) change->exchange(change, chart, 1);
+    const bool same = matchesChartRecord(before, chart);
+    if (change->exchange) change->exchange(change, chart, 1);
+    if (curves) exchangeCurves(&change->curves, change->curves.copy);
+    return !same;
+}
+
 int16_t commitSettingsChange(QplWindow* window, SettingsChange* change, int16_t mode) {
     if (mode != 0) {
         dropSettingsChange(change);
@@ -302,6 +333,11 @@ int16_t commitSettingsChange(QplWindow* window, SettingsChange* change, int16_t 
         // which go now.
         if (change->hasCurves && change->curves.copy) exchangeCurves(&change->curves, change->curves.copy);
         if (change->exchange) change->exchange(change, chart, 1);
+        dropSettingsChange(change);
+        return 1;
+    }
+    // An OK that changed nothing leaves the chart and the undo list alone.
+    if (!changesChartSettings(change)) {
         dropSettingsChange(change);
         return 1;
     }

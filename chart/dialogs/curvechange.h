@@ -62,9 +62,13 @@ struct SettingsChange {
 int16_t beginSettingsChange(QplWindow* window, SettingsChange* change, Chart* chart, ChartCurve* target,
                             int16_t wholeSet);
 // Mode 0: the chart takes the values and the working curves as one undo
-// step; afterwards the caller's record owns nothing. 1, or 0 after the
-// undo-failed message (the record's values released).
+// step; afterwards the caller's record owns nothing. Values and curves the
+// chart holds already make no step (the record released, 1). 1, or 0 after
+// the undo-failed message (the record's values released).
 int16_t commitSettingsChange(QplWindow* window, SettingsChange* change, int16_t mode);
+// Whether the record's values and working curves differ from the chart's
+// as a graph file keeps them; the chart is left as it was.
+bool changesChartSettings(SettingsChange* change);
 // Cancel: frees the working copy and the record's values.
 void dropSettingsChange(SettingsChange* change);
 

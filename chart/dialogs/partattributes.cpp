@@ -11,6 +11,7 @@
 #include "chart/model/chartcollect.h"
 #include "chart/model/chartpartids.h"
 #include "chart/model/chartrecalc.h"
+#include "chart/model/chartrecordcompare.h"
 #include "framework/base/memory.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/editor/selection.h"
@@ -415,9 +416,15 @@ int16_t runAttributeChange(const AttributeKind& k, QplWindow* window, PartAttrib
         freeMem(step);
         return 0;
     }
+    const std::vector<char> before = mode == 0 && recording ? copyChartRecord(r->chart) : std::vector<char>{};
     k.apply(r);
     if (mode == 1 || mode == 2) updateCharts(window, r->chart, nullptr, nullptr, kRecomputeKeepingParameters);
     if (!recording) return 1;
+    // An OK that changed nothing leaves the undo list alone.
+    if (mode == 0 && matchesChartRecord(before, r->chart)) {
+        freeMem(step);
+        return 1;
+    }
     if (!pushUndoRecord(d, step, k.handler, mode == 1 ? 1 : 0, k.menuText)) {
         freeMem(step);
         abandonUndo(d, 0);

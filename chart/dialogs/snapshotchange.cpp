@@ -1,7 +1,10 @@
 // The undo step of a prepared chart part state.
 #include "chart/dialogs/snapshotchange.h"
 
+#include <vector>
+
 #include "chart/model/chartrecalc.h"
+#include "chart/model/chartrecordcompare.h"
 #include "framework/base/memory.h"
 #include "graph/editor/graphwindow.h"
 #include "graph/model/graphdocument.h"
@@ -55,10 +58,19 @@ int16_t runSnapshotStep(QplWindow* window, SnapshotChange* change, int16_t mode)
         freeMem(step);
         return fail(d, change, mode);
     }
+    const std::vector<char> before = mode == 0 ? copyChartRecord(change->chart) : std::vector<char>{};
     if (!change->apply(change->target, change->state)) {
         if (former) change->freeState(former, 1);
         freeMem(step);
         return fail(d, change, mode);
+    }
+    // An OK that changed nothing leaves the undo list alone.
+    if (mode == 0 && matchesChartRecord(before, change->chart)) {
+        change->freeState(former, 1);
+        freeMem(step);
+        change->freeState(change->state, 1);
+        change->state = nullptr;
+        return 1;
     }
     if (mode == 1 || mode == 2) updateCharts(window, change->chart, nullptr, nullptr, kRecomputeKeepingParameters);
     if (mode == 2) return 1;

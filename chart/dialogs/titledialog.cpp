@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "chart/dialogs/partdispatch.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcopy.h"
 #include "chart/model/chartrecalc.h"
+#include "chart/model/chartrecordcompare.h"
 #include "framework/base/alert.h"
 #include "framework/base/memory.h"
 #include "framework/windows/form.h"
@@ -126,6 +128,15 @@ bool applyTitles(Chart* chart, const TitleChange& change) {
     return true;
 }
 
+// A title the chart has none of and the form left empty stays none.
+void keepAbsentTitles(const Chart* chart, TitleChange* change) {
+    for (int i = 0; i < 3; ++i) {
+        if (chart->titles[i].text || !change->texts[i] || *change->texts[i]) continue;
+        freeMem(change->texts[i]);
+        change->texts[i] = nullptr;
+    }
+}
+
 int16_t runTitleStep(QplWindow* view, void* data, int16_t type) {
     return commitTitleChange(view, static_cast<TitleChange*>(data), type);
 }
@@ -189,9 +200,17 @@ int16_t commitTitleChange(QplWindow* window, TitleChange* change, int16_t mode) 
         }
         return 0;
     }
+    if (mode == 0) keepAbsentTitles(change->chart, change);
+    const std::vector<char> before = mode == 0 && undo ? copyChartRecord(change->chart) : std::vector<char>{};
     if (!applyTitles(change->chart, *change)) {
         alertMessage(ids::framework::outOfMemory);
         return failTitleChange(d, fresh);
+    }
+    // An OK that changed nothing leaves the undo list alone.
+    if (mode == 0 && matchesChartRecord(before, change->chart)) {
+        freeTexts(fresh);
+        freeMem(fresh);
+        return 1;
     }
     if (mode != 0) updateCharts(window, change->chart, nullptr, nullptr, kRecomputeKeepingParameters);
     if (!undo || mode == 2) return 1;

@@ -202,7 +202,12 @@ uint32_t readFlags(QplForm* form, const ShownFields& shown, uint32_t before, int
             static_cast<int16_t>(std::clamp(readChangedInt(form, shown, vi::spread, *spread), 0, int32_t{INT16_MAX}));
     }
     if (checked(form, vi::rowName)) flags |= vb::rowName;
-    if (checked(form, vi::value) || !checked(form, vi::rowName)) flags |= vb::value;
+    // Without the row name a label shows the value; a curve without labels
+    // keeps the bit as it had it.
+    if (!checked(form, vi::rowName) && checked(form, vi::none))
+        flags |= before & vb::value;
+    else if (checked(form, vi::value) || !checked(form, vi::rowName))
+        flags |= vb::value;
     if (checked(form, vi::alongCurve)) flags |= vb::alongCurve;
     if (checked(form, vi::curveColour)) flags |= vb::curveColour;
     if (!checked(form, vi::overCurve)) flags |= vb::underCurve;

@@ -169,6 +169,12 @@ void initViewChange(ViewChangeRecord* record, Chart* chart) {
 int16_t applyChartChange(QplWindow* window, SettingsChange* change, int16_t mode) {
     Chart* chart = change->curves.chart;
     if (mode != 0 || !chart || !beginSettingsChange(window, change, chart, nullptr, 0)) return 0;
+    // The view or settings the chart has already: nothing to record, and
+    // the chart is not fitted into its frame again.
+    if (!changesChartSettings(change)) {
+        dropSettingsChange(change);
+        return 1;
+    }
     // The frame of a new view: where the chart stood as drawn before its
     // first turn.
     const bool view = change->exchange == exchangeViewValues;

@@ -43,6 +43,11 @@ struct ChartFileError {
 // lack-of-memory alert); the stream then holds a partial record. The chart is
 // not changed.
 int writeChart(StreamFile* stream, const Chart* chart);
+// Writes the sections of the chart's record without its version and font
+// table (every text style names its font by face): what two states of one
+// chart are compared by. Takes no memory of the program's allocator. 1, or
+// 0 when a write failed.
+int writeChartContents(StreamFile* stream, const Chart* chart);
 // Writes one axis as a chart record stores it (its section alone, fonts by
 // face). 1, or 0 when a write failed.
 int writeAxisRecord(StreamFile* stream, const ChartAxis* axis);

@@ -325,6 +325,23 @@ int writeAxisRecord(StreamFile* stream, const ChartAxis* axis) {
     return 1;
 }
 
+namespace {
+
+// The sections behind the font table, to the end of the extension area.
+void writeChartSections(ChartFileContext& ctx, const Chart& chart) {
+    writeChartHeader(ctx, chart);
+    for (const ChartAxis& axis : chart.axes) writeAxisSection(ctx, axis);
+    writeCurveSection(ctx, chart.templateCurve);
+    for (const ChartCurve& slot : chart.slots) writeCurveSection(ctx, slot);
+    writeTableLayout(ctx, chart.tableLayout);
+    const bool textTable = (chart.kindFlags & 0x200) != 0;
+    writeDataStore(ctx, chart.dataStore, textTable);
+    if (!textTable) writeValueMatrix(ctx, chart.valueMatrix);
+    writeChartExtensions(ctx, chart);
+}
+
+} // namespace
+
 int writeChart(StreamFile* stream, const Chart* chart) {
     ChartFileContext ctx{};
     ctx.chart = const_cast<Chart*>(chart);
@@ -337,18 +354,24 @@ int writeChart(StreamFile* stream, const Chart* chart) {
         if (!writeBe16(stream, kChartRecordVersion)) throw ChartFileError{kChartWriteFailed};
         buildFontTable(ctx, *chart);
         writeFontTable(ctx);
-        writeChartHeader(ctx, *chart);
-        for (const ChartAxis& axis : chart->axes) writeAxisSection(ctx, axis);
-        writeCurveSection(ctx, chart->templateCurve);
-        for (const ChartCurve& slot : chart->slots) writeCurveSection(ctx, slot);
-        writeTableLayout(ctx, chart->tableLayout);
-        const bool textTable = (chart->kindFlags & 0x200) != 0;
-        writeDataStore(ctx, chart->dataStore, textTable);
-        if (!textTable) writeValueMatrix(ctx, chart->valueMatrix);
-        writeChartExtensions(ctx, *chart);
+        writeChartSections(ctx, *chart);
     } catch (const ChartFileError&) {
         result = 0;
     }
     freeArray(&ctx.fontTable);
     return result;
+}
+
+int writeChartContents(StreamFile* stream, const Chart* chart) {
+    ChartFileContext ctx{};
+    ctx.chart = const_cast<Chart*>(chart);
+    ctx.stream = stream;
+    ctx.version = kChartRecordVersion;
+    ctx.bytesLeft = -1;
+    try {
+        writeChartSections(ctx, *chart);
+    } catch (const ChartFileError&) {
+        return 0;
+    }
+    return 1;
 }

@@ -1130,7 +1130,13 @@ TEST_P(ChartKindTurns, AChartTurnedInTheViewDialogStaysInItsFrame) {
     for (int i = 0; i < kChartAxisCount; ++i) lengths[i] = chart->axes[i].length;
     for (const DialogView& view : kDialogViews) {
         SCOPED_TRACE(std::to_string(view.turn) + "/" + std::to_string(view.tilt));
+        const int32_t steps = frame->undoList.count;
         turnInViewDialog(frame, chart, view.turn, view.tilt);
+        if (frame->undoList.count == steps) {
+            // The view the chart has: nothing changes, and Undo offers nothing.
+            EXPECT_EQ(drawnElementsText(d), picture) << "the view the chart has changed it";
+            continue;
+        }
         const Rect after = drawnBox(d);
         for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
         // Inside the frame, a hundredth of a millimetre given for rounding.

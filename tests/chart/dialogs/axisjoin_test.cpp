@@ -230,12 +230,12 @@ TEST_F(AxisJoin, RemovalFreesTheJoinedAxisOrChain) {
     undoStep(frame);
     EXPECT_EQ(firstDifference(bytes(), joined), -1);
 
-    // An axis that is not joined: nothing changes, one step all the same.
+    // An axis that is not joined: nothing changes, and Undo offers nothing.
     const Bytes unchanged = bytes();
     const int32_t steps = undoEntries();
     EXPECT_NE(removeJoinedAxis(frame, chart, kLeftY), 0);
     EXPECT_EQ(firstDifference(bytes(), unchanged), -1);
-    EXPECT_EQ(undoEntries(), steps + 1);
+    EXPECT_EQ(undoEntries(), steps);
 
     // A single joined axis is free again; its number is handed out anew.
     setMessageAnswer(0);

@@ -258,9 +258,14 @@ TEST_F(CurvePanels, FitRangeFieldsFollowTheAxisDirection) {
     EXPECT_EQ(second, "12");
     EXPECT_EQ(fitRangeEnd(&curve1()), 33.5);
     EXPECT_EQ(fitRangeStart(&curve1()), 12);
-    // A field without a number keeps its end after the alert.
+    // A field without a number keeps its end after the alert: the chart as
+    // it was, and no undo step.
     clearShownMessages();
-    expectOneStep(editCurveFit, kCurve1, {typeText(fi::range2, "abc")}, fi::ok, "no number");
+    const Bytes before = bytes();
+    const int32_t entries = undoEntries();
+    ASSERT_EQ(run(editCurveFit, kCurve1, {typeText(fi::range2, "abc"), click(fi::ok)}), 1);
+    EXPECT_EQ(firstDifference(bytes(), before), -1);
+    EXPECT_EQ(undoEntries(), entries);
     EXPECT_EQ(fitRangeStart(&curve1()), 12);
     EXPECT_EQ(shownMessageIds(), std::vector<StringId>{ids::analysis::curveRangeNoValue});
 }

@@ -299,6 +299,15 @@ TEST_F(LegendDialog, OneUndoStepAndNothingOnCancel) {
     EXPECT_EQ(firstDifference(bytes(), after), -1);
 }
 
+// OK alone leaves the chart byte for byte and Undo offers nothing new.
+TEST_F(LegendDialog, OkAloneRecordsNothing) {
+    const Bytes before = bytes();
+    const int32_t entries = undoEntries();
+    ASSERT_EQ(run({ok()}), 1);
+    EXPECT_EQ(firstDifference(bytes(), before), -1);
+    EXPECT_EQ(undoEntries(), entries) << "Undo offers a step that changes nothing";
+}
+
 // With undo off OK writes the chart and leaves the undo list alone.
 TEST_F(LegendDialog, WithoutUndoOkAppliesAndRecordsNothing) {
     d->undoEnabled = 0;

@@ -24,6 +24,7 @@ constexpr int16_t kCurve1 = 22, kCurve2 = 23;
 // The dialogs: each records that it ran and writes the test's answer.
 struct Answers {
     int16_t confirm = 1;
+    bool keep = false; // OK without changes: the record stays as the dialog got it
     int runs = 0;
     int16_t switchOffered = -1;
     FillStyleEntry fill{};
@@ -36,23 +37,23 @@ Answers gAnswer;
 
 int16_t answerFill(QplWindow*, FillStyleEntry* fill) {
     ++gAnswer.runs;
-    if (gAnswer.confirm) *fill = gAnswer.fill;
+    if (gAnswer.confirm && !gAnswer.keep) *fill = gAnswer.fill;
     return gAnswer.confirm;
 }
 int16_t answerLine(QplWindow*, LineRequest* line, int16_t offered) {
     ++gAnswer.runs;
     gAnswer.switchOffered = offered;
-    if (gAnswer.confirm) *line = gAnswer.line;
+    if (gAnswer.confirm && !gAnswer.keep) *line = gAnswer.line;
     return gAnswer.confirm;
 }
 int16_t answerText(QplWindow*, ChartTextStyle* style) {
     ++gAnswer.runs;
-    if (gAnswer.confirm) style->charStyle.size = gAnswer.textSize;
+    if (gAnswer.confirm && !gAnswer.keep) style->charStyle.size = gAnswer.textSize;
     return gAnswer.confirm;
 }
 int16_t answerMarker(QplWindow*, CurveMarker* marker, int16_t, int16_t) {
     ++gAnswer.runs;
-    if (gAnswer.confirm) *marker = gAnswer.marker;
+    if (gAnswer.confirm && !gAnswer.keep) *marker = gAnswer.marker;
     return gAnswer.confirm;
 }
 int16_t answerColour(QplWindow*, ColourRecord* colour) {
@@ -213,6 +214,28 @@ TEST_F(PartAttributes, EachEditIsOneStepWithItsMenuText) {
     expectOneStep(kCurve1, 3, 0x10000, ids::grapheditor::undoFill);
     expectOneStep(kCurve1, 3, 0x2, ids::grapheditor::undoMarker);
     expectOneStep(kCurve1, 3, 0x8000000, ids::grapheditor::undoCurveColours);
+}
+
+// A dialog left with OK and no change: the chart keeps every byte and Undo
+// offers nothing new, for the fill, line, text style and marker of axes,
+// the legend and curves.
+TEST_F(PartAttributes, OkWithoutChangesRecordsNothing) {
+    gAnswer.keep = true;
+    chart->slots[1].options5 |= 0x4000000; // the curve's fill was set before
+    const struct {
+        int16_t id, partClass;
+        int32_t kind;
+    } cases[] = {{22001, 2, 0x10}, {30004, 4, 0x4}, {30004, 4, 0x1}, {kCurve1, 3, 0x10000}, {kCurve1, 3, 0x2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " kind " << std::hex << c.kind);
+        const Bytes before = bytes();
+        const int32_t entries = undoEntries();
+        const int runs = gAnswer.runs;
+        EXPECT_NE(editPartAttribute(frame, chart, c.id, c.partClass, c.kind), 0);
+        EXPECT_EQ(gAnswer.runs, runs + 1) << "the dialog did not run";
+        EXPECT_EQ(firstDifference(bytes(), before), -1);
+        EXPECT_EQ(undoEntries(), entries) << "Undo offers a step that changes nothing";
+    }
 }
 
 TEST_F(PartAttributes, AxisTitleLineIsTheAxisLine) {
@@ -379,7 +402,8 @@ namespace partattributes_test {
 namespace {
 
 // The program's own dialogs behind each kind: Esc records nothing and
-// changes nothing, Enter confirms them as one step with the kind's text.
+// changes nothing, Enter confirms them, as one step with the kind's text
+// where the chart changed.
 // (The text format form needs the font lists of the started program; the
 // text style is scripted through the installed dialogs above.)
 TEST_F(PartAttributes, TheProgramsDialogsConfirmWithEnterAndCancelWithEsc) {
@@ -404,6 +428,12 @@ TEST_F(PartAttributes, TheProgramsDialogsConfirmWithEnterAndCancelWithEsc) {
         EXPECT_EQ(undoEntries(), 0);
         EXPECT_EQ(firstDifference(bytes(), before), -1);
         EXPECT_EQ(runScripted({[](QplForm*) { win::test::queueKey(win::vk::enter); }}, open), 1);
+        // Enter alone changes nothing but the colours, which the colour
+        // dialog gives all five: a step only where the chart changed.
+        if (firstDifference(bytes(), before) == -1) {
+            EXPECT_EQ(undoEntries(), 0);
+            continue;
+        }
         EXPECT_EQ(undoEntries(), 1);
         EXPECT_EQ(frontText(), c.text);
         undoStep(frame);

@@ -172,11 +172,13 @@ TEST_F(PartDispatch, SymbolSizingStoresTheModeOfThePanelAnswer) {
         chart->slots[1].shapeWords[0] = static_cast<int16_t>(c.mode);
         chart->slots[1].shapeWords[1] = 100;
         gPlacementAnswer = c.answer;
+        const Bytes before = bytes();
         ASSERT_EQ(editChartElement(frame, chart, kCurve1, partclass::curve, 0x40), 1);
         EXPECT_EQ(gPresetSeen, c.preset) << c.mode;
         EXPECT_EQ(static_cast<uint16_t>(chart->slots[1].shapeWords[0]), c.stored) << c.mode << " " << c.answer;
         EXPECT_EQ(chart->slots[1].shapeWords[1], c.percent) << c.mode;
-        EXPECT_EQ(undoEntries(), 1);
+        // One step, or none where the answer leaves the curve as it was.
+        EXPECT_EQ(undoEntries(), firstDifference(bytes(), before) == -1 ? 0 : 1) << c.mode;
     }
     gEditorAnswer = 0;
     clearUndoList(frame);

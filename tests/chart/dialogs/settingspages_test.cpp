@@ -98,8 +98,9 @@ protected:
         return runScripted(std::move(steps), [&] { return editChartSettings(frame, chart, curveId); });
     }
     // OK after the steps; one undo step, and undo and redo give the chart
-    // back byte for byte. Before and after are computed states, as the
-    // command that opens the page computes the chart after OK.
+    // back byte for byte; steps that leave the chart as it was record none.
+    // Before and after are computed states, as the command that opens the
+    // page computes the chart after OK.
     int16_t runOk(int16_t curveId, std::vector<Step> steps) {
         compute();
         const Bytes before = bytes();
@@ -107,6 +108,10 @@ protected:
         steps.push_back(click(okItem()));
         const int16_t result = run(curveId, std::move(steps));
         if (result != 1) return result;
+        if (firstDifference(bytes(), before) == -1) {
+            EXPECT_EQ(undoEntries(), entries) << "a step that changes nothing";
+            return result;
+        }
         EXPECT_EQ(undoEntries(), entries + 1) << "one step";
         EXPECT_EQ(frontText(), ids::grapheditor::undoCurveSettings);
         compute();
@@ -1349,7 +1354,7 @@ auto runWithOkAlone(F dialog) {
 
 // Every settings page of every chart kind and subtype, for the template and
 // for a curve, opened and left with OK alone, in inches: the chart keeps
-// every byte. The surface kinds open their first notebook and, with the
+// every byte, and Undo offers nothing new. The surface kinds open their first notebook and, with the
 // grid route, the grid page; a chart without family bits its table page.
 TEST_F(SpecialPages, OkWithoutChangesKeepsTheChartByteForByte) {
     constexpr int16_t kUnitInch = 2;
@@ -1366,9 +1371,12 @@ TEST_F(SpecialPages, OkWithoutChangesKeepsTheChartByteForByte) {
             giveAwkwardValues(chart);
             d->unit = kUnitInch;
             const Bytes before = bytes();
+            const int32_t entries = undoEntries();
             clearShownMessages();
             runWithOkAlone([&] { return editChartSettings(frame, chart, curveId); });
             EXPECT_EQ(firstDifference(bytes(), before), -1) << "family " << std::hex << (c->options5 & sb::familyMask);
+            EXPECT_EQ(undoEntries(), entries)
+                << "an undo step for nothing, family " << std::hex << (c->options5 & sb::familyMask);
             for (StringId id : shownMessageIds()) ADD_FAILURE() << "message " << std::hex << id;
             ++pages;
         }

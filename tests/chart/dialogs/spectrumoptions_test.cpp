@@ -109,8 +109,10 @@ TEST_F(SpectrumOptions, FftItemsStoreTheirBits) {
         ASSERT_EQ(runFft(steps), 1) << c.name;
         EXPECT_EQ(options() & edited, c.after) << c.name << std::hex << " " << options();
         EXPECT_NE(options() & fo::lowPass, 0u) << c.name;
-        EXPECT_EQ(undoEntries(), 1) << c.name;
-        EXPECT_EQ(frontText(), ids::grapheditor::undoCurveSettings) << c.name;
+        // OK without a change records no step.
+        const bool changed = ((c.before ^ c.after) & edited) != 0;
+        EXPECT_EQ(undoEntries(), changed ? 1 : 0) << c.name;
+        if (changed) EXPECT_EQ(frontText(), ids::grapheditor::undoCurveSettings) << c.name;
         const bool unitsChanged = ((c.before ^ c.after) & fo::periodUnits) != 0;
         EXPECT_EQ((chart->stateFlags & chartstate::rescaleX) != 0, unitsChanged) << c.name;
     }

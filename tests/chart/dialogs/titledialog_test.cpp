@@ -118,6 +118,28 @@ TEST_F(TitleDialog, OneUndoStepForAllThreeTitles) {
     EXPECT_EQ(firstDifference(bytes(), before), -1);
 }
 
+// OK alone leaves the chart byte for byte and the undo list as they were:
+// titles of non-ASCII texts (code page 850), and a chart without titles,
+// whose empty fields stay no titles.
+TEST_F(TitleDialog, OkAloneRecordsNothing) {
+    for (bool absent : {false, true}) {
+        SCOPED_TRACE(absent ? "no titles" : "titles");
+        restart();
+        setTitles(true);
+        for (ChartTitle& t : chart->titles) {
+            freeMem(t.text);
+            t.text = nullptr;
+            if (!absent) ASSERT_EQ(cloneString(&t.text, "L\x84nge \xE6m", nullptr), 1);
+        }
+        const Bytes before = bytes();
+        const int32_t entries = undoEntries();
+        ASSERT_EQ(run({click(ti::ok)}), 1);
+        EXPECT_EQ(firstDifference(bytes(), before), -1);
+        EXPECT_EQ(undoEntries(), entries) << "Undo offers a step that changes nothing";
+        EXPECT_EQ(chart->titles[0].text == nullptr, absent);
+    }
+}
+
 // Without undo the dialog writes the chart and records nothing.
 TEST_F(TitleDialog, WithoutUndoTheChartTakesTheTitles) {
     d->undoEnabled = 0;

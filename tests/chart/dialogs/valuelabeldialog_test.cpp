@@ -129,6 +129,35 @@ TEST_F(ValueLabelDialog, OkAloneKeepsTheDistanceAndTheAngle) {
     EXPECT_EQ(c.labelAngle, 37);
 }
 
+// OK alone on curves as a new chart has them (no labels), with labels of
+// the value above the points, and of the row name and value, for one curve
+// and for all: the chart keeps every byte and Undo offers nothing new.
+TEST_F(ValueLabelDialog, OkAloneRecordsNothing) {
+    const struct {
+        const char* name;
+        int16_t curveId;
+        uint32_t options; // of every curve; ~0u: as the chart has them
+    } cases[] = {
+        {"new chart, one curve", kCurve1, ~0u},
+        {"new chart, all curves", 0, ~0u},
+        {"value above", kCurve1, vb::shown | vb::above | vb::value},
+        {"row name and value below", kCurve1, vb::shown | vb::below | vb::rowName | vb::value},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        offerEverything();
+        if (c.options != ~0u) {
+            chart->templateCurve.options3 = c.options;
+            for (ChartCurve& k : chart->slots) k.options3 = c.options;
+        }
+        const Bytes before = bytes();
+        ASSERT_EQ(run(c.curveId, {click(vi::ok)}), 1);
+        EXPECT_EQ(firstDifference(bytes(), before), -1);
+        EXPECT_EQ(undoEntries(), 0) << "Undo offers a step that changes nothing";
+    }
+}
+
 // Each position button says where the label layout puts the label of the
 // bit it stores.
 TEST_F(ValueLabelDialog, ThePositionButtonsSayWhereTheLayoutPutsTheLabel) {
