@@ -261,6 +261,21 @@ void fillFields(RotateViewDialog* d) {
     refreshFields(d);
 }
 
+// True when the dialog's view is the one it opened with: angles, light,
+// eye, projection and shading all as they were. Degrees set back to where
+// they stood count as the same (the chart keeps radians; the conversion
+// there and back is not exact).
+bool isViewAsOpened(const ViewDialogState& now, const ViewDialogState& opened) {
+    const auto same = [](double a, double b) {
+        return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+    };
+    return std::equal(now.angles, now.angles + 3, opened.angles, same) &&
+           std::equal(now.lightPosition, now.lightPosition + 3, opened.lightPosition, same) &&
+           std::equal(now.secondPoint, now.secondPoint + 3, opened.secondPoint, same) &&
+           std::equal(now.eyeBlock, now.eyeBlock + 7, opened.eyeBlock, same) && now.projection == opened.projection &&
+           now.shadingPercent == opened.shadingPercent;
+}
+
 // The change of OK: the chart's record overwritten with the dialog's view.
 int16_t applyView(RotateViewDialog* d, Chart* chart) {
     const ViewDialogState& s = d->state;
@@ -313,10 +328,14 @@ int16_t rotateViewDialog(QplWindow* window, Chart* chart) {
     saveAside(&d);
     rebuildViewPreview(&d.state, ri::angleX);
     placeHandles(&d);
+    const ViewDialogState opened = d.state;
     const int16_t result = runForm(&d.form, ri::shading);
     if (result == ri::ok) d.state.shadingPercent = static_cast<int16_t>(getFormItemInt(&d.form, ri::shading));
     closeForm(&d.form);
     restoreEmission(chart, kept);
     if (result != ri::ok) return 0;
+    // OK on the view it opened with changes nothing: no undo step, no new
+    // computation, the chart where it stands.
+    if (isViewAsOpened(d.state, opened)) return 0;
     return applyView(&d, chart);
 }

@@ -17,6 +17,7 @@
 #include "chart/render/ownedblock.h"
 #include "framework/base/alert.h"
 #include "framework/base/missingvalue.h"
+#include "framework/base/validvalue.h"
 #include "resources/stringids.h"
 
 namespace {
@@ -228,6 +229,30 @@ int16_t checkBandOffsets(Chart* chart, const ChartAxis* yAxis, const ChartAxis* 
 int16_t drawCurveBand(Chart* chart, const ChartAxis* xAxis, const ChartAxis* yAxis, int32_t curve, const double* x,
                       const double* y, int32_t n, int32_t z) {
     ChartCurve* c = &chart->slots[wrapCurveNumber(curve)];
+    // A row with an empty value is left out and the band joins its
+    // neighbours, as the line and the wall of the curve do (mapped, the
+    // empty value stood at a corner of the drawing space).
+    OwnedBlock<double> px, py;
+    int32_t present = 0;
+    for (int32_t i = 1; i <= n; ++i)
+        if (isValidValue(x[i]) && isValidValue(y[i])) ++present;
+    if (present < n) {
+        if (!px.allocate(present + 1) || !py.allocate(present + 1)) {
+            chart->stateFlags |= chartstate::error;
+            return 0;
+        }
+        px[0] = py[0] = present;
+        int32_t k = 0;
+        for (int32_t i = 1; i <= n; ++i) {
+            if (!isValidValue(x[i]) || !isValidValue(y[i])) continue;
+            ++k;
+            px[k] = x[i];
+            py[k] = y[i];
+        }
+        x = px.get();
+        y = py.get();
+        n = present;
+    }
     if (n < 2) {
         // Told once a computation (see drawCurveArea).
         if (!chart->quietReports && !chart->fewPointsReported)

@@ -26,8 +26,9 @@
 
 namespace {
 
-constexpr uint32_t kCurveDrawn = 0x08; // ChartCurve::options5
-constexpr int kRibbonDepthField = 1;   // ChartCurve::shapeValues: the depth of the band
+constexpr uint32_t kCurveDrawn = 0x08;        // ChartCurve::options5
+constexpr uint32_t kRowsSortedByX = 0x100000; // ChartCurve::options5: "Rows sorted by X"
+constexpr int kRibbonDepthField = 1;          // ChartCurve::shapeValues: the depth of the band
 
 int16_t drawBars(Chart* chart, int32_t* depthShift, int32_t curve, double widthMaximum, double depthMaximum,
                  int16_t* legendWanted, int16_t* elementWanted) {
@@ -50,9 +51,12 @@ int16_t drawRibbonBand(Chart* chart, int32_t* depthShift, int32_t curve, int16_t
     const bool wall = (c->options & curveoption::areaFill) != 0;
     // A wall is an area over X: it runs from the least X to the greatest
     // whatever the order of the rows (taken in row order, unsorted X drew
-    // faces that crossed themselves). A ribbon follows its line, row by row.
+    // faces that crossed themselves). A ribbon follows its line: row by
+    // row, or from the least X to the greatest when the rows are sorted by
+    // X for the line.
+    const bool sorted = wall || (c->options5 & kRowsSortedByX);
     RowOrderKeeper order;
-    if (wall && c->xColumn > 0 && !(chart->layoutFlags & baroption::rowCategories) &&
+    if (sorted && c->xColumn > 0 && !(chart->layoutFlags & baroption::rowCategories) &&
         !sortRowsForDrawing(&order, chart, c->xColumn)) {
         chart->stateFlags |= chartstate::error;
         return 0;

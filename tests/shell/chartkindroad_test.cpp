@@ -831,20 +831,26 @@ TEST_F(ChartKindRoad, ErrorBarsArePartOfTheChartAndLieOverItsGrid) {
 namespace chartkindroad_test {
 
 // The 3-D view dialog of the chart, its turn and tilt set by the spin
-// buttons as the user sets them, confirmed with OK.
-void turnInViewDialog(QplWindow* frame, Chart* chart, int32_t turn, int32_t tilt) {
+// buttons as the user sets them, confirmed with OK. The dialog's result: 1
+// when the view changed, 0 when OK found the view it opened with (a view
+// the dialog refused brings the one before back). Unless `mayStay`, the
+// view must change.
+int16_t turnInViewDialog(QplWindow* frame, Chart* chart, int32_t turn, int32_t tilt, bool mayStay = false) {
     auto spinTo = [](QplForm* f, int16_t item, int32_t value) {
         const win::Hwnd h = formItemWindow(f, item);
         setFormItemInt(f, item, value - 1);
         win::sendMessage(h, win::spbm::spinUp, 1, 0);
     };
-    const int dialogs = runWithFileDialogs([&] { EXPECT_EQ(rotateViewDialog(frame, chart), 1); }, {[&](QplForm* f) {
+    int16_t result = 0;
+    const int dialogs = runWithFileDialogs([&] { result = rotateViewDialog(frame, chart); }, {[&](QplForm* f) {
                                                spinTo(f, rotateitem::angleY, turn);
                                                spinTo(f, rotateitem::angleX, tilt);
                                                formsteps::click(f, rotateitem::ok);
                                            }});
     EXPECT_EQ(dialogs, 1);
+    if (!mayStay) EXPECT_EQ(result, 1);
     win::test::processPending();
+    return result;
 }
 
 // The list position of every element of the document, by the id of the
@@ -1131,10 +1137,12 @@ TEST_P(ChartKindTurns, AChartTurnedInTheViewDialogStaysInItsFrame) {
     for (const DialogView& view : kDialogViews) {
         SCOPED_TRACE(std::to_string(view.turn) + "/" + std::to_string(view.tilt));
         const int32_t steps = frame->undoList.count;
-        turnInViewDialog(frame, chart, view.turn, view.tilt);
-        if (frame->undoList.count == steps) {
-            // The view the chart has: nothing changes, and Undo offers nothing.
-            EXPECT_EQ(drawnElementsText(d), picture) << "the view the chart has changed it";
+        if (!turnInViewDialog(frame, chart, view.turn, view.tilt, true) || frame->undoList.count == steps) {
+            // Refused as the user set it (a face turned away), or the view
+            // the chart has: OK changes nothing, and Undo offers nothing new.
+            EXPECT_EQ(frame->undoList.count, steps) << "a step for no change";
+            EXPECT_EQ(chart->view.angles[0], tilt) << "the view as it was";
+            EXPECT_EQ(drawnElementsText(d), picture) << "the chart as it was";
             continue;
         }
         const Rect after = drawnBox(d);

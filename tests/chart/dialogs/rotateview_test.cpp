@@ -444,6 +444,36 @@ TEST_F(RotateView, CancelAndEscChangeNothingAndOkIsOneStep) {
     EXPECT_EQ(undoEntries(), entries);
 }
 
+// OK on the view the dialog opened with, untouched or turned and turned
+// back, changes nothing: the chart's bytes and the undo list as they were,
+// no computation. It recorded a step that undid nothing (the user's first
+// undo after it seemed not to work) and computed the chart again.
+TEST_F(RotateView, OkOnTheViewItOpenedWithChangesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"untouched", {}},
+        {"turned and turned back", {spinTo(ri::angleX, 30), spinTo(ri::angleX, 15)}},
+        {"shading changed and changed back", {spinTo(ri::shading, 90), spinTo(ri::shading, 40)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes before = bytes();
+        const int32_t entries = undoEntries();
+        chartUndoComputed = 0;
+        std::vector<Step> steps = c.steps;
+        steps.push_back(click(ri::ok));
+        EXPECT_EQ(run(std::move(steps)), 0);
+        EXPECT_EQ(firstDifference(bytes(), before), -1);
+        EXPECT_EQ(undoEntries(), entries);
+        EXPECT_EQ(chartUndoComputed, 0);
+    }
+    // A change is still one step.
+    EXPECT_EQ(runOk({spinTo(ri::angleX, 30)}), 1);
+}
+
 // Undo gives back every field of the change record.
 TEST_F(RotateView, UndoRestoresEveryFieldOfTheRecord) {
     ViewChangeRecord before;

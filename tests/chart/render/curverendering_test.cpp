@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "chart/layout/legendentry.h"
 #include "chart/model/chart.h"
 #include "framework/base/matrix.h"
+#include "framework/base/missingvalue.h"
 #include "renderfixture.h"
 
 namespace {
@@ -42,6 +44,46 @@ RenderChartPtr makeLineChart() {
         c.line2.width = 1;
     }
     return chart;
+}
+
+// One curve of a 3-D line chart in depth over six rows (X, Y), the band
+// 0.1 cm wide and 1 cm deep; its "Rows sorted by X" bit (options5
+// 0x100000) as given.
+RenderChartPtr makeRibbonChart(const double (&values)[6][2], uint32_t options, uint32_t options5) {
+    RenderChartPtr chart = makeLineChart();
+    ChartDataStore& s = chart->dataStore;
+    freeMatrix(s.cells);
+    s.rows = 6;
+    s.cells = static_cast<double**>(allocMatrix(7, 4, sizeof(double)));
+    for (int r = 0; r < 6; ++r) {
+        s.cells[r + 1][1] = values[r][0];
+        s.cells[r + 1][2] = values[r][1];
+        s.cells[r + 1][3] = 1;
+    }
+    chart->curveCount = 1;
+    chart->kindFlags |= 0x8001;
+    ChartCurve& c = chart->slots[1];
+    c.options = options;
+    c.options5 = (c.options5 & ~uint32_t{0x100000}) | options5; // a new chart's curves sort their rows
+    c.shapeValues[1] = 1.0;                                     // its depth
+    c.shapeValues[2] = 0.1;                                     // the band's width
+    c.fill2.kind = 1;
+    return chart;
+}
+
+// The widest stretch along X of a face seen from the front.
+int32_t widestFrontFace(const Chart* chart) {
+    int32_t widest = 0;
+    for (const EmittedPrimitive& p : drawnPrimitives(chart)) {
+        int32_t left = INT32_MAX, right = INT32_MIN;
+        bool upright = true;
+        for (const ChartPoint& q : p.points) {
+            left = std::min(left, q.x), right = std::max(right, q.x);
+            upright = upright && q.z == p.points[0].z;
+        }
+        if (upright && !p.points.empty()) widest = std::max(widest, right - left);
+    }
+    return widest;
 }
 
 class CurveRenderingTest : public ::testing::Test {
@@ -144,6 +186,84 @@ TEST_F(CurveRenderingTest, ARibbonIsABandAndAWallReachesTheFloor) {
             EXPECT_GT(lowest, 15000) << "along the line, above the floor";
         EXPECT_EQ(nearest, 0) << "its share of the depth";
         EXPECT_EQ(farthest, -10000);
+    }
+}
+
+// A ribbon and a wall over rows with an empty cell, X 1..6 and Y 2, 4,
+// empty, 6, 5, 7 on axes from 0 to 10: the empty row is left out and the
+// band joins its neighbours (as the wall and the 3-D line do), every face
+// between the first and the last X, a ribbon clear of the floor. The empty
+// value was drawn as a point of its own, at the corner of the plot box or
+// at the top of the drawing space (a face shot out of the chart to its
+// frame).
+TEST_F(CurveRenderingTest, AnEmptyValueIsLeftOutOfARibbon) {
+    struct Case {
+        const char* kind;
+        uint32_t options;
+        int32_t lowest; // the least height of a face
+    };
+    const Case cases[] = {{"ribbon", 0x101001, 15000}, {"wall", 0x101201, 0}};
+    const double values[6][2] = {{1, 2}, {2, 4}, {3, kMissingValue}, {4, 6}, {5, 5}, {6, 7}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        RenderChartPtr chart = makeRibbonChart(values, k.options, 0);
+        int32_t depth = -10000;
+        ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+        EXPECT_FALSE(chart->stateFlags & chartstate::error);
+        const std::vector<EmittedPrimitive> faces = drawnPrimitives(chart.get());
+        ASSERT_FALSE(faces.empty());
+        int32_t left = INT32_MAX, right = INT32_MIN, lowest = INT32_MAX, highest = INT32_MIN;
+        double broadest = 0; // the largest face seen from the front
+        for (const EmittedPrimitive& p : faces) {
+            bool upright = true;
+            double area = 0;
+            for (size_t i = 0; i < p.points.size(); ++i) {
+                const ChartPoint& q = p.points[i];
+                const ChartPoint& n = p.points[(i + 1) % p.points.size()];
+                left = std::min(left, q.x), right = std::max(right, q.x);
+                lowest = std::min(lowest, q.y), highest = std::max(highest, q.y);
+                upright = upright && q.z == p.points[0].z;
+                area += static_cast<double>(q.x) * n.y - static_cast<double>(n.x) * q.y;
+            }
+            if (upright) broadest = std::max(broadest, std::abs(area) / 2);
+        }
+        // The band's half width (500) either side of its line.
+        EXPECT_GE(left, 9000);
+        EXPECT_LE(right, 61000);
+        EXPECT_LE(highest, 71000);
+        if (k.lowest)
+            EXPECT_GT(lowest, k.lowest) << "along the line, above the floor";
+        else
+            EXPECT_EQ(lowest, 0) << "down to the axis's minimum";
+        EXPECT_GT(broadest, 0) << "a band, not a flat line";
+    }
+}
+
+// A ribbon over unsorted X (3, 1, 2, 5, 4, 6): with "Rows sorted by X" (the
+// curve's options5 0x100000) it runs from the least X to the greatest, one
+// step (1 cm) a segment, as its line does; without the switch it follows
+// the rows as they stand (a segment from X 2 to X 5). The ribbon followed
+// the rows whatever the switch said.
+TEST_F(CurveRenderingTest, ARibbonFollowsTheRowsSortedByXWhenAsked) {
+    const double values[6][2] = {{3, 2}, {1, 4}, {2, 3}, {5, 6}, {4, 5}, {6, 7}};
+    struct Case {
+        const char* kind;
+        uint32_t options5;
+        bool sorted;
+    };
+    const Case cases[] = {{"sorted", 0x100000, true}, {"as the rows stand", 0, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        RenderChartPtr chart = makeRibbonChart(values, 0x101001, k.options5);
+        int32_t depth = -10000;
+        ASSERT_EQ(drawChartCurves(chart.get(), &chart->axes[0], &depth), 1);
+        EXPECT_FALSE(chart->stateFlags & chartstate::error);
+        if (k.sorted)
+            EXPECT_LT(widestFrontFace(chart.get()), 12000);
+        else
+            EXPECT_GT(widestFrontFace(chart.get()), 25000);
+        const ChartDataStore& s = chart->dataStore;
+        for (int r = 0; r < 6; ++r) EXPECT_EQ(s.cells[r + 1][1], values[r][0]) << "the rows stay as they stand";
     }
 }
 
