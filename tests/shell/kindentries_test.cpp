@@ -3973,7 +3973,9 @@ std::vector<std::string> findCategoryLabelFaults(const std::vector<AxisText>& te
 //   neither: turned 30 and tilted 20, the labels of the last categories
 //   stood on each other, as the axis ran short on the page towards its far
 //   end;
-// - axis 1 labels only categories, the first among them, in a rhythm.
+// - axis 1 labels only categories, the first among them, in a rhythm,
+//   and its labels stand off the floor: seen from above, they stood on its
+//   face, their ends painted over.
 TEST_F(KindEntries, ThreeDBarsInOneRowLabelTheirCategoriesApartAndNoDepth) {
     struct Case {
         int16_t item; // of the bar panel
@@ -4001,6 +4003,14 @@ TEST_F(KindEntries, ThreeDBarsInOneRowLabelTheirCategoriesApartAndNoDepth) {
                 for (const std::string& crowded : crowdedAxisTexts(texts)) ADD_FAILURE() << view << ": " << crowded;
                 for (const std::string& fault : findCategoryLabelFaults(texts, c.shape->rows))
                     ADD_FAILURE() << view << ": " << fault;
+                const auto faces = wallFacesOf(d);
+                for (const AxisText& t : texts) {
+                    if (t.axis != 1 || t.title) continue;
+                    const double slight = double(t.box.w) * t.box.h / 200;
+                    if (std::any_of(faces.begin(), faces.end(),
+                                    [&](const std::vector<Point>& f) { return sharedArea(t.box, f) > slight; }))
+                        ADD_FAILURE() << view << ": \"" << t.text << "\" of axis 1 on a wall " << boxText(t.box);
+                }
                 ++views;
             };
             check("the first view");
