@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart/3d/axistextclearance.h"
+#include "chart/3d/axislabelrhythm.h"
 #include "chart/3d/chartpartemit.h"
 #include "chart/3d/charttitles.h"
 #include "chart/3d/emittarget.h"
@@ -138,7 +139,9 @@ int16_t projectAndEmitPrimitives(Chart* chart, const std::vector<int32_t>& order
     }
     applyPartOffsets(chart, switches);
     if (overflowed(chart)) return 0;
+    thinCrowdedAxisLabels(chart, n);
     moveLabelsOffWalls(chart, n);
+    keepAxisTitlesOffTheirLabels(chart, n);
     spreadCrowdedTitles(chart, n);
     keepAxisTextsApart(chart, n);
 

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int32_t kFirstWall = 30101, kLastWall = 30121;
 constexpr int32_t kMajorLabels = 30600, kMinorLabels = 30700; // + the axis number
+// The labels of the axes across the front, major and minor.
+constexpr int32_t kAcrossLabels[] = {30601, 30602, 30701, 30702};
 constexpr int kMostClearanceSteps = 200;
 
 struct WallPoint {
@@ -32,7 +34,7 @@ struct LabelBox {
 
 // The area a box and a convex face have in common: the face clipped by
 // each side of the box.
-double sharedArea(const LabelBox& box, double dx, WallFace face) {
+double sharedArea(const LabelBox& box, double dx, double dy, WallFace face) {
     const auto clip = [&face](auto inside, auto cut) {
         WallFace out;
         for (size_t i = 0; i < face.size(); ++i) {
@@ -52,8 +54,9 @@ double sharedArea(const LabelBox& box, double dx, WallFace face) {
     const double x0 = box.minX + dx, x1 = box.maxX + dx;
     clip([x0](WallPoint p) { return p.x >= x0; }, atX(x0));
     clip([x1](WallPoint p) { return p.x <= x1; }, atX(x1));
-    clip([&box](WallPoint p) { return p.y >= box.minY; }, atY(box.minY));
-    clip([&box](WallPoint p) { return p.y <= box.maxY; }, atY(box.maxY));
+    const double y0 = box.minY + dy, y1 = box.maxY + dy;
+    clip([y0](WallPoint p) { return p.y >= y0; }, atY(y0));
+    clip([y1](WallPoint p) { return p.y <= y1; }, atY(y1));
     double twice = 0;
     for (size_t i = 0; i < face.size(); ++i) {
         const WallPoint a = face[i], b = face[(i + 1) % face.size()];
@@ -62,10 +65,11 @@ double sharedArea(const LabelBox& box, double dx, WallFace face) {
     return std::fabs(twice) / 2;
 }
 
-bool meetsAWall(const LabelBox& box, double dx, const std::vector<WallFace>& faces) {
+bool meetsAWall(const LabelBox& box, double dx, double dy, const std::vector<WallFace>& faces) {
     // A touch of a two-hundredth of the label's box is no meeting.
     const double slight = (box.maxX - box.minX) * (box.maxY - box.minY) / 200;
-    return std::any_of(faces.begin(), faces.end(), [&](const WallFace& f) { return sharedArea(box, dx, f) > slight; });
+    return std::any_of(faces.begin(), faces.end(),
+                       [&](const WallFace& f) { return sharedArea(box, dx, dy, f) > slight; });
 }
 
 // The parts that stand upright beside the chart: the legend with its
@@ -94,10 +98,70 @@ PartBox partBoxOf(const Chart* chart, const ChartPrimitive* p) {
     return b;
 }
 
-bool meetsAPart(const LabelBox& box, double dx, const std::vector<PartBox>& parts) {
+bool meetsAPart(const LabelBox& box, double dx, double dy, const std::vector<PartBox>& parts) {
     return std::any_of(parts.begin(), parts.end(), [&](const PartBox& r) {
-        return box.minX + dx < r.maxX && r.minX < box.maxX + dx && box.minY < r.maxY && r.minY < box.maxY;
+        return box.minX + dx < r.maxX && r.minX < box.maxX + dx && box.minY + dy < r.maxY && r.minY < box.maxY + dy;
     });
+}
+
+// The labels of each axis across the front (axis 1 or 2), as one row: up
+// or down the page, away from the middle of the walls, in steps of half a
+// label's height, to the first place where none meets a face nor a label
+// of a vertical axis; where the row runs up the page along the floor and
+// finds no such place, sideways. Turned and tilted, the floor shows as a
+// wide face below the axis, and the labels laid out beside its edge stood
+// on it, their ends painted over. A row whose place is taken by a part
+// beside the chart stays where it is.
+void moveAcrossLabelsOffWalls(const std::vector<std::pair<int32_t, LabelBox>>& labels,
+                              const std::vector<WallFace>& faces, const std::vector<PartBox>& beside,
+                              const std::vector<PartBox>& vertical) {
+    WallPoint low{0, 0}, high{0, 0};
+    for (size_t f = 0; f < faces.size(); ++f)
+        for (size_t k = 0; k < faces[f].size(); ++k) {
+            const WallPoint p = faces[f][k];
+            const bool first = f == 0 && k == 0;
+            low = first ? p : WallPoint{std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = first ? p : WallPoint{std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+    std::map<int32_t, std::vector<LabelBox>> rows;
+    for (const auto& [id, box] : labels) rows[id % 100].push_back(box);
+    for (const auto& row : rows) {
+        const std::vector<LabelBox>& boxes = row.second;
+        double height = 0, middleX = 0, middleY = 0;
+        for (const LabelBox& b : boxes) {
+            height = std::max(height, std::min(b.maxY - b.minY, b.maxX - b.minX));
+            middleX += (b.minX + b.maxX) / 2;
+            middleY += (b.minY + b.maxY) / 2;
+        }
+        middleX /= static_cast<double>(boxes.size());
+        middleY /= static_cast<double>(boxes.size());
+        const auto anyMeets = [&boxes](auto meets) { return std::any_of(boxes.begin(), boxes.end(), meets); };
+        const WallPoint directions[] = {{0, middleY < (low.y + high.y) / 2 ? -1.0 : 1.0},
+                                        {middleX < (low.x + high.x) / 2 ? -1.0 : 1.0, 0}};
+        for (const WallPoint u : directions) {
+            const double sx = u.x * height / 2, sy = u.y * height / 2;
+            int steps = 0;
+            while (steps < kMostClearanceSteps && anyMeets([&](const LabelBox& b) {
+                       return meetsAWall(b, steps * sx, steps * sy, faces) ||
+                              (steps > 0 && meetsAPart(b, steps * sx, steps * sy, vertical));
+                   }))
+                ++steps;
+            if (steps == 0) break;
+            if (steps == kMostClearanceSteps ||
+                anyMeets([&](const LabelBox& b) { return meetsAPart(b, steps * sx, steps * sy, beside); }))
+                continue;
+            const auto dx = static_cast<int32_t>(std::lround(steps * sx));
+            const auto dy = static_cast<int32_t>(std::lround(steps * sy));
+            for (const LabelBox& b : boxes) {
+                ChartPoint* pt = primitivePoints(b.primitive);
+                for (int k = 0; k < 4; ++k) {
+                    pt[k].x += dx;
+                    pt[k].y += dy;
+                }
+            }
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -116,6 +180,7 @@ void moveLabelsOffWalls(Chart* chart, int32_t n) {
     std::vector<PartBox> beside;
     double wallsMinX = 0, wallsMaxX = 0;
     std::vector<std::pair<int32_t, LabelBox>> labels; // with their identifier
+    std::vector<std::pair<int32_t, LabelBox>> across; // the labels of axes 1 and 2
     for (int32_t i = 1; i <= n; ++i) {
         auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, i));
         if (!p || isRecordDeleted(p)) continue;
@@ -136,6 +201,11 @@ void moveLabelsOffWalls(Chart* chart, int32_t n) {
             const ProjectedTextBox t = projectedTextBox(chart, p, primitivePoints(p)[4].y / 8.0);
             const LabelBox box{p, t.minX, t.minY, t.maxX, t.maxY};
             if (box.maxX > box.minX && box.maxY > box.minY) labels.emplace_back(id, box);
+        } else if (kind == primkind::text && p->pointCount >= 4 && p->level >= 0 &&
+                   std::find(std::begin(kAcrossLabels), std::end(kAcrossLabels), id) != std::end(kAcrossLabels)) {
+            const ProjectedTextBox t = projectedTextBox(chart, p, primitivePoints(p)[4].y / 8.0);
+            const LabelBox box{p, t.minX, t.minY, t.maxX, t.maxY};
+            if (box.maxX > box.minX && box.maxY > box.minY) across.emplace_back(id, box);
         } else if (standsBesideChart(id) && kind != primkind::none && drawnPointCount(p) > 0) {
             beside.push_back(partBoxOf(chart, p));
         }
@@ -183,10 +253,10 @@ void moveLabelsOffWalls(Chart* chart, int32_t n) {
         const auto anyMeets = [&boxes](auto meets) { return std::any_of(boxes.begin(), boxes.end(), meets); };
         int steps = 0;
         while (steps < kMostClearanceSteps &&
-               anyMeets([&](const LabelBox& b) { return meetsAWall(b, steps * step, faces); }))
+               anyMeets([&](const LabelBox& b) { return meetsAWall(b, steps * step, 0, faces); }))
             ++steps;
         if (steps == 0 || steps == kMostClearanceSteps ||
-            anyMeets([&](const LabelBox& b) { return meetsAPart(b, steps * step, beside); }))
+            anyMeets([&](const LabelBox& b) { return meetsAPart(b, steps * step, 0, beside); }))
             continue;
         const auto dx = static_cast<int32_t>(std::lround(steps * step));
         for (const LabelBox& b : boxes) {
@@ -194,4 +264,9 @@ void moveLabelsOffWalls(Chart* chart, int32_t n) {
             for (int k = 0; k < 4; ++k) pt[k].x += dx;
         }
     }
+    // Then the labels across the front, clear of the vertical labels where
+    // these now stand.
+    std::vector<PartBox> vertical;
+    for (const auto& [id, label] : labels) vertical.push_back(partBoxOf(chart, label.primitive));
+    moveAcrossLabelsOffWalls(across, faces, beside, vertical);
 }

@@ -16,5 +16,9 @@ struct Chart;
 // the fit results or the colour scale (laid out beside the scene before) stays where it is. Flat charts, and labels
 // that meet no face, are left alone. Runs inside each computation of the chart, so that what measures the drawn chart
 // afterwards (the fitting into its frame and onto the page) sees the labels where they are drawn; it changes no stored
-// value.
+// value. Then the labels of each axis across the front (1 or 2), as one
+// row, up or down the page (sideways where the row runs up the page along
+// the floor and finds no place so) until none meets a face nor a vertical
+// axis's label; a row whose place is taken by a part beside the chart
+// stays.
 void moveLabelsOffWalls(Chart* chart, int32_t n);

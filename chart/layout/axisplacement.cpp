@@ -156,6 +156,17 @@ void computeChartDepth(Chart* chart, const ChartAxis* bottomX) {
     chart->axes[19].length = std::max(total, kLeastDepth);
 }
 
+bool curvesShareOneDepth(const Chart* chart) {
+    int32_t shown = 0;
+    for (int32_t n = 1; n <= chart->layoutCurveCount; ++n) {
+        const uint32_t o = chart->slots[wrapCurveNumber(n)].options;
+        if (o & kSwitchedOff) continue;
+        if (!isSideBySideBar(o)) return false;
+        ++shown;
+    }
+    return shown > 0;
+}
+
 void alignFlaggedAxes(Chart* chart, double coordinate, int16_t top) {
     for (ChartAxis& a : chart->axes) {
         if (a.placement == 0 || !(a.flags & kAxisPlacementFarSide)) continue;

@@ -12,6 +12,11 @@ struct ChartAxis;
 // The length of the depth axis (axis 20) from the depths of the curves,
 // at least 0.03; nothing unless the chart has a depth side in use.
 void computeChartDepth(Chart* chart, const ChartAxis* bottomX);
+// Whether the chart's curves all stand in one row of the depth: every curve
+// shown is a bar of the bars side by side, stacked or ranged (which share
+// one place of the depth, the bars of a category beside or on each other),
+// and there is at least one. The depth axis then has no place of a curve.
+bool curvesShareOneDepth(const Chart* chart);
 // Origins and far corners of every axis in use: the X and Y axes meet at
 // one corner, the opposite axes stand at the ends of the chains.
 void placeAxes(Chart* chart);

@@ -9,6 +9,7 @@
 
 #include "chart/layout/axisrecordguard.h"
 #include "chart/layout/axisitems.h"
+#include "chart/layout/axisplacement.h"
 #include "chart/layout/axislayout.h"
 #include "chart/layout/axistitle.h"
 #include "chart/layout/categoryaxis.h"
@@ -664,10 +665,6 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
         z.tickSets[0].flags &= ~kGridOn;
         z.tickSets[1].flags &= ~kGridOn;
         bool drawn = false;
-        // Stacked curves stand in one depth, each on the sum below it: a
-        // depth axis that counts them has no place of its own for each, and
-        // its labels, crowded together at the end of axis 1 ("1²³"), are
-        // left out.
         const bool countsCurves = (chart->layoutFlags & layoutflag::noZColumns) != 0;
         // A surface with its value axis on the
         // left runs its depth axis back from the end of axis 1 as well where
@@ -676,7 +673,15 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
         // axis 1. In the other views it stays at the origin.
         const bool surfaceAtEnd = surface && verticalN == numbers[0];
         const int16_t pass = surface ? depthpass::surface : int16_t{1};
-        const bool oneDepth = countsCurves && (chart->layoutFlags & layoutflag::stacked);
+        // Stacked curves stand in one depth, each on the sum below it: a
+        // depth axis that counts them has no place of its own for each, and
+        // its labels, crowded together at the end of axis 1 ("1²³"), are
+        // left out. So are those of bars side by side, or ranged, in one
+        // row of blocks: the axis counted their curves along the short
+        // depth of that row, and the one label that found room there, a
+        // stray "3" beyond the end of axis 1, named no curve.
+        const bool oneDepth =
+            countsCurves && ((chart->layoutFlags & layoutflag::stacked) || curvesShareOneDepth(chart));
         const int16_t labelFlags[2] = {z.labels.style.flags, z.labels2.style.flags};
         if (oneDepth) {
             z.labels.style.flags &= ~kLabelsOn;

@@ -1387,6 +1387,49 @@ std::vector<std::string> crossingAxisTexts(const std::vector<AxisText>& texts) {
     return crossing;
 }
 
+// The texts of one axis standing on each other: a line for each pair. The
+// copies of a text at its own place (the category axis of a chart in depth
+// is laid out twice, its texts one on the other) are one text.
+std::vector<std::string> crowdedAxisTexts(const std::vector<AxisText>& texts) {
+    std::vector<std::string> crowded;
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const AxisText &a = texts[i], &b = texts[j];
+            Rect cut{};
+            if (a.axis != b.axis || (a.text == b.text && a.box.x == b.box.x && a.box.y == b.box.y &&
+                                     a.box.w == b.box.w && a.box.h == b.box.h))
+                continue;
+            if (!overlapRect(&cut, a.box, b.box) || cut.w <= 0 || cut.h <= 0) continue;
+            crowded.push_back("\"" + a.text + "\" on \"" + b.text + "\" of axis " + std::to_string(a.axis) + " (" +
+                              std::to_string(cut.w) + " x " + std::to_string(cut.h) + ")");
+        }
+    return crowded;
+}
+
+// What stands wrong with the labels an axis shows at a view against those
+// it shows in the first view (`first`, in their order along the axis): a
+// label it did not show there, none at all, or labels that leave out others
+// in no rhythm. Where its labels would crowd each other, an axis shows every
+// k-th of them, counted from either end.
+std::vector<std::string> findLabelRhythmFaults(const std::vector<std::string>& first,
+                                               const std::set<std::string>& shown) {
+    std::vector<size_t> at;
+    for (const std::string& text : shown) {
+        const auto it = std::find(first.begin(), first.end(), text);
+        if (it == first.end()) return {"\"" + text + "\" is not among the labels of the first view"};
+        at.push_back(static_cast<size_t>(it - first.begin()));
+    }
+    if (at.empty()) return {"no labels"};
+    std::sort(at.begin(), at.end());
+    const size_t step = at.size() > 1 ? at[1] - at[0] : first.size();
+    const size_t from = at.front() == 0 ? 0 : (first.size() - 1) % step;
+    std::vector<size_t> expected;
+    for (size_t i = from; i < first.size(); i += step) expected.push_back(i);
+    if (at != expected)
+        return {std::to_string(at.size()) + " of " + std::to_string(first.size()) + " labels, in no rhythm"};
+    return {};
+}
+
 // The surfaces of a value matrix without a row of depth coordinates stand
 // their columns at 1, 2, ... along the depth axis: the axis labels every
 // column with its whole number and nothing between (three columns were
@@ -3353,10 +3396,13 @@ TEST_F(KindEntries, The3DLinesAndRibbonsDrawEveryPointInsideTheirWalls) {
 // The 3-D lines, ribbons, walls and bars in depth at views set directly on
 // the chart (a view stored with it, or typed into the view's numbers, is
 // not held to the dialog's turns of 0 to 180), seen from behind among
-// them: the vertical axis and axis 1 keep every label they have in the
-// view a new chart is given, and the labels of the vertical axis read from
-// the left. Seen from behind, the labels were dropped as back faces (under
-// the central projection of a new chart from turn 150 on at a tilt of 30).
+// them: the vertical axis and axis 1 keep the labels they have in the view
+// a new chart is given, every one of them or, where the axis runs short on
+// the page, every k-th; no two labels of an axis stand on each other; and
+// the labels of the vertical axis read from the left. Seen from behind, the
+// labels were dropped as back faces (under the central projection of a new
+// chart from turn 150 on at a tilt of 30), and at turn 135 tilted 30 those
+// of the vertical axis, kept all, stood on each other.
 TEST_F(KindEntries, The3DBoxKindsKeepTheirAxisLabelsSeenFromEverySide) {
     struct View {
         int32_t turn, tilt;
@@ -3365,11 +3411,16 @@ TEST_F(KindEntries, The3DBoxKindsKeepTheirAxisLabelsSeenFromEverySide) {
     // (turns 0 and 180), where its labels stand edge-on.
     constexpr View kViews[] = {{30, 20},  {135, 30}, {150, 30}, {165, 20}, {200, 30},
                                {225, 20}, {270, 30}, {300, 20}, {315, 30}};
-    const auto labelCounts = [](GraphDocument* d) {
-        std::map<int16_t, int32_t> counts; // by axis: 1, and 4 for either vertical axis
-        for (const AxisText& t : axisTextsOf(d))
-            if (t.part > 30600 && (t.axis == 1 || t.axis == 4 || t.axis == 5)) ++counts[t.axis == 1 ? 1 : 4];
-        return counts;
+    // By axis: 1, and 4 for either vertical axis; each label once, in
+    // the order drawn.
+    const auto labelsOf = [](GraphDocument* d) {
+        std::map<int16_t, std::vector<std::string>> labels;
+        for (const AxisText& t : axisTextsOf(d)) {
+            if (t.part <= 30600 || (t.axis != 1 && t.axis != 4 && t.axis != 5)) continue;
+            std::vector<std::string>& axis = labels[t.axis == 1 ? 1 : 4];
+            if (std::find(axis.begin(), axis.end(), t.text) == axis.end()) axis.push_back(t.text);
+        }
+        return labels;
     };
     int32_t checked = 0;
     for (const ChartKindEntry& e : chartKindEntries()) {
@@ -3381,7 +3432,13 @@ TEST_F(KindEntries, The3DBoxKindsKeepTheirAxisLabelsSeenFromEverySide) {
             auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
             if (!(chart->kindFlags & 0x1)) return; // a flat bar chart
             ++checked;
-            const std::map<int16_t, int32_t> first = labelCounts(d);
+            std::map<int16_t, std::vector<std::string>> first = labelsOf(d);
+            // The categories along axis 1 (named by the rows): every row
+            // is a label the axis may show in its rhythm.
+            if (!first[1].empty() && first[1].front().starts_with("Line ")) {
+                first[1].clear();
+                for (int32_t row = 1; row <= shapeOf(e).rows; ++row) first[1].push_back("Line " + std::to_string(row));
+            }
             ASSERT_GT(first.count(1), 0u) << "axis 1 labelled in the first view";
             ASSERT_GT(first.count(4), 0u) << "the vertical axis labelled in the first view";
             for (const View v : kViews) {
@@ -3390,7 +3447,18 @@ TEST_F(KindEntries, The3DBoxKindsKeepTheirAxisLabelsSeenFromEverySide) {
                 chart->view.angles[1] = (90 - v.turn) * std::numbers::pi / 180;
                 updateCharts(frame, chart, nullptr, nullptr, 1);
                 win::test::processPending();
-                EXPECT_EQ(labelCounts(d), first) << "labels of axis 1 and of the vertical axis";
+                const std::map<int16_t, std::vector<std::string>> shown = labelsOf(d);
+                for (const int16_t axis : {1, 4}) {
+                    const auto it = shown.find(axis);
+                    const std::set<std::string> texts =
+                        it == shown.end() ? std::set<std::string>{}
+                                          : std::set<std::string>(it->second.begin(), it->second.end());
+                    for (const std::string& fault : findLabelRhythmFaults(first.at(axis), texts))
+                        ADD_FAILURE() << "axis " << (axis == 1 ? "1" : "4 or 5") << ": " << fault;
+                }
+                std::vector<AxisText> texts = axisTextsOf(d);
+                std::erase_if(texts, [](const AxisText& t) { return t.axis != 1 && t.axis != 4 && t.axis != 5; });
+                for (const std::string& crowded : crowdedAxisTexts(texts)) ADD_FAILURE() << crowded;
                 for (const AxisText& t : axisTextsOf(d)) {
                     if (t.part <= 30600 || (t.axis != 4 && t.axis != 5)) continue;
                     EXPECT_TRUE(t.angle < 900 || t.angle > 2700)
@@ -3972,6 +4040,110 @@ TEST_F(KindEntries, ALegendBelowTheChartKeepsItsRoomFromTheBottomOfThePage) {
         EXPECT_GT(legend.y, plot.y) << "the legend below the plot " << boxText(legend) << " " << boxText(plot);
         const double room = unitsToCm(print.y + print.h - (legend.y + legend.h));
         EXPECT_GE(room, 0.49) << "room below the legend " << boxText(legend) << " on " << boxText(print);
+    }
+}
+
+// ---- 3-D bars in a row --------------------------------------------------------
+
+// The newcomer's table: a time, a length, a force and a temperature below
+// zero, eight rows.
+double rowBarValue(int32_t line, int32_t column) {
+    if (column == 1) return line;
+    if (column == 4) return -12 + 5 * std::sin(line * 0.9);
+    return cellValue(line, column);
+}
+const DataShape kRowBars{"ROWBARS.QTF", {2, 1, 1, 1}, {"Zeit s", "Länge µm", "Kraft N", "Temp °C"}, rowBarValue, 8};
+// Ranges from a length down to its negative.
+double rowRangeValue(int32_t line, int32_t column) {
+    return column == 3 ? -rowBarValue(line, 2) : rowBarValue(line, column);
+}
+const DataShape kRowRanges{"ROWRANGES.QTF", {2, 1, 1}, {"Zeit s", "Länge µm", "Temp °C"}, rowRangeValue, 8};
+
+// What stands wrong with the category labels of axis 1: a label that is no
+// category, none at all, or labels that leave out others in no rhythm (the
+// labels shown are every k-th category from the first, as a flat axis
+// shows them by its label interval).
+std::vector<std::string> findCategoryLabelFaults(const std::vector<AxisText>& texts, int32_t categories) {
+    std::vector<int32_t> shown;
+    std::vector<std::string> faults;
+    for (const AxisText& t : texts) {
+        if (t.axis != 1 || t.title) continue;
+        int32_t k = 0;
+        if (std::sscanf(t.text.c_str(), "Line %d", &k) != 1 || k < 1 || k > categories) {
+            faults.push_back("\"" + t.text + "\" on axis 1 is no category");
+            continue;
+        }
+        if (std::find(shown.begin(), shown.end(), k) == shown.end()) shown.push_back(k);
+    }
+    std::sort(shown.begin(), shown.end());
+    if (shown.size() < 2) return {"fewer than two categories labelled"};
+    const int32_t step = shown[1] - shown[0];
+    for (size_t i = 1; i < shown.size(); ++i)
+        if (shown[i] - shown[i - 1] != step) faults.push_back("the labels skip categories in no rhythm");
+    if (shown.front() != 1) faults.emplace_back("the first category unlabelled");
+    if (shown.back() + step <= categories) faults.emplace_back("the categories past the last label unlabelled");
+    return faults;
+}
+
+// The 3-D bars in a row, and the other 3-D bars whose curves stand side by
+// side, ranged or from the mean in one row of blocks, on the default A5
+// page, at the view a new chart is given and at the views of the 3-D view
+// dialog (turns 0 to 90 by 15, tilts 10 to 60):
+// - the depth axis, along which their curves have no places, is not
+//   labelled: it showed a stray "3" beyond the end of axis 1;
+// - no two axis texts stand on or touch each other, those of one axis
+//   neither: turned 30 and tilted 20, the labels of the last categories
+//   stood on each other, as the axis ran short on the page towards its far
+//   end;
+// - axis 1 labels only categories, the first among them, in a rhythm,
+//   and its labels stand off the floor: seen from above, they stood on its
+//   face, their ends painted over.
+TEST_F(KindEntries, ThreeDBarsInOneRowLabelTheirCategoriesApartAndNoDepth) {
+    struct Case {
+        int16_t item; // of the bar panel
+        const DataShape* shape;
+    };
+    const Case cases[] = {{15, &kRowBars}, {16, &kRowBars}, {19, &kRowRanges}, {20, &kRowRanges}};
+    constexpr int32_t kTilts[] = {10, 20, 30, 45, 60};
+    for (const Case& c : cases) {
+        const auto entries = chartKindEntries();
+        const auto e = std::find_if(entries.begin(), entries.end(), [&](const ChartKindEntry& k) {
+            return k.list == kindlist::barPanel && k.item == c.item;
+        });
+        ASSERT_NE(e, entries.end());
+        SCOPED_TRACE("item " + std::to_string(c.item));
+        int32_t views = 0;
+        const Made made = make(*e, *c.shape, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            ASSERT_TRUE(chart->kindFlags & 0x1) << "a chart in depth";
+            auto check = [&](const std::string& view) {
+                const std::vector<AxisText> texts = axisTextsOf(d);
+                for (const AxisText& t : texts)
+                    if (t.axis == 20) ADD_FAILURE() << view << ": \"" << t.text << "\" on the depth axis";
+                for (const std::string& crossing : crossingAxisTexts(texts)) ADD_FAILURE() << view << ": " << crossing;
+                for (const std::string& crowded : crowdedAxisTexts(texts)) ADD_FAILURE() << view << ": " << crowded;
+                for (const std::string& fault : findCategoryLabelFaults(texts, c.shape->rows))
+                    ADD_FAILURE() << view << ": " << fault;
+                const auto faces = wallFacesOf(d);
+                for (const AxisText& t : texts) {
+                    if (t.axis != 1 || t.title) continue;
+                    const double slight = double(t.box.w) * t.box.h / 200;
+                    if (std::any_of(faces.begin(), faces.end(),
+                                    [&](const std::vector<Point>& f) { return sharedArea(t.box, f) > slight; }))
+                        ADD_FAILURE() << view << ": \"" << t.text << "\" of axis 1 on a wall " << boxText(t.box);
+                }
+                ++views;
+            };
+            check("the first view");
+            for (int32_t turn = 0; turn <= 90; turn += 15)
+                for (const int32_t tilt : kTilts) {
+                    turnInViewDialog(frame, chart, turn, tilt);
+                    check("turn " + std::to_string(turn) + " tilt " + std::to_string(tilt));
+                }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
+        EXPECT_EQ(views, 36);
     }
 }
 
