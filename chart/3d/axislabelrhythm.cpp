@@ -9,6 +9,7 @@
 
 #include "chart/3d/textbox.h"
 #include "chart/layout/chartprimitive.h"
+#include "chart/layout/depthwalls.h"
 #include "chart/layout/scene3dview.h"
 #include "chart/model/chart.h"
 #include "graph/model/recordlist.h"
@@ -145,6 +146,10 @@ void thinCrowdedAxisLabels(Chart* chart, int32_t n) {
     if (!chart->primitives || !(chart->kindFlags & scenekind::view3D) || (chart->kindFlags & scenekind::pie)) return;
     std::vector<AxisTexts> axes = axisTextsOf(chart, n);
     for (int32_t axis = 1; axis <= kLastThinnedAxis; ++axis) thinLabels(axes[axis].labels);
+    // Axes 20 and 21 stood upright carry the values of the vertical axes.
+    for (const int16_t side : {0, 1})
+        if (const int16_t axis = uprightAxisNumber(chart, side); axis > kLastThinnedAxis && axis <= kLastAxis)
+            thinLabels(axes[axis].labels);
 }
 
 void keepAxisTitlesOffTheirLabels(Chart* chart, int32_t n) {
