@@ -9,6 +9,7 @@
 #include "chart/model/chartclones.h"
 #include "chart/model/chartcollect.h"
 #include "chart/model/chartcomputeops.h"
+#include "chart/model/chartkindname.h"
 #include "chart/model/chartrescale.h"
 #include "chart/model/loadedcharts.h"
 #include "framework/base/ownedstring.h"
@@ -83,6 +84,7 @@ constexpr ChartPartOps kProgramChartParts{
     .applyCurveMarkers = giveCurvesMarker,
     .selectCurvesByMarker = selectCurvesWithMarker,
     .getChartName = nameOf,
+    .getShownChartName = getShownChartName,
     .setChartName = rename,
     .countDataLinks = linkCount,
     .getDataLink = linkAt,

@@ -1,7 +1,6 @@
 // The links dialog of a chart.
 #include "chart/dialogs/linksdialog.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcopy.h"
+#include "chart/model/chartkindname.h"
 #include "chart/model/diagramchange.h"
 #include "chart/model/linkedtables.h"
 #include "chart/model/linkset.h"
@@ -72,6 +72,7 @@ struct LinksDialog {
     bool busy = false; // set while the dialog itself moves the list
     int16_t sidesBefore = 0;
     std::vector<SavedLink> savedLinks;
+    std::string shownName; // the name field's text as the dialog filled it in
 };
 
 QplForm* formOf(LinksDialog* d) { return &d->form; }
@@ -364,11 +365,25 @@ void takeTableName(Chart* chart) {
     chart->tableName = name;
 }
 
+// The name field shows the chart's name as the user sees it (an automatic
+// name without its '@' marker); the text it then holds is what an unchanged
+// field is compared with.
+void showChartName(LinksDialog* d) {
+    QplForm* f = formOf(d);
+    setFormItemLimit(f, linksitem::chartName, kLinksDialogNameLimit);
+    setFormItemText(f, linksitem::chartName, getShownChartName(d->chart));
+    char shown[kLinksDialogNameLimit + 1] = "";
+    getFormItemText(f, linksitem::chartName, shown, sizeof shown);
+    d->shownName = shown;
+}
+
+// A changed text of the name field becomes the chart's name as typed; an
+// unchanged field leaves the stored name as it is (its '@' marker, a name
+// longer than the field).
 void takeChartName(LinksDialog* d) {
     char name[kLinksDialogNameLimit + 1] = "";
     getFormItemText(formOf(d), linksitem::chartName, name, sizeof name);
-    const char* old = d->chart->chartName ? d->chart->chartName : "";
-    if (std::strcmp(name, old) == 0) return;
+    if (d->shownName == name) return;
     char* copy = nullptr;
     if (!cloneString(&copy, name, nullptr)) {
         alertMessage(ids::graph::outOfMemory);
@@ -376,6 +391,7 @@ void takeChartName(LinksDialog* d) {
     }
     freeMem(d->chart->chartName);
     d->chart->chartName = copy;
+    d->shownName = name;
 }
 
 } // namespace
@@ -412,8 +428,7 @@ int16_t linksDialog(QplWindow* graph, Chart* chart) {
     for (int16_t item : {linksitem::curveSwitch, linksitem::firstSide, linksitem::secondSide})
         setFormItemChecked(f, item, 0);
     setFormItemChecked(f, linksitem::roleNone, 1);
-    setFormItemLimit(f, linksitem::chartName, kLinksDialogNameLimit);
-    setFormItemText(f, linksitem::chartName, chart->chartName ? chart->chartName : "");
+    showChartName(d.get());
     fillLinkList(d.get());
     const bool chains = (chart->stateFlags & kAxisChains) != 0;
     if (chains) d->sidesBefore = collectUsedSides(&d->set);

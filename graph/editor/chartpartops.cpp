@@ -58,6 +58,11 @@ const char* getChartName(const Chart* chart) {
     const char* name = chartOps && chartOps->getChartName ? chartOps->getChartName(chart) : nullptr;
     return name ? name : "";
 }
+const char* getChartNameAsShown(const Chart* chart) {
+    if (!chartOps || !chartOps->getShownChartName) return getChartName(chart);
+    const char* name = chartOps->getShownChartName(chart);
+    return name ? name : "";
+}
 int16_t setChartName(Chart* chart, const char* name) {
     return chartOps && chartOps->setChartName ? chartOps->setChartName(chart, name) : 0;
 }

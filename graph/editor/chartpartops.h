@@ -56,8 +56,11 @@ struct ChartPartOps {
     // Selects every curve whose marker has the symbol and size; the number
     // selected. Empty: 0.
     int32_t (*selectCurvesByMarker)(GraphDocument* document, int32_t size, int32_t symbol);
-    // The chart's name. Empty: "".
+    // The chart's name as stored. Empty: "".
     const char* (*getChartName)(const Chart* chart);
+    // The chart's name as the user sees it: an automatic name without the
+    // marker the chart keeps it by. Empty: the stored name.
+    const char* (*getShownChartName)(const Chart* chart);
     // Replaces the chart's name by a copy of `name`; 1, or 0 when memory
     // ran out (the old name stays). Empty: 0.
     int16_t (*setChartName)(Chart* chart, const char* name);
@@ -91,6 +94,7 @@ int16_t applyCurveMarkers(GraphDocument* document, int32_t size, int32_t symbol,
                           const FillStyleEntry& fill);
 int32_t selectCurvesByMarker(GraphDocument* document, int32_t size, int32_t symbol);
 const char* getChartName(const Chart* chart);
+const char* getChartNameAsShown(const Chart* chart);
 int16_t setChartName(Chart* chart, const char* name);
 int16_t countDataLinks(const Chart* chart);
 int16_t getDataLink(const Chart* chart, int16_t index, ChartDataLinkInfo* out);

@@ -66,7 +66,7 @@ std::string describeDataLinks(const GraphDocument* d, const DynArray* charts) {
     for (int32_t i = 0; i < charts->count; ++i) {
         const Chart* chart = *static_cast<Chart* const*>(getArrayItem(charts, i));
         out += '\'';
-        out += getChartName(chart);
+        out += getChartNameAsShown(chart);
         out += '\'';
         const int16_t links = countDataLinks(chart);
         for (int16_t k = 0; k < links; ++k) {

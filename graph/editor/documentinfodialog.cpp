@@ -100,10 +100,14 @@ void storeComment(InfoEdit* e) {
     std::memcpy(comment.data, text.c_str(), length + 1);
 }
 
+// A name left as it was shown keeps the chart's stored name (an automatic
+// name keeps its marker).
 void storeNames(InfoEdit* e) {
-    for (int32_t i = 0; i < e->charts.count && size_t(i) < e->names.names.size(); ++i) {
+    const ChartNamesEdit& n = e->names;
+    for (int32_t i = 0; i < e->charts.count && size_t(i) < n.names.size() && size_t(i) < n.shown.size(); ++i) {
+        if (n.names[size_t(i)] == n.shown[size_t(i)]) continue;
         Chart* chart = *static_cast<Chart**>(getArrayItem(&e->charts, i));
-        if (!setChartName(chart, e->names.names[size_t(i)].c_str())) break;
+        if (!setChartName(chart, n.names[size_t(i)].c_str())) break;
     }
 }
 
@@ -112,12 +116,20 @@ struct RenameEdit {
     ListBoxBlock list{};
     ChartNamesEdit* state = nullptr;
     int32_t selected = 0;
+    std::string inField; // the entry field's text as the dialog put it there
 };
 
 std::string entryText(RenameEdit* e) {
     char name[kDocumentNameLimit + 1] = "";
     getFormItemText(&e->form, renameitem::name, name, sizeof name);
     return name;
+}
+
+// Puts name `index` into the entry field and notes the text it then holds
+// (a name longer than the field shows cut, and stays whole unless edited).
+void showInField(RenameEdit* e, int32_t index) {
+    setFormItemText(&e->form, renameitem::name, e->state->names[size_t(index)].c_str());
+    e->inField = entryText(e);
 }
 
 // Writes `text` into the copy at `index` and its list entry.
@@ -136,15 +148,19 @@ int16_t renameCallback(QplForm* form, int16_t item) {
         const std::string typed = entryText(e);
         const int32_t previous = e->selected;
         e->selected = chosen;
-        if (size_t(previous) < e->state->names.size() && typed != e->state->names[size_t(previous)]) {
+        if (size_t(previous) < e->state->names.size() && typed != e->inField) {
             replaceName(e, previous, typed);
             selectListBoxItem(&e->list, int16_t(chosen), 1);
         }
-        setFormItemText(form, renameitem::name, e->state->names[size_t(chosen)].c_str());
+        if (size_t(chosen) < e->state->names.size()) showInField(e, chosen);
         return -1;
     }
     if (item == renameitem::take) {
-        replaceName(e, e->selected, entryText(e));
+        const std::string typed = entryText(e);
+        if (typed != e->inField) {
+            replaceName(e, e->selected, typed);
+            e->inField = typed;
+        }
         selectListBoxItem(&e->list, int16_t(e->selected), 1);
         return -1;
     }
@@ -171,7 +187,7 @@ int16_t renameChartsDialog(ChartNamesEdit* state) {
     setFormItemLimit(&e->form, renameitem::name, kDocumentNameLimit);
     if (!state->names.empty()) {
         selectListBoxItem(&e->list, 0, 1);
-        setFormItemText(&e->form, renameitem::name, state->names[0].c_str());
+        showInField(e.get(), 0);
     }
     e->selected = 0;
     const int16_t result = runForm(&e->form, renameitem::name);
@@ -193,7 +209,8 @@ int16_t documentInfoDialog(QplWindow* view) {
     bool ready = collectFileCharts(d, &e->charts) != 0;
     try {
         for (int32_t i = 0; ready && i < e->charts.count; ++i)
-            e->names.names.emplace_back(getChartName(*static_cast<Chart**>(getArrayItem(&e->charts, i))));
+            e->names.shown.emplace_back(getChartNameAsShown(*static_cast<Chart**>(getArrayItem(&e->charts, i))));
+        e->names.names = e->names.shown;
     } catch (const std::bad_alloc&) {
         ready = false;
     }

@@ -214,7 +214,9 @@ MsgResult comboBoxProc(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2) {
                                      .text = windowText(h),
                                      .style = ws::visible | es::margin | es::autoScroll,
                                      .id = 1});
-        s->list = createWindow({.parent = h, .owner = h, .className = kListBoxClass, .id = 2});
+        // The list fills the room under the entry row, whatever its rows.
+        s->list =
+            createWindow({.parent = h, .owner = h, .className = kListBoxClass, .style = ls::noAdjustPos, .id = 2});
         if (s->entry) sendMessage(s->entry, em::setTextLimit, 1024, 0);
         return s->list ? 0 : 1;
     }

@@ -161,6 +161,11 @@ constexpr uint16_t overflow = 8;
 namespace ls {
 constexpr uint32_t multipleSel = 0x0001; // each click toggles an entry
 constexpr uint32_t ownerDraw = 0x0002;   // the owner draws entries (msg drawItem)
+// Without this style a list box shows whole rows: the height it is given
+// (at creation and by setWindowPos) is trimmed down to its frame and the
+// rows that fit, keeping its top edge; a change of its font or row height
+// trims the given height again. A list lower than one row keeps its height.
+constexpr uint32_t noAdjustPos = 0x0004;
 } // namespace ls
 namespace lit {
 constexpr int32_t end = -1;           // insert at the end

@@ -1,6 +1,7 @@
 // The list box: entries of text (with a handle each) in a column, single or
 // multiple selection, owner-drawn entries on request, a vertical scroll bar
-// and a top index.
+// and a top index. Unless told otherwise it is as high as the whole rows
+// that fit the height it is given.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -31,6 +32,7 @@ struct ListState {
     int32_t cursor = 0;
     int32_t itemHeight = 0; // 0: the font's line height
     Hwnd scrollBar = 0;
+    int32_t givenHeight = 0; // the height asked for, before trimming to whole rows
 };
 
 bool multiple(Hwnd h) { return windowStyle(h) & ls::multipleSel; }
@@ -48,6 +50,38 @@ Bounds itemArea(Hwnd h, const ListState& s) {
 
 int32_t visibleCount(Hwnd h, const ListState& s) {
     return std::max(1, gpi::heightOf(itemArea(h, s)) / itemHeightOf(h, s));
+}
+
+bool showsWholeRows(Hwnd h) { return !(windowStyle(h) & ls::noAdjustPos); }
+
+// The height of the frame and the whole rows that fit into `given`; a
+// height too low for one row stays as it is.
+int32_t wholeRowsHeight(Hwnd h, const ListState& s, int32_t given) {
+    const int32_t frame = 2, ih = itemHeightOf(h, s);
+    const int32_t rows = (given - frame) / ih;
+    return rows < 1 ? given : rows * ih + frame;
+}
+
+// Asked to take a new height: remembers it and takes the whole rows of it,
+// keeping the top edge the caller asked for. The swp flags to add.
+MsgResult adjustToWholeRows(Hwnd h, ListState& s, WindowPos& wp) {
+    if (!(wp.flags & swp::size) || !showsWholeRows(h)) return 0;
+    const int32_t bottom = (wp.flags & swp::move) ? wp.y : windowBounds(h).bottom;
+    const int32_t height = wholeRowsHeight(h, s, wp.cy);
+    s.givenHeight = wp.cy;
+    wp.y = bottom + wp.cy - height;
+    wp.cy = height;
+    return swp::move;
+}
+
+// Trims the given height again after the rows changed their height; the
+// window keeps the top edge it had.
+void trimToWholeRows(Hwnd h, const ListState& s) {
+    if (!showsWholeRows(h)) return;
+    const Bounds b = windowBounds(h);
+    const int32_t height = wholeRowsHeight(h, s, s.givenHeight);
+    if (height == gpi::heightOf(b)) return;
+    setWindowPos(h, 0, b.left, b.top - height, gpi::widthOf(b), height, swp::move | swp::size | swp::noAdjust);
 }
 
 int32_t maxTop(Hwnd h, const ListState& s) { return std::max(0, count(s) - visibleCount(h, s)); }
@@ -265,6 +299,7 @@ MsgResult onListMessage(Hwnd h, ListState& s, uint32_t message, MsgParam mp1, Ms
             placeScrollBar(h, s);
             changed(h, s);
             return 0;
+        case msg::adjustWindowPos: return adjustToWholeRows(h, s, *reinterpret_cast<WindowPos*>(mp1));
         case msg::enable: invalidateRect(h, nullptr, false); return 0;
         case msg::setFocus:
             invalidateRect(h, nullptr, false);
@@ -296,6 +331,7 @@ MsgResult onListMessage(Hwnd h, ListState& s, uint32_t message, MsgParam mp1, Ms
         case lm::queryTopIndex: return s.top;
         case lm::setItemHeight:
             s.itemHeight = static_cast<int32_t>(mp1);
+            trimToWholeRows(h, s);
             changed(h, s);
             return 1;
         case lm::queryItemHeight: return itemHeightOf(h, s);
@@ -307,11 +343,19 @@ MsgResult onListMessage(Hwnd h, ListState& s, uint32_t message, MsgParam mp1, Ms
 
 MsgResult listBoxProc(Hwnd h, uint32_t message, MsgParam mp1, MsgParam mp2) {
     MsgResult r = 0;
-    if (handleFontMessage(h, message, mp1, r)) return r;
+    if (handleFontMessage(h, message, mp1, r)) {
+        if (auto* s = controlState<ListState>(h); s && message == ctlm::setFont) {
+            trimToWholeRows(h, *s);
+            changed(h, *s);
+        }
+        return r;
+    }
     if (message == msg::create) {
         auto* s = attachState<ListState>(h);
         s->scrollBar = createWindow(
             {.parent = h, .owner = h, .className = kScrollBarClass, .style = ws::visible | sbs::vert, .id = 1});
+        s->givenHeight = gpi::heightOf(windowRect(h));
+        trimToWholeRows(h, *s);
         return 0;
     }
     if (message == msg::destroy) {

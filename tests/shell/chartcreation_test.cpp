@@ -31,6 +31,7 @@
 #include "chart/model/diagramchange.h"
 #include "chart/model/kindsetup.h"
 #include "framework/base/memory.h"
+#include "framework/base/ownedstring.h"
 #include "chart/model/chartpartids.h"
 #include "framework/base/rect.h"
 #include "graph/model/elements/chartpartelement.h"
@@ -1733,6 +1734,69 @@ TEST_F(ChartLinks, OkCommitsOneStepAndRecalculates) {
     EXPECT_EQ(gChanges.abandoned, 0);
     EXPECT_EQ(chart->version, 80);
     EXPECT_EQ(std::string(chart->tableName ? chart->tableName : ""), tablePath);
+}
+
+// The chart's name in the links dialog: the field shows an automatic name
+// without its '@' marker, as the chart's menu does; OK with the field as it
+// was keeps the stored name byte for byte (its marker, a name longer than
+// the field, a name in the code page's letters); a typed name is kept as
+// typed, a leading '@' included (the naming rules make it an automatic
+// name); Cancel keeps the stored name whatever was typed.
+TEST_F(ChartLinks, TheNameFieldHidesTheAutomaticMarkerAndKeepsTheNameUnlessEdited) {
+    ASSERT_NE(chart->chartName, nullptr);
+    const std::string automatic = chart->chartName;
+    ASSERT_GT(automatic.size(), 1u);
+    ASSERT_EQ(automatic[0], '@') << "a new chart has its automatic name";
+    const std::string longName(300, 'w');
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::string shown;
+        const char* typed; // null: the field is left as it is
+        int16_t button;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"automatic name", automatic, automatic.substr(1), nullptr, linksitem::ok, automatic},
+        {"automatic name in the code page's letters",
+         "@Gr\x94\xE1"
+         "enverlauf",
+         "Gr\x94\xE1"
+         "enverlauf",
+         nullptr, linksitem::ok,
+         "@Gr\x94\xE1"
+         "enverlauf"},
+        {"a name of the user's",
+         "Druck \x84 Kr\x84"
+         "fte",
+         "Druck \x84 Kr\x84"
+         "fte",
+         nullptr, linksitem::ok,
+         "Druck \x84 Kr\x84"
+         "fte"},
+        {"a name of the user's beginning with a blank", " @Lauf", " @Lauf", nullptr, linksitem::ok, " @Lauf"},
+        {"a name longer than the field", longName, longName.substr(0, 256), nullptr, linksitem::ok, longName},
+        {"the bare marker", "@", "", nullptr, linksitem::ok, "@"},
+        {"typed over the automatic name", automatic, automatic.substr(1), "Messreihe K\x94ln", linksitem::ok,
+         "Messreihe K\x94ln"},
+        {"typed with a leading marker", automatic, automatic.substr(1), "@Eigener Name", linksitem::ok,
+         "@Eigener Name"},
+        {"emptied", "Alt", "Alt", "", linksitem::ok, ""},
+        {"typed and cancelled", automatic, automatic.substr(1), "Verworfen", linksitem::cancel, automatic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(setString(&chart->chartName, c.stored.c_str()), 1);
+        std::string shown = "?";
+        run({[&](QplForm* f) {
+                 shown = formsteps::fieldText(f, linksitem::chartName);
+                 if (c.typed) formsteps::typeInto(f, linksitem::chartName, c.typed);
+             },
+             [&](QplForm* f) { click(f, c.button); }});
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_NE(chart->chartName, nullptr);
+        EXPECT_EQ(std::string(chart->chartName), c.kept);
+    }
 }
 
 // The links dialog with the program's undoable diagram change: OK after a

@@ -163,6 +163,58 @@ TEST_F(FormLayoutTest, TheKindPanelsKeepTheirLinkBoxClearOfTheGraphWindowList) {
     }
 }
 
+// The trees of the shipped library that hold a list box (kind 36).
+std::vector<FormName> formsWithListBoxes() {
+    constexpr uint16_t kListBoxType = 0x2414; // kind 36, subkind 20
+    std::ifstream in(std::string(QAVO_BINARY_DIR) + "/shell/QAVO.LIB", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    qrc::Library lib = qrc::readLibrary(bytes);
+    std::vector<FormName> out;
+    for (const qrc::Resource& r : lib.resources)
+        for (size_t t = 0; t < r.trees.size(); ++t) {
+            const std::vector<qrc::Item>& items = r.trees[t].items;
+            if (items.empty() || items[0].type != kRootType) continue;
+            if (std::any_of(items.begin(), items.end(), [](const qrc::Item& it) { return it.type == kListBoxType; }))
+                out.push_back({r.name, static_cast<int16_t>(t)});
+        }
+    return out;
+}
+
+// Every list box of every form shows whole rows: its height is its frame and
+// whole rows of its entries, at least one, and at most a row less than its
+// template gives it, with its top edge where the template puts it (the
+// lists of graph windows in the kind panels showed a cut fourth row).
+TEST_F(FormLayoutTest, EveryListBoxShowsWholeRows) {
+    const std::vector<FormName> forms = formsWithListBoxes();
+    ASSERT_GT(forms.size(), 30u) << "the shipped library lost its lists";
+    int lists = 0;
+    for (const FormName& f : forms) {
+        SCOPED_TRACE(f.resource + " " + std::to_string(f.tree));
+        QplForm form{};
+        ASSERT_EQ(openForm(&form, f.resource.c_str(), f.tree, nullptr, 5), 1);
+        const win::Bounds client = win::windowRect(form.client);
+        for (int16_t i = 1; i <= form.lastItem; ++i) {
+            if (itemKind(form.items[i]) != 36) continue;
+            SCOPED_TRACE("item " + std::to_string(i));
+            const win::Hwnd h = formItemWindow(&form, i);
+            ASSERT_NE(h, 0u);
+            ++lists;
+            const auto ih = static_cast<int32_t>(win::sendMessage(h, win::lm::queryItemHeight, 0, 0));
+            const win::Bounds b = win::windowBounds(h);
+            const int32_t rows = (gpi::heightOf(b) - 2) / ih;
+            EXPECT_GE(rows, 1);
+            EXPECT_EQ(gpi::heightOf(b), rows * ih + 2) << "a row of " << ih << " shows cut";
+            EXPECT_LT(form.items[i].h - gpi::heightOf(b), ih) << "a whole row more would fit";
+            int16_t x = 0, y = 0;
+            getFormItemPos(form.items, i, &x, &y);
+            EXPECT_EQ(client.top - b.top, y - form.items[0].y - 7 - formCaptionBand(&form))
+                << "the list's top edge moved";
+        }
+        closeForm(&form);
+    }
+    EXPECT_GT(lists, 40);
+}
+
 TEST_F(FormLayoutTest, EveryPageOfANotebookFitsItsPageArea) {
     for (const NotebookForms& b : notebooks()) {
         QplForm book{};

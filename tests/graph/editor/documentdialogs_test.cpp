@@ -90,6 +90,12 @@ int16_t locateStandIn(char* status, int32_t size, char* path, const char* docume
 
 const ChartPartOps kChartStandIn{
     .getChartName = [](const Chart* c) { return fake(c)->name.c_str(); },
+    // As the chart modules show a name: an automatic one without its '@'.
+    .getShownChartName =
+        [](const Chart* c) {
+            const char* name = fake(c)->name.c_str();
+            return name[0] == '@' ? name + 1 : name;
+        },
     .setChartName = [](Chart* c, const char* name) -> int16_t {
         fake(c)->name = name;
         return 1;
@@ -269,6 +275,46 @@ TEST_F(DocumentDialogsTest, RenamedChartsTakeTheirNamesOnlyWhenBothDialogsAreCon
         EXPECT_EQ((std::vector<std::string>{a.name, b.name}), c.names);
         resizeArray(&d->charts, 0);
     }
+}
+
+// The rename dialog shows the names as the user sees them, an automatic
+// name without its '@' marker; OK keeps every name that was not edited as
+// stored, byte for byte (the marker, a name longer than the entry field that
+// the user only looked at), and stores an edited one as typed. The data
+// links list names the charts as the user sees them too.
+TEST_F(DocumentDialogsTest, ChartNamesShowWithoutTheirMarkerAndStayUnlessEdited) {
+    const std::string longName = std::string(280, 'n') + "\x94";
+    FakeChart automatic{"@Linien \x94l"}, own{"Eigener @Name"}, wide{longName}, edited{"@Balken"};
+    for (FakeChart* c : {&automatic, &own, &wide, &edited}) addChart(c);
+    std::vector<std::string> listed;
+    std::string entryAtStart, entryOfWide;
+    command(39, {[&](QplForm* f) { press(f, infoitem::rename); },
+                 [&](QplForm* f) {
+                     listed = listTexts(f, renameitem::list);
+                     entryAtStart = shown(f, renameitem::name);
+                     // Looked at in turn, the long name, then the last
+                     // name edited and taken.
+                     win::sendMessage(formItemWindow(f, renameitem::list), win::lm::selectItem, 2, 1);
+                 },
+                 [&](QplForm* f) {
+                     entryOfWide = shown(f, renameitem::name);
+                     win::sendMessage(formItemWindow(f, renameitem::list), win::lm::selectItem, 3, 1);
+                 },
+                 [&](QplForm* f) {
+                     type(f, renameitem::name, "@S\x84ulen");
+                     press(f, renameitem::take);
+                 },
+                 [&](QplForm* f) { press(f, renameitem::ok); }, [&](QplForm* f) { press(f, infoitem::ok); }});
+    EXPECT_EQ(listed, (std::vector<std::string>{"Linien \x94l", "Eigener @Name", longName, "Balken"}));
+    EXPECT_EQ(entryAtStart, "Linien \x94l");
+    EXPECT_EQ(entryOfWide, longName.substr(0, 256)) << "the entry field holds 256 characters";
+    EXPECT_EQ(automatic.name, "@Linien \x94l");
+    EXPECT_EQ(own.name, "Eigener @Name");
+    EXPECT_EQ(wide.name, longName);
+    EXPECT_EQ(edited.name, "@S\x84ulen") << "a typed name is kept as typed";
+    resizeArray(&d->charts, 0);
+    addChart(&automatic);
+    EXPECT_EQ(describeDataLinks(d, &d->charts), "'Linien \x94l'\r\n\r\n");
 }
 
 TEST_F(DocumentDialogsTest, TheDataLinksListEachChartsFilesWhereTheyAreAndTheirLines) {

@@ -270,6 +270,80 @@ TEST_F(ControlTest, ListBoxSelectionsAndTopIndex) {
     EXPECT_EQ(win::sendMessage(multi, win::lm::queryItemCount, 0, 0), 0);
 }
 
+// A list box is as high as its frame and the whole rows that fit the height
+// it is given, with its top edge where it was asked for: no row shows cut at
+// the bottom. A change of its row height (font, owner-set height) trims the
+// given height again; a list too low for a row, and one made with
+// ls::noAdjustPos, keep the height they were given.
+TEST_F(ControlTest, ListBoxesShowWholeRowsKeepingTheirTopEdge) {
+    win::Hwnd probe = make(win::kListBoxClass, win::ls::noAdjustPos, 400, 10, 150, 100, 20);
+    const auto ih = static_cast<int32_t>(win::sendMessage(probe, win::lm::queryItemHeight, 0, 0));
+    ASSERT_GT(ih, 4);
+    EXPECT_EQ(gpi::heightOf(win::windowBounds(probe)), 100) << "ls::noAdjustPos keeps the height";
+    win::destroyWindow(probe);
+    const struct {
+        const char* what;
+        int32_t given;
+        int32_t height; // the height the list takes
+        int32_t grown;  // and given a row more
+    } cases[] = {
+        {"four rows but one pixel", 4 * ih + 1, 3 * ih + 2, 4 * ih + 2},
+        {"three rows exactly", 3 * ih + 2, 3 * ih + 2, 4 * ih + 2},
+        {"one row and a half", ih + ih / 2 + 2, ih + 2, 2 * ih + 2},
+        {"a tall list", 20 * ih + ih - 1, 20 * ih + 2, 21 * ih + 2},
+        {"lower than one row", ih, ih, ih + 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        win::Hwnd list = make(win::kListBoxClass, 0, 10, 10, 150, c.given, 7);
+        const win::Bounds b = win::windowBounds(list);
+        EXPECT_EQ(gpi::heightOf(b), c.height);
+        EXPECT_EQ(b.top, 10 + c.given) << "the top edge stays where it was placed";
+        EXPECT_EQ(b.left, 10);
+        EXPECT_EQ(gpi::widthOf(b), 150);
+        // Sized again: the new height is trimmed, the top edge is the one
+        // asked for; a move alone keeps the rows.
+        win::setWindowPos(list, 0, 20, 30, 140, c.given + ih, win::swp::move | win::swp::size);
+        const win::Bounds sized = win::windowBounds(list);
+        EXPECT_EQ(gpi::heightOf(sized), c.grown);
+        EXPECT_EQ(sized.top, 30 + c.given + ih);
+        win::setWindowPos(list, 0, 25, 40, 0, 0, win::swp::move);
+        EXPECT_EQ(win::windowBounds(list).top, 40 + c.grown);
+        EXPECT_EQ(gpi::heightOf(win::windowBounds(list)), c.grown);
+        win::destroyWindow(list);
+    }
+    // A size without a move grows the list from its bottom edge, as any
+    // window does, and then shows whole rows.
+    win::Hwnd list = make(win::kListBoxClass, 0, 10, 10, 150, 4 * ih + 1, 7);
+    const int32_t bottom = win::windowBounds(list).bottom;
+    win::setWindowPos(list, 0, 0, 0, 150, 6 * ih + 1, win::swp::size);
+    EXPECT_EQ(win::windowBounds(list).top, bottom + 6 * ih + 1);
+    EXPECT_EQ(gpi::heightOf(win::windowBounds(list)), 5 * ih + 2);
+    // Taller rows set by the owner: fewer of them, the same top edge.
+    const int32_t top = win::windowBounds(list).top;
+    win::sendMessage(list, win::lm::setItemHeight, 2 * ih, 0);
+    EXPECT_EQ(gpi::heightOf(win::windowBounds(list)), 2 * (2 * ih) + 2);
+    EXPECT_EQ(win::windowBounds(list).top, top);
+    win::sendMessage(list, win::lm::setItemHeight, 0, 0);
+    EXPECT_EQ(gpi::heightOf(win::windowBounds(list)), 5 * ih + 2) << "back to the font's rows";
+    // The small font: its rows again from the height the list was given.
+    win::sendMessage(list, win::ctlm::setFont, static_cast<win::MsgParam>(gpi::UiFont::small), 0);
+    const auto small = static_cast<int32_t>(win::sendMessage(list, win::lm::queryItemHeight, 0, 0));
+    EXPECT_EQ(gpi::heightOf(win::windowBounds(list)), (6 * ih + 1 - 2) / small * small + 2);
+    EXPECT_EQ(win::windowBounds(list).top, top);
+    // The rows shown are whole: the last page shows the last entry whole.
+    for (int i = 0; i < 30; ++i) win::sendMessage(list, win::lm::insertItem, win::lit::end, 0);
+    win::sendMessage(list, win::lm::setTopIndex, 1000, 0);
+    const int32_t rows = (gpi::heightOf(win::windowBounds(list)) - 2) / small;
+    EXPECT_EQ(win::sendMessage(list, win::lm::queryTopIndex, 0, 0), 30 - rows);
+    // The list of a combination box fills the room under the entry row.
+    win::Hwnd combo = make(win::kComboBoxClass, win::cbs::dropDownList, 350, 100, 150, 4 * ih + 7, 5);
+    win::sendMessage(combo, win::cbm::showList, 1, 0);
+    const win::Bounds open = win::windowBounds(combo), inside = win::windowBounds(win::windowFromId(combo, 2));
+    EXPECT_EQ(inside.bottom, 0) << "the list reaches the bottom of the open box";
+    EXPECT_GT(gpi::heightOf(inside), 3 * ih) << gpi::heightOf(open);
+}
+
 namespace {
 int drawnItems = 0;
 win::MsgResult ownerDrawProc(win::Hwnd h, uint32_t m, win::MsgParam mp1, win::MsgParam mp2) {

@@ -2,6 +2,7 @@
 // as the user does it: look at an item, click it, retype an entry field,
 // click an entry of a list box.
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,18 @@ inline void typeInto(QplForm* f, int16_t item, const std::string& text) {
     win::test::queueText(text);
 }
 
-// Clicks the list box's entry `index` (the list shows it from the top).
+// Clicks the list box's entry `index`; an entry below or above the rows the
+// list shows is scrolled into view first, as the user scrolls to it.
 inline void clickEntry(QplForm* f, int16_t list, int32_t index) {
     win::Hwnd h = formItemWindow(f, list);
     const auto height = static_cast<int32_t>(win::sendMessage(h, win::lm::queryItemHeight, 0, 0));
-    win::test::queueClick(pointOfItem(f, list, 10, index * height + height / 2));
+    const int32_t rows = std::max<int32_t>(1, (win::windowRect(h).top - 2) / height);
+    auto top = static_cast<int32_t>(win::sendMessage(h, win::lm::queryTopIndex, 0, 0));
+    if (index < top || index >= top + rows) {
+        win::sendMessage(h, win::lm::setTopIndex, std::max(0, index - rows + 1), 0);
+        top = static_cast<int32_t>(win::sendMessage(h, win::lm::queryTopIndex, 0, 0));
+    }
+    win::test::queueClick(pointOfItem(f, list, 10, (index - top) * height + height / 2));
 }
 
 } // namespace formsteps
