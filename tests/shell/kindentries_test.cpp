@@ -1334,6 +1334,67 @@ std::vector<std::string> crossingAxisTexts(const std::vector<AxisText>& texts) {
     return crossing;
 }
 
+// The labels of the axes across and in depth (1, 2, 20, 21: the labels of
+// the vertical axes move off the walls as whole columns) that stand farther
+// from every tick mark of their axis than `heights` of their own height: a
+// line for each. A label moved out of another axis's way stays beside its
+// tick, where the reader looks for it.
+std::vector<std::string> labelsAwayFromTheirTicks(GraphDocument* d, double heights) {
+    std::map<int16_t, int16_t> partOfGroup;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+            partOfGroup[part->group.ownGroupNumber] = part->partId;
+    }
+    struct Label {
+        int16_t part;
+        Rect box;
+        int32_t height;
+        std::string text;
+    };
+    std::vector<Label> labels;
+    std::map<int16_t, std::vector<Rect>> ticks; // the marks drawn under each label part
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden) || isGroupType(e->type)) continue;
+        const auto owner = partOfGroup.find(e->groupNumber);
+        if (owner == partOfGroup.end()) continue;
+        const int16_t axis = static_cast<int16_t>(owner->second - 30600);
+        if (axis != 1 && axis != 2 && axis != 20 && axis != 21) continue;
+        Rect b{};
+        getElementBounds(e, &b);
+        b = normalizedRect(b);
+        if (e->type != elementtype::text) {
+            ticks[owner->second].push_back(b);
+            continue;
+        }
+        const auto* t = reinterpret_cast<const TextElement*>(e);
+        std::string text(t->editor.text ? t->editor.text : "", static_cast<size_t>(std::max(t->editor.length, 0)));
+        if (text.find_first_not_of(' ') != std::string::npos && t->box.h > 0)
+            labels.push_back({owner->second, b, t->box.h, text});
+    }
+    std::vector<std::string> far;
+    for (const Label& label : labels) {
+        const auto marks = ticks.find(label.part);
+        if (marks == ticks.end()) continue;
+        double nearest = -1;
+        for (const Rect& m : marks->second) {
+            const double dx = std::max({0, m.x - (label.box.x + label.box.w), label.box.x - (m.x + m.w)});
+            const double dy = std::max({0, m.y - (label.box.y + label.box.h), label.box.y - (m.y + m.h)});
+            const double gap = std::hypot(dx, dy);
+            if (nearest < 0 || gap < nearest) nearest = gap;
+        }
+        if (nearest > heights * label.height) {
+            char line[160];
+            std::snprintf(line, sizeof line, "\"%s\" of axis %d %.1f of its heights from its nearest tick",
+                          label.text.c_str(), label.part - 30600, nearest / label.height);
+            far.emplace_back(line);
+        }
+    }
+    return far;
+}
+
 // The surfaces of a value matrix without a row of depth coordinates stand
 // their columns at 1, 2, ... along the depth axis: the axis labels every
 // column with its whole number and nothing between (three columns were
@@ -3463,9 +3524,15 @@ std::vector<std::string> findDepthTextFaults(const std::vector<AxisText>& texts,
 // stood on the labels. At 30/20 and 45/45 the title of axis 1 stood on the
 // labels of the value axis, at turns 15 to 30 tilted 10 and 20 the depth
 // labels ran into the value axis's, and tilted 10 the last label of axis 1
-// stood on the first depth label.
+// stood on the first depth label. A label that made way for another axis's
+// texts stays beside its tick (the last label of axis 1 turned 15 and tilted
+// 20 went four and a half of its heights away, past the value axis's
+// labels).
 TEST_F(KindEntries, TurnedSurfacesKeepTheirDepthLabelsAndTitleApart) {
     constexpr int32_t kTilts[] = {10, 20, 45, 80};
+    // Unmoved, a label stands within one of its heights of its tick; moved
+    // out of the way, it went up to four and a half heights off.
+    constexpr double kMostHeightsFromTick = 3;
     static constexpr int16_t kDepthAxis = 20;
     int32_t checked = 0;
     for (const ChartKindEntry& e : chartKindEntries()) {
@@ -3487,6 +3554,8 @@ TEST_F(KindEntries, TurnedSurfacesKeepTheirDepthLabelsAndTitleApart) {
                         ADD_FAILURE() << "turn " << turn << " tilt " << tilt << ": " << fault;
                     for (const std::string& crossing : crossingAxisTexts(texts))
                         ADD_FAILURE() << "turn " << turn << " tilt " << tilt << ": " << crossing;
+                    for (const std::string& far : labelsAwayFromTheirTicks(d, kMostHeightsFromTick))
+                        ADD_FAILURE() << "turn " << turn << " tilt " << tilt << ": " << far;
                 }
         });
         ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
@@ -3494,6 +3563,55 @@ TEST_F(KindEntries, TurnedSurfacesKeepTheirDepthLabelsAndTitleApart) {
     }
     EXPECT_EQ(checked, 6);
 }
+
+// The other kinds in depth on the default A5 page, turned in the 3-D view
+// dialog from 0 to 90 degrees in steps of 15 at tilts from 10 to 60: no
+// text of one axis stands on a text of another, and the labels across and
+// in depth stay beside their ticks. Each of these stood on another at about
+// half the views: the last category of the bars in depth on the depth
+// labels, the depth labels of the ribbons and 3-D lines on the last label of
+// axis 1, the first label of axis 1 on the value labels where the value axis
+// starts, the category title on the value labels.
+class TurnedThreeDKinds : public KindEntries, public ::testing::WithParamInterface<int> {};
+
+// The walk's kinds, in two groups for two test programs' shards.
+bool walksTurnedKind(const ChartKindEntry& e, int group) {
+    const bool ribbonsAndLines = e.list == kindlist::ribbonPanel || (e.list == kindlist::line3DPanel && e.kind == 8) ||
+                                 (e.list == kindlist::highLowPanel && e.subtype >= 3);
+    const bool barsScatterContours =
+        (e.list == kindlist::barPanel && (e.subtype == 5 || e.subtype == 6 || e.subtype == 7 || e.subtype == 8 ||
+                                          e.subtype == 10 || e.subtype == 12 || e.subtype == 15 || e.subtype == 16)) ||
+        (e.list == kindlist::line3DPanel && e.kind == 4) ||
+        (e.list == kindlist::areaPanel && (e.subtype == 9 || e.subtype == 10));
+    return group == 0 ? ribbonsAndLines : barsScatterContours;
+}
+
+TEST_P(TurnedThreeDKinds, KeepTheirAxisTextsApartAndBesideTheirTicks) {
+    constexpr int32_t kTilts[] = {10, 20, 45, 60};
+    constexpr double kMostHeightsFromTick = 3;
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (!walksTurnedKind(e, GetParam())) continue;
+        SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item));
+        const Made made = make(e, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            for (int32_t turn = 0; turn <= 90; turn += 15)
+                for (const int32_t tilt : kTilts) {
+                    turnInViewDialog(frame, chart, turn, tilt);
+                    const std::vector<AxisText> texts = axisTextsOf(d);
+                    for (const std::string& crossing : crossingAxisTexts(texts))
+                        ADD_FAILURE() << "turn " << turn << " tilt " << tilt << ": " << crossing;
+                    for (const std::string& far : labelsAwayFromTheirTicks(d, kMostHeightsFromTick))
+                        ADD_FAILURE() << "turn " << turn << " tilt " << tilt << ": " << far;
+                }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
+        ++checked;
+    }
+    EXPECT_EQ(checked, GetParam() == 0 ? 9 : 14);
+}
+INSTANTIATE_TEST_SUITE_P(Groups, TurnedThreeDKinds, ::testing::Values(0, 1));
 
 // ---- areas over an X out of order --------------------------------------------
 
