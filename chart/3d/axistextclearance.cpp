@@ -21,6 +21,10 @@ constexpr int32_t kFirstDepthTextAxis = 20;
 // How far a text may go, in half its height: two and a half heights keep
 // a label beside its tick and a title beside its axis's labels.
 constexpr int kMostClearingSteps = 5;
+// The areas, surfaces, 3-D contours and 3-D scatter: as far as twenty
+// heights, in the eight directions only (their walls' label columns were
+// laid out with that).
+constexpr int kMostSurfaceClearingSteps = 40;
 
 struct AxisTextBox {
     ChartPrimitive* primitive;
@@ -28,7 +32,6 @@ struct AxisTextBox {
     int32_t axis;
     int rank; // the lower moves first
     ProjectedTextBox box;
-    bool dropped = false;
     // A copy of an earlier text (the same text of the same part, drawn on
     // the same place, as an axis labelled at two edges that meet on the
     // page draws it): it goes where that one goes.
@@ -51,6 +54,16 @@ void shiftText(AxisTextBox& t, int32_t dx, int32_t dy) {
 
 // The axis a text belongs to and how readily it moves: the titles first,
 // then the depth axis's labels, then the labels of the other axes.
+// Chart::kindFlags of the areas and surfaces in depth, the contours in
+// 3-D and the 3-D scatter.
+constexpr uint32_t kSurfaceKinds = 0x04 | 0x08 | 0x1000;
+
+// The labels of the vertical axes of the kinds with walls along their axes
+// (ribbons, 3-D lines, bars, high-low charts) stand where the walls left
+// them (moveLabelsOffWalls: off the walls, as near them as they can): the
+// other texts make way for them.
+bool isVerticalLabel(int32_t id) { return id == 30604 || id == 30605 || id == 30704 || id == 30705; }
+
 bool readAxisText(int32_t id, int32_t* axis, int* rank) {
     for (const int32_t base : {kAxisTitleIdBase, kAxisMajorLabelIdBase, kAxisMinorLabelIdBase}) {
         if (id <= base || id > base + kLastTextAxis) continue;
@@ -94,12 +107,32 @@ Direction outwardOf(const AxisTextBox& t, const std::vector<TickMark>& ticks, do
     return length > 0 ? Direction{way.x / length, way.y / length} : Direction{0, 1};
 }
 
+// The parts that stand upright beside the chart: the legend with its
+// entries, the fit results and the colour scale, placed beside the scene
+// before the texts move. A text moved out of the way does not go onto them.
+bool standsBesideChart(int32_t id) { return (id >= 10022 && id <= 19996) || (id >= 22000 && id <= 23999); }
+
+ProjectedTextBox partBoxOf(const ChartPrimitive* p) {
+    const ChartPoint* pt = primitivePoints(p);
+    ProjectedTextBox b{double(pt[0].x), double(pt[0].y), double(pt[0].x), double(pt[0].y), 0, 0, 0};
+    for (int32_t k = 1; k < drawnPointCount(p); ++k) {
+        b.minX = std::min<double>(b.minX, pt[k].x);
+        b.minY = std::min<double>(b.minY, pt[k].y);
+        b.maxX = std::max<double>(b.maxX, pt[k].x);
+        b.maxY = std::max<double>(b.maxY, pt[k].y);
+    }
+    return b;
+}
+
 } // namespace
 
 void keepAxisTextsApart(Chart* chart, int32_t n) {
     if (!chart->primitives || !(chart->kindFlags & scenekind::view3D) || (chart->kindFlags & scenekind::pie)) return;
+    const bool surfaces = (chart->kindFlags & kSurfaceKinds) != 0;
+    const int reach = surfaces ? kMostSurfaceClearingSteps : kMostClearingSteps;
     std::vector<AxisTextBox> texts;
     std::vector<TickMark> ticks;
+    std::vector<ProjectedTextBox> beside;
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool scene = false;
     for (int32_t i = 1; i <= n; ++i) {
@@ -120,6 +153,12 @@ void keepAxisTextsApart(Chart* chart, int32_t n) {
             if (kind == primkind::line && count >= 2 && id > kAxisMajorLabelIdBase &&
                 id <= kAxisMinorLabelIdBase + kLastTextAxis)
                 ticks.push_back({id, double(pt[0].x), double(pt[0].y), double(pt[1].x), double(pt[1].y)});
+            if (standsBesideChart(id) && kind != primkind::none && count > 0) beside.push_back(partBoxOf(p));
+            continue;
+        }
+        if (standsBesideChart(id)) {
+            const ProjectedTextBox box = projectedTextBox(chart, p, 0);
+            beside.push_back({box.minX, box.minY, box.maxX, box.maxY});
             continue;
         }
         int32_t axis = 0;
@@ -137,7 +176,7 @@ void keepAxisTextsApart(Chart* chart, int32_t n) {
     for (size_t i = 0; i < texts.size(); ++i)
         for (size_t j = 0; j < i && !texts[i].twin; ++j) {
             const ProjectedTextBox &a = texts[i].box, &b = texts[j].box;
-            texts[i].twin = !texts[j].twin && texts[j].id == texts[i].id && near(a.minX, b.minX) &&
+            texts[i].twin = !surfaces && !texts[j].twin && texts[j].id == texts[i].id && near(a.minX, b.minX) &&
                             near(a.minY, b.minY) && near(a.maxX, b.maxX) && near(a.maxY, b.maxY) &&
                             sameText(texts[i].primitive, texts[j].primitive);
         }
@@ -151,57 +190,68 @@ void keepAxisTextsApart(Chart* chart, int32_t n) {
     };
     const auto meetsOther = [&](size_t self, const ProjectedTextBox& box, bool anyAxis) {
         for (size_t j = 0; j < texts.size(); ++j)
-            if (j != self && !texts[j].dropped && !texts[j].twin && (anyAxis || texts[j].axis != texts[self].axis) &&
+            if (j != self && !texts[j].twin && (anyAxis || texts[j].axis != texts[self].axis) &&
                 textBoxesMeet(box, texts[j].box))
                 return true;
         return false;
     };
-    for (size_t i = 0; i < texts.size(); ++i) {
-        AxisTextBox& t = texts[i];
-        if (t.twin || !meetsOther(i, t.box, false)) continue;
-        const std::vector<size_t> twins = twinsOf(i);
+    const auto meetsBeside = [&](const ProjectedTextBox& box) {
+        return std::any_of(beside.begin(), beside.end(), [&](const ProjectedTextBox& b) {
+            return box.minX < b.maxX && b.minX < box.maxX && box.minY < b.maxY && b.minY < box.maxY;
+        });
+    };
+    // The nearest clear place of a text within reach: its own way off its
+    // axis first, then eight directions across the page, those towards the
+    // middle of the scene left out; the own way where it is as near as
+    // another. Off every other axis's texts, its own axis's others and the
+    // parts beside the chart. false: none.
+    const auto findPlace = [&](size_t self, int32_t* placeX, int32_t* placeY) {
+        const AxisTextBox& t = texts[self];
         const double half = t.box.height / 2;
         const double cx = (t.box.minX + t.box.maxX) / 2 - middleX, cy = (t.box.minY + t.box.maxY) / 2 - middleY;
-        // The text's own way off its axis first, then eight directions
-        // across the page, those towards the middle of the scene left out;
-        // the nearest clear place within reach, the own way where it is as
-        // near as another.
-        std::vector<Direction> ways{outwardOf(t, ticks, middleX, middleY)};
+        std::vector<Direction> ways;
+        if (!surfaces) ways.push_back(outwardOf(t, ticks, middleX, middleY));
         for (int d = 0; d < 8; ++d) {
             const double a = d * std::numbers::pi / 4;
             const Direction way{std::cos(a), std::sin(a)};
             if (way.x * cx + way.y * cy >= 0) ways.push_back(way);
         }
-        double bestX = 0, bestY = 0;
         int best = 0;
         for (const Direction& way : ways)
-            for (int step = 1; step <= kMostClearingSteps && (best == 0 || step < best); ++step) {
+            for (int step = 1; step <= reach && (best == 0 || step < best); ++step) {
                 const double dx = way.x * step * half, dy = way.y * step * half;
-                // Off every other axis's texts and its own axis's others.
-                if (meetsOther(i, shiftedTextBox(t.box, dx, dy), true)) continue;
+                const ProjectedTextBox moved = shiftedTextBox(t.box, dx, dy);
+                if (meetsOther(self, moved, true) || (!surfaces && meetsBeside(moved))) continue;
                 best = step;
-                bestX = dx;
-                bestY = dy;
+                *placeX = static_cast<int32_t>(std::lround(dx));
+                *placeY = static_cast<int32_t>(std::lround(dy));
                 break;
             }
-        if (best == 0) {
-            // No clear place beside its tick: a label that stands on a text
-            // placed before it is left out (its tick stays), as labels along
-            // an axis that would stand on each other are; the texts after
-            // it make way for it; a title stays, and the labels make way.
-            bool meetsPlaced = false;
-            for (size_t j = 0; j < i && !meetsPlaced; ++j)
-                meetsPlaced = !texts[j].dropped && !texts[j].twin && texts[j].axis != t.axis &&
-                              textBoxesMeet(t.box, texts[j].box);
-            if (t.rank > 0 && meetsPlaced) {
-                for (size_t j : twins) markRecordDeleted(chart->primitives, texts[j].primitive);
-                t.dropped = true;
-                markRecordDeleted(chart->primitives, t.primitive);
-            }
+        return best > 0;
+    };
+    const auto moveWithTwins = [&](size_t self, int32_t dx, int32_t dy) {
+        for (size_t j : twinsOf(self)) shiftText(texts[j], dx, dy);
+        shiftText(texts[self], dx, dy);
+    };
+    for (size_t i = 0; i < texts.size(); ++i) {
+        AxisTextBox& t = texts[i];
+        if (t.twin || (!surfaces && isVerticalLabel(t.id)) || !meetsOther(i, t.box, false)) continue;
+        int32_t dx = 0, dy = 0;
+        if (findPlace(i, &dx, &dy)) {
+            moveWithTwins(i, dx, dy);
             continue;
         }
-        const auto dx = static_cast<int32_t>(std::lround(bestX)), dy = static_cast<int32_t>(std::lround(bestY));
-        for (size_t j : twins) shiftText(texts[j], dx, dy);
-        shiftText(t, dx, dy);
+        // No clear place beside its tick: the labels of other axes placed
+        // before it that it stands on make way where they find a place of
+        // their own; else it stays (every label is kept).
+        if (surfaces || t.rank == 0) continue;
+        for (size_t j = 0; j < texts.size(); ++j) {
+            AxisTextBox& other = texts[j];
+            if (j >= i || other.twin || other.rank == 0 || other.axis == t.axis || isVerticalLabel(other.id) ||
+                !textBoxesMeet(t.box, other.box))
+                continue;
+            int32_t ox = 0, oy = 0;
+            if (findPlace(j, &ox, &oy)) moveWithTwins(j, ox, oy);
+        }
     }
 }
