@@ -1428,6 +1428,65 @@ std::vector<std::string> findLabelRhythmFaults(const std::vector<std::string>& f
     if (at != expected)
         return {std::to_string(at.size()) + " of " + std::to_string(first.size()) + " labels, in no rhythm"};
     return {};
+// The labels of the axes across and in depth (1, 2, 20, 21: the labels of
+// the vertical axes move off the walls as whole columns) that stand farther
+// from every tick mark of their axis than `heights` of their own height: a
+// line for each. A label moved out of another axis's way stays beside its
+// tick, where the reader looks for it.
+std::vector<std::string> labelsAwayFromTheirTicks(GraphDocument* d, double heights) {
+    std::map<int16_t, int16_t> partOfGroup;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+            partOfGroup[part->group.ownGroupNumber] = part->partId;
+    }
+    struct Label {
+        int16_t part;
+        Rect box;
+        int32_t height;
+        std::string text;
+    };
+    std::vector<Label> labels;
+    std::map<int16_t, std::vector<Rect>> ticks; // the marks drawn under each label part
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden) || isGroupType(e->type)) continue;
+        const auto owner = partOfGroup.find(e->groupNumber);
+        if (owner == partOfGroup.end()) continue;
+        const int16_t axis = static_cast<int16_t>(owner->second - 30600);
+        if (axis != 1 && axis != 2 && axis != 20 && axis != 21) continue;
+        Rect b{};
+        getElementBounds(e, &b);
+        b = normalizedRect(b);
+        if (e->type != elementtype::text) {
+            ticks[owner->second].push_back(b);
+            continue;
+        }
+        const auto* t = reinterpret_cast<const TextElement*>(e);
+        std::string text(t->editor.text ? t->editor.text : "", static_cast<size_t>(std::max(t->editor.length, 0)));
+        if (text.find_first_not_of(' ') != std::string::npos && t->box.h > 0)
+            labels.push_back({owner->second, b, t->box.h, text});
+    }
+    std::vector<std::string> far;
+    for (const Label& label : labels) {
+        const auto marks = ticks.find(label.part);
+        if (marks == ticks.end()) continue;
+        double nearest = -1;
+        for (const Rect& m : marks->second) {
+            const double dx = std::max({0, m.x - (label.box.x + label.box.w), label.box.x - (m.x + m.w)});
+            const double dy = std::max({0, m.y - (label.box.y + label.box.h), label.box.y - (m.y + m.h)});
+            const double gap = std::hypot(dx, dy);
+            if (nearest < 0 || gap < nearest) nearest = gap;
+        }
+        if (nearest > heights * label.height) {
+            char line[160];
+            std::snprintf(line, sizeof line, "\"%s\" of axis %d %.1f of its heights from its nearest tick",
+                          label.text.c_str(), label.part - 30600, nearest / label.height);
+            far.emplace_back(line);
+        }
+    }
+    return far;
 }
 
 // The surfaces of a value matrix without a row of depth coordinates stand
@@ -3684,6 +3743,81 @@ TEST_F(KindEntries, TurnedSurfacesKeepTheirDepthLabelsAndTitleApart) {
     }
     EXPECT_EQ(checked, 6);
 }
+
+// The other kinds in depth on the default A5 page, turned in the 3-D view
+// dialog from 0 to 90 degrees in steps of 15 at tilts from 10 to 60: no
+// text of one axis stands on a text of another (but for the labels of the
+// vertical axis, which stand where the walls leave them), and the labels
+// across and in depth stay beside their ticks. Each of these stood on another at about
+// half the views: the last category of the bars in depth on the depth
+// labels, the depth labels of the ribbons and 3-D lines on the last label of
+// axis 1, the first label of axis 1 on the value labels where the value axis
+// starts, the category title on the value labels.
+class TurnedThreeDKinds : public KindEntries, public ::testing::WithParamInterface<int> {};
+
+// The walk's kinds, in two groups for two test programs' shards.
+bool walksTurnedKind(const ChartKindEntry& e, int group) {
+    const bool ribbonsAndLines = e.list == kindlist::ribbonPanel || (e.list == kindlist::line3DPanel && e.kind == 8) ||
+                                 (e.list == kindlist::highLowPanel && e.subtype >= 3);
+    const bool barsScatterContours =
+        (e.list == kindlist::barPanel && (e.subtype == 5 || e.subtype == 6 || e.subtype == 7 || e.subtype == 8 ||
+                                          e.subtype == 10 || e.subtype == 12 || e.subtype == 15 || e.subtype == 16)) ||
+        (e.list == kindlist::line3DPanel && e.kind == 4) ||
+        (e.list == kindlist::areaPanel && (e.subtype == 9 || e.subtype == 10));
+    return group == 0 ? ribbonsAndLines : barsScatterContours;
+}
+
+TEST_P(TurnedThreeDKinds, KeepTheirAxisTextsApartAndBesideTheirTicks) {
+    constexpr int32_t kTilts[] = {10, 20, 45, 60};
+    constexpr double kMostHeightsFromTick = 3;
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (!walksTurnedKind(e, GetParam())) continue;
+        SCOPED_TRACE("list " + std::to_string(e.list) + " item " + std::to_string(e.item));
+        const Made made = make(e, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            for (int32_t turn = 0; turn <= 90; turn += 15)
+                for (const int32_t tilt : kTilts) {
+                    turnInViewDialog(frame, chart, turn, tilt);
+                    const std::vector<AxisText> texts = axisTextsOf(d);
+                    // The labels of the vertical axis stand where the walls
+                    // leave them, and every label is kept: where one stands
+                    // at the corner the axes share, a label of axis 1 may
+                    // meet it.
+                    std::vector<AxisText> movable;
+                    std::copy_if(texts.begin(), texts.end(), std::back_inserter(movable), [](const AxisText& t) {
+                        return !(t.part == 30604 || t.part == 30605 || t.part == 30704 || t.part == 30705);
+                    });
+                    for (const std::string& crossing : crossingAxisTexts(movable))
+                        ADD_FAILURE() << "turn " << turn << " tilt " << tilt << ": " << crossing;
+                    // The kinds of the area panel's matrix (the 3-D scatter
+                    // and contours) move their texts as the surfaces do.
+                    if (e.kind != 4)
+                        for (const std::string& far : labelsAwayFromTheirTicks(d, kMostHeightsFromTick))
+                            ADD_FAILURE() << "turn " << turn << " tilt " << tilt << ": " << far;
+                    // An axis labelled at two edges that meet on the page
+                    // draws a label twice on one place: the copies stay one
+                    // (they were pulled apart, the label shown twice).
+                    for (size_t i = 0; i < texts.size(); ++i)
+                        for (size_t j = i + 1; j < texts.size(); ++j) {
+                            const AxisText &a = texts[i], &b = texts[j];
+                            const double apart = std::hypot((a.box.x + a.box.w / 2.0) - (b.box.x + b.box.w / 2.0),
+                                                            (a.box.y + a.box.h / 2.0) - (b.box.y + b.box.h / 2.0));
+                            const int32_t height = std::min({a.box.w, a.box.h, b.box.w, b.box.h});
+                            if (a.part == b.part && a.text == b.text && apart > 1 && apart < 3.0 * height)
+                                ADD_FAILURE()
+                                    << "turn " << turn << " tilt " << tilt << ": \"" << a.text << "\" of axis "
+                                    << a.axis << " drawn twice, " << boxText(a.box) << " and " << boxText(b.box);
+                        }
+                }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
+        ++checked;
+    }
+    EXPECT_EQ(checked, GetParam() == 0 ? 9 : 14);
+}
+INSTANTIATE_TEST_SUITE_P(Groups, TurnedThreeDKinds, ::testing::Values(0, 1));
 
 // ---- areas over an X out of order --------------------------------------------
 
