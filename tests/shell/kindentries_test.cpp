@@ -1428,6 +1428,8 @@ std::vector<std::string> findLabelRhythmFaults(const std::vector<std::string>& f
     if (at != expected)
         return {std::to_string(at.size()) + " of " + std::to_string(first.size()) + " labels, in no rhythm"};
     return {};
+}
+
 // The labels of the axes across and in depth (1, 2, 20, 21: the labels of
 // the vertical axes move off the walls as whole columns) that stand farther
 // from every tick mark of their axis than `heights` of their own height: a
