@@ -11,6 +11,7 @@
 #include "chart/model/chartpreferences.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/model/charttitles.h"
+#include "chart/model/columnclasses.h"
 #include "chart/model/linkedtables.h"
 #include "chart/model/rolecolumnindex.h"
 #include "framework/base/alert.h"
@@ -243,17 +244,6 @@ int16_t copyColumnValues(QplWindow* window, ChartDataStore* store, int32_t colum
     }
     return 1;
 }
-
-namespace {
-
-// Box plots, bars without box, dot plots and notched box plots draw each
-// column of the store as a category of its own.
-bool drawsColumnsAsCategories(const Chart* chart) {
-    const int16_t s = chart->subtype;
-    return chart->kind == 6 && (s == 4 || s == 5 || s == 6 || s == 11);
-}
-
-} // namespace
 
 int16_t fillDataStoreFromSelection(QplWindow* window, Chart* chart, int16_t keepTitles, int16_t copyName) {
     const TableDocument* table = tableDocumentOf(window);

@@ -5,7 +5,9 @@
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcopy.h"
+#include "chart/model/chartpreferences.h"
 #include "chart/model/chartrecalc.h"
+#include "chart/model/columnclasses.h"
 #include "chart/model/columntypecounts.h"
 #include "framework/base/alert.h"
 #include "resources/stringids.h"
@@ -413,6 +415,8 @@ int16_t setupKind(int16_t kind, Chart* chart, QplWindow* table, int16_t creating
 // line chart whose columns stand along its X axis as categories, and the pie
 // (a sector a row).
 constexpr int16_t kLineKind = 1, kRowCurves = 5, kPieKind = 3;
+// The legend text size a pie gives itself.
+constexpr int32_t kPieLegendSize = 14000;
 bool curvesAreRows(const Chart* chart) {
     return (chart->kind == kLineKind && chart->subtype == kRowCurves) || chart->kind == kPieKind;
 }
@@ -430,9 +434,21 @@ int16_t setupChartKind(int16_t kind, Chart* chart, QplWindow* table, int16_t cre
                        char* objectPath) {
     ensureChoices();
     const bool rowsBefore = curvesAreRows(chart);
+    const bool classesBefore = drawsColumnsAsCategories(chart);
     const int16_t kindBefore = chart->kind;
     const int16_t result = setupKind(kind, chart, table, creating, dataSetWord, objectPath);
     if (result == 1 && !creating && chart->kind == kPieKind && kindBefore != kPieKind) centreTheSectors(chart);
+    // A chart given a kind whose classes are the columns has those of its
+    // value columns, as a new chart of the kind of those columns has: its
+    // X column (and any other of another role) is no class, and no value
+    // column is left off the category axis for it.
+    if (result == 1 && !creating && !classesBefore && drawsColumnsAsCategories(chart)) putValueColumnsFirst(chart);
+    // A pie sets its legend's text size for itself (its labels stand in
+    // columns beside it); a chart that stops being a pie has the legend
+    // text of a new chart again, unless the user gave it another size.
+    if (result == 1 && !creating && kindBefore == kPieKind && chart->kind != kPieKind &&
+        chart->legendStyle.charStyle.size == kPieLegendSize)
+        chart->legendStyle.charStyle.size = chartPreferences.textSize;
     // A chart whose curves turn from its columns to its rows or back has
     // other curves along another X axis: its next computation names the
     // curves and scales the X axis afresh, as for a new chart.

@@ -31,6 +31,7 @@
 #include "chart/dialogs/valuelabeldialog.h"
 #include "chart/layout/chartkinds.h"
 #include "chart/layout/chartprimitive.h"
+#include "chart/layout/columnstatistics.h"
 #include "chart/layout/curverenderers.h"
 #include "chart/layout/dataanalysisops.h"
 #include "chart/layout/depthwalls.h"
@@ -2335,9 +2336,11 @@ struct ChartLayout {
     double x = 0, y = 0, depth = 0;
     double depthStep = 0;
     int32_t depthLabels = 0;
+    int32_t legendSize = 0; // thousandths of a point
 };
 ChartLayout layoutOf(GraphDocument* d, const Chart* chart) {
     ChartLayout l{chart->axes[0].length, chart->axes[3].length, chart->axes[19].length};
+    l.legendSize = chart->legendStyle.charStyle.size;
     std::vector<std::pair<double, double>> centres;
     for (const AxisText& t : axisTextsOf(d))
         if (t.axis == 20 && !t.title) centres.emplace_back(t.box.x + t.box.w / 2.0, t.box.y + t.box.h / 2.0);
@@ -2351,9 +2354,9 @@ ChartLayout layoutOf(GraphDocument* d, const Chart* chart) {
     return l;
 }
 std::string layoutText(const ChartLayout& l) {
-    char text[160];
-    std::snprintf(text, sizeof text, "X %.2f, Y %.2f, depth %.2f cm, %d depth labels %.2f cm apart", l.x, l.y, l.depth,
-                  l.depthLabels, unitsToCm(static_cast<int32_t>(l.depthStep)));
+    char text[200];
+    std::snprintf(text, sizeof text, "X %.2f, Y %.2f, depth %.2f cm, %d depth labels %.2f cm apart, legend %d", l.x,
+                  l.y, l.depth, l.depthLabels, unitsToCm(static_cast<int32_t>(l.depthStep)), l.legendSize);
     return text;
 }
 
@@ -2433,6 +2436,7 @@ TEST_F(KindEntries, AChartGivenAKindInDepthOrAFlatKindIsLaidOutAsANewChartOfTheK
         if (fresh.depthLabels > 0) // a kind in depth
             EXPECT_NEAR(changed.depth, fresh.depth, 0.1 * fresh.depth) << "the depth of the curves";
         EXPECT_EQ(changed.depthLabels, fresh.depthLabels);
+        EXPECT_EQ(changed.legendSize, fresh.legendSize) << "the legend's text";
         if (fresh.depthLabels >= 2) EXPECT_GE(changed.depthStep, 0.9 * fresh.depthStep) << "the depth labels crowded";
     }
 }
@@ -3608,6 +3612,145 @@ TEST_F(KindEntries, AKindChangeNamesEachCurveByTheColumnItIsDrawnFrom) {
                     EXPECT_EQ(ending(curve.legendText), ending(chart->dataStore.columnNames[curve.yColumn]))
                         << "curve " << n << " names the column it is drawn from";
             }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+        EXPECT_TRUE(made.messages.empty()) << made.messages.front();
+    }
+}
+
+// A pie gives its legend a larger text for itself; the pie given lines has
+// the legend text of new lines (it kept the pie's), and a size the user gave
+// the pie's legend stays.
+TEST_F(KindEntries, APieGivenLinesHasTheLegendTextOfNewLines) {
+    const auto entries = chartKindEntries();
+    auto entryOf = [&](int16_t list, int16_t item) {
+        return std::find_if(entries.begin(), entries.end(),
+                            [&](const ChartKindEntry& k) { return k.list == list && k.item == item; });
+    };
+    const auto pie = entryOf(kindlist::piePanel, 3);
+    const auto lines = entryOf(kindlist::linePanel, 3);
+    ASSERT_NE(pie, entries.end());
+    ASSERT_NE(lines, entries.end());
+    int32_t fresh = 0;
+    ASSERT_TRUE(make(*lines, kValues, [&](QplWindow* frame) {
+                    const auto* chart = static_cast<const Chart*>(getArrayPtr(&graphDocumentOf(frame)->charts, 0));
+                    fresh = chart->legendStyle.charStyle.size;
+                }).chart);
+    struct Case {
+        int32_t userSize; // the size the user gives the pie's legend, 0 none
+    };
+    for (const Case c : {Case{0}, Case{12000}}) {
+        SCOPED_TRACE("the user's size " + std::to_string(c.userSize));
+        const Made made = make(*pie, kValues, [&](QplWindow* frame) {
+            auto* chart = static_cast<Chart*>(getArrayPtr(&graphDocumentOf(frame)->charts, 0));
+            const int32_t pieSize = chart->legendStyle.charStyle.size;
+            EXPECT_GT(pieSize, fresh) << "the pie's own legend text";
+            if (c.userSize) chart->legendStyle.charStyle.size = c.userSize;
+            ASSERT_NO_FATAL_FAILURE(giveKind(frame, *lines));
+            ASSERT_EQ(chart->kind, lines->kind);
+            EXPECT_EQ(chart->legendStyle.charStyle.size, c.userSize ? c.userSize : fresh);
+            // Undone: the pie's again.
+            sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+            win::test::processPending();
+            ASSERT_EQ(chart->kind, pie->kind);
+            EXPECT_EQ(chart->legendStyle.charStyle.size, c.userSize ? c.userSize : pieSize);
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+    }
+}
+
+// ---- box plots reached by a kind change ---------------------------------------
+
+// A newcomer's table: time along X, a length, a temperature below zero in its
+// first rows and a height difference, the values out of order.
+double boxClassValue(int32_t line, int32_t column) {
+    switch (column) {
+        case 1: return 0.5 * (line - 1);                                 // Zeit s
+        case 2: return 20.5 + (line * 7) % 17;                           // Länge µm
+        case 3: return line < 4 ? -5.5 + 2.1 * (line - 1) : line - 10.5; // Temp °C
+        default: return 0.25 * ((line * 5) % 17) - 1;                    // Δ Höhe
+    }
+}
+const DataShape kBoxClasses{"BOXCLASSES.QTF", {2, 1, 1, 1}, {"Zeit s", "Länge µm", "Temp °C", "Δ Höhe"}, boxClassValue};
+
+// A chart with an X column given a box-plot kind by its panel has the classes
+// of a box plot of its value columns: one box for each value column, in the
+// table's order, the X column none of them. Each box's median and hinges are
+// numpy's 50th, 25th and 75th percentiles of its column (17 rows: the hinges
+// fall on rows, where numpy's percentiles do as well). The X column was the
+// first class and the last value column was left out.
+TEST_F(KindEntries, AChartWithAnXColumnGivenABoxPlotHasItsValueColumnsAsClasses) {
+    struct Class {
+        const char* name;
+        double p25, median, p75; // numpy.percentile(column, [25, 50, 75])
+    };
+    const Class classes[] = {
+        {"Länge µm", 24.5, 28.5, 32.5},
+        {"Temp °C", -3.5, -1.3, 2.5},
+        {"Δ Höhe", 0.0, 1.0, 2.0},
+    };
+    struct Case {
+        int16_t list, item; // the entry the chart is made by
+        int16_t toItem;     // the special panel's box entry it is given
+    };
+    const Case cases[] = {
+        {kindlist::linePanel, 3, 13},  // lines over X: box plot
+        {kindlist::polarPanel, 3, 13}, // polar lines over X: box plot
+        {kindlist::linePanel, 22, 15}, // X-Y markers: notched box plot
+        {kindlist::barPanel, 3, 14},   // bars over X: box plot with outliers
+        {kindlist::linePanel, 3, 16},  // lines over X: dot plot
+    };
+    const auto entries = chartKindEntries();
+    auto entryOf = [&](int16_t list, int16_t item) {
+        return std::find_if(entries.begin(), entries.end(),
+                            [&](const ChartKindEntry& k) { return k.list == list && k.item == item; });
+    };
+    auto ending = [](const char* text) {
+        const std::string s = text ? text : "";
+        const size_t at = s.rfind("/an");
+        return at == std::string::npos ? s : s.substr(at + 3);
+    };
+    for (const Case& c : cases) {
+        const auto e = entryOf(c.list, c.item);
+        const auto to = entryOf(kindlist::specialPanel, c.toItem);
+        ASSERT_NE(e, entries.end());
+        ASSERT_NE(to, entries.end());
+        SCOPED_TRACE("list " + std::to_string(c.list) + " item " + std::to_string(c.item) + " to box item " +
+                     std::to_string(c.toItem));
+        const Made made = make(*e, kBoxClasses, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            ASSERT_NO_FATAL_FAILURE(giveKind(frame, *to));
+            ASSERT_EQ(chart->kind, to->kind);
+            ASSERT_EQ(chart->subtype, to->subtype);
+            EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+            // The classes the box plot draws: the columns of the store along
+            // its category axis.
+            const ChartAxis& axis = chart->axes[0];
+            const auto first = static_cast<int32_t>(std::min(axis.minimum, axis.maximum));
+            const auto last = static_cast<int32_t>(std::max(axis.minimum, axis.maximum));
+            std::vector<int32_t> drawn;
+            for (int32_t k = std::max(first, 1); k <= std::min(last, chart->dataStore.columns); ++k) drawn.push_back(k);
+            std::string names;
+            for (int32_t k : drawn) names += "[" + ending(chart->dataStore.columnNames[k]) + "]";
+            ASSERT_EQ(drawn.size(), std::size(classes)) << names;
+            for (size_t i = 0; i < drawn.size(); ++i) {
+                const Class& want = classes[i];
+                SCOPED_TRACE(std::string("class ") + want.name);
+                EXPECT_EQ(ending(chart->dataStore.columnNames[drawn[i]]), want.name) << names;
+                ColumnStatistics stats{};
+                computeColumnStatistics(chart, drawn[i], &stats);
+                EXPECT_EQ(stats.n, kRows);
+                EXPECT_NEAR(stats.median, want.median, 1e-9);
+                EXPECT_NEAR(stats.lowerHinge, want.p25, 1e-9);
+                EXPECT_NEAR(stats.upperHinge, want.p75, 1e-9);
+            }
+            // A box (or the dots) drawn for each class; the boxes with
+            // outside values count their parts from the third.
+            const int16_t shift = c.toItem == 14 ? 2 : 0;
+            for (int16_t m = 1; m <= 3; ++m)
+                EXPECT_NE(findChartPartElement(d, chart, static_cast<int16_t>(kFirstCurve - 1 + shift + m)), nullptr)
+                    << "class " << m << " drawn";
         });
         ASSERT_TRUE(made.chart) << "no chart came";
         EXPECT_TRUE(made.messages.empty()) << made.messages.front();

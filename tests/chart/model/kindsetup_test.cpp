@@ -11,6 +11,9 @@
 
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
+#include "chart/model/chartdatacopy.h"
+#include "chart/model/datastore.h"
+#include "framework/base/ownedstring.h"
 #include "resources/stringids.h"
 #include "tests/chart/model/chartfixture.h"
 #include "tests/support/messagebox_double.h"
@@ -295,3 +298,62 @@ TEST(CurveOptions, ResetAndMarkReachTemplateAndEverySlot) {
 }
 
 } // namespace
+
+// A chart of other roles given a box plot by its panel has its value columns
+// (Y on either side) as the first columns of its store, the others after
+// them, each column whole: its role, title, values and source, and the
+// curves refer to their columns where they now stand. A box plot confirmed
+// without a change keeps its columns as they stand.
+TEST_F(KindSetup, ABoxPlotGivenToAChartOfOtherRolesHasItsValueColumnsFirst) {
+    struct Column {
+        double role;
+        const char* name;
+    };
+    const Column columns[] = {{2, "Zeit s"}, {1, "Länge µm"}, {4, "± Länge"}, {8, "Δ Höhe"}};
+    constexpr int32_t kColumns = 4, kRowsOfStore = 3;
+    Chart* c = chart();
+    ChartDataStore& store = c->dataStore;
+    freeDataStore(&store, 0, storeparts::all);
+    ASSERT_EQ(allocChartDataStore(&store, kRowsOfStore, kColumns, false), 1);
+    store.columnNames[0] = nullptr;
+    for (int32_t k = 1; k <= kColumns; ++k) {
+        store.columnNames[k] = nullptr;
+        ASSERT_EQ(setString(&store.columnNames[k], columns[k - 1].name), 1);
+        store.columnInfo[k - 1] = ChartColumnInfo{};
+        store.columnInfo[k - 1].sourceColumn = 10 + k;
+        store.cells[0][k] = columns[k - 1].role;
+        for (int32_t r = 1; r <= kRowsOfStore; ++r) store.cells[r][k] = 100 * k + r;
+    }
+    c->kind = 1;
+    c->subtype = 1;
+    c->curveCount = 2;
+    c->slots[1].xColumn = 1;
+    c->slots[1].yColumn = 2;
+    c->slots[1].devColumn = 3;
+    c->slots[2].xColumn = 1;
+    c->slots[2].yColumn = 4;
+    script.edit = [](KindPanelRequest* r) { r->choices->subtype = 4; };
+    ASSERT_EQ(edit(c, 6), 1);
+    ASSERT_EQ(c->subtype, 4);
+    const int32_t order[] = {2, 4, 1, 3}; // the columns where they now stand
+    for (int32_t k = 1; k <= kColumns; ++k) {
+        const int32_t was = order[k - 1];
+        SCOPED_TRACE("column " + std::to_string(k));
+        EXPECT_STREQ(store.columnNames[k], columns[was - 1].name);
+        EXPECT_EQ(store.cells[0][k], columns[was - 1].role);
+        EXPECT_EQ(store.columnInfo[k - 1].sourceColumn, 10 + was);
+        for (int32_t r = 1; r <= kRowsOfStore; ++r) EXPECT_EQ(store.cells[r][k], 100 * was + r);
+    }
+    EXPECT_EQ(c->slots[1].yColumn, 1);
+    EXPECT_EQ(c->slots[1].xColumn, 3);
+    EXPECT_EQ(c->slots[1].devColumn, 4);
+    EXPECT_EQ(c->slots[2].yColumn, 2);
+    // The box plot put back with its X column first (as a stored chart may
+    // have it) and confirmed without a change: nothing moves.
+    std::swap(store.columnNames[1], store.columnNames[3]);
+    for (int32_t r = 0; r <= kRowsOfStore; ++r) std::swap(store.cells[r][1], store.cells[r][3]);
+    script.edit = nullptr;
+    ASSERT_EQ(edit(c, 6), 1);
+    EXPECT_STREQ(store.columnNames[1], "Zeit s");
+    EXPECT_EQ(store.cells[0][1], 2);
+}
