@@ -27,7 +27,7 @@
 namespace {
 
 int16_t checkColumnsForComputation(Chart* chart, ColumnTypeCounts* counts) {
-    return checkChartColumns(chart, counts, 0);
+    return checkChartColumnsToCompute(chart, counts);
 }
 
 // One data set of a store held against the chart kind's limits; the check

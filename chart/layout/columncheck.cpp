@@ -65,7 +65,11 @@ void getDataSetName(const ChartDataStore* store, int16_t dataSet, char* name, in
 
 namespace {
 
-int16_t checkStoreColumns(Chart* chart, ColumnTypeCounts* totals, int16_t skipMatrixSetUp) {
+int16_t checkDataSetColumnsOf(Chart* chart, ChartDataStore* store, ColumnTypeCounts* totals, ColumnTypeCounts* counts,
+                              int16_t dataSet, const ColumnRoleLimits* limits, int16_t skipMatrixSetUp,
+                              int32_t* firstGood, int16_t* result, bool* matrixRefused);
+
+int16_t checkStoreColumns(Chart* chart, ColumnTypeCounts* totals, int16_t skipMatrixSetUp, bool* matrixRefused) {
     ColumnRoleLimits limits;
     getColumnRoleLimits(chart, &limits);
     ChartDataStore* store = &chart->dataStore;
@@ -95,8 +99,8 @@ int16_t checkStoreColumns(Chart* chart, ColumnTypeCounts* totals, int16_t skipMa
     bool matrix = false;
     for (int16_t d = 0; d < dataSets; ++d) {
         if (columnTotals[d] == 0) continue;
-        const int16_t r =
-            checkDataSetColumns(chart, store, totals, &counts, d, &limits, skipMatrixSetUp, &firstGood, &result);
+        const int16_t r = checkDataSetColumnsOf(chart, store, totals, &counts, d, &limits, skipMatrixSetUp, &firstGood,
+                                                &result, matrixRefused);
         if (r == 2) {
             matrix = true;
             break;
@@ -118,7 +122,7 @@ int16_t checkStoreColumns(Chart* chart, ColumnTypeCounts* totals, int16_t skipMa
 
 // A chart drawn by rows is checked on the store turned for its rows (a
 // curve a row, a point a value column); the user's store stays as it is.
-int16_t checkRowCurveColumns(Chart* chart, ColumnTypeCounts* totals, int16_t skipMatrixSetUp) {
+int16_t checkRowCurveColumns(Chart* chart, ColumnTypeCounts* totals, int16_t skipMatrixSetUp, bool* matrixRefused) {
     if (chart->dataStore.rows > kMostRowCurves) {
         showMessage(ids::analysis::tooManyRows, 1, kMostRowCurves);
         return 0;
@@ -130,31 +134,36 @@ int16_t checkRowCurveColumns(Chart* chart, ColumnTypeCounts* totals, int16_t ski
     }
     const ChartDataStore users = chart->dataStore;
     chart->dataStore = turned;
-    const int16_t result = checkStoreColumns(chart, totals, skipMatrixSetUp);
+    const int16_t result = checkStoreColumns(chart, totals, skipMatrixSetUp, matrixRefused);
     releaseDataStore(&chart->dataStore, 0);
     chart->dataStore = users;
     return result;
 }
 
-} // namespace
-
-int16_t checkChartColumns(Chart* chart, ColumnTypeCounts* totals, int16_t skipMatrixSetUp) {
+int16_t checkColumnsOf(Chart* chart, ColumnTypeCounts* totals, int16_t skipMatrixSetUp, bool* matrixRefused) {
     if (kindByte(chart, 1) & 0x02) return 1; // table charts
-    if (drawsRowCurves(chart)) return checkRowCurveColumns(chart, totals, skipMatrixSetUp);
-    return checkStoreColumns(chart, totals, skipMatrixSetUp);
+    if (drawsRowCurves(chart)) return checkRowCurveColumns(chart, totals, skipMatrixSetUp, matrixRefused);
+    return checkStoreColumns(chart, totals, skipMatrixSetUp, matrixRefused);
 }
 
-int16_t checkDataSetColumns(Chart* chart, ChartDataStore* store, ColumnTypeCounts* totals, ColumnTypeCounts* counts,
-                            int16_t dataSet, const ColumnRoleLimits* limits, int16_t skipMatrixSetUp,
-                            int32_t* firstGood, int16_t* result) {
+int16_t checkDataSetColumnsOf(Chart* chart, ChartDataStore* store, ColumnTypeCounts* totals, ColumnTypeCounts* counts,
+                              int16_t dataSet, const ColumnRoleLimits* limits, int16_t skipMatrixSetUp,
+                              int32_t* firstGood, int16_t* result, bool* matrixRefused) {
     countColumnTypes(store, dataSet, limits, counts, 1);
     char name[kNameSize];
     getDataSetName(store, dataSet, name, sizeof name);
     chart->templateCurve.options5 &= ~kGridScatteredData;
 
     if (kindByte(chart, 0) & 0x0C) { // matrix kinds
-        if (!prepareMatrixColumns(chart, counts, skipMatrixSetUp))
+        // The error bit tells of a lack of memory in this preparation
+        // alone: a refusal of the roles is told apart from it.
+        const uint32_t errorBefore = chart->stateFlags & chartstate::error;
+        chart->stateFlags &= ~chartstate::error;
+        if (!prepareMatrixColumns(chart, counts, skipMatrixSetUp)) {
             showMessage(ids::analysis::zColumnsDoNotPair, 1, name, 1);
+            if (matrixRefused && !(chart->stateFlags & chartstate::error)) *matrixRefused = true;
+        }
+        chart->stateFlags |= errorBefore;
         *totals = *counts;
         return 2;
     }
@@ -167,6 +176,31 @@ int16_t checkDataSetColumns(Chart* chart, ChartDataStore* store, ColumnTypeCount
     }
     if (*firstGood == -1) *firstGood = dataSet;
     return 1;
+}
+
+} // namespace
+
+int16_t checkChartColumns(Chart* chart, ColumnTypeCounts* totals, int16_t skipMatrixSetUp) {
+    return checkColumnsOf(chart, totals, skipMatrixSetUp, nullptr);
+}
+
+int16_t checkChartColumnsToCompute(Chart* chart, ColumnTypeCounts* totals) {
+    const uint32_t errorBefore = chart->stateFlags & chartstate::error;
+    chart->stateFlags &= ~chartstate::error;
+    bool matrixRefused = false;
+    const int16_t checked = checkColumnsOf(chart, totals, 0, &matrixRefused);
+    // A check that ran out of memory itself is reported here: no
+    // computation follows to report it.
+    if (!checked && (chart->stateFlags & chartstate::error)) alertMessage(ids::graph::outOfMemory);
+    chart->stateFlags |= errorBefore;
+    return matrixRefused ? 0 : checked;
+}
+
+int16_t checkDataSetColumns(Chart* chart, ChartDataStore* store, ColumnTypeCounts* totals, ColumnTypeCounts* counts,
+                            int16_t dataSet, const ColumnRoleLimits* limits, int16_t skipMatrixSetUp,
+                            int32_t* firstGood, int16_t* result) {
+    return checkDataSetColumnsOf(chart, store, totals, counts, dataSet, limits, skipMatrixSetUp, firstGood, result,
+                                 nullptr);
 }
 
 int32_t curvesNeeded(const Chart* chart, const ColumnTypeCounts* counts) {

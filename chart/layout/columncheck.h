@@ -27,6 +27,15 @@ struct AxesInUse {
 // set-ups 1.
 int16_t checkChartColumns(Chart* chart, ColumnTypeCounts* totals, int16_t skipMatrixSetUp);
 
+// The check before a computation: checkChartColumns with skipMatrixSetUp 0,
+// and 0 as well when the value matrix of a matrix kind was refused (after
+// its message): the refusal is all the user is told, and a chart without
+// its matrix is not computed (its failure would tell of no real cause).
+// A check that fails for lack of memory shows 0x15370001 itself; a matrix
+// that memory could not hold passes with the error bit, for the
+// computation to report.
+int16_t checkChartColumnsToCompute(Chart* chart, ColumnTypeCounts* totals);
+
 // Checks data set `dataSet`: 1 passed (*firstGood becomes it when still
 // -1), 0 failed (after one message; *result becomes 0), 2 for the matrix
 // kinds, which stop the walk after this data set (*totals := its counts).

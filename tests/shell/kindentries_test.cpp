@@ -4688,3 +4688,96 @@ TEST_F(KindEntries, APieGivenTheLinesKindNamesTheCurvesByTheirColumns) {
 } // namespace
 
 } // namespace kindentries_test
+
+namespace kindentries_test {
+
+namespace {
+
+// Tables whose roles no chart of a value matrix can take: two Y columns
+// and a deviation without a Z column (a newcomer's first try), two X
+// columns, a Z column without an X column, two X columns over three Y
+// columns. Column titles of other scripts: the refusal names the file.
+const DataShape kRefusedShapes[] = {
+    {"OHNE-Z.QTF", {2, 1, 1, 4}, {"Zeit", "Höhe", "Breite", "Δ"}},
+    {"ZWEI-X.QTF", {2, 2, 1, 3}},
+    {"NUR-YZ.QTF", {1, 3}},
+    {"XX-YYY.QTF", {2, 2, 1, 1, 1}},
+};
+
+std::string messagesText(const std::vector<std::string>& messages) {
+    std::string text;
+    for (const std::string& m : messages) text += "[" + m + "] ";
+    return text;
+}
+
+// The refusal is the one thing the user is told: its message names the
+// data set (a 3-D scatter's tells the role its rules miss), then nothing more (the empty matrix's computation was
+// reported as "Out of memory!" after it), and no chart is left.
+TEST_F(KindEntries, AMatrixChartOfRefusedRolesTellsTheRefusalAloneAndLeavesNoChart) {
+    int32_t checked = 0;
+    for (const DataShape& shape : kRefusedShapes) {
+        for (const ChartKindEntry& e : chartKindEntries()) {
+            if (e.drawing != D::matrixChart && e.drawing != D::scatter3D) continue;
+            SCOPED_TRACE(std::string(shape.file) + ", list " + std::to_string(e.list) + " item " +
+                         std::to_string(e.item));
+            const Made made = make(e, shape);
+            EXPECT_FALSE(made.chart) << "a chart was left";
+            ASSERT_EQ(made.messages.size(), 1u) << messagesText(made.messages);
+            char refusal[16];
+            std::snprintf(refusal, sizeof refusal, "%x \"", static_cast<unsigned>(ids::analysis::zColumnsDoNotPair));
+            // The 3-D scatter refuses by its role rules, with their message.
+            if (e.drawing == D::matrixChart)
+                EXPECT_TRUE(made.messages.front().starts_with(refusal)) << made.messages.front();
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 4 * 16);
+}
+
+// A chart given a matrix kind (or the 3-D scatter) its roles do not allow:
+// the refusal is told once, and the chart keeps its kind and its drawing.
+TEST_F(KindEntries, AMatrixKindRefusedForAChartLeavesItAsItWas) {
+    const auto entries = chartKindEntries();
+    const auto lines = std::find_if(entries.begin(), entries.end(), [](const ChartKindEntry& k) {
+        return k.list == kindlist::linePanel && k.kind == 1 && k.subtype == 1;
+    });
+    ASSERT_NE(lines, entries.end());
+    int32_t checked = 0;
+    for (const ChartKindEntry& to : entries) {
+        if (to.drawing != D::matrixChart && to.drawing != D::scatter3D) continue;
+        SCOPED_TRACE("to list " + std::to_string(to.list) + " item " + std::to_string(to.item));
+        const Made made = make(*lines, kPairs, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            const auto* chart = static_cast<const Chart*>(getArrayPtr(&d->charts, 0));
+            const Rect box = boxOfParts(d, [](int16_t) { return true; });
+            const screenpicture::Picture before = pageOfView(chartscenario::viewPicture(frame));
+            clearShownMessages();
+            ASSERT_NO_FATAL_FAILURE(giveKind(frame, to));
+            std::vector<std::string> told;
+            for (const ShownMessage& m : shownMessages()) {
+                char id[16];
+                std::snprintf(id, sizeof id, "%x", static_cast<unsigned>(m.id));
+                told.emplace_back(id);
+            }
+            char refusal[16];
+            std::snprintf(refusal, sizeof refusal, "%x", static_cast<unsigned>(ids::analysis::zColumnsDoNotPair));
+            ASSERT_EQ(told.size(), 1u) << messagesText(told);
+            if (to.drawing == D::matrixChart) EXPECT_EQ(told.front(), refusal);
+            ASSERT_EQ(d->charts.count, 1);
+            EXPECT_EQ(chart->kind, 1);
+            EXPECT_EQ(chart->subtype, 1);
+            EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+            const Rect after = boxOfParts(d, [](int16_t) { return true; });
+            EXPECT_EQ(boxText(after), boxText(box)) << "the drawing";
+            const screenpicture::Picture shown = pageOfView(chartscenario::viewPicture(frame));
+            EXPECT_EQ(screenpicture::shareOff(shown, before, 0, 0), 0.0) << "the page";
+        });
+        ASSERT_TRUE(made.chart) << "no line chart came: " << messagesText(made.messages);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 16);
+}
+
+} // namespace
+
+} // namespace kindentries_test

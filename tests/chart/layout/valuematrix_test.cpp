@@ -390,6 +390,85 @@ TEST_F(ColumnCheckTest, FailedAllocationsKeepNothingHalfBuilt) {
     EXPECT_TRUE(succeeded);
 }
 
+// Before a computation, a refused value matrix fails the check after its
+// message (the computation of an empty matrix failed and was reported as a
+// lack of memory); a matrix that memory could not hold passes with the
+// memory bit, which the computation reports; an error bit of an earlier
+// computation is kept either way.
+TEST_F(ColumnCheckTest, TheCheckBeforeAComputationFailsForARefusedMatrixOnly) {
+    struct Case {
+        const char* name;
+        std::vector<ColumnSpec> columns;
+        uint32_t kind;
+        uint32_t stateBefore;
+        int16_t checked;
+        bool errorAfter;
+    };
+    const Case cases[] = {
+        {"X, two Y, a deviation", typed({columnX, columnY, columnY, columnYDev}), kMatrixSurface, 0, 0, false},
+        {"the same, full surface", typed({columnX, columnY, columnY, columnYDev}), kFullSurface, 0, 0, false},
+        {"two X, Y, Z", typed({columnX, columnX, columnY, columnZ}), kMatrixSurface, 0, 0, false},
+        {"refused after a failed computation", typed({columnX, columnX, columnY, columnZ}), kFullSurface,
+         chartstate::error, 0, true},
+        {"scattered points", typed({columnX, columnY, columnZ}), kMatrixSurface, 0, 1, false},
+        {"a value matrix", typed({columnX, columnY, columnY, columnY}), kFullSurface, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartPtr chart = makeCheckChart(c.columns, c.kind, 0, 3, {"Maße.qtf"});
+        chart->stateFlags |= c.stateBefore;
+        clearShownMessages();
+        ColumnTypeCounts totals;
+        const int16_t checked = checkChartColumnsToCompute(chart.get(), &totals);
+        EXPECT_EQ(checked, c.checked);
+        EXPECT_EQ((chart->stateFlags & chartstate::error) != 0, c.errorAfter);
+        if (c.checked == 0)
+            EXPECT_EQ(shownOf(), (std::vector<Shown>{{ids::analysis::zColumnsDoNotPair, {"Maße.qtf: ", "1"}}}));
+        // The check of a kind set-up is not changed: the data set counts as
+        // checked.
+        clearShownMessages();
+        chart->stateFlags &= ~chartstate::error;
+        EXPECT_EQ(check(chart.get()), 1);
+    }
+}
+
+// Whichever allocation of the check before a computation fails, the
+// failure is told as one of memory, never taken for a refusal of the roles:
+// the check itself fails with "Out of memory!", or the matrix is left to the
+// computation with the memory bit, which reports it.
+TEST_F(ColumnCheckTest, TheCheckBeforeAComputationTellsALackOfMemoryAsSuch) {
+    bool succeeded = false;
+    int32_t failedInCheck = 0, leftToComputation = 0;
+    for (int32_t n = 1; n < 200 && !succeeded; ++n) {
+        SCOPED_TRACE(n);
+        ChartPtr chart = makeValueMatrixChart(kFullSurface);
+        clearShownMessages();
+        ColumnTypeCounts totals;
+        failAllocation(n);
+        const int16_t checked = checkChartColumnsToCompute(chart.get(), &totals);
+        const bool failed = allocationFailed();
+        failAllocation(0);
+        if (!failed) {
+            EXPECT_EQ(checked, 1);
+            EXPECT_NE(chart->valueMatrix.cells, nullptr);
+            EXPECT_EQ(shownOf(), std::vector<Shown>{});
+            succeeded = true;
+            continue;
+        }
+        EXPECT_NE(chart->stateFlags & chartstate::error, 0u);
+        EXPECT_EQ(chart->valueMatrix.cells, nullptr);
+        if (checked == 0) {
+            ++failedInCheck;
+            EXPECT_EQ(shownOf(), (std::vector<Shown>{{ids::graph::outOfMemory, {}}}));
+        } else {
+            ++leftToComputation;
+        }
+    }
+    EXPECT_TRUE(succeeded);
+    EXPECT_GE(failedInCheck, 1);
+    EXPECT_GE(leftToComputation, 1);
+}
+
 TEST_F(ColumnCheckTest, AFailedRowMoveLeavesTheStoreAndStopsTheSetUp) {
     ChartPtr chart = makeCheckChart(typed({columnY, columnY, columnY}), kFullSurface, 0, 3);
     setRow(chart.get(), 1, {10, 20, 30});
