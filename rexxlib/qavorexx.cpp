@@ -14,6 +14,7 @@
 #include "rexxlib/rexxfunctiontable.h"
 #include "rexxlib/rexxkeywords.h"
 #include "rexxlib/rexxsessions.h"
+#include "rexxlib/rexxtexts.h"
 #include "rexxlib/rexxwholereplies.h"
 #include "rpcclient/qavorpc.h"
 
@@ -101,21 +102,22 @@ int32_t columnTypeResult(RexxCallValues& v) {
     return code;
 }
 
-// Result: the cell's whole text, or an error code.
+// Result: the cell's whole text in the script's UTF-8, or an error code.
 int32_t cellResult(RexxCallValues& v) {
     std::string text;
     const int32_t code = readWholeCell(v.session, v.n[1], v.n[2], v.n[3], text);
     v.hasResult = true;
-    v.result = code == 0 ? text : std::to_string(code);
+    v.result = code == 0 ? convertReplyText(text) : std::to_string(code);
     return code;
 }
 
-// Result: the whole name of the element the user picked, or an error code.
+// Result: the whole name of the element the user picked in the script's
+// UTF-8, or an error code.
 int32_t pollResult(RexxCallValues& v) {
     std::string name;
     const int32_t code = pollWholeName(v.session, name);
     v.hasResult = true;
-    v.result = code > 0 ? name : std::to_string(code);
+    v.result = code > 0 ? convertReplyText(name) : std::to_string(code);
     return code;
 }
 
@@ -366,7 +368,7 @@ QR_FUNCTION(QRGTEXTBOX) {
     return run(f, argc, argv, result);
 }
 QR_FUNCTION(QRGPOLYGON) {
-    static constexpr RexxSessionFunction f{"nt", polygonFromStem};
+    static constexpr RexxSessionFunction f{"ns", polygonFromStem};
     return run(f, argc, argv, result);
 }
 QR_FUNCTION(QRGLCOLOR) {

@@ -7,11 +7,21 @@
 #include "rexxlib/rexxarguments.h"
 #include "rexxlib/rexxkeywords.h"
 #include "rexxlib/rexxsessions.h"
+#include "rexxlib/rexxtexts.h"
 #include "rpcclient/qavorpc.h"
 
 namespace {
 
 constexpr APIRET kInvalidCall = 40;
+// The result of a call with a text that code page 850 cannot hold: the
+// program's own answer to an argument out of range. Nothing is sent.
+constexpr int32_t kTextOutsideCodePage = -4;
+
+// A text argument as the program takes it; a text it cannot take is marked
+// on the call.
+void takeText(std::string_view text, int i, RexxCallValues& v) {
+    if (!convertArgumentText(text, v.t[i])) v.textOutsideCodePage = true;
+}
 
 const RexxKeywordTable* keywordTableOf(char letter) {
     switch (letter) {
@@ -38,7 +48,7 @@ bool readArgument(char letter, const RXSTRING* arg, int i, RexxCallValues& v) {
     const bool present = arg && isRexxArgumentPresent(*arg);
     const std::string_view text = present ? rexxArgumentText(*arg) : std::string_view();
     if (letter == 'o') {
-        v.t[i].assign(text);
+        takeText(text, i, v);
         return true;
     }
     if (const RexxKeywordTable* table = keywordTableOf(letter)) {
@@ -60,8 +70,9 @@ bool readArgument(char letter, const RXSTRING* arg, int i, RexxCallValues& v) {
         case 't':
         case 'e':
             // A text is sent up to its first NUL.
-            v.t[i].assign(text.substr(0, text.find('\0')));
+            takeText(text.substr(0, text.find('\0')), i, v);
             return true;
+        case 's': v.t[i].assign(text.substr(0, text.find('\0'))); return true;
         default: return false;
     }
 }
@@ -101,6 +112,7 @@ APIRET runRexxSessionCall(const RexxSessionFunction& f, ULONG argc, PRXSTRING ar
     v.session = checkSession(argc, argv, &handle);
     if (!v.session) return setRexxNumberResult(result, -2) ? 0 : kInvalidCall;
     if (!readArguments(f.arguments, argc, argv, v)) return endInvalidCall(handle);
+    if (v.textOutsideCodePage) return setRexxNumberResult(result, kTextOutsideCodePage) ? 0 : kInvalidCall;
     const int32_t value = f.call(v);
     if (v.invalid) return endInvalidCall(handle);
     const bool set = v.hasResult ? setRexxResult(result, v.result) : setRexxNumberResult(result, value);

@@ -18,11 +18,16 @@ struct RexxCallValues {
     std::string result; // a result other than the client's value
     bool hasResult = false;
     bool invalid = false; // the call turned out invalid while it ran
+    // A text argument has a character that code page 850 lacks: the call
+    // answers -4 and sends nothing.
+    bool textOutsideCodePage = false;
 };
 
 // A function's arguments after the handle, one letter each: n whole number,
 // r real number, t text (not empty), e text that may be empty, o text that
-// may be empty or omitted,
+// may be empty or omitted (texts go to the program in its code page, see
+// rexxtexts.h), s the name of one of the script's variables (not empty,
+// kept as the script wrote it),
 // and keywords: c count mode, y column type, x export format, i import
 // format, d colour depth, p paper format, O orientation, E end style,
 // L line type, F fill style, K style kind, A anchor, P proportion,

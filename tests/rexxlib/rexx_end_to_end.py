@@ -93,18 +93,19 @@ def script_env(runtime_dir):
     return env
 
 
-def rexx(runtime_dir, body, name="script", timeout=60, interpreter=None):
-    """Runs a script with the library loaded: (exit code, stdout lines, stderr)."""
+def rexx(runtime_dir, body, name="script", timeout=60, interpreter=None, encoding="latin-1"):
+    """Runs a script with the library loaded: (exit code, stdout lines, stderr).
+    The script file and its output are in the encoding given."""
     path = os.path.join(WORK, name + ".rexx")
-    with open(path, "w", encoding="latin-1") as f:
+    with open(path, "w", encoding=encoding) as f:
         f.write("/* */\n" + PROLOGUE + body + "\nexit 0\n")
     run = subprocess.run([interpreter or REGINA, path], env=script_env(runtime_dir), capture_output=True,
-                         timeout=timeout, encoding="latin-1")
+                         timeout=timeout, encoding=encoding, errors="replace")
     return run.returncode, run.stdout.splitlines(), run.stderr
 
 
-def on(server, body, name="script", timeout=60):
-    return rexx(os.path.join(server.root, "rt"), body, name, timeout)
+def on(server, body, name="script", timeout=60, encoding="latin-1"):
+    return rexx(os.path.join(server.root, "rt"), body, name, timeout, encoding=encoding)
 
 
 def qgf_lines(path, word):
@@ -460,6 +461,76 @@ call QrEndSession h, 0
         qavo.wait()
 
 
+def non_ascii_names(server):
+    """A UTF-8 script (as every text file here) names files, cells and
+    elements beyond ASCII: the files on disk carry the script's names, the
+    same names open them again, a cell read back equals the script's literal,
+    and a character the program's code page lacks answers -4 without
+    touching anything."""
+    names = {"graph": "Pipe Größe.qgf", "graph2": "Messung äöü ß µm 20°C.qgf", "table": "Tabelle Größe °C.qtf",
+             "lost": "Δ Größe.qgf", "lost_table": "Δ.qtf", "gone": "gone.qgf"}
+    paths = {k: server.path(v) for k, v in names.items()}
+    rc, out, err = on(server, """h = QrBeginSession(1)
+w = QrTOpen(h, 1, '', 0)
+say 'write' QrTWriteCell(h, w, 1, 1, 'Temp °C') QrTWriteCell(h, w, 2, 1, 'Größe µm äöü') QrTWriteCell(h, w, 3, 1, 21.5)
+c = QrTReadCell(h, w, 1, 1)
+say 'cell' (c == 'Temp °C') (length(c) = length('Temp °C')) c
+say 'cells' (QrTReadCell(h, w, 2, 1) == 'Größe µm äöü') QrTReadCell(h, w, 3, 1)
+say 'titles' QrTSetTitles(h, w, 'Größe', 'µm', '°C')
+say 'tsave' QrTSave(h, w, '%(table)s')
+say 'lostcell' QrTWriteCell(h, w, 1, 1, 'Temp Δ') (QrTReadCell(h, w, 1, 1) == 'Temp °C')
+say 'losttsave' QrTSave(h, w, '%(lost_table)s')
+g = QrGOpen(h, 1, '')
+say 'name' QrGObjName(h, 'Größe °C') QrGBar(h, g, 1, 1, 3, 3)
+say 'text' QrGObjName(h, 'Note') QrGTextBox(h, g, 2, 4, 0, 0, 0, 'Temp °C µm')
+say 'gsave' QrGSave(h, g, '%(graph)s') QrGSave(h, g, '%(graph2)s')
+say 'lostgsave' QrGSave(h, g, '%(lost)s') QrGLine(h, g, 1, 1, 2, 2)
+say 'delete' QrGDeleteObj(h, g, 'Größe °C') QrGSave(h, g, '%(gone)s')
+say 'close' QrGClose(h, g) QrTClose(h, w)
+g1 = QrGOpen(h, 1, '%(graph)s')
+g2 = QrGOpen(h, 1, '%(graph2)s')
+say 'gopen' (g1 > 0) (g2 > 0)
+t = QrTOpen(h, 1, '%(table)s', 0)
+say 'topen' (t > 0) (QrTReadCell(h, t, 1, 1) == 'Temp °C')
+call QrEndSession h, 0""" % paths, "non-ascii", encoding="utf-8")
+    got = dict()
+    for l in out:
+        k, _, v = l.partition(" ")
+        got[k] = v
+    check(got.get("write") == "0 0 0" and got.get("cell") == "1 1 Temp °C" and got.get("cells") == "1 21.5",
+          "a UTF-8 script writes 'Temp °C' and reads it back equal to its literal: %s %s" %
+          (out, err[-400:]))
+    on_disk = set(os.listdir(server.files))
+    check(got.get("tsave") == "0" and got.get("gsave") == "0 0" and
+          {names["graph"], names["graph2"], names["table"]} <= on_disk,
+          "QrTSave and QrGSave of 'Pipe Größe.qgf', 'Messung äöü ß µm 20°C.qgf', 'Tabelle Größe °C.qtf' write "
+          "those names: %s %s" % (got, sorted(n for n in on_disk if not n.isascii())))
+    check(got.get("gopen") == "1 1" and got.get("topen") == "1 1",
+          "QrGOpen and QrTOpen of the names saved open the files again: %s" % out)
+    check(got.get("lostcell") == "-4 1" and got.get("losttsave") == "-4" and got.get("lostgsave") == "-4 0" and
+          not any("Δ" in n or "?" in n for n in os.listdir(server.files)),
+          "a text with 'Δ' (outside code page 850) answers -4, nothing is written and the session goes on: %s" %
+          out)
+    table = subprocess.run([QTFDUMP, paths["table"]], capture_output=True).stdout
+    graph = subprocess.run([QGFDUMP, paths["graph"]], capture_output=True).stdout
+    check(b'"Temp \\xF8C"' in table and b'"Gr\\x94\\xE1e \\xE6m \\x84\\x94\\x81"' in table and
+          b'title 0 "Gr\\x94\\xE1e"' in table,
+          "the table file holds the cells and titles in the program's code page: %r" % table[-600:])
+    gone = subprocess.run([QGFDUMP, paths["gone"]], capture_output=True).stdout
+    check(got.get("name") == "0 0" and b'name 8 "Gr\\x94\\xE1e \\xF8C"' in graph,
+          "the graph file holds the element's name 'Größe °C' in the program's code page: %s %r" % (out, graph[-300:]))
+    check(got.get("delete") == "0 0" and b"Gr\\x94" not in gone and b'"Note"' in gone,
+          "QrGDeleteObj(h, g, 'Größe °C') finds the element by the script's name: %r" % gone[-300:])
+    # A script written in code page 850 (an older one) is taken as it stands.
+    old = server.path("Alt Größe.qgf")
+    rc, out, err = on(server, """h = QrBeginSession(1)
+g = QrGOpen(h, 1, '')
+say QrGSave(h, g, '%s')
+call QrEndSession h, 0""" % old.replace("Größe", "Gr\x94\xe1e"), "code-page-850")
+    check(out == ["0"] and os.path.exists(old), "a script in code page 850 saves 'Alt Größe.qgf': %s %s" %
+          (out, sorted(n for n in os.listdir(server.files) if n.startswith("Alt"))))
+
+
 def killed_server():
     server = Server("killed")
     ready = server.path("ready")
@@ -540,6 +611,7 @@ def main():
         table_calls(server)
         graph_calls(server)
         documents(server)
+        non_ascii_names(server)
         check(server.proc.poll() is None, "the program is still up")
     finally:
         server.stop()

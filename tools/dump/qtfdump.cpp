@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/os/cp850.h"
 #include "tools/dump/tabledump.h"
 
 int main(int argc, char** argv) {
@@ -16,8 +17,16 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     for (int i = first; i < argc; ++i) {
+        // The system hands the names over in UTF-8; the file layer takes them
+        // in the program's code page.
+        std::string path;
+        if (!os::utf8ToCp850(argv[i], path)) {
+            std::fprintf(stderr, "qtfdump: %s: the file name cannot be given in the program's code page\n", argv[i]);
+            status = 1;
+            continue;
+        }
         std::string out;
-        if (!(recalc ? dumpRecalculatedTable(argv[i], &out) : dumpTableFile(argv[i], &out))) status = 1;
+        if (!(recalc ? dumpRecalculatedTable(path.c_str(), &out) : dumpTableFile(path.c_str(), &out))) status = 1;
         std::fwrite(out.data(), 1, out.size(), stdout);
     }
     return status;
