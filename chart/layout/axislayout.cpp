@@ -18,6 +18,7 @@
 #include "chart/layout/chartnames.h"
 #include "chart/layout/curvecount.h"
 #include "chart/layout/curvedata.h"
+#include "chart/layout/depthwalls.h"
 #include "chart/model/drawingcoord.h"
 #include "chart/layout/elementregistry.h"
 #include "chart/layout/emitstate.h"
@@ -281,7 +282,8 @@ void storePositions(Chart* chart, TickKind& t) {
 // Axis 21 laid out as a colour scale has a part group of its own; stood
 // upright as a 3-D chart's vertical axis it is a part of the chart.
 int16_t registryBase(const Chart* chart, const ChartAxis* axis, int16_t n) {
-    return (chart->kindFlags & kColourScaleAxis) && n == axisZ2 && !isVerticalAxis(axis->placement) ? 23100 : 20000;
+    const bool upright = uprightAxisNumber(chart, 1) == axisZ2 && isVerticalAxis(axis->placement);
+    return (chart->kindFlags & kColourScaleAxis) && n == axisZ2 && !upright ? 23100 : 20000;
 }
 
 void registerPart(Chart* chart, const ChartAxis* axis, int16_t n, int16_t group, int32_t flags) {
