@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "chart/3d/besideparts.h"
 #include "chart/3d/textbox.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/depthwalls.h"
@@ -117,23 +118,6 @@ Direction outwardOf(const AxisTextBox& t, const std::vector<TickMark>& ticks, do
     return length > 0 ? Direction{way.x / length, way.y / length} : Direction{0, 1};
 }
 
-// The parts that stand upright beside the chart: the legend with its
-// entries, the fit results and the colour scale, placed beside the scene
-// before the texts move. A text moved out of the way does not go onto them.
-bool standsBesideChart(int32_t id) { return (id >= 10022 && id <= 19996) || (id >= 22000 && id <= 23999); }
-
-ProjectedTextBox partBoxOf(const ChartPrimitive* p) {
-    const ChartPoint* pt = primitivePoints(p);
-    ProjectedTextBox b{double(pt[0].x), double(pt[0].y), double(pt[0].x), double(pt[0].y), 0, 0, 0};
-    for (int32_t k = 1; k < drawnPointCount(p); ++k) {
-        b.minX = std::min<double>(b.minX, pt[k].x);
-        b.minY = std::min<double>(b.minY, pt[k].y);
-        b.maxX = std::max<double>(b.maxX, pt[k].x);
-        b.maxY = std::max<double>(b.maxY, pt[k].y);
-    }
-    return b;
-}
-
 } // namespace
 
 void keepAxisTextsApart(Chart* chart, int32_t n) {
@@ -164,7 +148,7 @@ void keepAxisTextsApart(Chart* chart, int32_t n) {
             if (kind == primkind::line && count >= 2 && id > kAxisMajorLabelIdBase &&
                 id <= kAxisMinorLabelIdBase + kLastTextAxis)
                 ticks.push_back({id, double(pt[0].x), double(pt[0].y), double(pt[1].x), double(pt[1].y)});
-            if (standsBesideChart(id) && kind != primkind::none && count > 0) beside.push_back(partBoxOf(p));
+            if (standsBesideChart(id) && kind != primkind::none && count > 0) beside.push_back(drawnPointsBox(p));
             continue;
         }
         if (standsBesideChart(id)) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "chart/3d/besideparts.h"
 #include "chart/3d/textbox.h"
 #include "chart/layout/chartprimitive.h"
 #include "chart/layout/depthwalls.h"
@@ -72,11 +73,6 @@ bool meetsAWall(const LabelBox& box, double dx, double dy, const std::vector<Wal
                        [&](const WallFace& f) { return sharedArea(box, dx, dy, f) > slight; });
 }
 
-// The parts that stand upright beside the chart: the legend with its
-// entries, the fit results and the colour scale. They were placed beside
-// the scene as projected before the labels moved.
-bool standsBesideChart(int32_t id) { return (id >= 10022 && id <= 19996) || (id >= 22000 && id <= 23999); }
-
 struct PartBox {
     double minX, minY, maxX, maxY;
 };
@@ -86,16 +82,8 @@ PartBox partBoxOf(const Chart* chart, const ChartPrimitive* p) {
         const ProjectedTextBox t = projectedTextBox(chart, p, 0);
         return {t.minX, t.minY, t.maxX, t.maxY};
     }
-    const ChartPoint* pt = primitivePoints(p);
-    const double x = pt[0].x, y = pt[0].y;
-    PartBox b{x, y, x, y};
-    for (int32_t k = 1; k < drawnPointCount(p); ++k) {
-        b.minX = std::min<double>(b.minX, pt[k].x);
-        b.minY = std::min<double>(b.minY, pt[k].y);
-        b.maxX = std::max<double>(b.maxX, pt[k].x);
-        b.maxY = std::max<double>(b.maxY, pt[k].y);
-    }
-    return b;
+    const ProjectedTextBox b = drawnPointsBox(p);
+    return {b.minX, b.minY, b.maxX, b.maxY};
 }
 
 bool meetsAPart(const LabelBox& box, double dx, double dy, const std::vector<PartBox>& parts) {
