@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string>
 
 #include "chart/layout/autoscale.h"
 #include "chart/layout/axischain.h"
@@ -15,6 +16,7 @@
 #include "chart/layout/columncounts.h"
 #include "chart/layout/columnroles.h"
 #include "chart/layout/columnscans.h"
+#include "chart/layout/columntitle.h"
 #include "chart/layout/curvecount.h"
 #include "chart/layout/curvedata.h"
 #include "chart/layout/extraaxes.h"
@@ -28,6 +30,7 @@
 #include "framework/base/memory.h"
 #include "framework/base/missingvalue.h"
 #include "resources/stringids.h"
+#include "text/markuptag.h"
 
 namespace {
 
@@ -949,6 +952,39 @@ void setUpTopAxis(RangesPass& p) {
     }
 }
 
+// The text of a title or a column's name without its markup tags; false
+// when memory ran out.
+bool plainTextOf(const char* text, std::string* plain) {
+    char* stripped = markupToPlainText(text);
+    if (!stripped) return false;
+    *plain = stripped;
+    if (stripped != text) freeMem(stripped);
+    return true;
+}
+
+// The axis of a chart whose classes are its columns (a box plot) shows
+// them all, each named at its tick, and a new chart of such a kind has no
+// title there: a column's name that the axis carries from another kind
+// (lines over "Zeit s" given a box plot kept "Zeit s" over the classes of
+// the other columns) goes, as a column's name is renewed on other axes. A
+// title of the user's own stays, and so does one kept against the column
+// names. (The names are not renewed for this: the user's names of the
+// curves stay too.)
+void dropColumnTitle(Chart* chart, ChartAxis* axis) {
+    std::string title;
+    if (!(axis->flags & kAxisTitleFromColumns) || !axis->titleText || !*axis->titleText ||
+        !plainTextOf(axis->titleText, &title))
+        return;
+    const ChartDataStore& s = chart->dataStore;
+    for (int32_t c = 0; c <= s.columns && s.columnNames; ++c) {
+        std::string name;
+        if (!s.columnNames[c] || !plainTextOf(s.columnNames[c], &name) || name != title) continue;
+        freeMem(axis->titleText);
+        axis->titleText = nullptr;
+        return;
+    }
+}
+
 // 16. X ranges.
 void rangeXAxes(RangesPass& p) {
     Chart* chart = p.chart;
@@ -961,6 +997,7 @@ void rangeXAxes(RangesPass& p) {
     const bool countAxes = p.countAxes;
     int16_t& rescaleBottom = p.rescaleBottom;
     int16_t& rescaleTop = p.rescaleTop;
+    if (countAxes && setTitle && (rescaleBottom || (chart->stateFlags & kTitleBits))) dropColumnTitle(chart, &bottom);
     if (flags & layoutflag::rowNumbers) {
         if (rescaleBottom || again) {
             const int16_t type =

@@ -631,6 +631,10 @@ void fitChangedChart(QplWindow* graph, Chart* chart, bool wasOnPage) {
 
 // Chart::kindFlags: the chart is drawn in depth.
 constexpr uint32_t kDrawnInDepth = 0x01;
+// A pie draws itself in the middle of a square of its X axis's length and
+// sizes that axis for it: a chart that stops being a pie has axes of no
+// other kind's proportions.
+constexpr int16_t kPieKind = 3;
 
 // The rounds in which a chart laid out afresh grows to fill its frame (its
 // texts and legend keep their size while its axes lengthen).
@@ -674,6 +678,29 @@ void layOutChangedChart(QplWindow* graph, Chart* chart, bool wasOnPage, const Re
     keepChartInFrame(graph, chart, frame);
 }
 
+// A chart that stops being a pie had its axes sized and placed for the
+// square the pie is drawn in (its X axis halved and moved to the square's
+// middle): it is laid out as a new chart of its new kind is, where a new
+// chart stands on a new page (the preferences' axes, fitted onto the page
+// with room for the legend beside it), and that drawing is then kept in the
+// frame the pie's drawing filled and centred on it. Part of the kind's
+// change, as the fitting is.
+void layOutFormerPie(QplWindow* graph, Chart* chart, const Rect& frame) {
+    GraphDocument* d = documentOfGraph(graph);
+    if (!d || !holdsChart(d, chart)) return;
+    for (int i = 0; i < kChartAxisCount; ++i) {
+        ChartAxis& axis = chart->axes[i];
+        axis.length = i < 3 ? chartPreferences.axisLength : chartPreferences.otherAxisLength;
+        axis.originX = chartPreferences.axisOriginX;
+        axis.originY = chartPreferences.axisOriginY;
+    }
+    chart->originX = viewXOffset(d);
+    chart->originY = viewHeightOffset(d);
+    recomputeFittedChart(graph, d, chart);
+    fitChartOnPage(graph, chart);
+    keepChartInFrame(graph, chart, frame);
+}
+
 } // namespace
 
 int16_t changeChartKind(QplWindow* graph, Chart* chart, int16_t kind) {
@@ -681,12 +708,16 @@ int16_t changeChartKind(QplWindow* graph, Chart* chart, int16_t kind) {
     GraphDocument* d = documentOfGraph(graph);
     const bool wasOnPage = standsOnPage(d, chart);
     const bool wasInDepth = (chart->kindFlags & kDrawnInDepth) != 0;
+    const bool wasPie = chart->kind == kPieKind;
     Rect frame{};
     const bool framed = measureDrawnChart(graph, chart, &frame) && frame.w > 0 && frame.h > 0;
     const auto layOut = [&] {
         // A kind that asks for its parameters is computed first when they are
         // chosen, not by the layout.
-        if (framed && wasInDepth != ((chart->kindFlags & kDrawnInDepth) != 0) && !asksForParameters(chart))
+        const bool inDepth = (chart->kindFlags & kDrawnInDepth) != 0;
+        if (framed && wasPie && chart->kind != kPieKind && !asksForParameters(chart))
+            layOutFormerPie(graph, chart, frame);
+        else if (framed && wasInDepth != inDepth && !asksForParameters(chart))
             layOutChangedChart(graph, chart, wasOnPage, frame);
         else
             fitChangedChart(graph, chart, wasOnPage);

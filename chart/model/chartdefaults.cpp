@@ -452,7 +452,7 @@ void initChart(Chart* chart) {
 
     initValueBox(&chart->valueBoxes[0]);
     initValueBox(&chart->valueBoxes[1]);
-    chart->valueBoxes[0].value1 = 0x200352;
+    chart->valueBoxes[0].value1 = kNewLegendFlags;
     chart->valueBoxes[1].value1 = 0x200;
     initLegendBox(chart);
 

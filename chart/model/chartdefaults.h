@@ -20,6 +20,9 @@ inline constexpr ColourRecord kWhiteColour = {255, 255, 255, 0};
 inline constexpr ColourRecord kBlackColour = {0, 0, 0, 255};
 inline constexpr ColourRecord kLightGreyColour = {222, 222, 222, 33};
 inline constexpr ColourRecord kDarkGreyColour = {120, 120, 120, 135};
+// The legend's flag word of a new chart (the first value box's value1):
+// its entries in a column beside the plot, with their keys.
+inline constexpr int32_t kNewLegendFlags = 0x200352;
 
 // Fills an allocated, zero-filled chart with every default. A text that
 // cannot be allocated is reported (once per text) and left null.

@@ -5,6 +5,7 @@
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcopy.h"
+#include "chart/model/chartdefaults.h"
 #include "chart/model/chartpreferences.h"
 #include "chart/model/chartrecalc.h"
 #include "chart/model/columnclasses.h"
@@ -417,6 +418,9 @@ int16_t setupKind(int16_t kind, Chart* chart, QplWindow* table, int16_t creating
 constexpr int16_t kLineKind = 1, kRowCurves = 5, kPieKind = 3;
 // The legend text size a pie gives itself.
 constexpr int32_t kPieLegendSize = 14000;
+// The bit of the legend's flag word that each computation sets from the
+// kind's traits.
+constexpr int32_t kLegendKindBit = 0x100000;
 bool curvesAreRows(const Chart* chart) {
     return (chart->kind == kLineKind && chart->subtype == kRowCurves) || chart->kind == kPieKind;
 }
@@ -445,10 +449,17 @@ int16_t setupChartKind(int16_t kind, Chart* chart, QplWindow* table, int16_t cre
     if (result == 1 && !creating && !classesBefore && drawsColumnsAsCategories(chart)) putValueColumnsFirst(chart);
     // A pie sets its legend's text size for itself (its labels stand in
     // columns beside it); a chart that stops being a pie has the legend
-    // text of a new chart again, unless the user gave it another size.
-    if (result == 1 && !creating && kindBefore == kPieKind && chart->kind != kPieKind &&
-        chart->legendStyle.charStyle.size == kPieLegendSize)
-        chart->legendStyle.charStyle.size = chartPreferences.textSize;
+    // text of a new chart again, unless the user gave it another size. The
+    // pie keeps its labels' switches in the legend's flag word, which mean
+    // nothing to another kind (its legend stood in one row, far to the
+    // right, without keys): the chart has a new chart's legend again. The
+    // bit the computation sets for the kind stays.
+    if (result == 1 && !creating && kindBefore == kPieKind && chart->kind != kPieKind) {
+        if (chart->legendStyle.charStyle.size == kPieLegendSize)
+            chart->legendStyle.charStyle.size = chartPreferences.textSize;
+        int32_t& flags = chart->valueBoxes[0].value1;
+        flags = (kNewLegendFlags & ~kLegendKindBit) | (flags & kLegendKindBit);
+    }
     // A chart whose curves turn from its columns to its rows or back has
     // other curves along another X axis: its next computation names the
     // curves and scales the X axis afresh, as for a new chart.

@@ -25,6 +25,7 @@
 
 #include "chartscenario.h"
 #include "chart/3d/pagepoint.h"
+#include "chart/dialogs/axisnotebookstate.h"
 #include "chart/dialogs/kindpanels.h"
 #include "chart/dialogs/rotateviewdialog.h"
 #include "chart/dialogs/spectrumoptions.h"
@@ -52,6 +53,7 @@
 #include "chart/model/kindsetup.h"
 #include "chart/render/categorybars.h"
 #include "framework/base/memory.h"
+#include "framework/base/ownedstring.h"
 #include "framework/windows/formitems.h"
 #include "graph/editor/graphexport.h"
 #include "graph/editor/toolselect.h"
@@ -2389,13 +2391,20 @@ TEST_F(KindEntries, AChartGivenAKindInDepthOrAFlatKindIsLaidOutAsANewChartOfTheK
     struct Case {
         int16_t list, item;     // the entry the chart is made by
         int16_t toList, toItem; // the entry of the kind it is given
+        const DataShape* shape; // both charts' table; null: the one of each entry
     };
+    // A pie's table of values with titles of other scripts.
+    const DataShape pieValues{"TORTE.QTF", {1, 1, 1}, {"Länge µm", "Temp °C", "Δ Höhe"}};
     const Case cases[] = {
-        {kindlist::linePanel, 3, kindlist::ribbonPanel, 3}, // lines become ribbons
-        {kindlist::linePanel, 3, kindlist::barPanel, 18},   // lines become 3-D bars in depth
-        {kindlist::barPanel, 3, kindlist::line3DPanel, 3},  // bars become 3-D lines
-        {kindlist::ribbonPanel, 3, kindlist::linePanel, 3}, // ribbons become lines
-        {kindlist::line3DPanel, 6, kindlist::barPanel, 3},  // 3-D blocks become bars
+        {kindlist::linePanel, 3, kindlist::ribbonPanel, 3, nullptr}, // lines become ribbons
+        {kindlist::linePanel, 3, kindlist::barPanel, 18, nullptr},   // lines become 3-D bars in depth
+        {kindlist::barPanel, 3, kindlist::line3DPanel, 3, nullptr},  // bars become 3-D lines
+        {kindlist::ribbonPanel, 3, kindlist::linePanel, 3, nullptr}, // ribbons become lines
+        {kindlist::line3DPanel, 6, kindlist::barPanel, 3, nullptr},  // 3-D blocks become bars
+        // A pie sized its X axis for the square it is drawn in: lines and
+        // bars drew their plot narrow in it.
+        {kindlist::piePanel, 3, kindlist::linePanel, 3, &pieValues}, // a pie becomes lines
+        {kindlist::piePanel, 3, kindlist::barPanel, 3, &pieValues},  // a pie becomes bars
     };
     constexpr int32_t kRounding = 100; // a hundredth of a millimetre
     const auto entries = chartKindEntries();
@@ -2412,7 +2421,7 @@ TEST_F(KindEntries, AChartGivenAKindInDepthOrAFlatKindIsLaidOutAsANewChartOfTheK
                      std::to_string(c.toList) + " item " + std::to_string(c.toItem));
         Rect box{};
         ChartLayout changed;
-        const Made made = make(*e, [&](QplWindow* frame) {
+        const Made made = make(*e, c.shape ? *c.shape : shapeOf(*e), [&](QplWindow* frame) {
             GraphDocument* d = graphDocumentOf(frame);
             auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
             box = boxOfParts(d, [](int16_t) { return true; });
@@ -2438,7 +2447,7 @@ TEST_F(KindEntries, AChartGivenAKindInDepthOrAFlatKindIsLaidOutAsANewChartOfTheK
         ASSERT_TRUE(made.chart) << "no chart came";
         // The new chart of the kind on a page of its own, kept in the frame.
         ChartLayout fresh;
-        const Made made2 = make(*to, [&](QplWindow* frame) {
+        const Made made2 = make(*to, c.shape ? *c.shape : shapeOf(*to), [&](QplWindow* frame) {
             GraphDocument* d = graphDocumentOf(frame);
             auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
             keepChartInFrame(frame, chart, box);
@@ -3732,13 +3741,23 @@ TEST_F(KindEntries, AChartWithAnXColumnGivenABoxPlotHasItsValueColumnsAsClasses)
         ASSERT_NE(to, entries.end());
         SCOPED_TRACE("list " + std::to_string(c.list) + " item " + std::to_string(c.item) + " to box item " +
                      std::to_string(c.toItem));
+        // The title a new chart of the box kind gives its axis of classes.
+        std::string freshTitle;
+        ASSERT_TRUE(make(*to, kBoxClasses, [&](QplWindow* frame) {
+                        freshTitle = titleOf(
+                            static_cast<const Chart*>(getArrayPtr(&graphDocumentOf(frame)->charts, 0))->axes[0]);
+                    }).chart);
         const Made made = make(*e, kBoxClasses, [&](QplWindow* frame) {
             GraphDocument* d = graphDocumentOf(frame);
             auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            ASSERT_NE(titleOf(chart->axes[0]).find("Zeit s"), std::string::npos) << "the X axis's title";
             ASSERT_NO_FATAL_FAILURE(giveKind(frame, *to));
             ASSERT_EQ(chart->kind, to->kind);
             ASSERT_EQ(chart->subtype, to->subtype);
             EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+            // The axis of the classes is titled as a new box plot's, not by
+            // the X column that is none of them.
+            EXPECT_EQ(titleOf(chart->axes[0]), freshTitle) << "the title of the axis of classes";
             // The classes the box plot draws: the columns of the store along
             // its category axis.
             const ChartAxis& axis = chart->axes[0];
@@ -3769,6 +3788,40 @@ TEST_F(KindEntries, AChartWithAnXColumnGivenABoxPlotHasItsValueColumnsAsClasses)
         });
         ASSERT_TRUE(made.chart) << "no chart came";
         EXPECT_TRUE(made.messages.empty()) << made.messages.front();
+    }
+}
+
+// A title the user gave the X axis stays when the chart is given a box plot:
+// one of his own words, and the X column's name kept against the column
+// names in the axis dialog.
+TEST_F(KindEntries, AChartGivenABoxPlotKeepsTheUsersTitleOfItsXAxis) {
+    const auto entries = chartKindEntries();
+    auto entryOf = [&](int16_t list, int16_t item) {
+        return std::find_if(entries.begin(), entries.end(),
+                            [&](const ChartKindEntry& k) { return k.list == list && k.item == item; });
+    };
+    const auto lines = entryOf(kindlist::linePanel, 3);
+    const auto box = entryOf(kindlist::specialPanel, 13);
+    ASSERT_NE(lines, entries.end());
+    ASSERT_NE(box, entries.end());
+    struct Case {
+        const char* title;
+        bool kept; // kept against the column names
+    };
+    for (const Case c : {Case{"Messreihe Δt", false}, Case{"Zeit s", true}}) {
+        SCOPED_TRACE(c.title);
+        const Made made = make(*lines, kBoxClasses, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            ChartAxis& x = chart->axes[0];
+            ASSERT_EQ(setString(&x.titleText, c.title), 1);
+            if (c.kept) x.flags &= ~axisopt::titleFromColumns;
+            ASSERT_NO_FATAL_FAILURE(giveKind(frame, *box));
+            ASSERT_EQ(chart->kind, box->kind);
+            ASSERT_EQ(chart->subtype, box->subtype);
+            EXPECT_EQ(titleOf(x), c.title);
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
     }
 }
 
@@ -4795,6 +4848,153 @@ TEST_F(KindEntries, AMatrixKindRefusedForAChartLeavesItAsItWas) {
         ++checked;
     }
     EXPECT_EQ(checked, 16);
+}
+
+} // namespace
+
+} // namespace kindentries_test
+
+namespace kindentries_test {
+
+namespace {
+
+// What an axis draws of its ticks: its major labels by their value, its
+// major and minor tick marks and its major grid lines.
+struct TicksDrawn {
+    std::map<double, int32_t> labels;
+    int32_t majorMarks = 0, minorMarks = 0, gridLines = 0;
+};
+TicksDrawn ticksDrawn(GraphDocument* d, int16_t axis) {
+    std::map<int16_t, int16_t> partOfGroup;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+            partOfGroup[part->group.ownGroupNumber] = part->partId;
+    }
+    TicksDrawn drawn;
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden)) continue;
+        const auto owner = partOfGroup.find(e->groupNumber);
+        if (owner == partOfGroup.end()) continue;
+        const int16_t part = owner->second;
+        if (part == 30600 + axis && e->type == elementtype::text) {
+            const auto* t = reinterpret_cast<const TextElement*>(e);
+            const std::string text(t->editor.text ? t->editor.text : "",
+                                   static_cast<size_t>(std::max(t->editor.length, 0)));
+            ++drawn.labels[std::strtod(text.c_str(), nullptr)];
+        } else if (part == 30600 + axis && e->type == elementtype::line) {
+            ++drawn.majorMarks;
+        } else if (part == 30700 + axis && e->type == elementtype::line) {
+            ++drawn.minorMarks;
+        } else if (part == 10000 + axis && e->type == elementtype::line) {
+            ++drawn.gridLines;
+        }
+    }
+    return drawn;
+}
+std::string labelsText(const TicksDrawn& t) {
+    std::string text;
+    for (const auto& [value, n] : t.labels) {
+        char label[64];
+        std::snprintf(label, sizeof label, "[%g]x%d ", value, n);
+        text += label;
+    }
+    return text;
+}
+
+// The axis dialog's "Ticks on the near side" and "Ticks on the far side"
+// switch the tick mark and the label at the axis's origin and at its far
+// end; the grid line there, the minor ticks and every other tick stay. So
+// on a flat chart and on the charts in depth, where a value axis is drawn
+// with its labels at the front and with its tick marks alone on its wall
+// (both lose the tick of the end), on the default A5 page: an X axis of
+// "Zeit s" from 0 to 8 and a Y axis from 0 to 40, each with ticks at both
+// ends.
+TEST_F(KindEntries, TheTickSwitchesOfTheEndsTakeTheTickAndLabelThereAlone) {
+    struct Case {
+        int16_t list, item;
+        bool categories; // the X axis names classes: only the Y axis is checked
+    };
+    const Case cases[] = {
+        {kindlist::linePanel, 3, false},   // lines
+        {kindlist::ribbonPanel, 3, false}, // ribbons in depth
+        {kindlist::line3DPanel, 3, false}, // 3-D lines
+        {kindlist::barPanel, 18, true},    // 3-D bars
+    };
+    struct Axis {
+        int16_t index; // of Chart::axes
+        double minimum, maximum, step;
+    };
+    const Axis axes[] = {{0, 0, 8, 2}, {3, 0, 40, 10}};
+    const auto entries = chartKindEntries();
+    for (const Case& c : cases) {
+        const auto e = std::find_if(entries.begin(), entries.end(),
+                                    [&](const ChartKindEntry& k) { return k.list == c.list && k.item == c.item; });
+        ASSERT_NE(e, entries.end());
+        SCOPED_TRACE("list " + std::to_string(c.list) + " item " + std::to_string(c.item));
+        const Made made = make(*e, kBoxClasses, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            for (const Axis& a : axes) {
+                if (c.categories && a.index == 0) continue;
+                ChartAxis& axis = chart->axes[a.index];
+                axis.minimum = a.minimum;
+                axis.maximum = a.maximum;
+                axis.majorStep = a.step;
+                axis.flags &= ~axisopt::automaticStep;
+            }
+            const auto drawWith = [&](uint32_t bits) {
+                for (const Axis& a : axes) {
+                    ChartAxis& axis = chart->axes[a.index];
+                    axis.flags = (axis.flags & ~(axisopt::nearSideOff | axisopt::farSideOff)) | bits;
+                }
+                updateCharts(frame, chart, nullptr, nullptr, kRecomputeKeepingParameters);
+                win::test::processPending();
+                EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+            };
+            drawWith(0);
+            std::map<int16_t, TicksDrawn> all;
+            for (const Axis& a : axes) all[a.index] = ticksDrawn(d, static_cast<int16_t>(a.index + 1));
+            struct Switch {
+                uint32_t bits;
+                bool first, last; // the end whose tick goes
+            };
+            for (const Switch sw : {Switch{axisopt::nearSideOff, true, false}, Switch{axisopt::farSideOff, false, true},
+                                    Switch{axisopt::nearSideOff | axisopt::farSideOff, true, true}}) {
+                SCOPED_TRACE("switched off: " + std::to_string(sw.bits));
+                drawWith(sw.bits);
+                for (const Axis& a : axes) {
+                    if (c.categories && a.index == 0) continue;
+                    SCOPED_TRACE("axis " + std::to_string(a.index + 1));
+                    const TicksDrawn& before = all[a.index];
+                    const TicksDrawn now = ticksDrawn(d, static_cast<int16_t>(a.index + 1));
+                    ASSERT_GT(before.labels.count(a.minimum), 0u) << labelsText(before);
+                    ASSERT_GT(before.labels.count(a.maximum), 0u) << labelsText(before);
+                    // The tick marks of each label: at the front, and on the
+                    // wall in depth.
+                    int32_t labels = 0;
+                    for (const auto& [value, n] : before.labels) labels += n;
+                    ASSERT_GT(labels, 0);
+                    ASSERT_EQ(before.majorMarks % labels, 0) << before.majorMarks << " marks, " << labelsText(before);
+                    const int32_t marksOfLabel = before.majorMarks / labels;
+                    TicksDrawn want = before;
+                    int32_t gone = 0;
+                    for (const auto& [end, off] : {std::pair{a.minimum, sw.first}, std::pair{a.maximum, sw.last}}) {
+                        if (!off) continue;
+                        gone += want.labels[end];
+                        want.labels.erase(end);
+                    }
+                    EXPECT_EQ(labelsText(now), labelsText(want));
+                    EXPECT_EQ(now.majorMarks, before.majorMarks - gone * marksOfLabel) << "the tick marks of the end";
+                    EXPECT_EQ(now.minorMarks, before.minorMarks);
+                    EXPECT_EQ(now.gridLines, before.gridLines);
+                }
+            }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+    }
 }
 
 } // namespace
