@@ -34,6 +34,7 @@
 #include "framework/base/ownedstring.h"
 #include "chart/model/chartpartids.h"
 #include "framework/base/rect.h"
+#include "graph/editor/selection.h"
 #include "graph/model/elements/chartpartelement.h"
 #include "graphics/geometry.h"
 #include "framework/resources/reslib.h"
@@ -1992,6 +1993,80 @@ TEST_F(KindPanelRoad, ABarChartBecomesAPieInOneUndoStepAndCancelKeepsIt) {
     EXPECT_EQ(peekUndoEntry(frame)->textId, ids::grapheditor::undoChartKind);
     undoStep(frame);
     EXPECT_EQ(firstDifference(writeChartBytes(chart), bar), -1) << "the bar chart byte for byte";
+}
+
+} // namespace
+
+} // namespace chartcreation_test
+
+namespace chartcreation_test {
+
+namespace {
+
+// A table of X, two Y columns and a deviation, without a Z column, given
+// the charts of a value matrix (contours flat and in 3-D, a surface, cells
+// sized by value): on each road the refusal is told once (its message,
+// nothing after it) and leaves no chart: placed by a rectangle in a graph
+// window of the user's, in a new window, and as the kind of a line chart
+// of the table, which stays as it was.
+TEST_F(ChartPlacement, AMatrixChartOfRefusedRolesIsToldOnceOnEveryRoad) {
+    setCellText(doc, 0, 3, "Breite \xC2\xB5m", 0);
+    setCellText(doc, 0, 4, "\xCE\x94 H\xC3\xB6he", 0);
+    for (int line = 1; line <= 6; ++line) {
+        setCellText(doc, line, 3, std::to_string(line + 3).c_str(), 0);
+        setCellText(doc, line, 4, "0.5", 0);
+    }
+    setColumnRole(doc, 3, 1, 0); // Y
+    setColumnRole(doc, 4, 4, 0); // deviation
+    selectCells(table, 1, 1, 6, 4, 0, 0);
+    win::test::processPending();
+    const auto told = [] {
+        std::string ids;
+        for (StringId id : shownMessageIds()) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%x ", static_cast<unsigned>(id));
+            ids += text;
+        }
+        clearShownMessages();
+        return ids;
+    };
+    char refusal[16];
+    std::snprintf(refusal, sizeof refusal, "%x ", static_cast<unsigned>(ids::analysis::zColumnsDoNotPair));
+    constexpr int16_t kAreaChartCommand = 147;
+    for (const int16_t subtype : {int16_t{12}, int16_t{9}, int16_t{4}, int16_t{13}}) {
+        SCOPED_TRACE("subtype " + std::to_string(subtype));
+        gPanel.subtype = subtype;
+        clearShownMessages();
+        gPanel.chooseWindow = target;
+        tableWindowCommand(table, kAreaChartCommand, 0);
+        GraphDocument* d = graphDocumentOf(target);
+        ASSERT_NE(pendingNewChart(d->viewWindow), nullptr);
+        dragIn(target, -40000, -30000, 40000, 20000);
+        EXPECT_EQ(told(), refusal) << "placed in a window";
+        EXPECT_EQ(d->charts.count, 0);
+
+        const int32_t windows = chartscenario::countWindowsOf(chartscenario::isGraphFrame);
+        gPanel.chooseWindow = nullptr;
+        tableWindowCommand(table, kAreaChartCommand, 0);
+        win::test::processPending();
+        EXPECT_EQ(told(), refusal) << "in a new window";
+        EXPECT_EQ(chartscenario::countWindowsOf(chartscenario::isGraphFrame), windows) << "a window left";
+
+        gPanel.subtype = 1;
+        tableWindowCommand(table, kLineChartCommand, 0);
+        win::test::processPending();
+        QplWindow* frame = lastGraphWindow();
+        Chart* chart = onlyChart(frame);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(told(), "") << "the lines";
+        gPanel.subtype = subtype;
+        changeChartKind(frame, chart, 4);
+        win::test::processPending();
+        EXPECT_EQ(told(), refusal) << "given as the kind";
+        EXPECT_EQ(chart->kind, 1);
+        EXPECT_EQ(chart->stateFlags & chartstate::error, 0u);
+        EXPECT_NE(findChartPartElement(graphDocumentOf(frame), chart, chartpartid::wholeChart), nullptr);
+    }
 }
 
 } // namespace
