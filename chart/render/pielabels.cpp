@@ -41,6 +41,12 @@ int16_t failedPieLabels(Chart* chart) {
 
 bool between(double v, double a, double b) { return a <= b ? v >= a && v <= b : v >= b && v <= a; }
 
+// The side column a label stands in: the left one from the top of the pie
+// (90 degrees) on to just before its bottom (270), as the labels are stacked
+// (a label on the top is stacked with the left ones, on the bottom with the
+// right ones).
+bool inLeftColumn(double mid) { return mid >= 90 && mid < 270; }
+
 int32_t naturalZ(Chart* chart, const PieSector& s, int32_t pieZ, double factor) {
     return pieZ + toDrawingCoord(chart, factor * std::sin(-s.midAngle * kPieLabelsDegree) * s.radius);
 }
@@ -145,7 +151,7 @@ void placeColumnLabel(Chart* chart, const LabelFrame& f, const PieSector& sec, i
     else
         K = {interpolateX(f.pieX, f.pieZ, P.x, P.z, A), A};
     bool knee = static_cast<int32_t>(distanceOf(K, f.pieX, f.pieZ)) > r105;
-    const bool left = mid > 90 && mid < 270;
+    const bool left = inLeftColumn(mid);
     const int32_t base = left ? f.pieX - f.columnOffset - w : f.pieX + f.columnOffset;
     int32_t X = base + static_cast<int32_t>(shift.dx * std::cos(f.turn));
     if ((left && !(X + w < f.pieX)) || (!left && !(X > f.pieX))) {
@@ -271,6 +277,9 @@ int16_t placeOutsideLabels(Chart* chart, PieSector* sectors, int32_t n, int16_t 
             if (direction == -1) std::swap(a, b);
             PieSector& A = sectors[a];
             PieSector& B = sectors[b];
+            // The first labels of the two columns, level with each other;
+            // two labels of one column keep their own heights.
+            if (inLeftColumn(A.midAngle) == inLeftColumn(B.midAngle)) continue;
             if (sectors[i].midAngle <= 180) {
                 if (between(A.midAngle, 45, 90) && between(B.midAngle, 90, 135))
                     A.labelZ = B.labelZ = std::min(A.labelZ, B.labelZ);

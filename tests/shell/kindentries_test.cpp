@@ -1090,13 +1090,14 @@ protected:
         win::test::processPending();
     }
 
-    // The chart of an entry on the portrait page of a paper format: the page
-    // of that size, every part on its printable area, its curves drawn and
-    // its legend whole on the page, every curve's entry with its text and its
-    // key.
-    static void expectWholeOnPage(const ChartKindEntry& e, const Made& made, int16_t paper) {
+    // The chart of an entry on the page of a paper format (portrait unless
+    // told): the page of that size, every part on its printable area, its
+    // curves drawn and its legend whole on the page, every curve's entry with
+    // its text and its key.
+    static void expectWholeOnPage(const ChartKindEntry& e, const Made& made, int16_t paper,
+                                  int16_t orientation = kPortrait) {
         int32_t width = 0, height = 0;
-        ASSERT_EQ(getPaperSizeUnits(kPortrait, paper, &width, &height), 1);
+        ASSERT_EQ(getPaperSizeUnits(orientation, paper, &width, &height), 1);
         EXPECT_EQ(made.pageWidth, width) << "the page of the paper format";
         EXPECT_EQ(made.pageHeight, height) << "the page of the paper format";
         std::vector<std::string> faults = made.offPage;
@@ -3272,10 +3273,11 @@ TEST_F(KindEntries, TheStepAndIntervalKindsAreNamedByWhatTheyDraw) {
     EXPECT_EQ(checked, 6);
 }
 
-// Every entry's chart on the portrait pages of the page format dialog, A5
-// (the default), A4 and Letter: the chart lies whole on the page, its legend
-// among its parts, naming every curve with the key of the kind the curve is
-// drawn as (expectWholeOnPage); and as the graph window shows it (the screen
+// Every entry's chart on the pages of the page format dialog, A5 (the
+// default), A4 and Letter upright and A4 on its side (a page wider than
+// high): the chart lies whole on the page, its legend among its parts,
+// naming every curve with the key of the kind the curve is drawn as
+// (expectWholeOnPage); and as the graph window shows it (the screen
 // driver on the window's presentation space, the whole page in view) and as
 // the EPS export writes it (Ghostscript renders the file at the screen's
 // scale), the legend shows the same entries, each text and each key colour,
@@ -3287,8 +3289,9 @@ constexpr int kEpsParts = 4;
 struct EpsPaper {
     const char* name;
     int16_t paper;
+    int16_t orientation = kPortrait;
 };
-constexpr EpsPaper kEpsPapers[] = {{"A5", kPaperA5}, {"A4", 1}, {"Letter", 4}};
+constexpr EpsPaper kEpsPapers[] = {{"A5", kPaperA5}, {"A4", 1}, {"Letter", 4}, {"A4landscape", 1, kLandscape}};
 class KindEntriesEps : public KindEntries, public ::testing::WithParamInterface<int> {};
 
 TEST_P(KindEntriesEps, EveryEntrysChartLiesWholeOnThePageAndAgreesOnTheScreenAndInTheEps) {
@@ -3297,7 +3300,8 @@ TEST_P(KindEntriesEps, EveryEntrysChartLiesWholeOnThePageAndAgreesOnTheScreenAnd
     GraphPreferences& prefs = graphPreferences();
     const GraphPreferences before = prefs;
     prefs.paperFormat = paper.paper;
-    prefs.orientation = kPortrait;
+    prefs.orientation = paper.orientation;
+    prefs.portrait = paper.orientation;
     int compared = 0;
     int drawn = 0; // the entries that draw a chart of their own, counted from 0
     for (const ChartKindEntry& e : chartKindEntries()) {
@@ -3351,7 +3355,7 @@ TEST_P(KindEntriesEps, EveryEntrysChartLiesWholeOnThePageAndAgreesOnTheScreenAnd
             ++compared;
         });
         EXPECT_TRUE(made.chart) << "no chart came";
-        expectWholeOnPage(e, made, paper.paper);
+        expectWholeOnPage(e, made, paper.paper, paper.orientation);
     }
     prefs = before;
     if (ghostscript) EXPECT_GT(compared, 0);

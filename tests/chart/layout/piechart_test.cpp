@@ -916,9 +916,14 @@ TEST_F(PieChartTest, LongNamesAndLabelsInBothModesAreDrawn) {
 }
 
 // The labels of a tilted pie stand in its tilted plane: on the page a
-// label's height y and depth z show at y cos t - z sin t. Neighbours on one
-// side, around the pie or in a column, never cover each other there, however
-// far the pie is tilted; eight sectors of like size crowd their labels most.
+// label's height y and depth z show at y cos t - z sin t. No two labels,
+// around the pie or in its columns, cover each other there, however far the
+// pie is tilted; eight sectors of like size crowd their labels most.
+// A sector whose middle falls right on the top (90 degrees) or the bottom
+// (270) of the pie, beside a neighbour in the same quarter: its label goes
+// into one column with the labels it is stacked with (the top one stood in
+// the right column, stacked with the left one's, and took the height of its
+// right neighbour: the two names were drawn over each other).
 TEST_F(PieChartTest, TheLabelsOfATiltedPieStandClearOfEachOtherOnThePage) {
     struct Case {
         const char* mode;
@@ -932,32 +937,39 @@ TEST_F(PieChartTest, TheLabelsOfATiltedPieStandClearOfEachOtherOnThePage) {
         {"0x2000", 20, 0, false}, {"0x1000", 20, 1, false}, {"0", 90, 0, true},       {"0", 35, 0, true},
         {"0", 35, 1, true},
     };
-    const std::vector<double> values{12.5, 14.1, 13.0, 16.8, 18.2, 17.5, 21.0, 19.4};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.mode) + " tilt " + std::to_string(c.tilt) + (c.solid ? " solid" : "") +
-                     (c.fresh ? " new" : ""));
-        PieChart pie(values, {std::string("valueBoxes[0].value1 = ") + c.mode}, c.fresh);
-        ASSERT_EQ(pie.compute(0, c.solid, c.tilt), 1);
-        const double t = c.tilt * std::numbers::pi / 180;
-        struct Shown {
-            double bottom, top;
-        };
-        std::map<bool, std::vector<Shown>> sides;
-        for (size_t k = 1; k <= values.size(); ++k) {
-            const auto texts = pie.texts(static_cast<int16_t>(10021 + k));
-            ASSERT_EQ(texts.size(), 1u) << k;
-            const ChartPoint* p = primitivePoints(texts[0]);
-            const int32_t width = p[4].x - 7;
-            const int32_t height = p[4].y - 7;
-            const double shownAt = p[0].y * std::cos(t) - p[0].z * std::sin(t);
-            sides[p[0].x + width / 2 < kPieX].push_back({shownAt, shownAt + height});
+    // Like sizes; then tenths of the circle whose middles fall on 20, 55, 90
+    // and 235 degrees, and on 125, 270, 300 and 335.
+    const std::vector<double> valueSets[] = {
+        {12.5, 14.1, 13.0, 16.8, 18.2, 17.5, 21.0, 19.4}, {4, 3, 4, 25}, {25, 4, 2, 5}};
+    for (const std::vector<double>& values : valueSets)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.mode) + " tilt " + std::to_string(c.tilt) + (c.solid ? " solid" : "") +
+                         (c.fresh ? " new" : "") + ", " + std::to_string(values.size()) + " sectors from " +
+                         std::to_string(values[0]));
+            PieChart pie(values, {std::string("valueBoxes[0].value1 = ") + c.mode}, c.fresh);
+            ASSERT_EQ(pie.compute(0, c.solid, c.tilt), 1);
+            const double t = c.tilt * std::numbers::pi / 180;
+            struct Shown {
+                double left, right, bottom, top;
+            };
+            std::vector<Shown> shown;
+            for (size_t k = 1; k <= values.size(); ++k) {
+                const auto texts = pie.texts(static_cast<int16_t>(10021 + k));
+                ASSERT_EQ(texts.size(), 1u) << k;
+                const ChartPoint* p = primitivePoints(texts[0]);
+                const int32_t width = p[4].x - 7;
+                const int32_t height = p[4].y - 7;
+                const double shownAt = p[0].y * std::cos(t) - p[0].z * std::sin(t);
+                shown.push_back({double(p[0].x), double(p[0].x) + width, shownAt, shownAt + height});
+            }
+            for (size_t i = 0; i < shown.size(); ++i)
+                for (size_t j = i + 1; j < shown.size(); ++j) {
+                    const Shown &a = shown[i], &b = shown[j];
+                    const bool across = a.left < b.right - 1 && b.left < a.right - 1;
+                    const bool upDown = a.bottom < b.top - 1 && b.bottom < a.top - 1;
+                    EXPECT_FALSE(across && upDown) << "labels " << i + 1 << " and " << j + 1 << " cover each other";
+                }
         }
-        for (auto& [left, shown] : sides) {
-            std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.bottom < b.bottom; });
-            for (size_t i = 1; i < shown.size(); ++i)
-                EXPECT_GE(shown[i].bottom, shown[i - 1].top - 1) << (left ? "left " : "right ") << i;
-        }
-    }
 }
 
 // A failed allocation never passes unnoticed, and leaves nothing behind.
