@@ -330,16 +330,18 @@ void drawWallOrBackLine(AxisFrame& f) {
             const int32_t cy = corner ? toDrawingCoord(chart, corner[1]) : f.alongStart;
             face = emitBox(chart, cx, cy, f.zFar, f.across - cx, axisLength, -t) - 1;
         } else {
-            // Through the depth of the plot, and with the walls as far again
-            // as a wall is thick, to the back wall's far face.
-            const int32_t thick = std::abs(t);
-            int32_t z = f.zOrigin;
-            int32_t dz = boxes ? depth + (depth < 0 ? -thick : thick) : depth;
-            // Mirrored in the depth, the box starts at its other end: its
-            // faces keep their turn, the one at the axis's end is the next.
+            // Through the depth of the plot, with walls into the back wall's
+            // thickness as the tick side takes it. Mirrored in the depth, the
+            // depth is measured as seen from the front and the box starts at
+            // its other end: its faces keep their turn, the one at the
+            // axis's end is the next.
             const bool nearDepth = hasWallsTurned(chart, wallside::nearDepth);
-            if (nearDepth) z += dz, dz = -dz;
-            if ((placeNumber(f) == axisLeftY) != hasWallsTurned(chart, wallside::greatestX))
+            const int32_t through = nearDepth ? -depth : depth;
+            const bool left = (placeNumber(f) == axisLeftY) != hasWallsTurned(chart, wallside::greatestX);
+            int32_t dz = boxes ? through + (left ? t : -t) : through;
+            int32_t z = f.zOrigin;
+            if (nearDepth) z -= dz;
+            if (left)
                 face = emitBox(chart, f.across + t, f.alongStart, z, -t, axisLength, dz);
             else
                 face = emitBox(chart, f.across, f.alongStart, z, t, axisLength, dz);
