@@ -97,14 +97,22 @@ int16_t chooseWallSides(const Chart* chart, const double middle[3]) {
         if (central) eye[k] += k == 2 ? 0.0 : placed ? centre[k] : middle[k];
         if (central) eye[k] -= middle[k];
     }
-    // The back wall leaves the far depth only where the view looks from
-    // behind as well: the eye of a central projection stands above the
-    // scene's middle, and from high above a view from the front had it
-    // behind the back wall.
-    const double looksFromBehind = central ? double(view.rotationMatrix[2][2]) : eye[2];
+    // A wall leaves its place only where the view looks from beyond it as
+    // well, and not within a few degrees of along its face (a fifth of the
+    // way to it): the eye of a central projection stands above the scene's
+    // middle and to its right, which from high above put it behind the
+    // back wall in a view from the front; and seen nearly straight down or
+    // along a face, the walls stand beside the data, their labelled edges
+    // best where they were.
+    constexpr double kFromBeyond = 0.2;
+    double looksFrom[3];
+    for (int k = 0; k < 3; ++k) looksFrom[k] = central ? view.rotationMatrix[k][2] / 16384.0 : eye[k];
+    const double length =
+        std::sqrt(looksFrom[0] * looksFrom[0] + looksFrom[1] * looksFrom[1] + looksFrom[2] * looksFrom[2]);
+    const auto fromBeyond = [&](int k) { return eye[k] < 0 && looksFrom[k] < -kFromBeyond * length; };
     int16_t sides = 0;
-    if (eye[0] < 0) sides |= wallside::greatestX;
-    if (eye[2] < 0 && looksFromBehind < 0) sides |= wallside::nearDepth;
+    if (fromBeyond(0)) sides |= wallside::greatestX;
+    if (fromBeyond(2)) sides |= wallside::nearDepth;
     return sides;
 }
 

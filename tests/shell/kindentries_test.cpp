@@ -2236,6 +2236,7 @@ struct SceneSeen {
     std::vector<ScenePart> parts;
     double eye[3] = {0, 0, 0};
     bool eyeFar = true;
+    double looksFrom[3] = {0, 0, 1}; // the direction the view looks from
 };
 SceneSeen gScene;
 const ChartComputeOps* gCompute = nullptr;
@@ -2268,6 +2269,7 @@ int16_t noteSceneAndBuild(QplWindow* window, Chart* chart, int32_t position, int
     computeRotationMatrix(chart, m);
     for (int k = 0; k < 3; ++k) {
         gScene.eye[k] = (m[3 * k] * from[0] + m[3 * k + 1] * from[1] + m[3 * k + 2] * from[2]) / 16384.0;
+        gScene.looksFrom[k] = gScene.eyeFar ? gScene.eye[k] : m[3 * k + 2] / 16384.0;
         if (!gScene.eyeFar && k < 2) gScene.eye[k] += sceneCentre(chart)[k];
     }
     return built;
@@ -2352,6 +2354,17 @@ std::vector<std::string> findWallSideFaults(const SceneSeen& scene, int16_t upri
     const auto fromEye = [&](int k, double v) {
         return scene.eyeFar ? -v * scene.eye[k] : std::fabs(v - scene.eye[k]);
     };
+    // Whether the eye, or the direction the view looks from, sees the faces
+    // across axis k within about eleven degrees of edge-on (a fifth of the
+    // way to it along k), as from high above or along the face: the walls
+    // keep their places then.
+    const auto edgeOn = [&](int k) {
+        double ray[3];
+        for (int c = 0; c < 3; ++c) ray[c] = scene.eyeFar ? scene.eye[c] : scene.eye[c] - data.centre(c);
+        const double* along = scene.looksFrom;
+        return std::fabs(ray[k]) < 0.2 * std::hypot(ray[0], ray[1], ray[2]) ||
+               std::fabs(along[k]) < 0.2 * std::hypot(along[0], along[1], along[2]);
+    };
     const SceneBox* side = nullptr;
     SceneBox all;
     for (const SceneBox& w : walls) {
@@ -2359,10 +2372,10 @@ std::vector<std::string> findWallSideFaults(const SceneSeen& scene, int16_t upri
         if (k == 0) side = &w;
         for (int c = 0; c < 3; ++c)
             all.low[c] = std::min(all.low[c], w.low[c]), all.high[c] = std::max(all.high[c], w.high[c]);
-        // Seen (nearly) straight along the face, or from an eye level with
-        // the data along it, either side is behind.
-        const double norm = std::hypot(scene.eye[0], scene.eye[1], scene.eye[2]);
-        if (scene.eyeFar && std::fabs(scene.eye[k]) < 1e-3 * norm) continue;
+        // Seen within a few degrees of straight along the face, or from an
+        // eye level with the data along it, the wall stands beside the
+        // data on either side.
+        if (edgeOn(k)) continue;
         if (!scene.eyeFar && scene.eye[k] >= data.low[k] && scene.eye[k] <= data.high[k]) continue;
         if (!(fromEye(k, w.centre(k)) > fromEye(k, data.centre(k))))
             faults.push_back(std::string("the wall across ") + kAxisNames[k] + " (" + sceneBoxText(w) +
@@ -2395,7 +2408,7 @@ std::vector<std::string> findWallSideFaults(const SceneSeen& scene, int16_t upri
             faults.push_back("a label of the vertical axis (" + sceneBoxText(label) + ") over the plot, its wall " +
                              sceneBoxText(*side));
         const bool level = !scene.eyeFar && scene.eye[2] >= data.low[2] && scene.eye[2] <= data.high[2];
-        if (!level && std::fabs(label.centre(2) - frontZ) > 2 * kSlack)
+        if (!level && !edgeOn(2) && std::fabs(label.centre(2) - frontZ) > 2 * kSlack)
             faults.push_back("a label of the vertical axis (" + sceneBoxText(label) +
                              ") away from the front edge of its wall " + sceneBoxText(*side));
     }
