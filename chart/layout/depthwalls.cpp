@@ -85,17 +85,16 @@ int16_t chooseWallSides(const Chart* chart, const double middle[3]) {
         along[1] = view.halfObliqueY;
     }
     // The turn is a rotation: its inverse is its transpose. The scene's
-    // centre lies in the plane of depth 0; a chart not drawn before has
-    // none yet and takes the middle of the plot.
-    const int32_t* centre = chart->depthWork;
-    const bool placed = centre[0] != 0 || centre[1] != 0;
+    // centre, about which the eye of a central projection stands, is taken
+    // as the middle of the plot in x and y and the plane of depth 0: that of
+    // the drawing before stood where the chart stood then, and a chart moved
+    // into its frame chose anew.
     double eye[3];
     for (int k = 0; k < 3; ++k) {
         eye[k] = (view.rotationMatrix[k][0] * along[0] + view.rotationMatrix[k][1] * along[1] +
                   view.rotationMatrix[k][2] * along[2]) /
                  16384.0;
-        if (central) eye[k] += k == 2 ? 0.0 : placed ? centre[k] : middle[k];
-        if (central) eye[k] -= middle[k];
+        if (central && k == 2) eye[k] -= middle[k];
     }
     // A wall leaves its place only where the view looks from beyond it as
     // well, and not within a few degrees of along its face (a fifth of the

@@ -1840,13 +1840,12 @@ double distanceOutside(const std::vector<Point>& hull, Point p) {
 // dialog's turns of 0..180 (stored with the chart; the dialog's OK hands
 // them on as they stand), and at 165, which the dialog reaches: every part
 // stays on the printable area, and every point of the curves inside the box
-// that the walls outline, as drawn. The walls keep their sides of the box
-// at every view, so seen along axis 1 from its end (165..225) the curves
-// near the viewer reach past the open front edge of the floor, and seen
-// from behind and above (315/30) the far curve's top past the top of the
-// nearest wall: there they stand in the box's open corner, which no wall
-// bounds, and not outside the box. The drawn walls show where the box is:
-// the seven corners that carry a wall lie on them.
+// that the walls outline, as drawn. The walls take the sides of the box
+// away from the eye, so the curves near the viewer may reach past the open
+// edges of the floor: there they stand in the box's open corner, which no
+// wall bounds, and not outside the box. The drawn walls show where the box
+// is: the seven corners that carry a wall lie on them, the open one, at
+// the top, on the side of the eye, does not.
 TEST_F(KindEntries, ThreeDLinesAndRibbonsTurnedBeyondTheDialogsTurnsStayInTheirWalls) {
     struct View {
         int32_t turn, tilt;
@@ -1871,13 +1870,16 @@ TEST_F(KindEntries, ThreeDLinesAndRibbonsTurnedBeyondTheDialogsTurnsStayInTheirW
                 for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
                 const Rect walls = boxOfParts(d, isWall);
                 const std::vector<Point> corners = projectedBoxOf(chart);
-                // The corners but the open one (axis 1's end, the top, the
-                // front) stand on the walls as drawn.
+                // The corners but the open one (a top one, corners 2, 3, 6
+                // and 7) stand on the walls as drawn.
+                std::vector<size_t> off;
                 for (size_t c = 0; c < corners.size(); ++c)
-                    if (c != 6)
-                        EXPECT_TRUE(boxInside(Rect{corners[c].x, corners[c].y, 0, 0}, walls, kHalfMarker))
-                            << "corner " << c << " (" << corners[c].x << ", " << corners[c].y << ") on the walls "
-                            << boxText(walls);
+                    if (!boxInside(Rect{corners[c].x, corners[c].y, 0, 0}, walls, kHalfMarker)) off.push_back(c);
+                EXPECT_LE(off.size(), 1u) << "corners off the walls " << boxText(walls);
+                for (const size_t c : off)
+                    EXPECT_TRUE(c == 2 || c == 3 || c == 6 || c == 7)
+                        << "corner " << c << " (" << corners[c].x << ", " << corners[c].y << ") off the walls "
+                        << boxText(walls);
                 const std::vector<Point> box = convexHullOf(corners);
                 const std::vector<Point> curves = pointsOfParts(d, isCurve);
                 EXPECT_FALSE(curves.empty()) << "the curves drawn";
