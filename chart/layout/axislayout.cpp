@@ -298,6 +298,16 @@ int16_t placeNumber(const AxisFrame& f) {
     return isDepthAxis(f.n) && isVerticalAxis(f.axis->placement) ? f.axis->placement : f.n;
 }
 
+// Whether the walls of the 3-D chart being laid out stand at the greatest X
+// (wallside::greatestX) or the back wall at the near depth
+// (wallside::nearDepth): the wall of the vertical axis is then the mirror of
+// the one a new chart's view shows, built so that the viewer sees the faces
+// of it that he sees of that one.
+bool hasWallsTurned(const Chart* chart, int16_t side) {
+    const ChartLayoutWork* work = getLayoutWork(chart);
+    return work && (work->wallSides & side);
+}
+
 // The depth wall of a vertical axis in a depth pass, or the back line.
 void drawWallOrBackLine(AxisFrame& f) {
     Chart* chart = f.chart;
@@ -319,10 +329,23 @@ void drawWallOrBackLine(AxisFrame& f) {
             const int32_t cx = corner ? toDrawingCoord(chart, corner[0]) : f.farAcross;
             const int32_t cy = corner ? toDrawingCoord(chart, corner[1]) : f.alongStart;
             face = emitBox(chart, cx, cy, f.zFar, f.across - cx, axisLength, -t) - 1;
-        } else if (placeNumber(f) == axisLeftY) {
-            face = emitBox(chart, f.across + t, f.alongStart, f.zOrigin, -t, axisLength, boxes ? depth + t : depth);
         } else {
-            face = emitBox(chart, f.across, f.alongStart, f.zOrigin, t, axisLength, boxes ? depth - t : depth);
+            // Through the depth of the plot, with walls into the back wall's
+            // thickness as the tick side takes it. Mirrored in the depth, the
+            // depth is measured as seen from the front and the box starts at
+            // its other end: its faces keep their turn, the one at the
+            // axis's end is the next.
+            const bool nearDepth = hasWallsTurned(chart, wallside::nearDepth);
+            const int32_t through = nearDepth ? -depth : depth;
+            const bool left = (placeNumber(f) == axisLeftY) != hasWallsTurned(chart, wallside::greatestX);
+            int32_t dz = boxes ? through + (left ? t : -t) : through;
+            int32_t z = f.zOrigin;
+            if (nearDepth) z -= dz;
+            if (left)
+                face = emitBox(chart, f.across + t, f.alongStart, z, -t, axisLength, dz);
+            else
+                face = emitBox(chart, f.across, f.alongStart, z, t, axisLength, dz);
+            if (nearDepth && face > 0) ++face;
         }
         f.owner = axis->tickSize < 300 ? 0 : std::max(face, 0);
         setLineSegmentValue(chart, f.owner);

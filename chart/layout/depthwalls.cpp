@@ -62,6 +62,59 @@ void forGridPositions(const ChartAxis* axis, const AxisTickSet& grid, bool omitE
 
 } // namespace
 
+int16_t chooseWallSides(const Chart* chart, const double middle[3]) {
+    if (chart->stateFlags & chartstate::turned) return 0;
+    ViewProjection view{};
+    setupViewProjection(chart, &view);
+    // The eye as the view turns it back into the scene: that of a central
+    // projection stands at (eyeX, eyeY, eyeDistance) from the scene's
+    // centre (the drawing before placed both: they follow the scene's size
+    // only); that of a parallel one infinitely far along the direction it
+    // looks from (a point moved along it keeps its place on the page).
+    const bool central = view.projection == projectionkind::central;
+    double along[3] = {0, 0, 1};
+    if (central) {
+        along[0] = view.eyeX;
+        along[1] = view.eyeY;
+        along[2] = view.eyeDistance;
+    } else if (view.projection == projectionkind::oblique) {
+        along[0] = view.obliqueX;
+        along[1] = view.obliqueY;
+    } else if (view.projection == projectionkind::halfOblique) {
+        along[0] = view.halfObliqueX;
+        along[1] = view.halfObliqueY;
+    }
+    // The turn is a rotation: its inverse is its transpose. The scene's
+    // centre, about which the eye of a central projection stands, is taken
+    // as the middle of the plot in x and y and the plane of depth 0: that of
+    // the drawing before stood where the chart stood then, and a chart moved
+    // into its frame chose anew.
+    double eye[3];
+    for (int k = 0; k < 3; ++k) {
+        eye[k] = (view.rotationMatrix[k][0] * along[0] + view.rotationMatrix[k][1] * along[1] +
+                  view.rotationMatrix[k][2] * along[2]) /
+                 16384.0;
+        if (central && k == 2) eye[k] -= middle[k];
+    }
+    // A wall leaves its place only where the view looks from beyond it as
+    // well, and not within a few degrees of along its face (a fifth of the
+    // way to it): the eye of a central projection stands above the scene's
+    // middle and to its right, which from high above put it behind the
+    // back wall in a view from the front; and seen nearly straight down or
+    // along a face, the walls stand beside the data, their labelled edges
+    // best where they were.
+    constexpr double kFromBeyond = 0.2;
+    double looksFrom[3];
+    for (int k = 0; k < 3; ++k) looksFrom[k] = central ? view.rotationMatrix[k][2] / 16384.0 : eye[k];
+    const double length =
+        std::sqrt(looksFrom[0] * looksFrom[0] + looksFrom[1] * looksFrom[1] + looksFrom[2] * looksFrom[2]);
+    const auto fromBeyond = [&](int k) { return eye[k] < 0 && looksFrom[k] < -kFromBeyond * length; };
+    int16_t sides = 0;
+    if (fromBeyond(0)) sides |= wallside::greatestX;
+    if (fromBeyond(2)) sides |= wallside::nearDepth;
+    return sides;
+}
+
 int16_t isWallOutlineVisible(const Chart* chart) {
     return (chart->stateFlags & kWallsWanted) && chart->plotFrame.width > 0 &&
                    linebits::lineType(chart->plotFrame.packed) == 1
@@ -78,8 +131,14 @@ void emitBackWall(Chart* chart, int32_t* faceA, int32_t* faceB, double depth, in
     setAttributes(chart, &chart->plotFrame, &chart->plotFill);
     setPrimitiveLevel(chart, 255);
     setDrawFlags(chart, 0x0d);
-    const int32_t box = emitBoxAt(chart, xAxis->originX - depth, xAxis->originY, farZ(chart, yAxis),
-                                  xAxis->length + 2 * depth, yAxis->length, -yAxis->tickSize / 10000.0);
+    // Beyond the plot's depth from the vertical axis; at the near depth the
+    // box starts at its outer face, so that its faces keep their turn.
+    const double thickness = yAxis->tickSize / 10000.0;
+    const ChartLayoutWork* work = getLayoutWork(chart);
+    const bool nearDepth = work && (work->wallSides & wallside::nearDepth);
+    const double z = farZ(chart, yAxis) + (nearDepth ? thickness : 0.0);
+    const int32_t box = emitBoxAt(chart, xAxis->originX - depth, xAxis->originY, z, xAxis->length + 2 * depth,
+                                  yAxis->length, -thickness);
     if (box <= 3) return;
     *faceA = box - 3;
     *faceB = box - 1;
@@ -327,7 +386,11 @@ int16_t drawMirrorCopyForDepth(Chart* chart, ChartAxis* axis, int16_t number, do
     for (AxisTickSet& set : axis->tickSets) set.flags &= ~kGridOn;
     for (AxisMark& mark : axis->marks) mark.kind = 0;
     axis->titleText = nullptr;
-    uint32_t copy = (flags & ~(kDepthWallsMirrored | depthwall::wall)) | kDepthWallsFarSide;
+    // On the side of the plot away from the axis's wall: the far side, or
+    // the near one where the walls stand at the greatest X.
+    const bool besideWall = work && (work->wallSides & wallside::greatestX);
+    uint32_t copy = flags & ~(kDepthWallsMirrored | depthwall::wall | kDepthWallsFarSide);
+    if (!besideWall) copy |= kDepthWallsFarSide;
     if (!(flags & kMirrorMajorTicks)) copy |= kNoMajorTicks;
     if (!(flags & kMirrorMinorTicks)) copy |= kNoMinorTicks;
     axis->flags = copy;
@@ -396,8 +459,12 @@ int16_t drawDepthAxisPair(Chart* chart, ChartAxis* yAxis, int16_t drawY, int16_t
     if (drawX && !xFront) ok = mergeList(chart, xList) && ok;
     if (drawY && !yFront) ok = mergeList(chart, yAxis->drawnItems2) && ok;
     if (mirrored) {
-        const double z = farZ(chart, yAxis) - depth;
-        drawMirrorCopyForDepth(chart, yAxis, yNumber, xAxis->originX + xAxis->length + depth, z);
+        // At the other end of the horizontal axis from the vertical one.
+        const ChartLayoutWork* work = getLayoutWork(chart);
+        const bool atGreatestX = work && (work->wallSides & wallside::greatestX);
+        const double x = atGreatestX ? xAxis->originX - depth : xAxis->originX + xAxis->length + depth;
+        const bool nearDepth = work && (work->wallSides & wallside::nearDepth);
+        drawMirrorCopyForDepth(chart, yAxis, yNumber, x, farZ(chart, yAxis) + (nearDepth ? depth : -depth));
     }
     if (drawX && xFront) ok = mergeList(chart, xList) && ok;
     discardList(xList);
@@ -757,18 +824,36 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
         zc[0] = x.originX;
     }
 
-    // The vertical axis and axis 1 as the pair of a chart with depth.
+    // The vertical axis and axis 1 as the pair of a chart with depth. The
+    // walls stand on the sides of the data away from the viewer: seen from
+    // beyond the greatest X, the vertical axis with its wall stands there,
+    // the picture of the other side's mirrored (its side flag turned for
+    // the layout and given back after it, so that the record keeps its
+    // meaning).
+    const double middle[3] = {double(toDrawingCoord(chart, x.originX + x.length / 2)),
+                              double(toDrawingCoord(chart, x.originY + v.length / 2)),
+                              double(toDrawingCoord(chart, x.offset - (z.length + 2 * depth) / 2))};
+    const int16_t sides = chooseWallSides(chart, middle);
+    const bool atGreatestX = (sides & wallside::greatestX) != 0;
+    const bool nearDepth = (sides & wallside::nearDepth) != 0;
+    const double farDepth = x.offset - (z.length + 2 * depth);
     const AxisPlacementSave saved(&v, vc);
-    v.originX = x.originX;
+    v.originX = atGreatestX ? x.originX + x.length : x.originX;
     v.originY = x.originY;
-    v.offset = x.offset;
-    vc[0] = x.originX;
+    // Seen from behind, the axis stands at the far depth, the edge of its
+    // wall before the eye, and the back wall at the near one.
+    v.offset = nearDepth ? farDepth : x.offset;
+    if (atGreatestX) v.flags ^= kDepthWallsFarSide;
+    vc[0] = v.originX;
     vc[1] = x.originY + v.length;
-    vc[2] = x.offset - (z.length + 2 * depth);
+    vc[2] = nearDepth ? x.offset : farDepth;
     // It stands in the place of axis 4 or 5 and keeps its own number: its
     // parts are its own, not those of the depth axis 4 beside it.
     v.placement = pairNumber;
+    work->wallSides = sides;
     const int16_t r = drawDepthAxisPair(chart, &v, draw, verticalN, &x, 0, 1, depth);
+    work->wallSides = 0;
     saved.restoreRecord();
+    v.flags = (v.flags & ~kDepthWallsFarSide) | (saved.flags & kDepthWallsFarSide);
     return r;
 }

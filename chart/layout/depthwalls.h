@@ -16,12 +16,29 @@ struct Chart;
 struct ChartAxis;
 struct RecordList;
 
+namespace wallside {
+constexpr int16_t greatestX = 0x01; // the side wall at the greatest X, not the least
+constexpr int16_t nearDepth = 0x02; // the back wall at the near depth, not the far one
+} // namespace wallside
+
 namespace depthwall {
 constexpr uint32_t wall = 0x10;         // ChartAxis::flags: the axis has a depth wall
 constexpr uint32_t noWall = 0x04000000; // ticks and labels point into the depth
 constexpr uint32_t drawnIn3D = 0x08000000;
 } // namespace depthwall
 
+// The sides of the scene's box that the walls of a 3-D chart take for its
+// view (wallside bits): each wall stands on the side of the data away from
+// the eye: the side wall of the vertical axis at the greatest X where the
+// eye stands on the side of the least X from `middle` (the middle of the
+// plot, drawing units) and the view looks from that side, the back wall at
+// the near depth where both are behind the middle. The eye of a central
+// projection stands at its eye point from the middle, that of a parallel
+// one infinitely far. Seen within a few degrees of straight along a wall's
+// face (from high above, along an axis), and in a chart with its axes
+// exchanged, a wall keeps its place at the least X or the far depth. The
+// floor always stays below.
+int16_t chooseWallSides(const Chart* chart, const double middle[3]);
 // 1 when the chart wants walls (state bit 0x02) with a visible outline (a
 // wall line of positive width and line type 1): the wall edges then stand
 // for the outermost grid lines.

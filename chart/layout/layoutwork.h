@@ -27,6 +27,11 @@ struct ChartLayoutWork {
     // labels and titles read from either side (kTextReadsFromEitherSide), so
     // that a chart seen from behind keeps them.
     int16_t textsReadFromEitherSide;
+    // While the axis pair of a 3-D chart is laid out: the sides of the
+    // scene's box its walls take for the chart's view (wallside bits,
+    // depthwalls.h); 0 otherwise, the walls where the axes' definitions put
+    // them.
+    int16_t wallSides;
     // Nonzero while a curve axis of a profile chart is laid out: how far
     // (drawing units) a label may reach past the ends of its axis, half the
     // gap to the neighbouring axis. A label reaching further is left out

@@ -874,11 +874,12 @@ std::map<int16_t, std::vector<int32_t>> paintedPositionsByPart(GraphDocument* d)
 }
 
 // Ribbons turned in the 3-D view to turn 30 and tilt 20, as the user sets
-// them in the dialog: the eye looks at the corner of the Y axis, which
-// stands in front of the ribbons, so that the axis and its labels are
-// painted over them (they were painted first and the ribbons hid the axis);
-// the line of the back edge, behind the ribbons, stays under them. The
-// turned chart, wider than before, is moved back onto the page.
+// them in the dialog: the Y axis with its wall stands on the side of the
+// ribbons away from the eye, its labels and its line at the wall's front
+// edge, painted over the ribbons or clear of them on the page (they were
+// painted first and the ribbons hid the axis); the line of the back edge,
+// behind the ribbons, stays under them. The turned chart is moved back
+// onto the page.
 TEST_F(ChartKindRoad, TurnedRibbonsLeaveTheAxisInFrontOfThemVisible) {
     QplWindow* frame = makeChart({"ribbons3d", kLine3DCommand, 8, 3, ribbonValue, 0});
     ASSERT_NE(frame, nullptr);
@@ -899,13 +900,33 @@ TEST_F(ChartKindRoad, TurnedRibbonsLeaveTheAxisInFrontOfThemVisible) {
     }
     const std::vector<int32_t>& yLabels = positions[30604];
     ASSERT_FALSE(yLabels.empty());
-    EXPECT_GT(yLabels.back(), lastRibbon) << "the Y labels over the ribbons";
+    // Each label painted over the ribbons or clear of every one of them.
+    const auto boundsAt = [&](int32_t i) {
+        Rect b{};
+        getElementBounds(static_cast<GraphElement*>(getRecord(d->elements, i)), &b);
+        return normalizedRect(b);
+    };
+    for (const int32_t label : yLabels)
+        for (int16_t id : {22, 23, 24})
+            for (const int32_t ribbon : positions[id]) {
+                Rect cut{};
+                if (label < ribbon && overlapRect(&cut, boundsAt(label), boundsAt(ribbon)) && cut.w > 0 && cut.h > 0)
+                    ADD_FAILURE() << "a Y label under ribbon " << id - 21;
+            }
     // The vertical axis's two lines: at the back edge, behind the ribbons,
-    // and at the front corner, before them.
+    // and at the front edge of its wall.
     const std::vector<int32_t>& yLines = positions[4];
     ASSERT_EQ(yLines.size(), 2u);
     EXPECT_LT(yLines.front(), firstRibbon) << "the back edge under the ribbons";
-    EXPECT_GT(yLines.back(), lastRibbon) << "the Y axis over the ribbons";
+    // The Y axis at the front edge of its wall: painted over the ribbons, or
+    // clear of every one of them.
+    for (int16_t id : {22, 23, 24})
+        for (const int32_t ribbon : positions[id]) {
+            Rect cut{};
+            if (yLines.back() < ribbon && overlapRect(&cut, boundsAt(yLines.back()), boundsAt(ribbon)) && cut.w > 0 &&
+                cut.h > 0)
+                ADD_FAILURE() << "the Y axis under ribbon " << id - 21;
+        }
 }
 
 } // namespace chartkindroad_test

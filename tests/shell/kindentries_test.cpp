@@ -40,6 +40,7 @@
 #include "chart/layout/primitives3d.h"
 #include "chart/layout/scene3dprojection.h"
 #include "chart/layout/scene3dview.h"
+#include "chart/layout/viewprojection.h"
 #include "chart/model/chart.h"
 #include "chart/model/chartcomputeops.h"
 #include "chart/model/chartcreation.h"
@@ -1842,13 +1843,12 @@ double distanceOutside(const std::vector<Point>& hull, Point p) {
 // dialog's turns of 0..180 (stored with the chart; the dialog's OK hands
 // them on as they stand), and at 165, which the dialog reaches: every part
 // stays on the printable area, and every point of the curves inside the box
-// that the walls outline, as drawn. The walls keep their sides of the box
-// at every view, so seen along axis 1 from its end (165..225) the curves
-// near the viewer reach past the open front edge of the floor, and seen
-// from behind and above (315/30) the far curve's top past the top of the
-// nearest wall: there they stand in the box's open corner, which no wall
-// bounds, and not outside the box. The drawn walls show where the box is:
-// the seven corners that carry a wall lie on them.
+// that the walls outline, as drawn. The walls take the sides of the box
+// away from the eye, so the curves near the viewer may reach past the open
+// edges of the floor: there they stand in the box's open corner, which no
+// wall bounds, and not outside the box. The drawn walls show where the box
+// is: the seven corners that carry a wall lie on them, the open one, at
+// the top, on the side of the eye, does not.
 TEST_F(KindEntries, ThreeDLinesAndRibbonsTurnedBeyondTheDialogsTurnsStayInTheirWalls) {
     struct View {
         int32_t turn, tilt;
@@ -1873,13 +1873,16 @@ TEST_F(KindEntries, ThreeDLinesAndRibbonsTurnedBeyondTheDialogsTurnsStayInTheirW
                 for (const std::string& off : chartscenario::elementsOffThePrintableArea(d)) ADD_FAILURE() << off;
                 const Rect walls = boxOfParts(d, isWall);
                 const std::vector<Point> corners = projectedBoxOf(chart);
-                // The corners but the open one (axis 1's end, the top, the
-                // front) stand on the walls as drawn.
+                // The corners but the open one (a top one, corners 2, 3, 6
+                // and 7) stand on the walls as drawn.
+                std::vector<size_t> off;
                 for (size_t c = 0; c < corners.size(); ++c)
-                    if (c != 6)
-                        EXPECT_TRUE(boxInside(Rect{corners[c].x, corners[c].y, 0, 0}, walls, kHalfMarker))
-                            << "corner " << c << " (" << corners[c].x << ", " << corners[c].y << ") on the walls "
-                            << boxText(walls);
+                    if (!boxInside(Rect{corners[c].x, corners[c].y, 0, 0}, walls, kHalfMarker)) off.push_back(c);
+                EXPECT_LE(off.size(), 1u) << "corners off the walls " << boxText(walls);
+                for (const size_t c : off)
+                    EXPECT_TRUE(c == 2 || c == 3 || c == 6 || c == 7)
+                        << "corner " << c << " (" << corners[c].x << ", " << corners[c].y << ") off the walls "
+                        << boxText(walls);
                 const std::vector<Point> box = convexHullOf(corners);
                 const std::vector<Point> curves = pointsOfParts(d, isCurve);
                 EXPECT_FALSE(curves.empty()) << "the curves drawn";
@@ -2216,6 +2219,257 @@ TEST_F(KindEntries, WalledChartsTurnedInTheViewDialogKeepTheirMovedLabelsInTheFr
                 sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
                 win::test::processPending();
                 EXPECT_EQ(pageText(d), picture) << "the turn undone";
+            }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
+    }
+}
+
+// ---- the walls of a turned 3-D chart behind its data ---------------------------
+
+// The chart's output as its layout leaves it, in the scene's own coordinates
+// (drawing units, before the scene is turned and projected), taken as the
+// program builds the page's elements from it; and where the eye of that
+// drawing stood in those coordinates (for a parallel projection, the
+// direction it looks from).
+struct ScenePart {
+    int32_t id;
+    uint32_t kind;
+    std::vector<ChartPoint> points;
+};
+struct SceneSeen {
+    std::vector<ScenePart> parts;
+    double eye[3] = {0, 0, 0};
+    bool eyeFar = true;
+    double looksFrom[3] = {0, 0, 1}; // the direction the view looks from
+};
+SceneSeen gScene;
+const ChartComputeOps* gCompute = nullptr;
+ChartComputeOps gSceneNoting{};
+
+int16_t noteSceneAndBuild(QplWindow* window, Chart* chart, int32_t position, int16_t group) {
+    gScene = {};
+    if (RecordList* list = chart->primitives)
+        for (int32_t i = 1; i <= countRecords(list, 0); ++i) {
+            const auto* p = static_cast<const ChartPrimitive*>(getRecord(list, i));
+            if (!p || isRecordDeleted(p) || primitiveKind(p) == primkind::none) continue;
+            const ChartPoint* points = primitivePoints(p);
+            gScene.parts.push_back(
+                {std::abs(int32_t{p->elementId}), primitiveKind(p), {points, points + drawnPointCount(p)}});
+        }
+    const int16_t built = gCompute->buildChartElements(window, chart, position, group);
+    // The eye as the drawing placed it, turned back into the scene about its
+    // centre.
+    ChartView& view = chart->view;
+    double from[3] = {0, 0, 1};
+    gScene.eyeFar = sceneProjection(view) != projectionkind::central;
+    if (sceneProjection(view) == projectionkind::central) {
+        from[0] = eyeX(view), from[1] = eyeY(view), from[2] = eyeDistance(view);
+    } else if (sceneProjection(view) == projectionkind::oblique) {
+        from[0] = obliqueX(view), from[1] = obliqueY(view);
+    } else if (sceneProjection(view) == projectionkind::halfOblique) {
+        from[0] = halfObliqueX(view), from[1] = halfObliqueY(view);
+    }
+    int32_t m[9];
+    computeRotationMatrix(chart, m);
+    for (int k = 0; k < 3; ++k) {
+        gScene.eye[k] = (m[3 * k] * from[0] + m[3 * k + 1] * from[1] + m[3 * k + 2] * from[2]) / 16384.0;
+        gScene.looksFrom[k] = gScene.eyeFar ? gScene.eye[k] : m[3 * k + 2] / 16384.0;
+        if (!gScene.eyeFar && k < 2) gScene.eye[k] += sceneCentre(chart)[k];
+    }
+    return built;
+}
+
+// A box of the scene (drawing units).
+struct SceneBox {
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    void take(const ChartPoint& p) {
+        const double c[3] = {double(p.x), double(p.y), double(p.z)};
+        for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], c[k]), high[k] = std::max(high[k], c[k]);
+    }
+    double centre(int k) const { return (low[k] + high[k]) / 2; }
+    // The axis along which a wall's face looks: up from the floor (the wall
+    // of axis 1); else across x or z, where the wall is thinner (the depth
+    // of a row of bars is thinner than the floor is thick).
+    int facing(int32_t id) const {
+        if (id == 30101) return 1;
+        return high[0] - low[0] < high[2] - low[2] ? 0 : 2;
+    }
+    int32_t id = 0;
+};
+std::string sceneBoxText(const SceneBox& b) {
+    std::ostringstream s;
+    s.precision(3);
+    s << std::fixed << "x " << b.low[0] / 1e4 << ".." << b.high[0] / 1e4 << " y " << b.low[1] / 1e4 << ".."
+      << b.high[1] / 1e4 << " z " << b.low[2] / 1e4 << ".." << b.high[2] / 1e4 << " cm";
+    return s.str();
+}
+
+// The walls of the scene (the floor, the back wall and the vertical axis's
+// wall): each a box of six faces emitted one after the other under one id.
+std::vector<SceneBox> wallBoxesOf(const SceneSeen& scene) {
+    std::vector<SceneBox> boxes;
+    int32_t run = 0, runId = 0;
+    for (const ScenePart& p : scene.parts) {
+        const bool wall = p.kind == primkind::quad && p.id > 30100 && p.id <= 30121;
+        if (!wall) {
+            run = 0;
+            continue;
+        }
+        if (run == 0 || run == 6 || p.id != runId) {
+            boxes.emplace_back();
+            boxes.back().id = p.id;
+            run = 0;
+            runId = p.id;
+        }
+        ++run;
+        for (const ChartPoint& q : p.points) boxes.back().take(q);
+    }
+    return boxes;
+}
+
+const char* const kAxisNames[3] = {"x", "y", "z"};
+std::string eyeText(const SceneSeen& scene) {
+    std::ostringstream s;
+    s.precision(3);
+    if (scene.eyeFar)
+        s << "far along (" << scene.eye[0] << ", " << scene.eye[1] << ", " << scene.eye[2] << ")";
+    else
+        s << "at (" << scene.eye[0] / 1e4 << ", " << scene.eye[1] / 1e4 << ", " << scene.eye[2] / 1e4 << ") cm";
+    return s.str();
+}
+
+// What stands wrong with the walls of the scene: a wall between the eye and
+// the data (its middle nearer the eye along the way its face looks than the
+// middle of the data), walls that do not reach across the data, labels of
+// the vertical axis away from the front edge of its wall or over the plot.
+std::vector<std::string> findWallSideFaults(const SceneSeen& scene, int16_t uprightA, int16_t uprightB) {
+    std::vector<std::string> faults;
+    SceneBox data;
+    for (const ScenePart& p : scene.parts)
+        if ((p.id >= 22 && p.id <= 9999) || p.id == 19997 || p.id == 19998) // the surfaces' own parts too
+            for (const ChartPoint& q : p.points) data.take(q);
+    const std::vector<SceneBox> walls = wallBoxesOf(scene);
+    if (data.low[0] > data.high[0]) faults.emplace_back("no data in the scene");
+    if (walls.empty()) faults.emplace_back("no walls in the scene");
+    if (!faults.empty()) return faults;
+    // How far from the eye a coordinate lies along axis k: for a parallel
+    // projection, against the direction it looks from.
+    const auto fromEye = [&](int k, double v) {
+        return scene.eyeFar ? -v * scene.eye[k] : std::fabs(v - scene.eye[k]);
+    };
+    // Whether the eye, or the direction the view looks from, sees the faces
+    // across axis k within about eleven degrees of edge-on (a fifth of the
+    // way to it along k), as from high above or along the face: the walls
+    // keep their places then.
+    const auto edgeOn = [&](int k) {
+        double ray[3];
+        for (int c = 0; c < 3; ++c) ray[c] = scene.eyeFar ? scene.eye[c] : scene.eye[c] - data.centre(c);
+        const double* along = scene.looksFrom;
+        return std::fabs(ray[k]) < 0.2 * std::hypot(ray[0], ray[1], ray[2]) ||
+               std::fabs(along[k]) < 0.2 * std::hypot(along[0], along[1], along[2]);
+    };
+    const SceneBox* side = nullptr;
+    SceneBox all;
+    for (const SceneBox& w : walls) {
+        const int k = w.facing(w.id);
+        if (k == 0) side = &w;
+        for (int c = 0; c < 3; ++c)
+            all.low[c] = std::min(all.low[c], w.low[c]), all.high[c] = std::max(all.high[c], w.high[c]);
+        // Seen within a few degrees of straight along the face, or from an
+        // eye level with the data along it, the wall stands beside the
+        // data on either side.
+        if (edgeOn(k)) continue;
+        if (!scene.eyeFar && scene.eye[k] >= data.low[k] && scene.eye[k] <= data.high[k]) continue;
+        if (!(fromEye(k, w.centre(k)) > fromEye(k, data.centre(k))))
+            faults.push_back(std::string("the wall across ") + kAxisNames[k] + " (" + sceneBoxText(w) +
+                             ") stands before the data (" + sceneBoxText(data) + ") from the eye " + eyeText(scene));
+    }
+    constexpr double kSlack = 2000; // a marker's half size
+    for (int c = 0; c < 3; ++c)
+        if (all.low[c] > data.low[c] + kSlack || all.high[c] < data.high[c] - kSlack)
+            faults.push_back(std::string("the walls (") + sceneBoxText(all) + ") do not span the data (" +
+                             sceneBoxText(data) + ") in " + kAxisNames[c]);
+    if (!side) {
+        faults.emplace_back("no wall of the vertical axis");
+        return faults;
+    }
+    // Its labels: outside the plot beyond the wall, at the wall's edge that
+    // is nearer the eye.
+    const bool wallAtLeastX = side->centre(0) < data.centre(0);
+    const double eyeSideZ = scene.eyeFar ? scene.eye[2] : scene.eye[2] - data.centre(2);
+    const double frontZ = eyeSideZ > 0 ? side->high[2] : side->low[2];
+    int32_t labels = 0;
+    for (const ScenePart& p : scene.parts) {
+        if (p.kind != primkind::text || (p.id != 30600 + uprightA && p.id != 30600 + uprightB)) continue;
+        SceneBox label;
+        for (const ChartPoint& q : p.points) label.take(q);
+        // The copy of a mirrored axis stands at the other end of the plot.
+        if ((label.centre(0) < data.centre(0)) != wallAtLeastX) continue;
+        ++labels;
+        const bool outside = wallAtLeastX ? label.high[0] <= side->high[0] : label.low[0] >= side->low[0];
+        if (!outside)
+            faults.push_back("a label of the vertical axis (" + sceneBoxText(label) + ") over the plot, its wall " +
+                             sceneBoxText(*side));
+        const bool level = !scene.eyeFar && scene.eye[2] >= data.low[2] && scene.eye[2] <= data.high[2];
+        if (!level && !edgeOn(2) && std::fabs(label.centre(2) - frontZ) > 2 * kSlack)
+            faults.push_back("a label of the vertical axis (" + sceneBoxText(label) +
+                             ") away from the front edge of its wall " + sceneBoxText(*side));
+    }
+    if (labels == 0) faults.emplace_back("no labels of the vertical axis beside its wall");
+    return faults;
+}
+
+// The kinds with walls turned in the 3-D view dialog through a quarter turn
+// and tilted, and turned past the dialog's turns to look from behind: every
+// wall (the floor, the back wall, the vertical axis's wall) stands behind the
+// data from the eye, the walls together reach across the data, and the
+// labels of the vertical axis stand outside the plot at the edge of its wall
+// nearer the eye, off every wall face on the page. The walls stood where a
+// new chart's view puts them: turned less than a right angle, the wall of
+// the vertical axis stood between the eye and the data, with its labels.
+TEST_F(KindEntries, TurnedWalledChartsStandTheirWallsBehindTheirData) {
+    constexpr int32_t kTilts[] = {10, 20, 45, 60};
+    struct View {
+        int32_t turn, tilt;
+        bool dialog; // through the dialog's turns; else as a view stored with the chart
+    };
+    std::vector<View> views;
+    for (int32_t turn = 0; turn <= 90; turn += 15)
+        for (const int32_t tilt : kTilts) views.push_back({turn, tilt, true});
+    for (const int32_t turn : {-30, -60})
+        for (const int32_t tilt : {20, 45}) views.push_back({turn, tilt, false});
+    gCompute = getChartComputeOps();
+    ASSERT_NE(gCompute, nullptr);
+    gSceneNoting = *gCompute;
+    gSceneNoting.buildChartElements = noteSceneAndBuild;
+    setChartComputeOps(&gSceneNoting);
+    const struct Reinstall {
+        ~Reinstall() { setChartComputeOps(gCompute); }
+    } reinstall;
+    for (const WalledKind& k : kWalledKinds) {
+        SCOPED_TRACE(k.what);
+        const ChartKindEntry* entry = findWalledEntry(k);
+        ASSERT_NE(entry, nullptr);
+        const Made made = make(*entry, k.trial ? kTrial : shapeOf(*entry), [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            const int16_t uprightA = uprightAxisNumber(chart, 0), uprightB = uprightAxisNumber(chart, 1);
+            for (const std::string& fault : findWallSideFaults(gScene, uprightA, uprightB))
+                ADD_FAILURE() << "the view a new chart is given: " << fault;
+            for (const View v : views) {
+                SCOPED_TRACE("turn " + std::to_string(v.turn) + " tilt " + std::to_string(v.tilt));
+                if (v.dialog)
+                    turnInViewDialog(frame, chart, v.turn, v.tilt);
+                else
+                    chartscenario::turnByViewChange(frame, chart, v.turn, v.tilt);
+                ASSERT_EQ(chart->stateFlags & chartstate::error, 0u);
+                for (const std::string& fault : findWallSideFaults(gScene, uprightA, uprightB)) ADD_FAILURE() << fault;
+                int32_t labels = 0;
+                for (const std::string& fault : labelsOnWalls(d, &labels)) ADD_FAILURE() << fault;
+                sendWindowMessage(frame, qplmsg::command, chartscenario::kUndoCommand, 0);
+                win::test::processPending();
             }
         });
         ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
