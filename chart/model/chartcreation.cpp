@@ -225,6 +225,10 @@ bool measureDrawnChart(QplWindow* graph, Chart* chart, Rect* box) {
 constexpr int kFrameRounds = 8;
 constexpr double kFrameShare = 0.995;
 constexpr double kFrameFilled = 0.97;
+// The shortest share of their length the axes are given: the texts keep
+// their size, and a turned scene whose label columns stand on both sides
+// needs more than a third's room for them.
+constexpr double kShortestAxes = 0.25;
 
 void keepChartInFrame(QplWindow* graph, Chart* chart, const Rect& frame) {
     GraphDocument* d = graph ? documentOfGraph(graph) : nullptr;
@@ -243,7 +247,7 @@ void keepChartInFrame(QplWindow* graph, Chart* chart, const Rect& frame) {
     // axes' length. Each round takes the length that the last two measures
     // point to, kept between the longest that fitted and the shortest that
     // did not (halfway between them where the measures point outside), to a
-    // third of the axes' length at most, until the drawing fits and nearly
+    // quarter of the axes' length at most, until the drawing fits and nearly
     // fills the frame.
     Rect drawn{};
     const auto shareOfFrame = [&](const Rect& r) {
@@ -262,9 +266,9 @@ void keepChartInFrame(QplWindow* graph, Chart* chart, const Rect& frame) {
         }
         const double slope = round > 0 && scale != lastScale ? (share - lastShare) / (scale - lastScale) : 0;
         double next = slope > 0 ? scale - (share - kFrameShare) / slope : scale * kFrameShare / share;
-        const double low = fitting > 0 ? fitting : 1.0 / 3, high = tooLarge > 0 ? tooLarge : 1;
+        const double low = fitting > 0 ? fitting : kShortestAxes, high = tooLarge > 0 ? tooLarge : 1;
         if (!(next > low && next < high)) next = fitting == 0 && !(next > low) ? low : (low + high) / 2;
-        if (next == scale || (fitting == 0 && scale <= 1.0 / 3)) break;
+        if (next == scale || (fitting == 0 && scale <= kShortestAxes)) break;
         lastScale = scale;
         lastShare = share;
         scale = next;
