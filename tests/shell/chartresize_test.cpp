@@ -14,6 +14,7 @@
 #include "chart/model/chartpartids.h"
 #include "chartscenario.h"
 #include "framework/base/rect.h"
+#include "framework/windows/undolist.h"
 #include "framework/windows/window.h"
 #include "framework/windows/windowmessages.h"
 #include "graph/editor/graphwindow.h"
@@ -37,6 +38,7 @@ using namespace chartscenario;
 
 constexpr int32_t kUndoCommand = 51;
 constexpr int32_t kRedoCommand = 52;
+constexpr int16_t kRibbonChartCommand = 140; // table window: ribbon chart
 
 // The chart's geometry that a resize changes and its undo restores.
 struct Geometry {
@@ -105,6 +107,7 @@ protected:
         return Rect{from.x, from.y, target.x - from.x + 1, target.y - from.y + 1};
     }
 
+    void checkResizes(int16_t kind);
     void command(int32_t id) {
         sendWindowMessage(frame, qplmsg::command, id, 0);
         win::test::processPending();
@@ -140,8 +143,20 @@ std::string text(const Rect& r) {
 // keeps its size in a free resize and stood past it); the X and Y axes keep
 // the proportion the drag gave them; undo gives the chart back as it stood
 // and redo the resized chart again.
-TEST_F(ChartResize, TheResizedChartKeepsItsLegendInsideTheBoxDragged) {
-    frame = makeLineChartFromTableFile();
+TEST_F(ChartResize, TheResizedChartKeepsItsLegendInsideTheBoxDragged) { checkResizes(kLineChartCommand); }
+
+// The same for a chart of ribbons in depth.
+TEST_F(ChartResize, TheResizedRibbonChartKeepsItsLegendInsideTheBoxDragged) { checkResizes(kRibbonChartCommand); }
+
+void ChartResize::checkResizes(int16_t kind) {
+    writeTwoColumnTable("ZWEI.QTF");
+    openThroughDialog("ZWEI.QTF");
+    QplWindow* table = lastWindow(isTableWindow);
+    ASSERT_NE(table, nullptr);
+    selectBothColumns(table);
+    sendWindowMessage(table, qplmsg::command, kind, 0);
+    win::test::processPending();
+    frame = lastWindow(isGraphFrame);
     ASSERT_NE(frame, nullptr);
     d = graphDocumentOf(frame);
     ASSERT_EQ(d->charts.count, 1);
@@ -176,6 +191,7 @@ TEST_F(ChartResize, TheResizedChartKeepsItsLegendInsideTheBoxDragged) {
         screenpicture::savePicture(viewPicture(frame), std::string(QAVO_BINARY_DIR) + "/chartresize_" +
                                                            std::to_string(&c - cases) + ".png");
         ASSERT_NE(resized.lengths, before.lengths) << "the chart was resized";
+        EXPECT_EQ(canUndoRedo(frame, 1), 1) << "the resize is a step to undo";
         const Rect legendBox = legend() ? legend()->bounds : Rect{};
         EXPECT_TRUE(within(resized.drawn, box, 2 * pixel()))
             << "the chart drawn " << text(resized.drawn) << ", its legend " << text(legendBox) << ", in the box "
