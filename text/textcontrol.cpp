@@ -111,16 +111,15 @@ void paintControl(TextControl* c, const Rect* area) {
     getWindowSize(c->window, &width, &height);
     setVgcDrawBounds(c->vgc, area);
     setVgcClipRect(c->vgc, nullptr);
+    // The frame is grey on all four sides, as the window system's fields
+    // draw theirs: a lighter bottom and right edge vanished against the
+    // white inside and the light dialog, and the box seemed cut there.
     LineAttr line = kDefaultLineAttr;
     line.width = 0;
     line.colour = ColourRecord{120, 120, 120, 135};
     setLineAttr(c->vgc, line);
     const Point outline[5] = {{0, 0}, {width - 1, 0}, {width - 1, height - 1}, {0, height - 1}, {0, 0}};
     drawPolyline(c->vgc, 5, outline);
-    line.colour = ColourRecord{255, 255, 255, 0};
-    setLineAttr(c->vgc, line);
-    const Point light[3] = {{0, height - 1}, {width - 1, height - 1}, {width - 1, 1}};
-    drawPolyline(c->vgc, 3, light);
     const Rect inner = textBox(width, height);
     Rect part;
     part.x = std::max(area->x, inner.x);
@@ -196,6 +195,8 @@ void activate(TextControl* c, bool on) {
 
 void destroyControl(TextControl* c) {
     noteWindowAlive(c->window, 0);
+    // The form's slot forgets the window that goes.
+    if (c->slot && *c->slot == c->window) *c->slot = nullptr;
     c->window->userData = nullptr;
     closeVgc(c->vgc);
     freeTextEditor(c->editor);

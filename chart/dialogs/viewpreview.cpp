@@ -34,6 +34,8 @@ constexpr int32_t kRimPoints = 33;
 constexpr int32_t kFullLevel = 255;
 constexpr uint16_t kPlainFlags = 9, kBoxFlags = 4, kDrumFlags = 2560;
 constexpr double kViewPreviewRadian = std::numbers::pi / 180.0;
+// The pixels kept free inside the preview's frame.
+constexpr int32_t kFrameClearance = 4;
 
 int32_t roundHalfAway(double v) { return static_cast<int32_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
 int32_t truncated(double v) {
@@ -187,19 +189,35 @@ bool shadePreviewFace(ViewDialogState* s, ChartView& view, ChartPrimitive* p) {
     return true;
 }
 
+// The half span (cm) at which `reach` (cm from the centre) stands
+// kFrameClearance pixels inside a side of `pixels`.
+double spanFor(double reach, int32_t pixels) {
+    const double half = pixels / 2.0;
+    const double room = half > 2 * kFrameClearance ? half - kFrameClearance : half;
+    return room > 0 ? reach * half / room : reach;
+}
+
 // Turns, projects and shades the scene; true when no face was turned away.
+// The shown extent follows: the larger of the scene's extent, the reach of
+// its farthest corner from the centre (which no turn exceeds) and the reach
+// of the projected picture.
 bool projectScene(ViewDialogState* s) {
     ChartView view = viewOf(s);
     int32_t matrix[9];
     fillRotationMatrix(view.angles[0], view.angles[1], view.angles[2], matrix);
     bool accepted = true;
+    double radius = 0, reachX = 0, reachY = 0; // drawing units
     for (int32_t i = 1; i <= s->primitiveCount; ++i) {
         auto* p = static_cast<ChartPrimitive*>(getRecord(s->chart->primitives, i));
         if (!p) continue;
         ChartPoint* points = primitivePoints(p);
         for (int32_t k = 0; k < p->pointCount; ++k) {
-            rotatePoint3D(matrix, &points[k].x, &points[k].y, &points[k].z);
-            projectPoint3D(view, &points[k]);
+            ChartPoint& q = points[k];
+            radius = std::max(radius, std::hypot(double(q.x), double(q.y), double(q.z)));
+            rotatePoint3D(matrix, &q.x, &q.y, &q.z);
+            projectPoint3D(view, &q);
+            reachX = std::max(reachX, std::fabs(double(q.x)));
+            reachY = std::max(reachY, std::fabs(double(q.y)));
         }
         if (!s->pie && i == 3) continue;
         // A drum always turns half its wall away: those pieces are only
@@ -211,6 +229,11 @@ bool projectScene(ViewDialogState* s) {
     s->eyeBlock[4] = obliqueY(view);
     s->eyeBlock[5] = halfObliqueX(view);
     s->eyeBlock[6] = halfObliqueY(view);
+    const int32_t w = s->preview.w, h = s->preview.h;
+    radius /= kViewPreviewUnitsPerCm;
+    s->shownExtent =
+        std::max({s->extent, spanFor(radius, w), spanFor(radius, h), spanFor(reachX / kViewPreviewUnitsPerCm, w),
+                  spanFor(reachY / kViewPreviewUnitsPerCm, h)});
     return accepted;
 }
 
@@ -240,10 +263,13 @@ void setGrey(Vgc* vgc, int32_t grey) {
     fill.colour = {g, g, g, 0};
     setFillAttr(vgc, fill);
 }
+// Thin black lines with round ends and joins: a face seen nearly edge-on
+// makes sharp corners, whose mitred tips would reach far past them.
 void setBlackLine(Vgc* vgc) {
     LineAttr line = kDefaultLineAttr;
     line.colour = {0, 0, 0, 255};
     line.width = 0;
+    line.lineEnd = line.lineJoin = 2;
     setLineAttr(vgc, line);
 }
 
@@ -398,8 +424,8 @@ void paintViewPreview(Vgc* vgc, const ViewDialogState* s, const QplImageData* li
     // Faces reaching beyond the preview (a near eye) are cut at its frame.
     const Rect inside{x + r.x + 1, y + r.y + 1, r.w - 2, r.h - 2};
     setVgcClipRect(vgc, &inside);
-    const double u = s->extent;
-    if (u > 0 && s->chart->primitives) {
+    const double u = std::max(s->extent, s->shownExtent);
+    if (u > 0 && std::isfinite(u) && s->chart->primitives) {
         const double sx = r.w / (2 * u * kViewPreviewUnitsPerCm), sy = r.h / (2 * u * kViewPreviewUnitsPerCm);
         const int32_t cx = x + r.x + r.w / 2, cy = y + r.y + r.h / 2;
         std::vector<Point> points;

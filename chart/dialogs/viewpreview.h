@@ -35,6 +35,8 @@ struct ViewDialogState {
     double halfHeight;       // cm
     double halfWidth;        // cm
     double extent;           // cm, the larger side of the scene
+    double shownExtent;      // cm, half the span the picture shows: at least the extent, more where the turned
+                             // and projected scene needs it to keep clear of the frame
     double depth;            // cm
     double lightPosition[3]; // drawing units
     double secondPoint[3];
@@ -70,6 +72,11 @@ void eyeFromHandle(ViewDialogState* state);
 // Keeps a handle rectangle inside the preview.
 void keepInPreview(const ViewDialogState* state, Rect* box);
 // Paints the preview at (x, y) of the item: the white framed background,
-// the faces, then the handle images (null: not drawn) in their colours.
+// the faces, then the handle images (null: not drawn) in their colours. The
+// faces are drawn at the scale of the shown extent, which keeps the scene
+// clear of the frame at every turn: a scene whose corners reach farther
+// from its centre than the extent (a deep one, a pie's drum) is drawn
+// smaller, the same at every turn; a projection that draws it larger than
+// it is (a near eye) smaller still.
 void paintViewPreview(Vgc* vgc, const ViewDialogState* state, const QplImageData* lightImage,
                       const QplImageData* eyeImage, int32_t x, int32_t y);

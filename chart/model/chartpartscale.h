@@ -17,6 +17,11 @@ struct RescaleEntry {
     Chart* chart;
     int16_t partId; // ChartElementId
     int16_t needsRecalculation;
+    // The whole chart kept inside its new frame after it was resized: the
+    // factor all its axes took and how far its origin moved (drawing
+    // units). A factor of 0: the chart was not fitted.
+    double fitScale;
+    int32_t fitDx, fitDy;
 };
 
 // Applies the transform to the part of the entry: with the move bit the

@@ -1,12 +1,18 @@
 // Planning and applying the rescale of charts whose parts a resize meets.
 #include "chart/model/chartrescale.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <unordered_set>
+#include <vector>
 
 #include "chart/model/chart.h"
 #include "chart/model/chartalert.h"
 #include "chart/model/chartcollect.h"
 #include "chart/model/chartcomputeops.h"
+#include "chart/model/chartcreation.h"
+#include "chart/model/chartpartids.h"
 #include "chart/model/chartrecalc.h"
 #include "framework/base/memory.h"
 #include "graph/editor/selection.h"
@@ -48,7 +54,101 @@ ChartRescale* invertPlan(const ChartRescale* plan) {
         return nullptr;
     }
     inverse->undoSize = plan->undoSize;
+    inverse->undoing = plan->undoing ? 0 : 1;
     return inverse;
+}
+
+RescaleEntry* entryAt(ChartRescale* plan, int32_t i) {
+    return static_cast<RescaleEntry*>(getArrayItem(&plan->entries, i));
+}
+
+// The box a rectangle of the page takes under the transform.
+Rect mappedBox(const Rect& r, const ElementTransform& t) {
+    int32_t x0 = r.x, y0 = r.y, x1 = r.x + r.w - 1, y1 = r.y + r.h - 1;
+    if (t.flags & transformflag::shift) {
+        x0 += t.dx;
+        x1 += t.dx;
+        y0 += t.dy;
+        y1 += t.dy;
+    }
+    if (t.flags & transformflag::scale) {
+        scalePoint(t, &x0, &y0);
+        scalePoint(t, &x1, &y1);
+    }
+    return Rect{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1};
+}
+
+bool lies(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && int64_t{inner.x} + inner.w <= int64_t{outer.x} + outer.w &&
+           int64_t{inner.y} + inner.h <= int64_t{outer.y} + outer.h;
+}
+
+// A whole chart's fit: its origin moved by (dx, dy), its axes times `scale`.
+void shiftAndScaleChart(Chart* chart, double scale, int32_t dx, int32_t dy) {
+    for (ChartAxis& axis : chart->axes)
+        if (axis.length > 0) axis.length *= scale;
+    chart->originX += dx;
+    chart->originY += dy;
+}
+
+// The frames of the plan's whole charts: the box each drew before, its
+// legend included, as the transform maps it; an empty box where a chart is
+// not fitted now (its fit is known from an earlier run, or the chart was
+// never computed).
+std::vector<Rect> framesOfWholeCharts(QplWindow* window, ChartRescale* plan, const ElementTransform& t) {
+    std::vector<Rect> frames(static_cast<size_t>(plan->entries.count), Rect{});
+    if (plan->undoing) return frames;
+    for (int32_t i = 0; i < plan->entries.count; ++i) {
+        const RescaleEntry* entry = entryAt(plan, i);
+        if (entry->partId != partid::wholeChart || !entry->chart || entry->fitScale > 0) continue;
+        if (!entry->chart->placeOffsets || !entry->chart->places) continue;
+        Rect drawn{};
+        if (measureDrawnChart(window, entry->chart, &drawn)) frames[static_cast<size_t>(i)] = mappedBox(drawn, t);
+    }
+    return frames;
+}
+
+// Keeps each resized whole chart whose legend now stands past its frame
+// (the legend keeps its size while the axes follow the resize) inside the
+// frame, and notes the fit in the plan's entry and in the inverse's.
+void fitWholeCharts(QplWindow* window, ChartRescale* plan, ChartRescale* inverse, const std::vector<Rect>& frames) {
+    GraphDocument* d = chartDocumentOf(window);
+    for (int32_t i = 0; i < plan->entries.count; ++i) {
+        const Rect& frame = frames[static_cast<size_t>(i)];
+        RescaleEntry* entry = entryAt(plan, i);
+        Chart* chart = entry->chart;
+        if (frame.w <= 0 || frame.h <= 0 || !d) continue;
+        const GraphElement* legend = findChartPartElement(d, chart, partid::legendBox);
+        if (!legend || legend->bounds.w <= 0 || lies(legend->bounds, frame)) continue;
+        const ChartAxis* axis = nullptr;
+        for (const ChartAxis& a : chart->axes)
+            if (!axis && a.length > 0) axis = &a;
+        if (!axis) continue;
+        const double length = axis->length;
+        const int32_t originX = chart->originX, originY = chart->originY;
+        keepChartInFrame(window, chart, frame);
+        const double scale = axis->length / length;
+        if (!(scale > 0) || !std::isfinite(scale)) continue;
+        for (RescaleEntry* noted : {entry, entryAt(inverse, i)}) {
+            noted->fitScale = scale;
+            noted->fitDx = chart->originX - originX;
+            noted->fitDy = chart->originY - originY;
+        }
+    }
+}
+
+// Takes the fits of the plan's charts back (an undo, before it scales) or
+// gives them again (a redo, after it scaled).
+void replayFits(ChartRescale* plan, bool back) {
+    for (int32_t i = 0; i < plan->entries.count; ++i) {
+        RescaleEntry* entry = entryAt(plan, i);
+        if (!(entry->fitScale > 0) || !entry->chart) continue;
+        if (back)
+            shiftAndScaleChart(entry->chart, 1 / entry->fitScale, -entry->fitDx, -entry->fitDy);
+        else
+            shiftAndScaleChart(entry->chart, entry->fitScale, entry->fitDx, entry->fitDy);
+        entry->needsRecalculation = 1;
+    }
 }
 
 // A negative size becomes positive with the far edge kept in place.
@@ -172,11 +272,13 @@ int16_t runChartRescaleStep(QplWindow* window, void* data, int16_t mode) {
     Rect to = normalizedTarget(plan->to);
     ElementTransform t{};
     makeRectTransform(&t, plan->from, &to, plan->mode);
-    for (int32_t i = 0; i < plan->entries.count; ++i) {
-        auto* entry = static_cast<RescaleEntry*>(getArrayItem(&plan->entries, i));
-        entry->needsRecalculation = 0;
-        scaleChartPart(d, entry, &t);
-    }
+    const std::vector<Rect> frames = framesOfWholeCharts(window, plan, t);
+    for (int32_t i = 0; i < plan->entries.count; ++i) entryAt(plan, i)->needsRecalculation = 0;
+    // The undo takes the fits back first; a redo gives them again after the
+    // scaling.
+    if (plan->undoing) replayFits(plan, true);
+    for (int32_t i = 0; i < plan->entries.count; ++i) scaleChartPart(d, entryAt(plan, i), &t);
+    if (!plan->undoing) replayFits(plan, false);
     DynArray charts{};
     initArrayStep(&charts, sizeof(Chart*), 4);
     if (!collectRecalculated(plan, &charts)) {
@@ -193,5 +295,6 @@ int16_t runChartRescaleStep(QplWindow* window, void* data, int16_t mode) {
     // after it.
     updateCharts(window, nullptr, &charts, nullptr, 1);
     freeArray(&charts);
+    fitWholeCharts(window, plan, inverse, frames);
     return completeRescale(window, inverse, mode);
 }

@@ -20,6 +20,7 @@ struct ChartRescale {
     DynArray entries;
     int32_t undoSize; // 60 + 8 per entry: what the plan counts in the undo memory
     int16_t mode;     // the caller's transform mode
+    int16_t undoing;  // 1: the inverse of a resize, which takes back the fit of its charts before it scales
 };
 
 // Null when `to` has the size of `from`, when no selected, unlocked part of a
@@ -34,4 +35,9 @@ void applyChartPartRescale(QplWindow* window, ChartRescale* plan);
 void freeChartPartRescale(ChartRescale* plan);
 // The rescale step and its undo handler: mode 0 applied first, 1 undo and 2
 // redo, -1 releases the plan. 1, or 0 when memory ran out (undo abandoned).
+// A resized whole chart whose legend (which keeps its size in a free
+// resize) stands past the box the chart's drawing was resized to, the box
+// it drew before mapped as its part was, is kept inside that box
+// (keepChartInFrame) within the same step; its undo takes the fit back
+// before it scales, its redo gives the same fit again.
 int16_t runChartRescaleStep(QplWindow* window, void* plan, int16_t mode);

@@ -16,6 +16,7 @@
 #include "platform/win/controls.h"
 #include "platform/win/queue.h"
 #include "framework/windows/progressbox.h"
+#include "framework/windows/window.h"
 #include "framework/resources/reslib.h"
 #include "framework/resources/systemvalues.h"
 #include "graphics/drivers/drivers.h"
@@ -48,13 +49,23 @@ protected:
     gpi::Surface* fontSurface = nullptr;
     gpi::PresSpace* fontSpace = nullptr;
     Vgc* measure = nullptr;
+    // Set before SetUp: the whole window library runs, as in the program,
+    // and builds the forms' registered controls (without it, items of a
+    // registered kind get no window).
+    bool withWindowLibrary = false;
 
     void SetUp() override {
         clearShownMessages();
         clearDebugLines();
         setMessageAnswer(0);
         ASSERT_TRUE(win::initWindowSystem(win::PresenterKind::headless, 1024, 768));
-        ASSERT_EQ(registerFormClass(), 1);
+        if (withWindowLibrary) {
+            ASSERT_EQ(initWindowLibrary("qavo-dialog-test"), 1);
+            libraryRunning = true;
+            installMessageRecorder();
+        } else {
+            ASSERT_EQ(registerFormClass(), 1);
+        }
         installScreenDriver();
         initVgcDrivers();
         registerGpiDrivers();
@@ -78,11 +89,18 @@ protected:
         setProgressBoxOps(nullptr);
         setUserItemContextOps(nullptr);
         shutdownVgcDrivers();
+        if (libraryRunning) {
+            termWindowLibrary();
+            libraryRunning = false;
+            installMessageRecorder();
+        }
         win::termWindowSystem();
         freeModalStack();
         setFormWindowOps(nullptr);
         setMessageAnswer(0);
     }
+    bool libraryRunning = false;
+
     // The centre of an item's window, as a desktop point.
     static win::Point centreOf(QplForm* form, int16_t id) {
         win::Hwnd h = formItemWindow(form, id);

@@ -18,6 +18,7 @@
 #include "platform/gpi/ps.h"
 #include "platform/win/controls.h"
 #include "platform/win/window.h"
+#include "tests/support/screenpicture.h"
 
 namespace formlayout {
 
@@ -113,25 +114,87 @@ inline std::string findOverlaps(QplForm* form, int32_t clearance) {
     return out.str();
 }
 
-// The pairs of entry fields and spin fields of the form closer than
-// `clearance` pixels: frames flush on each other read as one box.
-inline std::string findCrowdedFields(QplForm* form, int32_t clearance) {
+// A field the user types into and sees framed: an entry field, a spin
+// field or a registered control (the program's text box).
+inline bool isFramedField(QplForm* form, int16_t i, win::Hwnd h) {
+    const std::string cls = win::windowClassName(h);
+    return cls == win::kEntryFieldClass || cls == win::kSpinButtonClass || itemKind(form->items[i]) == itemKindControl;
+}
+
+// The pairs of entry fields, spin fields and text boxes of the form closer
+// than `clearance` pixels: frames flush on each other read as one box. With
+// `textBoxPairs` only the pairs with a text box among them.
+inline std::string findCrowdedFields(QplForm* form, int32_t clearance, bool textBoxPairs = false) {
     std::vector<std::pair<int16_t, win::Bounds>> fields;
     for (int16_t i = 1; i <= form->lastItem; ++i) {
         win::Hwnd h = controlOfItem(form, i);
         if (!h || !(win::windowStyle(h) & win::ws::visible)) continue;
-        const std::string cls = win::windowClassName(h);
-        if (cls == win::kEntryFieldClass || cls == win::kSpinButtonClass) fields.emplace_back(i, coveredBy(h));
+        if (isFramedField(form, i, h)) fields.emplace_back(i, coveredBy(h));
     }
+    const auto textBox = [form](int16_t i) { return itemKind(form->items[i]) == itemKindControl; };
     std::ostringstream out;
     for (size_t a = 0; a < fields.size(); ++a)
         for (size_t b = a + 1; b < fields.size(); ++b) {
+            if (textBoxPairs && !textBox(fields[a].first) && !textBox(fields[b].first)) continue;
             const win::Bounds& ra = fields[a].second;
             const win::Bounds around{ra.left - clearance, ra.bottom - clearance, ra.right + clearance,
                                      ra.top + clearance};
             if (gpi::isEmpty(gpi::intersectBounds(around, fields[b].second))) continue;
             out << " items " << fields[a].first << " and " << fields[b].first << ";";
         }
+    return out.str();
+}
+
+// The shown fields of a shown form whose frame does not show on all four
+// sides, as the form is drawn on the desktop: on each side of the field's
+// window, at least nine in ten of the frame's pixels must stand out (by more
+// than 24 in a channel) from the field's inside next to them. A side drawn
+// in the colour of the inside vanishes, and the box seems cut at its
+// neighbour or at the dialog's edge.
+inline std::string findUnframedFields(QplForm* form) {
+    const win::Bounds client = win::windowRect(form->client);
+    const screenpicture::Picture picture =
+        screenpicture::clientPicture(form->client, gpi::widthOf(client), gpi::heightOf(client));
+    const auto standsOut = [](uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16}) {
+            const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+            if (d > 24 || d < -24) return true;
+        }
+        return false;
+    };
+    std::ostringstream out;
+    for (int16_t i = 1; i <= form->lastItem; ++i) {
+        win::Hwnd h = controlOfItem(form, i);
+        if (!h || !(win::windowStyle(h) & win::ws::visible) || !isFramedField(form, i, h)) continue;
+        // A spin field's frame is its entry part's; the arrows stand beside.
+        if (win::windowClassName(h) == win::kSpinButtonClass) continue;
+        const win::Bounds b = win::windowBounds(h);
+        if (gpi::widthOf(b) < 4 || gpi::heightOf(b) < 4) continue;
+        // Picture rows run from the top; bounds from the bottom.
+        const int32_t left = b.left, right = b.right - 1, top = picture.height - b.top,
+                      bottom = picture.height - 1 - b.bottom;
+        if (left < 0 || top < 0 || right >= picture.width || bottom >= picture.height) continue;
+        struct Side {
+            const char* name;
+            int32_t x0, y0, dx, dy, n, inX, inY; // first pixel, step, count, offset to the inside
+        };
+        const Side sides[] = {
+            {"left", left, top + 1, 0, 1, bottom - top - 1, 1, 0},
+            {"right", right, top + 1, 0, 1, bottom - top - 1, -1, 0},
+            {"top", left + 1, top, 1, 0, right - left - 1, 0, 1},
+            {"bottom", left + 1, bottom, 1, 0, right - left - 1, 0, -1},
+        };
+        for (const Side& side : sides) {
+            int32_t seen = 0;
+            for (int32_t k = 0; k < side.n; ++k) {
+                const int32_t x = side.x0 + k * side.dx, y = side.y0 + k * side.dy;
+                if (standsOut(picture.at(x, y), picture.at(x + side.inX, y + side.inY))) ++seen;
+            }
+            if (side.n > 0 && seen * 10 < side.n * 9)
+                out << " item " << i << " shows " << seen << " of " << side.n << " pixels of its " << side.name
+                    << " edge;";
+        }
+    }
     return out.str();
 }
 

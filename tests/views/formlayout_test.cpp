@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "framework/windows/notebookpages.h"
+#include "framework/windows/window.h"
 #include "platform/win/sysvalues.h"
 #include "tests/views/dialog_fixture.h"
 #include "tests/views/formlayout.h"
+#include "text/textcontrol.h"
 #include "tools/qrc/qrcmodel.h"
 
 namespace {
@@ -92,15 +94,21 @@ int32_t roomAboveItems(win::Hwnd client) {
     return gpi::heightOf(win::windowRect(client)) - highest;
 }
 
+// The forms are built as the program builds them: by the window library,
+// with the program's text box for the items of kind 44 (without them those
+// items have no window, and no check sees them).
 class FormLayoutTest : public DialogTest {
 protected:
     void SetUp() override {
-        setSystemValueOps(&kProgramSystemValues);
+        withWindowLibrary = true;
         DialogTest::SetUp();
+        if (HasFatalFailure()) return;
+        setSystemValueOps(&kProgramSystemValues);
+        registerControlKind(kTextControlKind, textControlHandler);
     }
     void TearDown() override {
-        DialogTest::TearDown();
         setSystemValueOps(nullptr);
+        DialogTest::TearDown();
     }
 };
 
@@ -117,6 +125,29 @@ TEST_F(FormLayoutTest, EveryTitledFormKeepsItsControlsInsideItsWindow) {
         EXPECT_EQ(findCutTexts(&form), "") << "texts wider than their controls";
         closeForm(&form);
     }
+}
+
+// Every field of every titled form, shown as the user meets it, shows its
+// frame on all four sides, and keeps room from the fields beside it: the
+// text boxes of the number format of labels drew their right and bottom
+// edges in the white of their inside and stood flush on each other, so that
+// they seemed cut by the dialog's edge and by their neighbour.
+TEST_F(FormLayoutTest, EveryFieldShowsItsWholeFrameApartFromTheNext) {
+    int32_t textBoxes = 0;
+    for (const FormName& f : titledForms()) {
+        if (isNotebookPage(f)) continue;
+        SCOPED_TRACE(f.resource + " " + std::to_string(f.tree));
+        QplForm form{};
+        ASSERT_EQ(openForm(&form, f.resource.c_str(), f.tree, nullptr, 5), 1);
+        for (int16_t i = 1; i <= form.lastItem; ++i)
+            if (itemKind(form.items[i]) == itemKindControl && formlayout::controlOfItem(&form, i)) ++textBoxes;
+        win::showWindow(form.frame, true);
+        win::test::processPending();
+        EXPECT_EQ(formlayout::findUnframedFields(&form), "");
+        EXPECT_EQ(formlayout::findCrowdedFields(&form, kClearance, true), "") << "a text box flush on another field";
+        closeForm(&form);
+    }
+    EXPECT_GE(textBoxes, 6) << "the text boxes are built";
 }
 
 // Entry fields on consecutive rows keep room between their frames.
@@ -223,6 +254,7 @@ TEST_F(FormLayoutTest, EveryPageOfANotebookFitsItsPageArea) {
         for (size_t k = 0; k < b.pages.size(); ++k)
             ASSERT_EQ(addNotebookPage(&book, b.item, 0, &pages[k], b.resource, b.pages[k], nullptr), 1);
         EXPECT_EQ(findOverflows(&book), "");
+        win::showWindow(book.frame, true);
         win::Hwnd notebook = formItemWindow(&book, b.item);
         win::Bounds area{};
         win::sendMessage(notebook, win::bkm::queryPageArea, reinterpret_cast<win::MsgParam>(&area), 0);
@@ -232,6 +264,11 @@ TEST_F(FormLayoutTest, EveryPageOfANotebookFitsItsPageArea) {
             QplForm& page = pages[k];
             win::Bounds placed = win::windowBounds(page.client);
             EXPECT_EQ(placed, area) << "the page does not fill the page area";
+            EXPECT_EQ(findOverflows(&page), "");
+            EXPECT_EQ(findOverlaps(&page, kClearance), "") << "overlapping controls";
+            EXPECT_EQ(findCutTexts(&page), "") << "texts wider than their controls";
+            win::test::processPending();
+            EXPECT_EQ(formlayout::findUnframedFields(&page), "");
             // The page area is taller than the page's own form: the items
             // stand as far below the page's top as below the template's
             // title band, not low in the page.
@@ -242,9 +279,6 @@ TEST_F(FormLayoutTest, EveryPageOfANotebookFitsItsPageArea) {
             EXPECT_EQ(roomAboveItems(page.client), room) << "the items sit low in the page";
             EXPECT_LT(room, 20);
             closeForm(&alone);
-            EXPECT_EQ(findOverflows(&page), "");
-            EXPECT_EQ(findOverlaps(&page, kClearance), "") << "overlapping controls";
-            EXPECT_EQ(findCutTexts(&page), "") << "texts wider than their controls";
         }
         deleteNotebookPages(&book);
         for (QplForm& page : pages) closeForm(&page);

@@ -547,6 +547,36 @@ constexpr PreviewCase kPreviewCases[] = {
 };
 constexpr int32_t kItemWidth = 260, kItemHeight = 206;
 
+// The preview painted into a memory bitmap of one unit per pixel, its rows
+// from the top: paint() false when the bitmap could not be read.
+struct PreviewPainter {
+    MemoryBitmapContext context;
+    bool opened = false;
+    PreviewPainter() {
+        opened = context.open(kItemWidth, kItemHeight);
+        if (opened) setVgcMapping(context.bitmap, 0, 0, 96, 96);
+    }
+    ~PreviewPainter() { context.close(); }
+    bool paint(const ViewDialogState& s, const QplImageData* lightImage, const QplImageData* eyeImage,
+               screenpicture::Picture* picture) {
+        if (!opened) return false;
+        paintViewPreview(context.bitmap, &s, lightImage, eyeImage, 0, 0);
+        BitmapBits bits{};
+        if (sendVgcEscape(context.bitmap, kEscapeReadBits, reinterpret_cast<intptr_t>(&bits)) != 1) return false;
+        *picture = screenpicture::Picture{kItemWidth, kItemHeight, {}};
+        picture->pixels.resize(size_t(kItemWidth) * kItemHeight);
+        const int32_t stride = (kItemWidth * 3 + 3) / 4 * 4;
+        uint32_t* to = picture->pixels.data();
+        for (int32_t y = 0; y < kItemHeight; ++y) {
+            // The bitmap's rows run from the bottom.
+            const uint8_t* p = bits.bits + size_t(kItemHeight - 1 - y) * size_t(stride);
+            for (int32_t x = 0; x < kItemWidth; ++x, p += 3) *to++ = uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+        }
+        sendVgcEscape(context.bitmap, kEscapeFreeBits, 0);
+        return true;
+    }
+};
+
 TEST_F(RotateView, PreviewPicturesMatchTheirGoldens) {
     registerGpiDrivers();
     QplForm form{};
@@ -584,24 +614,11 @@ TEST_F(RotateView, PreviewPicturesMatchTheirGoldens) {
             rebuildViewPreview(&s, ri::eyeImage);
         }
         placeViewHandles(&s, light, eye);
-        MemoryBitmapContext context;
-        ASSERT_TRUE(context.open(kItemWidth, kItemHeight));
-        setVgcMapping(context.bitmap, 0, 0, 96, 96);
-        paintViewPreview(context.bitmap, &s, lightImage, eyeImage, 0, 0);
-        BitmapBits bits{};
-        ASSERT_EQ(sendVgcEscape(context.bitmap, kEscapeReadBits, reinterpret_cast<intptr_t>(&bits)), 1);
-        screenpicture::Picture picture{kItemWidth, kItemHeight, {}};
-        const int32_t stride = (kItemWidth * 3 + 3) / 4 * 4;
-        for (int32_t y = 0; y < kItemHeight; ++y)
-            for (int32_t x = 0; x < kItemWidth; ++x) {
-                // The bitmap's rows run from the bottom.
-                const uint8_t* p = bits.bits + size_t(kItemHeight - 1 - y) * size_t(stride) + size_t(3 * x);
-                picture.pixels.push_back(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]);
-            }
-        sendVgcEscape(context.bitmap, kEscapeFreeBits, 0);
-        context.close();
+        screenpicture::Picture picture;
+        const bool painted = PreviewPainter{}.paint(s, lightImage, eyeImage, &picture);
         freeRecordList(chart->primitives);
         chart->primitives = keptList;
+        ASSERT_TRUE(painted);
         const std::string golden = std::string(QAVO_FIXTURES) + "/chart/rotateview_" + c.name + ".png";
         screenpicture::savePicture(picture, std::string(QAVO_BINARY_DIR) + "/rotateview_" + c.name + ".png");
         if (std::getenv("QAVO_UPDATE_GOLDEN")) screenpicture::savePicture(picture, golden);
@@ -615,6 +632,101 @@ TEST_F(RotateView, PreviewPicturesMatchTheirGoldens) {
         EXPECT_TRUE(has(0xFF0000)) << "a red light handle";
         EXPECT_TRUE(has(0x0000FF)) << "a blue eye handle";
     }
+}
+
+// The first pixels inside the preview's frame that are not white, as
+// "(x, y)" texts; none when the picture keeps clear of the frame.
+std::string paintAtTheFrame(const screenpicture::Picture& picture, const Rect& frame) {
+    std::string out;
+    const auto look = [&](int32_t x, int32_t y) {
+        if (picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] != 0xFFFFFF && out.size() < 80)
+            out += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    };
+    const int32_t left = frame.x + 1, right = frame.x + frame.w - 2, top = frame.y + 1, bottom = frame.y + frame.h - 2;
+    for (int32_t x = left; x <= right; ++x) {
+        look(x, top);
+        look(x, bottom);
+    }
+    for (int32_t y = top; y <= bottom; ++y) {
+        look(left, y);
+        look(right, y);
+    }
+    return out;
+}
+
+// The pixels inside the preview's frame that are not white.
+int32_t paintedInside(const screenpicture::Picture& picture, const Rect& frame) {
+    int32_t n = 0;
+    for (int32_t y = frame.y + 1; y < frame.y + frame.h - 1; ++y)
+        for (int32_t x = frame.x + 1; x < frame.x + frame.w - 1; ++x)
+            if (picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] != 0xFFFFFF) ++n;
+    return n;
+}
+
+// The turned scene stays inside the preview's frame at every turn (item 7,
+// 0 to 180) and tilt (item 8, 0 to 90) the dialog allows, in each
+// projection with the eye it brings and with a near eye: a ribbon chart's
+// box as a table of three columns makes it, one of many ribbons much deeper
+// than it is wide or high, a flat wide one and a pie's drum. Nothing may
+// touch the frame, where the picture would be cut.
+TEST_F(RotateView, TheTurnedSceneStaysInsideThePreviewsFrame) {
+    registerGpiDrivers();
+    struct Scene {
+        const char* name;
+        ExtentBox box;
+        bool pie;
+    };
+    const Scene scenes[] = {
+        {"three ribbons", ExtentBox{0, 0, 0, 38375, 62000, 45000}, false},
+        {"twelve ribbons", ExtentBox{0, 0, 0, 38375, 62000, 180000}, false},
+        {"flat and wide", ExtentBox{-60000, -10000, 0, 60000, 10000, 20000}, false},
+        {"pie", ExtentBox{0, 0, 0, 60000, 15000, 60000}, true},
+    };
+    struct Eye {
+        int16_t projection;
+        double distance; // in the scene's greatest reach from its centre; 0: the projection's own
+    };
+    const Eye eyes[] = {{0, 0}, {1, 0}, {1, 1.5}, {2, 0}, {3, 0}};
+    int32_t views = 0;
+    PreviewPainter painter;
+    for (const Scene& scene : scenes) {
+        setBox(scene.box);
+        chart->kindFlags = (chart->kindFlags & ~scenekind::pie) | scenekind::view3D;
+        if (scene.pie) chart->kindFlags |= scenekind::pie;
+        for (const Eye& eye : eyes) {
+            if (scene.pie && eye.projection != 0) continue;
+            SCOPED_TRACE(std::string(scene.name) + ", projection " + std::to_string(eye.projection) +
+                         (eye.distance > 0 ? ", a near eye" : ""));
+            ViewDialogState s;
+            initViewState(&s, chart, kItemWidth, kItemHeight);
+            chart->primitives = nullptr;
+            chooseProjection(&s, eye.projection);
+            if (eye.distance > 0) {
+                const ExtentBox& b = scene.box;
+                const double halfX = (double(b.maxX) - b.minX) / 2, halfY = (double(b.maxY) - b.minY) / 2;
+                const double reach = std::hypot(halfX, halfY, std::max(std::abs(b.minZ), std::abs(b.maxZ)));
+                s.eyeBlock[viewfield::eyeDistance] = eye.distance * reach;
+            }
+            for (int32_t turn = 0; turn <= 180; turn += 30)
+                for (int32_t tilt : {0, 20, 45, 70, 90}) {
+                    std::copy(s.angles, s.angles + 3, s.savedAngles);
+                    std::copy(s.eyeBlock, s.eyeBlock + 7, s.savedEye);
+                    s.angles[0] = tilt;
+                    s.angles[1] = 90 - turn;
+                    rebuildViewPreview(&s, ri::angleX);
+                    screenpicture::Picture picture;
+                    ASSERT_TRUE(painter.paint(s, nullptr, nullptr, &picture));
+                    ++views;
+                    EXPECT_EQ(paintAtTheFrame(picture, s.preview), "")
+                        << "turn " << turn << ", tilt " << tilt << " (shown: turn " << 90 - s.angles[1] << ", tilt "
+                        << s.angles[0] << ")";
+                    EXPECT_GT(paintedInside(picture, s.preview), 200) << "turn " << turn << ", tilt " << tilt;
+                }
+            freeRecordList(chart->primitives);
+            chart->primitives = keptList;
+        }
+    }
+    EXPECT_GT(views, 500);
 }
 
 TEST_F(RotateView, WithoutAChartNothingOpens) { EXPECT_EQ(rotateViewDialog(frame, nullptr), 0); }

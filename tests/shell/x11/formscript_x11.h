@@ -60,7 +60,8 @@ auto runFormScript(std::vector<FormStep> steps, Open open, size_t* left) {
 // A step that grabs the running form's frame as the X server shows it, once
 // that is what the desktop drew (or after about seven seconds). The form is
 // laid out as the user meets it, with the texts and controls its code set
-// up: no control over another or outside the window, no text cut.
+// up: no control over another or outside the window, no text cut, every
+// field framed on all four sides.
 inline FormStep grabFormStep(Display* x, ::Window qavo, screenpicture::Picture* shot) {
     return [x, qavo, shot, tries = 0](QplForm* f) mutable {
         win::test::processPending();
@@ -70,6 +71,8 @@ inline FormStep grabFormStep(Display* x, ::Window qavo, screenpicture::Picture* 
         const screenpicture::Picture drawn = screenpicture::clientPicture(f->frame, w, h);
         if (screenpicture::pixelsDifferent(*shot, drawn) == 0 || ++tries > 150) {
             EXPECT_EQ(formlayout::findLayoutFaults(f), "") << f->resourceName << " " << f->templateIndex << " as shown";
+            EXPECT_EQ(formlayout::findUnframedFields(f), "")
+                << f->resourceName << " " << f->templateIndex << " as shown";
             return true;
         }
         pumpFor(std::chrono::milliseconds(50));
