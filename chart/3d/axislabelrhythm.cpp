@@ -9,6 +9,7 @@
 
 #include "chart/3d/textbox.h"
 #include "chart/layout/chartprimitive.h"
+#include "chart/layout/curvecount.h"
 #include "chart/layout/depthwalls.h"
 #include "chart/layout/scene3dview.h"
 #include "chart/model/chart.h"
@@ -147,9 +148,20 @@ void thinCrowdedAxisLabels(Chart* chart, int32_t n) {
     std::vector<AxisTexts> axes = axisTextsOf(chart, n);
     for (int32_t axis = 1; axis <= kLastThinnedAxis; ++axis) thinLabels(axes[axis].labels);
     // Axes 20 and 21 stood upright carry the values of the vertical axes.
+    bool thinned[kLastAxis + 1] = {};
     for (const int16_t side : {0, 1})
-        if (const int16_t axis = uprightAxisNumber(chart, side); axis > kLastThinnedAxis && axis <= kLastAxis)
+        if (const int16_t axis = uprightAxisNumber(chart, side); axis > kLastThinnedAxis && axis <= kLastAxis) {
             thinLabels(axes[axis].labels);
+            thinned[axis] = true;
+        }
+    // The depth axis of bars in depth names a curve at each label; seen at
+    // a slant, the rows of bars stand close on the page and their labels
+    // stood on each other ("1²³" beside the last category). Those that
+    // meet are thinned as the labels of the other axes are, from the first
+    // curve's.
+    if (chart->layoutFlags & layoutflag::bars)
+        for (int32_t axis = kLastThinnedAxis + 1; axis <= kLastAxis; ++axis)
+            if (!thinned[axis]) thinLabels(axes[axis].labels);
 }
 
 void keepAxisTitlesOffTheirLabels(Chart* chart, int32_t n) {

@@ -16,7 +16,8 @@ struct Chart;
 // has a row at each), with the smallest k for which no two kept labels
 // meet; the others are left out of the output, as a flat axis leaves them
 // out by its label interval. Copies of a label at one place count as one.
-// The labels of the depth axes, each naming a curve or a column, are kept.
+// The labels of the depth axes, each naming a curve or a column, are kept,
+// but for those of bars in depth, thinned where they meet.
 // Pies and flat charts are left alone; it changes no stored value.
 void thinCrowdedAxisLabels(Chart* chart, int32_t n);
 

@@ -22,6 +22,9 @@ constexpr int32_t kMajorLabels = 30600, kMinorLabels = 30700; // + the axis numb
 // The labels of the axes across the front, major and minor.
 constexpr int32_t kAcrossLabels[] = {30601, 30602, 30701, 30702};
 constexpr int kMostClearanceSteps = 200;
+// How far (half a label's height a step) a row of labels across the front
+// goes up or down before a nearer place sideways is sought.
+constexpr int kNearRowSteps = 10;
 
 struct WallPoint {
     double x, y;
@@ -126,28 +129,39 @@ void moveAcrossLabelsOffWalls(const std::vector<std::pair<int32_t, LabelBox>>& l
         const auto anyMeets = [&boxes](auto meets) { return std::any_of(boxes.begin(), boxes.end(), meets); };
         const WallPoint directions[] = {{0, middleY < (low.y + high.y) / 2 ? -1.0 : 1.0},
                                         {middleX < (low.x + high.x) / 2 ? -1.0 : 1.0, 0}};
+        // Up or down first; but where that place lies farther than a few
+        // of the labels' heights and sideways is nearer, sideways: a row
+        // that runs up the page along the floor, moved down along itself by
+        // the whole floor, left its categories (seen head-on from high
+        // above, the first label stood some four of its heights beyond the
+        // others, beside no tick of its own).
+        int best = 0;
+        WallPoint way{0, 0};
         for (const WallPoint u : directions) {
             const double sx = u.x * height / 2, sy = u.y * height / 2;
             int steps = 0;
-            while (steps < kMostClearanceSteps && anyMeets([&](const LabelBox& b) {
+            while (steps < kMostClearanceSteps && (best == 0 || steps < best) && anyMeets([&](const LabelBox& b) {
                        return meetsAWall(b, steps * sx, steps * sy, faces) ||
                               (steps > 0 && meetsAPart(b, steps * sx, steps * sy, vertical));
                    }))
                 ++steps;
             if (steps == 0) break;
-            if (steps == kMostClearanceSteps ||
+            if (steps == kMostClearanceSteps || (best > 0 && steps >= best) ||
                 anyMeets([&](const LabelBox& b) { return meetsAPart(b, steps * sx, steps * sy, beside); }))
                 continue;
-            const auto dx = static_cast<int32_t>(std::lround(steps * sx));
-            const auto dy = static_cast<int32_t>(std::lround(steps * sy));
-            for (const LabelBox& b : boxes) {
-                ChartPoint* pt = primitivePoints(b.primitive);
-                for (int k = 0; k < 4; ++k) {
-                    pt[k].x += dx;
-                    pt[k].y += dy;
-                }
+            best = steps;
+            way = u;
+            if (best <= kNearRowSteps) break;
+        }
+        if (best == 0) continue;
+        const auto dx = static_cast<int32_t>(std::lround(best * way.x * height / 2));
+        const auto dy = static_cast<int32_t>(std::lround(best * way.y * height / 2));
+        for (const LabelBox& b : boxes) {
+            ChartPoint* pt = primitivePoints(b.primitive);
+            for (int k = 0; k < 4; ++k) {
+                pt[k].x += dx;
+                pt[k].y += dy;
             }
-            break;
         }
     }
 }

@@ -41,3 +41,21 @@ struct ChartLayoutWork {
 
 // The work record of the running computation, or null outside one.
 ChartLayoutWork* getLayoutWork(const Chart* chart);
+
+// While it lives, the axis texts emitted read from either side (see
+// ChartLayoutWork::textsReadFromEitherSide) when `depth` is set: the axes of
+// a chart drawn with depth, seen from behind, keep their labels and titles.
+// The setting it found is put back when it ends.
+struct AxisTextsReadFromEitherSide {
+    ChartLayoutWork* work;
+    int16_t kept;
+    AxisTextsReadFromEitherSide(const Chart* chart, bool depth)
+        : work(depth ? getLayoutWork(chart) : nullptr), kept(work ? work->textsReadFromEitherSide : int16_t{0}) {
+        if (work) work->textsReadFromEitherSide = 1;
+    }
+    ~AxisTextsReadFromEitherSide() {
+        if (work) work->textsReadFromEitherSide = kept;
+    }
+    AxisTextsReadFromEitherSide(const AxisTextsReadFromEitherSide&) = delete;
+    AxisTextsReadFromEitherSide& operator=(const AxisTextsReadFromEitherSide&) = delete;
+};

@@ -578,8 +578,11 @@ bool drawScatterAxes(ScatterPass& p) {
     columns[1] = clampCount(nx);
     columns[roles.valueNumber] = clampCount(n);
     columns[roles.depthNumber] = clampCount(nz);
-    if (!drawAxes3D(chart, columns, 1, g)) return false;
-    return true;
+    // Turned, the box is seen from every side: an axis seen from behind
+    // keeps its labels and title, read from the front (the depth axis's
+    // were dropped as back faces at most of the view dialog's turns).
+    const AxisTextsReadFromEitherSide readable(chart, true);
+    return drawAxes3D(chart, columns, 1, g) != 0;
 }
 
 // The sets, from the far one to the near, each with its legend entry.

@@ -963,9 +963,11 @@ TEST_F(ChartKindRoad, TheDepthAxisOfBarsInDepthIsAPartUnderTheBlocks) {
         ASSERT_FALSE(positions[id].empty()) << "curve " << id - 21;
         EXPECT_LT(positions[20].back(), positions[id].front()) << "the depth axis under curve " << id - 21;
     }
-    // The depth axis counts the curves: each of the three curves carries
-    // its number, none the place between two of them (a step of 2.5 was
-    // labelled "2.5"; rounded up to 3 it labelled the third curve alone).
+    // The depth axis counts the curves: its labels are the numbers of
+    // curves, from the first, none the place between two of them (a step
+    // of 2.5 was labelled "2.5"; rounded up to 3 it labelled the third curve
+    // alone). Seen at a slant, the curves stand close on the page: where
+    // their labels would stand on each other, every k-th is shown.
     std::string labels;
     for (const int32_t i : positions[30620]) {
         const auto* e = static_cast<const GraphElement*>(getRecord(d->elements, i));
@@ -976,7 +978,7 @@ TEST_F(ChartKindRoad, TheDepthAxisOfBarsInDepthIsAPartUnderTheBlocks) {
         if (!text.empty()) labels += text.back();
     }
     std::sort(labels.begin(), labels.end());
-    EXPECT_EQ(labels, "123") << "a label for each curve";
+    EXPECT_THAT(labels, ::testing::AnyOf("1", "13", "123")) << "the curves labelled from the first";
 }
 
 // 3-D bars in a row over the rows of a table of X, Y, Y, Y: the axis of the
@@ -1175,10 +1177,26 @@ TEST_P(ChartKindTurns, AChartTurnedInTheViewDialogStaysInItsFrame) {
         EXPECT_LE(after.x + after.w, before.x + before.w + 100) << where;
         EXPECT_LE(after.y + after.h, before.y + before.h + 100) << where;
         // No smaller than it must be: a 3-D chart whose axes were
-        // shortened nearly fills the frame's width or height.
+        // shortened nearly fills the frame's width or height, or, where its
+        // drawing narrows in a step as its axes shorten (a label that no
+        // longer finds room), with its axes a hundredth longer it would not
+        // fit.
         bool shortened = false;
         for (int i = 0; i < kChartAxisCount; ++i) shortened |= chart->axes[i].length < lengths[i];
-        if (shortened) EXPECT_TRUE(after.w > before.w * 95 / 100 || after.h > before.h * 95 / 100) << where;
+        if (shortened && !(after.w > before.w * 95 / 100 || after.h > before.h * 95 / 100)) {
+            double fitted[kChartAxisCount];
+            for (int i = 0; i < kChartAxisCount; ++i) fitted[i] = chart->axes[i].length;
+            for (int i = 0; i < kChartAxisCount; ++i) chart->axes[i].length = fitted[i] * 1.01;
+            updateCharts(frame, chart, nullptr, nullptr, 1);
+            const Rect longer = drawnBox(d);
+            EXPECT_TRUE(longer.x < before.x - 100 || longer.y < before.y - 100 ||
+                        longer.x + longer.w > before.x + before.w + 100 ||
+                        longer.y + longer.h > before.y + before.h + 100)
+                << where << ", a hundredth longer " << boxText(longer);
+            for (int i = 0; i < kChartAxisCount; ++i) chart->axes[i].length = fitted[i];
+            updateCharts(frame, chart, nullptr, nullptr, 1);
+            ASSERT_EQ(boxText(drawnBox(d)), boxText(after)) << "drawn as fitted again";
+        }
         // Undone and redone, the turned chart is drawn as the turn drew it
         // (the fit results set in its frame again).
         const std::string turned = drawnElementsText(d);

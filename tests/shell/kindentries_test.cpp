@@ -843,6 +843,8 @@ struct DataShape {
     int32_t rows = kRows;
     // The name of each row, in the table's first column; none when empty.
     std::vector<std::string> rowNames = {};
+    // The table's corner cell, the name of its rows; none when empty.
+    std::string corner = {};
 };
 const DataShape kCurves{"CURVES.QTF", {2, 1, 1, 1}};
 const DataShape kPairs{"PAIRS.QTF", {2, 1, 1}};                             // X and Y columns in pairs
@@ -964,6 +966,7 @@ protected:
             }
             setColumnRole(doc, column, shape.roles[static_cast<size_t>(column - 1)], 0);
         }
+        if (!shape.corner.empty()) setCellText(doc, 0, 0, shape.corner.c_str(), 0);
         for (size_t line = 1; line <= shape.rowNames.size(); ++line)
             setCellText(doc, static_cast<int32_t>(line), 0, shape.rowNames[line - 1].c_str(), 0);
         EXPECT_EQ(writeTableFile(doc, (dir / shape.file).c_str()), 1);
@@ -4248,10 +4251,29 @@ TEST_P(TurnedThreeDKinds, KeepTheirAxisTextsApartAndBesideTheirTicks) {
         const Made made = make(e, [&](QplWindow* frame) {
             GraphDocument* d = graphDocumentOf(frame);
             auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            // The depth axis: axis 20, or axis 4 where the 3-D scatter
+            // stands its Z axis upright. Labelled in the view a new chart is
+            // given, it keeps labels at every view: the 3-D scatter, whose
+            // depth axis has room along the floor, at least its two ends;
+            // the other kinds at least one (their curves' labels are thinned
+            // where the curves stand close). The scatter's were dropped as
+            // faces turned away at most views.
+            const int16_t depthAxis = uprightAxisNumber(chart, 0) == 4 ? int16_t{20} : int16_t{4};
+            const auto countDepthLabels = [&](const std::vector<AxisText>& texts) {
+                std::set<std::string> shown;
+                for (const AxisText& t : texts)
+                    if (t.axis == depthAxis && !t.title) shown.insert(t.text);
+                return shown.size();
+            };
+            const bool depthLabelled = countDepthLabels(axisTextsOf(d)) > 0;
+            const size_t leastDepthLabels = e.drawing == D::scatter3D ? 2 : 1;
             for (int32_t turn = 0; turn <= 90; turn += 15)
                 for (const int32_t tilt : kTilts) {
                     turnInViewDialog(frame, chart, turn, tilt);
                     const std::vector<AxisText> texts = axisTextsOf(d);
+                    if (depthLabelled && countDepthLabels(texts) < leastDepthLabels)
+                        ADD_FAILURE() << "turn " << turn << " tilt " << tilt << ": " << countDepthLabels(texts)
+                                      << " labels on the depth axis " << depthAxis;
                     // The labels of the vertical axis stand where the walls
                     // leave them, and every label is kept: where one stands
                     // at the corner the axes share, a label of axis 1 may
@@ -4264,11 +4286,7 @@ TEST_P(TurnedThreeDKinds, KeepTheirAxisTextsApartAndBesideTheirTicks) {
                         ADD_FAILURE() << "turn " << turn << " tilt " << tilt << ": " << crossing;
                     // The kinds of the area panel's matrix (the 3-D scatter
                     // and contours) move their texts as the surfaces do.
-                    // Still open: bars seen head-on from high above (turn 0,
-                    // tilt 60) push their first category label, at the corner
-                    // the axes share, about four heights beyond its row.
-                    const bool cornerLabelOpen = e.list == kindlist::barPanel && turn == 0 && tilt == 60;
-                    if (e.kind != 4 && !cornerLabelOpen)
+                    if (e.kind != 4)
                         for (const std::string& far : labelsAwayFromTheirTicks(d, kMostHeightsFromTick))
                             ADD_FAILURE() << "turn " << turn << " tilt " << tilt << ": " << far;
                     // An axis labelled at two edges that meet on the page
@@ -4753,6 +4771,122 @@ TEST_F(KindEntries, ThreeDBarsInOneRowLabelTheirCategoriesApartAndNoDepth) {
         });
         ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
         EXPECT_EQ(views, 36);
+    }
+}
+
+// What stands wrong with the labels of a depth axis that names the curves
+// ("1", "2", ...): two on each other, or labels out of the order of their
+// curves along the axis (each next curve's label a step on from the one
+// before, all steps one way).
+std::vector<std::string> findCurveLabelFaults(const std::vector<AxisText>& texts, int16_t depthAxis) {
+    std::vector<AxisText> depth;
+    std::copy_if(texts.begin(), texts.end(), std::back_inserter(depth),
+                 [&](const AxisText& t) { return t.axis == depthAxis && !t.title; });
+    std::vector<std::string> faults = crowdedAxisTexts(depth);
+    std::map<int32_t, Point> centres; // by curve
+    for (const AxisText& t : depth) centres[std::atoi(t.text.c_str())] = {t.box.x + t.box.w / 2, t.box.y + t.box.h / 2};
+    std::vector<Point> steps;
+    for (auto it = centres.begin(); it != centres.end() && std::next(it) != centres.end(); ++it)
+        steps.push_back({std::next(it)->second.x - it->second.x, std::next(it)->second.y - it->second.y});
+    for (size_t i = 1; i < steps.size(); ++i)
+        if (double(steps[i].x) * steps[0].x + double(steps[i].y) * steps[0].y <= 0)
+            faults.emplace_back("the depth labels out of the order of their curves");
+    return faults;
+}
+
+// The 3-D bars in depth, each curve in a row of its own behind the one
+// before, on the default A5 page, at the view a new chart is given and at
+// the views of the 3-D view dialog (turns 0 to 90 by 15, tilts 10 to 60):
+// the depth axis names the curves by their numbers, no two of its labels on
+// each other and in the order of the curves (at the view a new chart is
+// given, seen at a slant, "2" and "3" stood on each other, and at turns 60
+// and 75 all three); axis 1 labels
+// its categories in a rhythm; no text of one axis stands on another's; and
+// every label stays beside its tick (seen head-on from high above, the row
+// of category labels, moved down the page along itself off the floor, stood
+// some four of its heights beyond its ticks).
+TEST_F(KindEntries, ThreeDBarsInDepthLabelTheirCurvesAndCategoriesInOrderAndApart) {
+    constexpr int32_t kTilts[] = {10, 20, 45, 60};
+    constexpr int16_t kDepthAxis = 20;
+    const DataShape* shapes[] = {&kRowBars, &kCurves};
+    for (const DataShape* shape : shapes) {
+        const auto entries = chartKindEntries();
+        const auto e = std::find_if(entries.begin(), entries.end(), [&](const ChartKindEntry& k) {
+            return k.list == kindlist::barPanel && k.subtype == 8;
+        });
+        ASSERT_NE(e, entries.end());
+        SCOPED_TRACE(shape->file);
+        int32_t views = 0;
+        const Made made = make(*e, *shape, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            ASSERT_TRUE(chart->kindFlags & 0x1) << "a chart in depth";
+            auto check = [&](const std::string& view) {
+                const std::vector<AxisText> texts = axisTextsOf(d);
+                EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                        [](const AxisText& t) { return t.axis == kDepthAxis && !t.title; }))
+                    << view << ": the depth axis unlabelled";
+                for (const std::string& fault : findCurveLabelFaults(texts, kDepthAxis))
+                    ADD_FAILURE() << view << ": " << fault;
+                for (const std::string& fault : findCategoryLabelFaults(texts, shape->rows))
+                    ADD_FAILURE() << view << ": " << fault;
+                for (const std::string& crossing : crossingAxisTexts(texts)) ADD_FAILURE() << view << ": " << crossing;
+                for (const std::string& far : labelsAwayFromTheirTicks(d, 3)) ADD_FAILURE() << view << ": " << far;
+                for (const std::string& off : chartscenario::elementsOffThePrintableArea(d))
+                    ADD_FAILURE() << view << ": " << off;
+                ++views;
+            };
+            check("the first view");
+            for (int32_t turn = 0; turn <= 90; turn += 15)
+                for (const int32_t tilt : kTilts) {
+                    turnInViewDialog(frame, chart, turn, tilt);
+                    check("turn " + std::to_string(turn) + " tilt " + std::to_string(tilt));
+                }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
+        EXPECT_EQ(views, 29);
+    }
+}
+
+// The category axis of every bar kind, flat or in depth, takes its title
+// where the flat "Bars side by side" takes it: from the X column the chart
+// holds, or, where the rows alone are the categories, from the name of the
+// rows (the table's corner cell), with names of other scripts.
+TEST_F(KindEntries, EveryBarKindTitlesItsCategoryAxisAsTheFlatBarsDo) {
+    const std::vector<std::string> places = {"Nord", "Süd", "Ost", "West", "Mitte", "Höhe", "Tal", "Rand"};
+    const DataShape withX{"BARTITLEX.QTF", {2, 1, 1, 1}, {"Zeit s", "Länge µm", "Kraft N", "Temp °C"}, rowBarValue, 8,
+                          places,          "Messort"};
+    const DataShape rowsOnly{"BARTITLEROWS.QTF",
+                             {1, 1, 1},
+                             {"Länge µm", "Kraft N", "Temp °C"},
+                             [](int32_t line, int32_t column) { return rowBarValue(line, column + 1); },
+                             8,
+                             places,
+                             "Messort"};
+    struct Case {
+        const DataShape* shape;
+        const char* title;
+    };
+    const Case cases[] = {{&withX, "Zeit s"}, {&rowsOnly, "Messort"}};
+    for (const Case& c : cases) {
+        int32_t checked = 0;
+        for (const ChartKindEntry& e : chartKindEntries()) {
+            // The interval bars stand on the X values, not on categories.
+            if (e.list != kindlist::barPanel || e.subtype == 13 || e.subtype == 14 || e.subtype == 15 ||
+                e.subtype == 16)
+                continue;
+            SCOPED_TRACE(std::string(c.shape->file) + ", subtype " + std::to_string(e.subtype));
+            const Made made = make(e, *c.shape, [&](QplWindow* frame) {
+                std::set<std::string> titles, labels;
+                for (const AxisText& t : axisTextsOf(graphDocumentOf(frame)))
+                    if (t.axis == 1) (t.title ? titles : labels).insert(t.text);
+                EXPECT_EQ(titles, std::set<std::string>{c.title});
+                EXPECT_TRUE(labels.contains("Nord")) << "the categories named by the rows";
+            });
+            if (!made.chart) continue; // the ranged kinds need their columns in pairs
+            ++checked;
+        }
+        EXPECT_GE(checked, 6);
     }
 }
 
