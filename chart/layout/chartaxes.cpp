@@ -494,27 +494,6 @@ void drawYWallAndGrid(Chart* chart, double from, double to, ChartAxis* axis) {
     }
 }
 
-namespace {
-
-// The texts of the axes of a chart drawn with depth read from either side
-// while the axes are drawn: turned to be seen from behind, the chart keeps
-// its labels and titles (they were dropped as back faces).
-struct TextsReadFromEitherSide {
-    ChartLayoutWork* work;
-    int16_t kept;
-    TextsReadFromEitherSide(Chart* chart, bool depth)
-        : work(depth ? getLayoutWork(chart) : nullptr), kept(work ? work->textsReadFromEitherSide : int16_t{0}) {
-        if (work) work->textsReadFromEitherSide = 1;
-    }
-    ~TextsReadFromEitherSide() {
-        if (work) work->textsReadFromEitherSide = kept;
-    }
-    TextsReadFromEitherSide(const TextsReadFromEitherSide&) = delete;
-    TextsReadFromEitherSide& operator=(const TextsReadFromEitherSide&) = delete;
-};
-
-} // namespace
-
 int16_t drawChartAxes(Chart* chart) {
     const bool depth = isDepthChart(chart);
     const bool turned = (chart->stateFlags & chartstate::turned) != 0;

@@ -36,3 +36,21 @@ struct ChartLayoutWork {
 
 // The work record of the running computation, or null outside one.
 ChartLayoutWork* getLayoutWork(const Chart* chart);
+
+// While one lives, the texts the axes of a chart drawn with depth lay out
+// read from either side: turned to be seen from behind, the chart keeps its
+// labels and titles (they were dropped as back faces). Without depth, or
+// outside a computation, it does nothing.
+struct TextsReadFromEitherSide {
+    ChartLayoutWork* work;
+    int16_t kept;
+    TextsReadFromEitherSide(const Chart* chart, bool depth)
+        : work(depth ? getLayoutWork(chart) : nullptr), kept(work ? work->textsReadFromEitherSide : int16_t{0}) {
+        if (work) work->textsReadFromEitherSide = 1;
+    }
+    ~TextsReadFromEitherSide() {
+        if (work) work->textsReadFromEitherSide = kept;
+    }
+    TextsReadFromEitherSide(const TextsReadFromEitherSide&) = delete;
+    TextsReadFromEitherSide& operator=(const TextsReadFromEitherSide&) = delete;
+};

@@ -930,6 +930,8 @@ bool drawSurfaceBox(SurfacePass& p) {
     // Without a coordinate row the depth axis counts the columns.
     ChartLayoutWork* work = getLayoutWork(chart);
     if (work) work->depthCountsColumns = !p.coordinateRow;
+    // Turned to be seen from behind, the surface keeps its axis texts.
+    const TextsReadFromEitherSide readable(chart, true);
     const int16_t drawn = drawAxes3D(chart, columns, 1, g, 1);
     if (work) work->depthCountsColumns = false;
     return drawn != 0;
