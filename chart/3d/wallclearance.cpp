@@ -25,6 +25,8 @@ constexpr int kMostClearanceSteps = 200;
 // Three heights, in half heights: a row of labels moved this far along its
 // ticks still reads as theirs.
 constexpr int kNearTickSteps = 6;
+// Chart::kindFlags of the surfaces of a value matrix, over it or in 3-D.
+constexpr uint32_t kRowsAlongTicksKinds = 0x04 | 0x08;
 
 struct WallPoint {
     double x, y;
@@ -103,11 +105,11 @@ bool meetsAPart(const LabelBox& box, double dx, double dy, const std::vector<Par
 }
 
 // The labels of each axis across the front (axis 1 or 2), as one row, in
-// steps of half a label's height, to the nearest place where none meets a
-// face nor a label of a vertical axis: along its ticks (outwards, or back
-// across the axis) where that is within three heights or no farther than
-// the other ways, else up or down the page, away from the middle of the
-// walls, or sideways. Turned and tilted, the floor shows as a wide face
+// steps of half a label's height, to a place where none meets a face nor a
+// label of a vertical axis: up or down the page, away from the middle of
+// the walls, else sideways; with `alongTicksFirst` (a surface) the nearest
+// such place along its ticks (outwards, or back across the axis) where
+// that is within three heights or no farther than the other ways. Turned and tilted, the floor shows as a wide face
 // below the axis, and the labels laid out beside its edge stood on it,
 // their ends painted over; moved up or down the page only, a row running
 // up the page slid along its axis, its labels several heights from their
@@ -115,7 +117,8 @@ bool meetsAPart(const LabelBox& box, double dx, double dy, const std::vector<Par
 // it is.
 void moveAcrossLabelsOffWalls(const std::vector<std::pair<int32_t, LabelBox>>& labels,
                               const std::vector<WallFace>& faces, const std::vector<PartBox>& beside,
-                              const std::vector<PartBox>& vertical, const std::vector<TickLine>& ticks) {
+                              const std::vector<PartBox>& vertical, const std::vector<TickLine>& ticks,
+                              bool alongTicksFirst) {
     WallPoint low{0, 0}, high{0, 0};
     for (size_t f = 0; f < faces.size(); ++f)
         for (size_t k = 0; k < faces[f].size(); ++k) {
@@ -181,13 +184,20 @@ void moveAcrossLabelsOffWalls(const std::vector<std::pair<int32_t, LabelBox>>& l
             }
             return best;
         };
-        // Along the ticks where that is within three heights, or no
-        // farther than the other ways.
+        // A surface's row: along the ticks where that is within three
+        // heights, or no farther than the other ways. The kinds with walls
+        // along their axes: up or down the page, else sideways.
         WallPoint way{0, 0}, other{0, 0};
-        int best = nearestOf(alongTicks, &way);
-        if (const int across = nearestOf(acrossThePage, &other); across < best && best > kNearTickSteps) {
-            best = across;
-            way = other;
+        int best = kMostClearanceSteps;
+        if (alongTicksFirst) {
+            best = nearestOf(alongTicks, &way);
+            if (const int across = nearestOf(acrossThePage, &other); across < best && best > kNearTickSteps) {
+                best = across;
+                way = other;
+            }
+        } else {
+            for (const WallPoint u : acrossThePage)
+                if ((best = nearestOf({u}, &way)) < kMostClearanceSteps) break;
         }
         if (best == kMostClearanceSteps) continue;
         const auto dx = static_cast<int32_t>(std::lround(best * way.x));
@@ -311,5 +321,5 @@ void moveLabelsOffWalls(Chart* chart, int32_t n) {
     // these now stand.
     std::vector<PartBox> vertical;
     for (const auto& [id, label] : labels) vertical.push_back(partBoxOf(chart, label.primitive));
-    moveAcrossLabelsOffWalls(across, faces, beside, vertical, ticks);
+    moveAcrossLabelsOffWalls(across, faces, beside, vertical, ticks, (chart->kindFlags & kRowsAlongTicksKinds) != 0);
 }
