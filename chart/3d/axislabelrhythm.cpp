@@ -23,6 +23,8 @@ constexpr int32_t kLastThinnedAxis = 19; // the depth axes 20 and 21 name curves
 // Two anchors this close (drawing units) are copies of one text.
 constexpr int32_t kSamePlace = 2;
 constexpr int kMostTitleSteps = 40; // half heights
+// Chart::kindFlags of the surfaces of a value matrix, over it or in 3-D.
+constexpr uint32_t kMatrixSurfaceKinds = 0x04 | 0x08;
 
 // One place of an axis's texts: the copies standing there and the box of
 // the first, with a tenth of its height kept clear on every side: the
@@ -148,9 +150,13 @@ void thinCrowdedAxisLabels(Chart* chart, int32_t n) {
     std::vector<AxisTexts> axes = axisTextsOf(chart, n);
     for (int32_t axis = 1; axis <= kLastThinnedAxis; ++axis) thinLabels(axes[axis].labels);
     // Axes 20 and 21 stood upright carry the values of the vertical axes.
+    // The depth axis of a surface is a scale of its columns' places (their
+    // coordinates, or their numbers counted 1 to N): it leaves labels out
+    // as any scale does where they would crowd.
+    const bool surface = (chart->kindFlags & kMatrixSurfaceKinds) != 0;
     bool thinned[kLastAxis + 1] = {};
-    for (const int16_t side : {0, 1})
-        if (const int16_t axis = uprightAxisNumber(chart, side); axis > kLastThinnedAxis && axis <= kLastAxis) {
+    for (int32_t axis = kLastThinnedAxis + 1; axis <= kLastAxis; ++axis)
+        if (surface || axis == uprightAxisNumber(chart, 0) || axis == uprightAxisNumber(chart, 1)) {
             thinLabels(axes[axis].labels);
             thinned[axis] = true;
         }

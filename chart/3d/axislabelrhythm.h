@@ -17,7 +17,9 @@ struct Chart;
 // meet; the others are left out of the output, as a flat axis leaves them
 // out by its label interval. Copies of a label at one place count as one.
 // The labels of the depth axes, each naming a curve or a column, are kept,
-// but for those of bars in depth, thinned where they meet.
+// but for those of bars in depth, thinned where they meet; the depth axis of
+// a surface over a value matrix is a scale of its columns' places and is
+// thinned as well.
 // Pies and flat charts are left alone; it changes no stored value.
 void thinCrowdedAxisLabels(Chart* chart, int32_t n);
 

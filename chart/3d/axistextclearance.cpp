@@ -24,10 +24,10 @@ constexpr int32_t kUprightDepthAxis = 4;
 // How far a text may go, in half its height: two and a half heights keep
 // a label beside its tick and a title beside its axis's labels.
 constexpr int kMostClearingSteps = 5;
-// The areas, surfaces, 3-D contours and 3-D scatter: as far as twenty
-// heights, in the eight directions only (their walls' label columns were
-// laid out with that).
-constexpr int kMostSurfaceClearingSteps = 40;
+// The titles of the areas, surfaces, 3-D contours and 3-D scatter: as far
+// as six heights (their axes have no walls to stand beside; a title goes
+// round the labels of another axis that reach into its place).
+constexpr int kMostSurfaceTitleSteps = 12;
 
 struct AxisTextBox {
     ChartPrimitive* primitive;
@@ -39,6 +39,7 @@ struct AxisTextBox {
     // the same place, as an axis labelled at two edges that meet on the
     // page draws it): it goes where that one goes.
     bool twin = false;
+    bool leftOut = false; // no longer drawn
 };
 
 bool sameText(const ChartPrimitive* a, const ChartPrimitive* b) {
@@ -123,7 +124,6 @@ Direction outwardOf(const AxisTextBox& t, const std::vector<TickMark>& ticks, do
 void keepAxisTextsApart(Chart* chart, int32_t n) {
     if (!chart->primitives || !(chart->kindFlags & scenekind::view3D) || (chart->kindFlags & scenekind::pie)) return;
     const bool surfaces = (chart->kindFlags & kSurfaceKinds) != 0;
-    const int reach = surfaces ? kMostSurfaceClearingSteps : kMostClearingSteps;
     const bool upright = uprightAxisNumber(chart, 0) != 4;
     std::vector<AxisTextBox> texts;
     std::vector<TickMark> ticks;
@@ -171,7 +171,7 @@ void keepAxisTextsApart(Chart* chart, int32_t n) {
     for (size_t i = 0; i < texts.size(); ++i)
         for (size_t j = 0; j < i && !texts[i].twin; ++j) {
             const ProjectedTextBox &a = texts[i].box, &b = texts[j].box;
-            texts[i].twin = !surfaces && !texts[j].twin && texts[j].id == texts[i].id && near(a.minX, b.minX) &&
+            texts[i].twin = !texts[j].twin && texts[j].id == texts[i].id && near(a.minX, b.minX) &&
                             near(a.minY, b.minY) && near(a.maxX, b.maxX) && near(a.maxY, b.maxY) &&
                             sameText(texts[i].primitive, texts[j].primitive);
         }
@@ -185,7 +185,7 @@ void keepAxisTextsApart(Chart* chart, int32_t n) {
     };
     const auto meetsOther = [&](size_t self, const ProjectedTextBox& box, bool anyAxis) {
         for (size_t j = 0; j < texts.size(); ++j)
-            if (j != self && !texts[j].twin && (anyAxis || texts[j].axis != texts[self].axis) &&
+            if (j != self && !texts[j].twin && !texts[j].leftOut && (anyAxis || texts[j].axis != texts[self].axis) &&
                 textBoxesMeet(box, texts[j].box))
                 return true;
         return false;
@@ -205,7 +205,8 @@ void keepAxisTextsApart(Chart* chart, int32_t n) {
         const double half = t.box.height / 2;
         const double cx = (t.box.minX + t.box.maxX) / 2 - middleX, cy = (t.box.minY + t.box.maxY) / 2 - middleY;
         std::vector<Direction> ways;
-        if (!surfaces) ways.push_back(outwardOf(t, ticks, middleX, middleY));
+        ways.push_back(outwardOf(t, ticks, middleX, middleY));
+        const int reach = surfaces && t.rank == 0 ? kMostSurfaceTitleSteps : kMostClearingSteps;
         for (int d = 0; d < 8; ++d) {
             const double a = d * std::numbers::pi / 4;
             const Direction way{std::cos(a), std::sin(a)};
@@ -216,7 +217,7 @@ void keepAxisTextsApart(Chart* chart, int32_t n) {
             for (int step = 1; step <= reach && (best == 0 || step < best); ++step) {
                 const double dx = way.x * step * half, dy = way.y * step * half;
                 const ProjectedTextBox moved = shiftedTextBox(t.box, dx, dy);
-                if (meetsOther(self, moved, true) || (!surfaces && meetsBeside(moved))) continue;
+                if (meetsOther(self, moved, true) || meetsBeside(moved)) continue;
                 best = step;
                 *placeX = static_cast<int32_t>(std::lround(dx));
                 *placeY = static_cast<int32_t>(std::lround(dy));
@@ -230,7 +231,7 @@ void keepAxisTextsApart(Chart* chart, int32_t n) {
     };
     for (size_t i = 0; i < texts.size(); ++i) {
         AxisTextBox& t = texts[i];
-        if (t.twin || (!surfaces && isVerticalLabel(chart, t.id)) || !meetsOther(i, t.box, false)) continue;
+        if (t.twin || isVerticalLabel(chart, t.id) || !meetsOther(i, t.box, false)) continue;
         int32_t dx = 0, dy = 0;
         if (findPlace(i, &dx, &dy)) {
             moveWithTwins(i, dx, dy);
@@ -238,8 +239,8 @@ void keepAxisTextsApart(Chart* chart, int32_t n) {
         }
         // No clear place beside its tick: the labels of other axes placed
         // before it that it stands on make way where they find a place of
-        // their own; else it stays (every label is kept).
-        if (surfaces || t.rank == 0) continue;
+        // their own; else it stays (a chart with walls keeps every label).
+        if (t.rank == 0) continue;
         for (size_t j = 0; j < texts.size(); ++j) {
             AxisTextBox& other = texts[j];
             if (j >= i || other.twin || other.rank == 0 || other.axis == t.axis || isVerticalLabel(chart, other.id) ||
@@ -247,6 +248,13 @@ void keepAxisTextsApart(Chart* chart, int32_t n) {
                 continue;
             int32_t ox = 0, oy = 0;
             if (findPlace(j, &ox, &oy)) moveWithTwins(j, ox, oy);
+        }
+        // A label of a surface that still stands on a text of another axis
+        // is left out, as a scale leaves out a label where it would crowd.
+        if (surfaces && meetsOther(i, t.box, false)) {
+            for (size_t j : twinsOf(i)) texts[j].primitive->kindAndFlags &= ~uint32_t{0x0F};
+            t.primitive->kindAndFlags &= ~uint32_t{0x0F};
+            t.leftOut = true;
         }
     }
 }

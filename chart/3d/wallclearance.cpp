@@ -25,6 +25,11 @@ constexpr int kMostClearanceSteps = 200;
 // How far (half a label's height a step) a row of labels across the front
 // goes up or down before a nearer place sideways is sought.
 constexpr int kNearRowSteps = 10;
+// Three heights, in half heights: a row of labels moved this far along its
+// ticks still reads as theirs.
+constexpr int kNearTickSteps = 6;
+// Chart::kindFlags of the surfaces of a value matrix, over it or in 3-D.
+constexpr uint32_t kRowsAlongTicksKinds = 0x04 | 0x08;
 
 struct WallPoint {
     double x, y;
@@ -76,6 +81,13 @@ bool meetsAWall(const LabelBox& box, double dx, double dy, const std::vector<Wal
                        [&](const WallFace& f) { return sharedArea(box, dx, dy, f) > slight; });
 }
 
+// A tick mark of a label part on the page (a label's tick is drawn under
+// the label's own identifier).
+struct TickLine {
+    int32_t id;
+    double x0, y0, x1, y1;
+};
+
 struct PartBox {
     double minX, minY, maxX, maxY;
 };
@@ -95,17 +107,21 @@ bool meetsAPart(const LabelBox& box, double dx, double dy, const std::vector<Par
     });
 }
 
-// The labels of each axis across the front (axis 1 or 2), as one row: up
-// or down the page, away from the middle of the walls, in steps of half a
-// label's height, to the first place where none meets a face nor a label
-// of a vertical axis; where the row runs up the page along the floor and
-// finds no such place, sideways. Turned and tilted, the floor shows as a
-// wide face below the axis, and the labels laid out beside its edge stood
-// on it, their ends painted over. A row whose place is taken by a part
-// beside the chart stays where it is.
+// The labels of each axis across the front (axis 1 or 2), as one row, in
+// steps of half a label's height, to a place where none meets a face nor a
+// label of a vertical axis: up or down the page, away from the middle of
+// the walls, else sideways; with `alongTicksFirst` (a surface) the nearest
+// such place along its ticks (outwards, or back across the axis) where
+// that is within three heights or no farther than the other ways. Turned and tilted, the floor shows as a wide face
+// below the axis, and the labels laid out beside its edge stood on it,
+// their ends painted over; moved up or down the page only, a row running
+// up the page slid along its axis, its labels several heights from their
+// ticks. A row whose place is taken by a part beside the chart stays where
+// it is.
 void moveAcrossLabelsOffWalls(const std::vector<std::pair<int32_t, LabelBox>>& labels,
                               const std::vector<WallFace>& faces, const std::vector<PartBox>& beside,
-                              const std::vector<PartBox>& vertical) {
+                              const std::vector<PartBox>& vertical, const std::vector<TickLine>& ticks,
+                              bool alongTicksFirst) {
     WallPoint low{0, 0}, high{0, 0};
     for (size_t f = 0; f < faces.size(); ++f)
         for (size_t k = 0; k < faces[f].size(); ++k) {
@@ -127,35 +143,78 @@ void moveAcrossLabelsOffWalls(const std::vector<std::pair<int32_t, LabelBox>>& l
         middleX /= static_cast<double>(boxes.size());
         middleY /= static_cast<double>(boxes.size());
         const auto anyMeets = [&boxes](auto meets) { return std::any_of(boxes.begin(), boxes.end(), meets); };
-        const WallPoint directions[] = {{0, middleY < (low.y + high.y) / 2 ? -1.0 : 1.0},
-                                        {middleX < (low.x + high.x) / 2 ? -1.0 : 1.0, 0}};
-        // Up or down first; but where that place lies farther than a few
-        // of the labels' heights and sideways is nearer, sideways: a row
-        // that runs up the page along the floor, moved down along itself by
-        // the whole floor, left its categories (seen head-on from high
-        // above, the first label stood some four of its heights beyond the
-        // others, beside no tick of its own).
-        int best = 0;
-        WallPoint way{0, 0};
-        for (const WallPoint u : directions) {
-            const double sx = u.x * height / 2, sy = u.y * height / 2;
-            int steps = 0;
-            while (steps < kMostClearanceSteps && (best == 0 || steps < best) && anyMeets([&](const LabelBox& b) {
-                       return meetsAWall(b, steps * sx, steps * sy, faces) ||
-                              (steps > 0 && meetsAPart(b, steps * sx, steps * sy, vertical));
-                   }))
-                ++steps;
-            if (steps == 0) break;
-            if (steps == kMostClearanceSteps || (best > 0 && steps >= best) ||
-                anyMeets([&](const LabelBox& b) { return meetsAPart(b, steps * sx, steps * sy, beside); }))
-                continue;
-            best = steps;
-            way = u;
-            if (best <= kNearRowSteps) break;
+        if (!anyMeets([&](const LabelBox& b) { return meetsAWall(b, 0, 0, faces); })) continue;
+        // The way the row's tick marks point, from the axis towards the
+        // labels: moved along it, or back across the axis, each label stays
+        // beside its own tick. Up or down the page and sideways, the row
+        // slides along its axis as well.
+        double tx = 0, ty = 0;
+        for (const TickLine& t : ticks) {
+            if (t.id % 100 != row.first) continue;
+            const double d0 = std::hypot(t.x0 - middleX, t.y0 - middleY);
+            const double d1 = std::hypot(t.x1 - middleX, t.y1 - middleY);
+            tx += d0 < d1 ? t.x0 - t.x1 : t.x1 - t.x0;
+            ty += d0 < d1 ? t.y0 - t.y1 : t.y1 - t.y0;
         }
-        if (best == 0) continue;
-        const auto dx = static_cast<int32_t>(std::lround(best * way.x * height / 2));
-        const auto dy = static_cast<int32_t>(std::lround(best * way.y * height / 2));
+        std::vector<WallPoint> alongTicks;
+        if (const double length = std::hypot(tx, ty); length > 0) {
+            alongTicks.push_back({tx / length, ty / length});
+            // Seen from behind, the labels hung below the axis stand over
+            // the floor, which lies on the page on their side of the axis:
+            // across the axis, past the floor's edge, they are clear.
+            alongTicks.push_back({-tx / length, -ty / length});
+        }
+        const std::vector<WallPoint> acrossThePage = {{0, middleY < (low.y + high.y) / 2 ? -1.0 : 1.0},
+                                                      {middleX < (low.x + high.x) / 2 ? -1.0 : 1.0, 0}};
+        // The nearest place of those ways clear of the faces and the
+        // vertical labels, in steps of half a label's height; on the first
+        // way where it is as near as another.
+        const auto nearestOf = [&](const std::vector<WallPoint>& ways, WallPoint* way) {
+            int best = kMostClearanceSteps;
+            for (const WallPoint u : ways) {
+                const double sx = u.x * height / 2, sy = u.y * height / 2;
+                int steps = 1;
+                while (steps < best && anyMeets([&](const LabelBox& b) {
+                           return meetsAWall(b, steps * sx, steps * sy, faces) ||
+                                  meetsAPart(b, steps * sx, steps * sy, vertical);
+                       }))
+                    ++steps;
+                if (steps >= best ||
+                    anyMeets([&](const LabelBox& b) { return meetsAPart(b, steps * sx, steps * sy, beside); }))
+                    continue;
+                best = steps;
+                *way = {sx, sy};
+            }
+            return best;
+        };
+        // A surface's row: along the ticks where that is within three
+        // heights, or no farther than the other ways. The kinds with walls
+        // along their axes: up or down the page, else sideways.
+        WallPoint way{0, 0}, other{0, 0};
+        int best = kMostClearanceSteps;
+        if (alongTicksFirst) {
+            best = nearestOf(alongTicks, &way);
+            if (const int across = nearestOf(acrossThePage, &other); across < best && best > kNearTickSteps) {
+                best = across;
+                way = other;
+            }
+        } else {
+            // Up or down first; but where that place lies farther than a
+            // few of the labels' heights and sideways is nearer, sideways: a
+            // row that runs up the page along the floor, moved down along
+            // itself by the whole floor, left its categories (seen head-on
+            // from high above, the first label stood some four of its
+            // heights beyond the others, beside no tick of its own).
+            best = nearestOf({acrossThePage[0]}, &way);
+            if (best > kNearRowSteps)
+                if (const int sideways = nearestOf({acrossThePage[1]}, &other); sideways < best) {
+                    best = sideways;
+                    way = other;
+                }
+        }
+        if (best == kMostClearanceSteps) continue;
+        const auto dx = static_cast<int32_t>(std::lround(best * way.x));
+        const auto dy = static_cast<int32_t>(std::lround(best * way.y));
         for (const LabelBox& b : boxes) {
             ChartPoint* pt = primitivePoints(b.primitive);
             for (int k = 0; k < 4; ++k) {
@@ -183,6 +242,7 @@ void moveLabelsOffWalls(Chart* chart, int32_t n) {
     double wallsMinX = 0, wallsMaxX = 0;
     std::vector<std::pair<int32_t, LabelBox>> labels; // with their identifier
     std::vector<std::pair<int32_t, LabelBox>> across; // the labels of axes 1 and 2
+    std::vector<TickLine> ticks;                      // the tick marks of their parts
     for (int32_t i = 1; i <= n; ++i) {
         auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, i));
         if (!p || isRecordDeleted(p)) continue;
@@ -208,6 +268,10 @@ void moveLabelsOffWalls(Chart* chart, int32_t n) {
             const ProjectedTextBox t = projectedTextBox(chart, p, primitivePoints(p)[4].y / 8.0);
             const LabelBox box{p, t.minX, t.minY, t.maxX, t.maxY};
             if (box.maxX > box.minX && box.maxY > box.minY) across.emplace_back(id, box);
+        } else if (kind == primkind::line && drawnPointCount(p) >= 2 &&
+                   std::find(std::begin(kAcrossLabels), std::end(kAcrossLabels), id) != std::end(kAcrossLabels)) {
+            const ChartPoint* pt = primitivePoints(p);
+            ticks.push_back({id, double(pt[0].x), double(pt[0].y), double(pt[1].x), double(pt[1].y)});
         } else if (standsBesideChart(id) && kind != primkind::none && drawnPointCount(p) > 0) {
             beside.push_back(partBoxOf(chart, p));
         }
@@ -270,5 +334,5 @@ void moveLabelsOffWalls(Chart* chart, int32_t n) {
     // these now stand.
     std::vector<PartBox> vertical;
     for (const auto& [id, label] : labels) vertical.push_back(partBoxOf(chart, label.primitive));
-    moveAcrossLabelsOffWalls(across, faces, beside, vertical);
+    moveAcrossLabelsOffWalls(across, faces, beside, vertical, ticks, (chart->kindFlags & kRowsAlongTicksKinds) != 0);
 }

@@ -17,8 +17,10 @@ struct Chart;
 // that meet no face, are left alone. Runs inside each computation of the chart, so that what measures the drawn chart
 // afterwards (the fitting into its frame and onto the page) sees the labels where they are drawn; it changes no stored
 // value. Then the labels of each axis across the front (1 or 2), as one
-// row, up or down the page (sideways where the row runs up the page along
-// the floor and finds no place so) until none meets a face nor a vertical
-// axis's label; a row whose place is taken by a part beside the chart
-// stays.
+// row, until none meets a face nor a vertical axis's label: up or down the
+// page, else sideways; a surface's row to the nearest such place along the
+// way its ticks point, or back across its axis, where that is within three
+// label heights or no farther than the other ways (which slide the row
+// along its axis too). A row whose place is taken by a part beside the
+// chart stays.
 void moveLabelsOffWalls(Chart* chart, int32_t n);

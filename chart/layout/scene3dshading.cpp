@@ -61,7 +61,11 @@ void shadePrimitive(ChartView& view, ChartPrimitive* primitive) {
         normalX += f(int64_t{a.y} - b.y) * f(int64_t{a.z} + b.z);
         normalY += f(int64_t{a.z} - b.z) * f(int64_t{a.x} + b.x);
     }
-    if (area <= 0.0f && (primitiveDrawFlags(primitive) & drawflag::cullBackFaces)) {
+    // A text that reads from either side has been turned to the viewer; seen
+    // edge-on (no area) it is kept as well: its axis runs straight away from
+    // the viewer, and its labels stand along it on the page.
+    const bool readsFromEitherSide = kind == primkind::text && (primitive->kindAndFlags & kTextReadsFromEitherSide);
+    if (area <= 0.0f && !readsFromEitherSide && (primitiveDrawFlags(primitive) & drawflag::cullBackFaces)) {
         primitive->kindAndFlags &= ~0x0Fu;
         return;
     }

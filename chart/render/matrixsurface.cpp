@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <new>
 #include <string>
@@ -13,6 +15,7 @@
 #include "chart/layout/chartcolumns.h"
 #include "chart/layout/chartextents.h"
 #include "chart/layout/chartnames.h"
+#include "chart/layout/chartprimitive.h"
 #include "chart/layout/colourramp.h"
 #include "chart/layout/columnscans.h"
 #include "chart/layout/columntitle.h"
@@ -930,9 +933,33 @@ bool drawSurfaceBox(SurfacePass& p) {
     // Without a coordinate row the depth axis counts the columns.
     ChartLayoutWork* work = getLayoutWork(chart);
     if (work) work->depthCountsColumns = !p.coordinateRow;
+    // Turned to be seen from behind, the surface keeps its axis texts.
+    const AxisTextsReadFromEitherSide readable(chart, true);
     const int16_t drawn = drawAxes3D(chart, columns, 1, g, 1);
     if (work) work->depthCountsColumns = false;
     return drawn != 0;
+}
+
+// The value axis of a surface is labelled at both edges of the scene: its
+// labels keep the side they face, and seen from behind they are left out as
+// faces turned away, where the walls stand before them; the titles and the
+// labels of the other axes read from either side.
+void keepValueLabelsOneSided(Chart* chart) {
+    if (!chart->primitives) return;
+    int32_t ids[4] = {};
+    for (const int16_t side : {0, 1}) {
+        const int16_t axis = uprightAxisNumber(chart, side);
+        ids[side * 2] = 30600 + axis;
+        ids[side * 2 + 1] = 30700 + axis;
+    }
+    const int32_t n = countRecords(chart->primitives, 0);
+    for (int32_t i = 1; i <= n; ++i) {
+        auto* p = static_cast<ChartPrimitive*>(getRecord(chart->primitives, i));
+        if (!p || primitiveKind(p) != primkind::text) continue;
+        const int32_t id = std::abs(int32_t{p->elementId});
+        if (std::find(std::begin(ids), std::end(ids), id) != std::end(ids))
+            p->kindAndFlags &= ~kTextReadsFromEitherSide;
+    }
 }
 
 // The strips of the surface, their levels, and the colouring by position.
@@ -1054,6 +1081,7 @@ int16_t drawSurface(SurfacePass& p) {
         chart->stateFlags |= chartstate::error;
         return 0;
     }
+    keepValueLabelsOneSided(chart);
     if (bands) {
         accumulateItemExtents(chart->primitives, firstPrimitive, countRecords(chart->primitives, 0), -1,
                               &chart->textExtent, &chart->depthExtent);

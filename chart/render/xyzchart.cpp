@@ -855,6 +855,8 @@ bool drawXyzAxesOrFrame(XyzPass& p) {
         counts[1] = 1;
         counts[valueNumber] = static_cast<int16_t>(std::min<int32_t>(gridColumns, INT16_MAX));
         counts[columnNumber] = 1;
+        // Turned to be seen from behind, the surface keeps its axis texts.
+        const AxisTextsReadFromEitherSide readable(chart, true);
         if (!drawAxes3D(chart, counts, 1, 0, 1)) return outOfMemoryXyzChart(chart) != 0;
         level.scaleTransform = value.scaleTransform;
         level.minimum = value.minimum;

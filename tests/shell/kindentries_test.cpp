@@ -4218,6 +4218,159 @@ TEST_F(KindEntries, TurnedSurfacesKeepTheirDepthLabelsAndTitleApart) {
     EXPECT_EQ(checked, 6);
 }
 
+// ---- the texts of turned surfaces on the page --------------------------------
+
+// A surface over lengths with negatives, its heights below zero in part,
+// titled with units in the program's character set (CP850: ä 84, ö 94,
+// µ E6): the X column, the heights and the depth coordinates as scattered
+// points (gridded into the matrix), or the X column and `columns` value
+// columns along the depth.
+double turnedSurfaceValue(int32_t line, int32_t column) {
+    const double x = (line - 1) % 5 - 2.0, y = (line - 1) / 5 - 1.5;
+    return column == 1 ? 0.5 * x : column == 3 ? -y : 4 * std::sin(x / 2) * std::cos(y / 3) - 1.5;
+}
+const DataShape kTurnedSurface{
+    "TURNSURF.QTF", {2, 1, 3}, {"L\x84nge \xE6m", "H\x94he m", "Breite mm"}, turnedSurfaceValue, 20};
+double matrixColumnValue(int32_t line, int32_t column) {
+    if (column == 1) return 0.5 * (line - 9);
+    return 3 * std::sin(0.4 * line + 0.3 * column) - 1.5;
+}
+DataShape matrixOfColumns(const char* file, int32_t columns) {
+    DataShape shape{file, {2}, {"L\x84nge \xE6m"}, matrixColumnValue};
+    for (int32_t c = 1; c <= columns; ++c) {
+        shape.roles.push_back(1);
+        shape.names.push_back("H\x94he " + std::to_string(c));
+    }
+    return shape;
+}
+
+// What stands wrong with the axis texts of the document's chart, a line for
+// each fault:
+// - an axis titled in the chart record whose title is not drawn, or not
+//   whole inside `frame` (page units) and the printable area;
+// - axis 1 without labels;
+// - two texts of different axes, or two labels of one axis, standing on
+//   each other;
+// - a label farther from its ticks than `heights` of its height beyond its
+//   row's nearest (labelsAwayFromTheirTicks); not asked with 0.
+std::vector<std::string> findTurnedSurfaceTextFaults(GraphDocument* d, const Chart* chart, const Rect& frame,
+                                                     double heights) {
+    std::vector<std::string> faults;
+    const std::vector<AxisText> texts = axisTextsOf(d);
+    Rect print{};
+    getPrintAreaUnits(d, &print);
+    constexpr int32_t kRounding = 100;
+    for (int16_t axis = 1; axis <= 21; ++axis) {
+        const ChartAxis& a = chart->axes[axis - 1];
+        if (!a.titleText || !*a.titleText) continue;
+        // Only the axes the chart draws: 1, the value axis and the depth axis.
+        const bool drawn = std::any_of(texts.begin(), texts.end(), [&](const AxisText& t) { return t.axis == axis; });
+        if (!drawn) continue;
+        const auto title =
+            std::find_if(texts.begin(), texts.end(), [&](const AxisText& t) { return t.axis == axis && t.title; });
+        if (title == texts.end()) {
+            faults.push_back("axis " + std::to_string(axis) + " without its title \"" + a.titleText + "\"");
+            continue;
+        }
+        if (!boxInside(title->box, frame, kRounding))
+            faults.push_back("the title of axis " + std::to_string(axis) + " " + boxText(title->box) +
+                             " beyond the frame " + boxText(frame));
+        if (!boxInside(title->box, print, 0))
+            faults.push_back("the title of axis " + std::to_string(axis) + " " + boxText(title->box) +
+                             " beyond the printable area");
+    }
+    if (std::none_of(texts.begin(), texts.end(), [](const AxisText& t) { return t.axis == 1 && !t.title; }))
+        faults.emplace_back("no labels on axis 1");
+    for (const std::string& crossing : crossingAxisTexts(texts)) faults.push_back(crossing);
+    for (const std::string& crowded : crowdedAxisTexts(texts)) faults.push_back(crowded);
+    if (heights > 0)
+        for (const std::string& far : labelsAwayFromTheirTicks(d, heights)) faults.push_back(far);
+    return faults;
+}
+
+struct SurfacePage {
+    const char* name;
+    int16_t paper, orientation;
+};
+constexpr SurfacePage kSurfacePages[] = {{"A5", kPaperA5, kPortrait}, {"A4 landscape", 1, kLandscape}};
+class TurnedSurfaceTexts : public KindEntries, public ::testing::WithParamInterface<int> {};
+
+// The surfaces of the area panel (the value matrix's areas and the contours
+// in 3-D) turned from -60 to 90 degrees in steps of 15 at tilts from 10 to
+// 60, on the default A5 page and on A4 landscape: every axis titled shows
+// its title whole in the frame the new chart filled and on the printable
+// area, axis 1 keeps its labels, no text stands on another and, turned to
+// the viewer's side, every label stands beside its tick. Turned to 0 and
+// below, the surfaces lost the value axis's title and the labels and title
+// of axis 1 (their faces turned away, or seen edge-on); their labels went
+// up to twenty heights from their ticks to get out of another axis's way,
+// and a row of labels moved off the floor up or down the page slid along
+// its axis, six heights from its ticks.
+// Still open: axis 1 seen end-on (turn 0) shows its labels stacked along
+// the page, farther apart than its ticks; seen from behind (below 0), the
+// walls stand before the floor and a row of labels of axis 1 goes off them
+// up to eight heights from its ticks.
+TEST_P(TurnedSurfaceTexts, EveryTitleWholeAndEveryLabelBesideItsTick) {
+    const SurfacePage& page = kSurfacePages[GetParam()];
+    SCOPED_TRACE(page.name);
+    GraphPreferences& prefs = graphPreferences();
+    const GraphPreferences before = prefs;
+    prefs.paperFormat = page.paper;
+    prefs.orientation = page.orientation;
+    constexpr int32_t kTilts[] = {10, 20, 30, 45, 60};
+    constexpr double kMostHeightsFromTick = 3;
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        const bool surface = e.subtype <= 4 || e.subtype == 9 || e.subtype == 10;
+        if (e.list != kindlist::areaPanel || !surface) continue;
+        SCOPED_TRACE("item " + std::to_string(e.item));
+        const Made made = make(e, kTurnedSurface, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            auto* chart = static_cast<Chart*>(getArrayPtr(&d->charts, 0));
+            const Rect first = boxOfParts(d, [](int16_t) { return true; });
+            for (const std::string& fault : findTurnedSurfaceTextFaults(d, chart, first, kMostHeightsFromTick))
+                ADD_FAILURE() << "new chart: " << fault;
+            for (int32_t turn = -60; turn <= 90; turn += 15)
+                for (const int32_t tilt : kTilts) {
+                    chartscenario::turnByViewChange(frame, chart, turn, tilt);
+                    const double heights = turn > 0 ? kMostHeightsFromTick : 0;
+                    for (const std::string& fault : findTurnedSurfaceTextFaults(d, chart, first, heights))
+                        ADD_FAILURE() << "turn " << turn << " tilt " << tilt << ": " << fault;
+                }
+        });
+        ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6);
+    prefs = before;
+}
+INSTANTIATE_TEST_SUITE_P(Pages, TurnedSurfaceTexts, ::testing::Range(0, static_cast<int>(std::size(kSurfacePages))));
+
+// The areas of a value matrix of many columns at the view a new chart is
+// given: the depth axis labels its columns without two labels standing on
+// each other (with twelve columns on the A5 page they stood crowded).
+TEST_F(KindEntries, TheDepthLabelsOfManyColumnsStandApart) {
+    for (const int32_t columns : {6, 12, 24}) {
+        const std::string file = "MANY" + std::to_string(columns) + ".QTF";
+        const DataShape shape = matrixOfColumns(file.c_str(), columns);
+        for (const ChartKindEntry& e : chartKindEntries()) {
+            if (e.list != kindlist::areaPanel || e.subtype > 4) continue;
+            SCOPED_TRACE(std::to_string(columns) + " columns, item " + std::to_string(e.item));
+            const Made made = make(e, shape, [&](QplWindow* frame) {
+                GraphDocument* d = graphDocumentOf(frame);
+                const std::vector<AxisText> texts = axisTextsOf(d);
+                for (const std::string& crowded : crowdedAxisTexts(texts)) ADD_FAILURE() << crowded;
+                for (const std::string& crossing : crossingAxisTexts(texts)) ADD_FAILURE() << crossing;
+                const auto depthLabels = std::count_if(texts.begin(), texts.end(),
+                                                       [](const AxisText& t) { return t.axis == 20 && !t.title; });
+                EXPECT_GE(depthLabels, 3) << "the depth axis labelled";
+            });
+            ASSERT_TRUE(made.chart) << "no chart came" << (made.messages.empty() ? "" : ": " + made.messages.front());
+            EXPECT_TRUE(made.offPage.empty());
+        }
+    }
+}
+
 // The other kinds in depth on the default A5 page, turned in the 3-D view
 // dialog from 0 to 90 degrees in steps of 15 at tilts from 10 to 60: no
 // text of one axis stands on a text of another (but for the labels of the
