@@ -4259,7 +4259,6 @@ std::vector<std::string> findTurnedSurfaceTextFaults(GraphDocument* d, const Cha
     const std::vector<AxisText> texts = axisTextsOf(d);
     Rect print{};
     getPrintAreaUnits(d, &print);
-    constexpr int32_t kRounding = 100;
     for (int16_t axis = 1; axis <= 21; ++axis) {
         const ChartAxis& a = chart->axes[axis - 1];
         if (!a.titleText || !*a.titleText) continue;
@@ -4272,7 +4271,11 @@ std::vector<std::string> findTurnedSurfaceTextFaults(GraphDocument* d, const Cha
             faults.push_back("axis " + std::to_string(axis) + " without its title \"" + a.titleText + "\"");
             continue;
         }
-        if (!boxInside(title->box, frame, kRounding))
+        // The fit of a turned chart centres it by its parts' extents: a
+        // title at the frame's edge may end up to a fifth of a millimetre
+        // past it.
+        constexpr int32_t kFitRounding = 300;
+        if (!boxInside(title->box, frame, kFitRounding))
             faults.push_back("the title of axis " + std::to_string(axis) + " " + boxText(title->box) +
                              " beyond the frame " + boxText(frame));
         if (!boxInside(title->box, print, 0))
