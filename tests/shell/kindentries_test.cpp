@@ -1673,8 +1673,13 @@ TEST_F(KindEntries, TheAreasDrawEveryCellOfTheirValueMatrix) {
             EXPECT_EQ(drawn[open].first, static_cast<size_t>(c.cells)) << "the faces of subtype " << open;
         for (const int16_t walled : {3, 4})
             EXPECT_GE(drawn[walled].first, static_cast<size_t>(c.cells) / 2) << "the faces of subtype " << walled;
-        EXPECT_EQ(boxText(drawn[1].second), boxText(drawn[2].second)) << "Areas against Areas with lines";
-        EXPECT_EQ(boxText(drawn[3].second), boxText(drawn[4].second)) << "the two kinds with walls";
+        // The outlines reach half a line's width beyond the cells.
+        const int32_t halfLine = cmToUnits(0.05);
+        for (const auto& [bare, lined] : {std::pair{1, 2}, std::pair{3, 4}}) {
+            const Rect &b = drawn[static_cast<int16_t>(bare)].second, &l = drawn[static_cast<int16_t>(lined)].second;
+            EXPECT_TRUE(boxInside(b, l, 0) && boxInside(l, b, halfLine))
+                << "subtype " << bare << ": " << boxText(b) << ", subtype " << lined << ": " << boxText(l);
+        }
     }
 }
 
@@ -4998,6 +5003,77 @@ TEST_F(KindEntries, TheTickSwitchesOfTheEndsTakeTheTickAndLabelThereAlone) {
             }
         });
         ASSERT_TRUE(made.chart) << "no chart came";
+    }
+}
+
+// ---- the lines of the area panel's surfaces ------------------------------
+
+// A time column and three measured quantities, titled as a user titles
+// them.
+const DataShape kMeasuredSurface{
+    "FLAECHE.QTF", {2, 1, 1, 1}, {"Zeit s", "Länge µm", "Δ Höhe", "Kraft N"}, [](int32_t line, int32_t column) {
+        return column == 1 ? 0.5 * line : 3 * std::sin(0.6 * line + column) + column;
+    }};
+
+// The faces of the surface part that the document's chart draws, and those
+// of them drawn with their outline.
+std::pair<int32_t, int32_t> outlinedSurfaceFaces(GraphDocument* d) {
+    std::map<int16_t, int16_t> partOfGroup;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+            partOfGroup[part->group.ownGroupNumber] = part->partId;
+    }
+    int32_t faces = 0, outlined = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden) || e->type != elementtype::openPolyline)
+            continue;
+        const auto owner = partOfGroup.find(e->groupNumber);
+        if (owner == partOfGroup.end() || (owner->second != 19997 && owner->second != 19998)) continue;
+        ++faces;
+        if (linebits::lineMode(reinterpret_cast<const OpenPolylineElement*>(e)->line.packed) != 0) ++outlined;
+    }
+    return {faces, outlined};
+}
+
+// "Areas with lines" and "Areas, side walls, lines" draw every cell of the
+// surface with its outline; "Areas" and "Areas with side walls" fill the
+// cells without one (all four drew the outlines alike), on the default A5
+// page. A chart given another of the four in the panel takes its lines,
+// and one confirmed without a change keeps what it shows.
+TEST_F(KindEntries, TheAreasWithLinesAloneOutlineTheirCells) {
+    std::map<int16_t, const ChartKindEntry*> bySubtype;
+    for (const ChartKindEntry& e : chartKindEntries())
+        if (e.list == kindlist::areaPanel && e.subtype <= 4) bySubtype[e.subtype] = &e;
+    ASSERT_EQ(bySubtype.size(), 4u);
+    const auto expectLines = [](GraphDocument* d, bool lines, const std::string& what) {
+        const auto [faces, outlined] = outlinedSurfaceFaces(d);
+        EXPECT_GT(faces, 0) << what;
+        EXPECT_EQ(outlined, lines ? faces : 0) << what << ": " << faces << " faces";
+    };
+    for (const auto& [s, entry] : bySubtype) {
+        const int16_t subtype = s;
+        const ChartKindEntry* e = entry;
+        SCOPED_TRACE("subtype " + std::to_string(subtype));
+        const bool lines = subtype == 2 || subtype == 4;
+        const Made made = make(*e, kMeasuredSurface, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            expectLines(d, lines, "new");
+            // The sibling with (or without) lines, then back again.
+            const int16_t other = static_cast<int16_t>(lines ? subtype - 1 : subtype + 1);
+            giveKind(frame, *bySubtype.at(other));
+            expectLines(d, !lines, "given subtype " + std::to_string(other));
+            giveKind(frame, *e);
+            expectLines(d, lines, "given its own subtype back");
+            giveKind(frame, *e);
+            expectLines(d, lines, "confirmed without a change");
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+        EXPECT_FALSE(made.failed);
+        EXPECT_TRUE(made.messages.empty()) << messagesText(made.messages);
+        expectWholeOnPage(*e, made, kPaperA5);
     }
 }
 
