@@ -54,6 +54,7 @@
 #include "chart/render/categorybars.h"
 #include "framework/base/memory.h"
 #include "framework/base/ownedstring.h"
+#include "framework/resources/reslib.h"
 #include "framework/windows/formitems.h"
 #include "graph/editor/graphexport.h"
 #include "graph/editor/toolselect.h"
@@ -5075,6 +5076,80 @@ TEST_F(KindEntries, TheAreasWithLinesAloneOutlineTheirCells) {
         EXPECT_TRUE(made.messages.empty()) << messagesText(made.messages);
         expectWholeOnPage(*e, made, kPaperA5);
     }
+}
+
+// ---- what the bars in pairs and the 3-D scatter say of a table -----------
+
+// "Bars with deviation" (and its 3-D form) draws each bar between the
+// values of two Y columns side by side. Given a value column and its
+// deviation column the refusal says what the kind takes instead (it said
+// that the chart cannot show deviations, or counted the Y columns in
+// pairs); given the two ends as Y columns the chart is drawn.
+TEST_F(KindEntries, TheBarsWithDeviationSayTheyTakeTheEndsAsYColumns) {
+    const char* need = getResString(ids::analysis::yPairsNotDeviations);
+    ASSERT_NE(need, nullptr);
+    const DataShape withDeviation[] = {
+        {"ABWEICH1.QTF", {2, 1, 4}, {"Zeit s", "Länge µm", "Δ Höhe"}},
+        {"ABWEICH2.QTF", {2, 1, 1, 4}, {"Zeit s", "Länge µm", "Kraft N", "Δ Höhe"}},
+    };
+    const DataShape ends{"ENDEN.QTF", {2, 1, 1}, {"Zeit s", "Länge µm", "Δ Höhe"}};
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.list != kindlist::barPanel || (e.subtype != 11 && e.subtype != 12)) continue;
+        SCOPED_TRACE("subtype " + std::to_string(e.subtype));
+        for (const DataShape& shape : withDeviation) {
+            SCOPED_TRACE(shape.file);
+            const Made made = make(e, shape);
+            EXPECT_FALSE(made.chart) << "a chart was left";
+            ASSERT_EQ(made.messages.size(), 1u) << messagesText(made.messages);
+            char refusal[16];
+            std::snprintf(refusal, sizeof refusal, "%x \"", static_cast<unsigned>(ids::analysis::roleNotAllowed));
+            EXPECT_TRUE(made.messages.front().starts_with(refusal)) << made.messages.front();
+            EXPECT_THAT(made.messages.front(),
+                        ::testing::EndsWith("\"deviation on the left axis\" \"" + std::string(need) + "\""));
+        }
+        const Made drawn = make(e, ends);
+        EXPECT_TRUE(drawn.chart);
+        EXPECT_FALSE(drawn.failed);
+        EXPECT_TRUE(drawn.messages.empty()) << messagesText(drawn.messages);
+        EXPECT_GT(drawn.curvesDrawn, 0);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+}
+
+// The 3-D scatter kinds of the 3-D line panel on a table of an X column,
+// two Y columns and one Z column: the refusal names the Z columns the two
+// Y columns need (it said "at least 1" while one was there); with a Z
+// column for each Y column and an X column for each (and a deviation
+// column for each where the kind draws error bars), the chart is drawn.
+TEST_F(KindEntries, TheScatterKindsCountTheZColumnsTheirYColumnsNeed) {
+    const DataShape shortOfZ{"KURZ-Z.QTF", {2, 1, 1, 3}, {"Zeit s", "Länge µm", "Δ Höhe", "Tiefe mm"}};
+    const DataShape paired{
+        "PAARE-Z.QTF", {2, 1, 3, 2, 1, 3}, {"Zeit s", "Länge µm", "Tiefe mm", "Zeit 2 s", "Δ Höhe", "Tiefe 2 mm"}};
+    // The kinds with error bars take a deviation column for each Y column.
+    const DataShape pairedWithErrors{
+        "FEHLER-Z.QTF",
+        {2, 1, 3, 4, 2, 1, 3, 4},
+        {"Zeit s", "Länge µm", "Tiefe mm", "± µm", "Zeit 2 s", "Δ Höhe", "Tiefe 2 mm", "± Δ"}};
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.list != kindlist::line3DPanel || e.drawing != D::scatter3D) continue;
+        SCOPED_TRACE("item " + std::to_string(e.item));
+        const Made refused = make(e, shortOfZ);
+        EXPECT_FALSE(refused.chart) << "a chart was left";
+        ASSERT_EQ(refused.messages.size(), 1u) << messagesText(refused.messages);
+        char id[16];
+        std::snprintf(id, sizeof id, "%x \"", static_cast<unsigned>(ids::analysis::zColumnsDoNotPair));
+        EXPECT_TRUE(refused.messages.front().starts_with(id)) << refused.messages.front();
+        EXPECT_THAT(refused.messages.front(), ::testing::EndsWith("\" \"2\"")) << "two Y columns, two Z columns";
+        const Made drawn = make(e, e.subtype >= 7 ? pairedWithErrors : paired);
+        EXPECT_TRUE(drawn.chart);
+        EXPECT_FALSE(drawn.failed);
+        EXPECT_TRUE(drawn.messages.empty()) << messagesText(drawn.messages);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
 }
 
 } // namespace
