@@ -53,9 +53,25 @@ int16_t refuseTooMany(const char* name, int32_t maximum, const char* role) {
     return 0;
 }
 
-int16_t refuseRole(const char* name, const char* role) {
-    showMessage(ids::analysis::roleNotAllowed, 1, name, inWords(role).c_str());
+// `need` follows the refusal: what the chart takes instead, or nothing.
+int16_t refuseRole(const char* name, const char* role, const char* need = "") {
+    showMessage(ids::analysis::roleNotAllowed, 1, name, inWords(role).c_str(), need);
     return 0;
+}
+
+// The bars drawn from one Y column of a pair to the other take no
+// deviation columns: the ends of a bar are the pair.
+bool takesYPairsForDeviations(const ColumnRoleLimits* l) {
+    return l->columnGroup == 2 && l->minYTotal == 2 && l->maxDevLeft == 0 && l->maxDevRight == 0;
+}
+
+// A deviation column given to such a chart is refused with what the chart
+// takes instead, before its Y columns are counted in pairs (a value column
+// and its deviation are one Y column short of a pair).
+int16_t refuseDeviationsForYPairs(const char* name, const ColumnTypeCounts* c, const ColumnRoleLimits* l) {
+    if (!takesYPairsForDeviations(l) || (c->dev == 0 && c->dev2 == 0)) return 1;
+    const char* need = getResString(ids::analysis::yPairsNotDeviations);
+    return refuseRole(name, deviationRole(c->dev > 0 ? 'L' : 'R', false).c_str(), need ? need : "");
 }
 
 int16_t refuseMismatch(const char* name, const char* more, const char* fewer) {
@@ -66,6 +82,7 @@ int16_t refuseMismatch(const char* name, const char* more, const char* fewer) {
 } // namespace
 
 int16_t checkRoleMinimums(const char* name, const ColumnTypeCounts* c, const ColumnRoleLimits* l) {
+    if (!refuseDeviationsForYPairs(name, c, l)) return 0;
     const int32_t g = l->columnGroup;
     if (g > 1) {
         if (l->minYTotal != 0 && notMultiple(c->y, g)) return refuseGroup(name, g, "L Y");
@@ -153,7 +170,9 @@ int16_t checkPairedColumns(const char* name, const ColumnTypeCounts* c, const Co
     }
     if (l->pairZ && l->pairAllY && l->pairAllX && l->keepZ && c->zTotal > 0) {
         if (c->zTotal != c->yTotal && c->yTotal != c->x) {
-            showMessage(ids::analysis::zColumnsDoNotPair, 1, name, l->minZTotal);
+            // Every Y column wants a Z column of its own: the Z columns
+            // needed are as many as the Y columns.
+            showMessage(ids::analysis::zColumnsDoNotPair, 1, name, c->yTotal);
             return 0;
         }
     }

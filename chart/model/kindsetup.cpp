@@ -25,6 +25,7 @@ constexpr uint32_t kWalls = 0x2;
 constexpr uint32_t kPercent = 0x4;
 constexpr int16_t kAgainstAxes2021 = 0x200;
 constexpr uint32_t kComputedOptions5 = 0x40 | 0x80000; // noted by a curve's computation
+constexpr uint32_t kOutlinedSurfaceCells = 0x200000;   // options5: the cells drawn with their outlines
 
 KindChoices initialChoices(int16_t kind) {
     KindChoices c{};
@@ -309,6 +310,13 @@ int16_t setupArea(Chart* chart, QplWindow* table, int16_t creating, int16_t* wor
     chart->kind = 4;
     chart->subtype = c.subtype;
     setBit(chart->stateFlags, 0x1, c.subtype != 1 && c.subtype != 3);
+    // The surfaces "with lines" draw every cell with its outline, the plain
+    // ones fill them alone. A chart that keeps its kind and subtype keeps
+    // the outlines it has (a stored chart, or one whose lines the user
+    // set apart from the panel).
+    const bool surfaceWithLines = c.subtype == 2 || c.subtype == 4;
+    if (c.subtype >= 1 && c.subtype <= 4 && (creating || was.kind != 4 || was.subtype != c.subtype))
+        setBit(t.options5, kOutlinedSurfaceCells, surfaceWithLines ? 1 : 0);
     setBit(chart->stateFlags, 0x20000, c.colourRamps);
     t.options5 |= kCurveMark;
     setBit(t.options5, 0x2000000, c.surfaceOption);

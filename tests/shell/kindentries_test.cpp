@@ -55,6 +55,7 @@
 #include "chart/render/categorybars.h"
 #include "framework/base/memory.h"
 #include "framework/base/ownedstring.h"
+#include "framework/resources/reslib.h"
 #include "framework/windows/formitems.h"
 #include "graph/editor/graphexport.h"
 #include "graph/editor/toolselect.h"
@@ -1677,8 +1678,13 @@ TEST_F(KindEntries, TheAreasDrawEveryCellOfTheirValueMatrix) {
             EXPECT_EQ(drawn[open].first, static_cast<size_t>(c.cells)) << "the faces of subtype " << open;
         for (const int16_t walled : {3, 4})
             EXPECT_GE(drawn[walled].first, static_cast<size_t>(c.cells) / 2) << "the faces of subtype " << walled;
-        EXPECT_EQ(boxText(drawn[1].second), boxText(drawn[2].second)) << "Areas against Areas with lines";
-        EXPECT_EQ(boxText(drawn[3].second), boxText(drawn[4].second)) << "the two kinds with walls";
+        // The outlines reach half a line's width beyond the cells.
+        const int32_t halfLine = cmToUnits(0.05);
+        for (const auto& [bare, lined] : {std::pair{1, 2}, std::pair{3, 4}}) {
+            const Rect &b = drawn[static_cast<int16_t>(bare)].second, &l = drawn[static_cast<int16_t>(lined)].second;
+            EXPECT_TRUE(boxInside(b, l, 0) && boxInside(l, b, halfLine))
+                << "subtype " << bare << ": " << boxText(b) << ", subtype " << lined << ": " << boxText(l);
+        }
     }
 }
 
@@ -5543,6 +5549,151 @@ TEST_F(KindEntries, TheTickSwitchesOfTheEndsTakeTheTickAndLabelThereAlone) {
         });
         ASSERT_TRUE(made.chart) << "no chart came";
     }
+}
+
+// ---- the lines of the area panel's surfaces ------------------------------
+
+// A time column and three measured quantities, titled as a user titles
+// them.
+const DataShape kMeasuredSurface{
+    "FLAECHE.QTF", {2, 1, 1, 1}, {"Zeit s", "Länge µm", "Δ Höhe", "Kraft N"}, [](int32_t line, int32_t column) {
+        return column == 1 ? 0.5 * line : 3 * std::sin(0.6 * line + column) + column;
+    }};
+
+// The faces of the surface part that the document's chart draws, and those
+// of them drawn with their outline.
+std::pair<int32_t, int32_t> outlinedSurfaceFaces(GraphDocument* d) {
+    std::map<int16_t, int16_t> partOfGroup;
+    const int32_t count = countRecords(d->elements, 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (const ChartPartElement* part = e && !isRecordDeleted(e) ? asChartPart(e) : nullptr)
+            partOfGroup[part->group.ownGroupNumber] = part->partId;
+    }
+    int32_t faces = 0, outlined = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* e = static_cast<GraphElement*>(getRecord(d->elements, i));
+        if (!e || isRecordDeleted(e) || (e->flags & elementflag::hidden) || e->type != elementtype::openPolyline)
+            continue;
+        const auto owner = partOfGroup.find(e->groupNumber);
+        if (owner == partOfGroup.end() || (owner->second != 19997 && owner->second != 19998)) continue;
+        ++faces;
+        if (linebits::lineMode(reinterpret_cast<const OpenPolylineElement*>(e)->line.packed) != 0) ++outlined;
+    }
+    return {faces, outlined};
+}
+
+// "Areas with lines" and "Areas, side walls, lines" draw every cell of the
+// surface with its outline; "Areas" and "Areas with side walls" fill the
+// cells without one (all four drew the outlines alike), on the default A5
+// page. A chart given another of the four in the panel takes its lines,
+// and one confirmed without a change keeps what it shows.
+TEST_F(KindEntries, TheAreasWithLinesAloneOutlineTheirCells) {
+    std::map<int16_t, const ChartKindEntry*> bySubtype;
+    for (const ChartKindEntry& e : chartKindEntries())
+        if (e.list == kindlist::areaPanel && e.subtype <= 4) bySubtype[e.subtype] = &e;
+    ASSERT_EQ(bySubtype.size(), 4u);
+    const auto expectLines = [](GraphDocument* d, bool lines, const std::string& what) {
+        const auto [faces, outlined] = outlinedSurfaceFaces(d);
+        EXPECT_GT(faces, 0) << what;
+        EXPECT_EQ(outlined, lines ? faces : 0) << what << ": " << faces << " faces";
+    };
+    for (const auto& [s, entry] : bySubtype) {
+        const int16_t subtype = s;
+        const ChartKindEntry* e = entry;
+        SCOPED_TRACE("subtype " + std::to_string(subtype));
+        const bool lines = subtype == 2 || subtype == 4;
+        const Made made = make(*e, kMeasuredSurface, [&](QplWindow* frame) {
+            GraphDocument* d = graphDocumentOf(frame);
+            expectLines(d, lines, "new");
+            // The sibling with (or without) lines, then back again.
+            const int16_t other = static_cast<int16_t>(lines ? subtype - 1 : subtype + 1);
+            giveKind(frame, *bySubtype.at(other));
+            expectLines(d, !lines, "given subtype " + std::to_string(other));
+            giveKind(frame, *e);
+            expectLines(d, lines, "given its own subtype back");
+            giveKind(frame, *e);
+            expectLines(d, lines, "confirmed without a change");
+        });
+        ASSERT_TRUE(made.chart) << "no chart came";
+        EXPECT_FALSE(made.failed);
+        EXPECT_TRUE(made.messages.empty()) << messagesText(made.messages);
+        expectWholeOnPage(*e, made, kPaperA5);
+    }
+}
+
+// ---- what the bars in pairs and the 3-D scatter say of a table -----------
+
+// "Bars with deviation" (and its 3-D form) draws each bar between the
+// values of two Y columns side by side. Given a value column and its
+// deviation column the refusal says what the kind takes instead (it said
+// that the chart cannot show deviations, or counted the Y columns in
+// pairs); given the two ends as Y columns the chart is drawn.
+TEST_F(KindEntries, TheBarsWithDeviationSayTheyTakeTheEndsAsYColumns) {
+    const char* need = getResString(ids::analysis::yPairsNotDeviations);
+    ASSERT_NE(need, nullptr);
+    const DataShape withDeviation[] = {
+        {"ABWEICH1.QTF", {2, 1, 4}, {"Zeit s", "Länge µm", "Δ Höhe"}},
+        {"ABWEICH2.QTF", {2, 1, 1, 4}, {"Zeit s", "Länge µm", "Kraft N", "Δ Höhe"}},
+    };
+    const DataShape ends{"ENDEN.QTF", {2, 1, 1}, {"Zeit s", "Länge µm", "Δ Höhe"}};
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.list != kindlist::barPanel || (e.subtype != 11 && e.subtype != 12)) continue;
+        SCOPED_TRACE("subtype " + std::to_string(e.subtype));
+        for (const DataShape& shape : withDeviation) {
+            SCOPED_TRACE(shape.file);
+            const Made made = make(e, shape);
+            EXPECT_FALSE(made.chart) << "a chart was left";
+            ASSERT_EQ(made.messages.size(), 1u) << messagesText(made.messages);
+            char refusal[16];
+            std::snprintf(refusal, sizeof refusal, "%x \"", static_cast<unsigned>(ids::analysis::roleNotAllowed));
+            EXPECT_TRUE(made.messages.front().starts_with(refusal)) << made.messages.front();
+            EXPECT_THAT(made.messages.front(),
+                        ::testing::EndsWith("\"deviation on the left axis\" \"" + std::string(need) + "\""));
+        }
+        const Made drawn = make(e, ends);
+        EXPECT_TRUE(drawn.chart);
+        EXPECT_FALSE(drawn.failed);
+        EXPECT_TRUE(drawn.messages.empty()) << messagesText(drawn.messages);
+        EXPECT_GT(drawn.curvesDrawn, 0);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+}
+
+// The 3-D scatter kinds of the 3-D line panel on a table of an X column,
+// two Y columns and one Z column: the refusal names the Z columns the two
+// Y columns need (it said "at least 1" while one was there); with a Z
+// column for each Y column and an X column for each (and a deviation
+// column for each where the kind draws error bars), the chart is drawn.
+TEST_F(KindEntries, TheScatterKindsCountTheZColumnsTheirYColumnsNeed) {
+    const DataShape shortOfZ{"KURZ-Z.QTF", {2, 1, 1, 3}, {"Zeit s", "Länge µm", "Δ Höhe", "Tiefe mm"}};
+    const DataShape paired{
+        "PAARE-Z.QTF", {2, 1, 3, 2, 1, 3}, {"Zeit s", "Länge µm", "Tiefe mm", "Zeit 2 s", "Δ Höhe", "Tiefe 2 mm"}};
+    // The kinds with error bars take a deviation column for each Y column.
+    const DataShape pairedWithErrors{
+        "FEHLER-Z.QTF",
+        {2, 1, 3, 4, 2, 1, 3, 4},
+        {"Zeit s", "Länge µm", "Tiefe mm", "± µm", "Zeit 2 s", "Δ Höhe", "Tiefe 2 mm", "± Δ"}};
+    int32_t checked = 0;
+    for (const ChartKindEntry& e : chartKindEntries()) {
+        if (e.list != kindlist::line3DPanel || e.drawing != D::scatter3D) continue;
+        SCOPED_TRACE("item " + std::to_string(e.item));
+        const Made refused = make(e, shortOfZ);
+        EXPECT_FALSE(refused.chart) << "a chart was left";
+        ASSERT_EQ(refused.messages.size(), 1u) << messagesText(refused.messages);
+        char id[16];
+        std::snprintf(id, sizeof id, "%x \"", static_cast<unsigned>(ids::analysis::zColumnsDoNotPair));
+        EXPECT_TRUE(refused.messages.front().starts_with(id)) << refused.messages.front();
+        EXPECT_THAT(refused.messages.front(), ::testing::EndsWith("\" \"2\"")) << "two Y columns, two Z columns";
+        const Made drawn = make(e, e.subtype >= 7 ? pairedWithErrors : paired);
+        EXPECT_TRUE(drawn.chart);
+        EXPECT_FALSE(drawn.failed);
+        EXPECT_TRUE(drawn.messages.empty()) << messagesText(drawn.messages);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
 }
 
 } // namespace

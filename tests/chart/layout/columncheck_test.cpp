@@ -54,6 +54,9 @@ struct RuleCase {
 // curve count and axis count.
 TEST_F(ColumnCheckTest, EachRuleReportsItsRoleAndLeavesTheChartAsItWas) {
     const std::string n = "data\x84.qtf: ";
+    const char* yPairsText = getResString(ids::analysis::yPairsNotDeviations);
+    ASSERT_NE(yPairsText, nullptr);
+    const std::string yPairs = yPairsText;
     const RuleCase cases[] = {
         {"bar chart in pairs, 5 Y columns",
          columnsOf({{columnY, 5}}),
@@ -97,19 +100,31 @@ TEST_F(ColumnCheckTest, EachRuleReportsItsRoleAndLeavesTheChartAsItWas) {
          kRose,
          0,
          0,
-         {{ids::analysis::roleNotAllowed, {n, "Y on the right axis"}}}},
+         {{ids::analysis::roleNotAllowed, {n, "Y on the right axis", ""}}}},
         {"not allowed: X columns under option 0x02",
          columnsOf({{columnX, 1}, {columnXTop, 1}, {columnY, 1}}),
          kLine,
          0x02,
          0,
-         {{ids::analysis::roleNotAllowed, {n, "X"}}}},
+         {{ids::analysis::roleNotAllowed, {n, "X", ""}}}},
         {"not allowed: plain deviations on a bar chart in pairs",
          columnsOf({{columnY, 2}, {columnYDev, 1}}),
          kBar,
          0x10,
          0,
-         {{ids::analysis::roleNotAllowed, {n, "deviation on the left axis"}}}},
+         {{ids::analysis::roleNotAllowed, {n, "deviation on the left axis", yPairs}}}},
+        {"not allowed, before the pairs are counted: a value and its deviation on bars in pairs",
+         columnsOf({{columnX, 1}, {columnY, 1}, {columnYDev, 1}}),
+         kBar,
+         0x20,
+         0,
+         {{ids::analysis::roleNotAllowed, {n, "deviation on the left axis", yPairs}}}},
+        {"not allowed: deviations of the right axis on bars in pairs",
+         columnsOf({{columnYRight, 2}, {columnYRightDev, 1}}),
+         kBar,
+         0x20,
+         0,
+         {{ids::analysis::roleNotAllowed, {n, "deviation on the right axis", yPairs}}}},
         {"both sides: Y under option 0x08",
          columnsOf({{columnY, 1}, {columnYRight, 1}}),
          kLine,
@@ -158,12 +173,18 @@ TEST_F(ColumnCheckTest, EachRuleReportsItsRoleAndLeavesTheChartAsItWas) {
          0,
          0,
          {{ids::analysis::notColumnGroupMultiple, {n, "3", "Y on the left axis"}}}},
-        {"Z columns of a 3-D line chart that do not pair",
+        {"Z columns of a 3-D line chart that do not pair: more Z than Y",
          columnsOf({{columnX, 1}, {columnY, 2}, {columnZ, 3}}),
          kLine | 0x01 | 0x20000,
          0,
          0,
-         {{ids::analysis::zColumnsDoNotPair, {n, "1"}}}},
+         {{ids::analysis::zColumnsDoNotPair, {n, "2"}}}},
+        {"Z columns of a 3-D line chart that do not pair: fewer Z than Y",
+         columnsOf({{columnX, 1}, {columnY, 3}, {columnZ, 1}}),
+         kLine | 0x01 | 0x20000,
+         0,
+         0,
+         {{ids::analysis::zColumnsDoNotPair, {n, "3"}}}},
         {"bubble chart, one of each", columnsOf({{columnX, 1}, {columnY, 1}, {columnZ, 1}}), kBubble, 0, 1, {}},
         {"ternary chart needs a right Y",
          columnsOf({{columnX, 1}, {columnY, 1}}),
@@ -265,7 +286,8 @@ TEST_F(ColumnCheckTest, DataSetsAreCheckedAloneAndOnePassingIsEnough) {
     ChartPtr chart = makeCheckChart(columns, kRose, 0, 3, {"first.qtf", "second.qtf"});
     ColumnTypeCounts totals;
     EXPECT_EQ(checkChartColumns(chart.get(), &totals, 0), 1);
-    EXPECT_EQ(shownOf(), (std::vector<Shown>{{ids::analysis::roleNotAllowed, {"first.qtf: ", "Y on the right axis"}}}));
+    EXPECT_EQ(shownOf(),
+              (std::vector<Shown>{{ids::analysis::roleNotAllowed, {"first.qtf: ", "Y on the right axis", ""}}}));
     EXPECT_EQ(totals.y, 1);
     EXPECT_EQ(totals.y2, 0);
 
