@@ -62,7 +62,7 @@ void forGridPositions(const ChartAxis* axis, const AxisTickSet& grid, bool omitE
 
 } // namespace
 
-int16_t chooseWallSides(const Chart* chart, const double middle[3]) {
+int16_t chooseWallSides(const Chart* chart, double middleDepth) {
     if (chart->stateFlags & chartstate::turned) return 0;
     ViewProjection view{};
     setupViewProjection(chart, &view);
@@ -86,15 +86,16 @@ int16_t chooseWallSides(const Chart* chart, const double middle[3]) {
     }
     // The turn is a rotation: its inverse is its transpose. The scene's
     // centre, about which the eye of a central projection stands, is taken
-    // as the middle of the plot in x and y and the plane of depth 0: that of
+    // as the middle of the plot in x and y and the plane of depth 0 (that of
     // the drawing before stood where the chart stood then, and a chart moved
-    // into its frame chose anew.
+    // into its frame chose anew); the eye's depth is then measured from the
+    // middle of the plot's depth.
     double eye[3];
     for (int k = 0; k < 3; ++k) {
         eye[k] = (view.rotationMatrix[k][0] * along[0] + view.rotationMatrix[k][1] * along[1] +
                   view.rotationMatrix[k][2] * along[2]) /
                  16384.0;
-        if (central && k == 2) eye[k] -= middle[k];
+        if (central && k == 2) eye[k] -= middleDepth;
     }
     // A wall leaves its place only where the view looks from beyond it as
     // well, and not within a few degrees of along its face (a fifth of the
@@ -830,10 +831,7 @@ int16_t drawAxes3D(Chart* chart, const int16_t* columnCounts, int16_t draw, doub
     // the picture of the other side's mirrored (its side flag turned for
     // the layout and given back after it, so that the record keeps its
     // meaning).
-    const double middle[3] = {double(toDrawingCoord(chart, x.originX + x.length / 2)),
-                              double(toDrawingCoord(chart, x.originY + v.length / 2)),
-                              double(toDrawingCoord(chart, x.offset - (z.length + 2 * depth) / 2))};
-    const int16_t sides = chooseWallSides(chart, middle);
+    const int16_t sides = chooseWallSides(chart, double(toDrawingCoord(chart, x.offset - (z.length + 2 * depth) / 2)));
     const bool atGreatestX = (sides & wallside::greatestX) != 0;
     const bool nearDepth = (sides & wallside::nearDepth) != 0;
     const double farDepth = x.offset - (z.length + 2 * depth);

@@ -30,15 +30,15 @@ constexpr uint32_t drawnIn3D = 0x08000000;
 // The sides of the scene's box that the walls of a 3-D chart take for its
 // view (wallside bits): each wall stands on the side of the data away from
 // the eye: the side wall of the vertical axis at the greatest X where the
-// eye stands on the side of the least X from `middle` (the middle of the
-// plot, drawing units) and the view looks from that side, the back wall at
-// the near depth where both are behind the middle. The eye of a central
+// eye stands on the side of the least X from the middle of the plot and the
+// view looks from that side, the back wall at the near depth where both are
+// behind `middleDepth` (the middle of the plot's depth, drawing units). The eye of a central
 // projection stands at its eye point from the middle, that of a parallel
 // one infinitely far. Seen within a few degrees of straight along a wall's
 // face (from high above, along an axis), and in a chart with its axes
 // exchanged, a wall keeps its place at the least X or the far depth. The
 // floor always stays below.
-int16_t chooseWallSides(const Chart* chart, const double middle[3]);
+int16_t chooseWallSides(const Chart* chart, double middleDepth);
 // 1 when the chart wants walls (state bit 0x02) with a visible outline (a
 // wall line of positive width and line type 1): the wall edges then stand
 // for the outermost grid lines.
